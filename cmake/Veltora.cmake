@@ -1,0 +1,53 @@
+# veltora_library(NAME DIRS d... [EXCLUDE f...] LIBS l...)
+# Builds a static library from every .cpp/.h below the given folders (relative
+# to the source root). A folder set with no sources yet gives an interface
+# library, so the tree builds while parts of it are still empty.
+function(veltora_library NAME)
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
+  set(srcs)
+  foreach(d ${A_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.h)
+    list(APPEND srcs ${found})
+  endforeach()
+  foreach(x ${A_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${x})
+  endforeach()
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  if(cpps)
+    add_library(${NAME} STATIC ${srcs})
+    target_link_libraries(${NAME} PUBLIC ${A_LIBS})
+  else()
+    add_library(${NAME} INTERFACE)
+    target_link_libraries(${NAME} INTERFACE ${A_LIBS})
+  endif()
+endfunction()
+
+# veltora_test(NAME LABEL label DIRS d... LIBS l...)
+# One GoogleTest executable per suite folder; each test case becomes a CTest
+# test carrying the label, discovered when the tests run.
+include(GoogleTest)
+function(veltora_test NAME)
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "DIRS;LIBS" ${ARGN})
+  set(srcs)
+  foreach(d ${A_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+    list(APPEND srcs ${found})
+  endforeach()
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  if(NOT srcs)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${NAME} ${srcs})
+  target_link_libraries(${NAME} PRIVATE test_support ${A_LIBS})
+  gtest_discover_tests(${NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

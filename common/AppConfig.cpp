@@ -1,0 +1,94 @@
+#include "common/AppConfig.h"
+
+#include "platform/core/Folders.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSettings>
+#include <memory>
+
+namespace {
+
+const QHash<QString, QString>& defaults()
+{
+    static const QHash<QString, QString> d = {
+        {"api/baseUrl", "http://api.veltora.tv/"},
+        {"web/baseUrl", "http://api.veltora.tv/index.php/Home/Index/"},
+        {"room/host", "room.veltora.tv"},
+        {"room/port", "7272"},
+        {"analytics/appKey", "57a1f5e467e58e7d2b0017f0"},
+        {"analytics/endpoint", ""},
+        {"messaging/appKey", "veltora#veltoralive"},
+        {"share/appKey", "15d5a1e8d2f8e"},
+        {"wechat/appId", "wx7a8c3d2f1b9e4c60"},
+        {"qq/appId", "1105538127"},
+        {"weibo/appKey", "3921700954"},
+        {"sms/url", "http://sms.veltora.tv/sms.aspx"},
+        {"sms/uid", ""},
+        {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
+        {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
+    };
+    return d;
+}
+
+std::unique_ptr<QSettings>& settings()
+{
+    static std::unique_ptr<QSettings> s;
+    if (!s) {
+        QString path = qEnvironmentVariable("VELTORA_CONFIG");
+        if (path.isEmpty())
+            path = kit::Folders::root() + "/settings.ini";
+        s = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    return s;
+}
+
+QString envName(const QString& key)
+{
+    QString k = key.toUpper();
+    k.replace('/', '_');
+    return "VELTORA_" + k;
+}
+
+} // namespace
+
+QString AppConfig::value(const QString& key)
+{
+    const QByteArray env = qgetenv(envName(key).toUtf8().constData());
+    if (!env.isEmpty())
+        return QString::fromUtf8(env);
+    auto& s = settings();
+    if (s->contains(key))
+        return s->value(key).toString();
+    return defaults().value(key);
+}
+
+int AppConfig::intValue(const QString& key) { return value(key).toInt(); }
+
+QString AppConfig::apiBaseUrl()
+{
+    QString u = value("api/baseUrl");
+    if (!u.endsWith('/'))
+        u += '/';
+    return u;
+}
+QString AppConfig::webBaseUrl() { return value("web/baseUrl"); }
+QString AppConfig::roomHost() { return value("room/host"); }
+int AppConfig::roomPort() { return intValue("room/port"); }
+QString AppConfig::analyticsAppKey() { return value("analytics/appKey"); }
+QString AppConfig::analyticsEndpoint() { return value("analytics/endpoint"); }
+QString AppConfig::messagingAppKey() { return value("messaging/appKey"); }
+QString AppConfig::shareAppKey() { return value("share/appKey"); }
+QString AppConfig::wechatAppId() { return value("wechat/appId"); }
+QString AppConfig::wechatAppSecret() { return value("wechat/appSecret"); }
+QString AppConfig::qqAppId() { return value("qq/appId"); }
+QString AppConfig::qqAppKey() { return value("qq/appKey"); }
+QString AppConfig::weiboAppKey() { return value("weibo/appKey"); }
+QString AppConfig::weiboAppSecret() { return value("weibo/appSecret"); }
+QString AppConfig::smsGatewayUrl() { return value("sms/url"); }
+QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
+QString AppConfig::smsGatewayPassword() { return value("sms/password"); }
+QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
+QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
+
+void AppConfig::reload() { settings().reset(); }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The application's configuration: compiled-in defaults, each of which a
+// settings file or an environment variable can override so that tests and the
+// demo point the application at the local stand-in service.
+//
+// Lookup order for a key such as "api/baseUrl":
+//   1. the environment variable VELTORA_API_BASEURL (key upper-cased, '/' -> '_')
+//   2. the settings file: $VELTORA_CONFIG, else <application root>/settings.ini
+//   3. the compiled-in default.
+// Secrets have no compiled-in value: they are empty unless a setting gives one.
+class AppConfig {
+public:
+    static QString value(const QString& key);
+    static int intValue(const QString& key);
+
+    // The API server's base URL, ending in "/": request URLs are base + "Api/...".
+    static QString apiBaseUrl();
+    // The HTML pages under the same server ("index.php/Home/Index/...").
+    static QString webBaseUrl();
+    // The room WebSocket server.
+    static QString roomHost();
+    static int roomPort();
+
+    static QString analyticsAppKey();
+    static QString analyticsEndpoint();
+    static QString messagingAppKey();
+    static QString shareAppKey();
+    static QString wechatAppId();
+    static QString wechatAppSecret();   // secret
+    static QString qqAppId();
+    static QString qqAppKey();          // secret
+    static QString weiboAppKey();
+    static QString weiboAppSecret();    // secret
+    static QString smsGatewayUrl();
+    static QString smsGatewayUid();
+    static QString smsGatewayPassword(); // secret
+    static QString receiptCheckUrl();
+    static QStringList productIds();
+
+    // Drops cached settings (tests change the environment between cases).
+    static void reload();
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace testing_support {
+
+// Spins the event loop on real time until pred() holds or `seconds` pass.
+bool waitUntil(const std::function<bool()>& pred, double seconds = 5.0);
+
+// Switches the kit clock to virtual time for the life of the scope.
+class VirtualClock {
+public:
+    explicit VirtualClock(double start = 1893456000.0);
+    ~VirtualClock();
+};
+
+// The application root of the test run (VELTORA_HOME), a fresh temporary folder.
+QString applicationRoot();
+
+} // namespace testing_support
