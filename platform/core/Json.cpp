@@ -1,0 +1,142 @@
+#include "platform/core/Json.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <cmath>
+#include <limits>
+
+namespace kit {
+
+namespace {
+QString numberText(double d)
+{
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 17 - 2); // 15 significant digits, like the original's %@
+}
+
+// Leading blanks, optional sign, digits: the integer value of text.
+qint64 textInt(const QString& s)
+{
+    int i = 0;
+    const int n = s.size();
+    while (i < n && s[i].isSpace())
+        ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    qint64 v = 0;
+    bool any = false;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+        any = true;
+        int digit = s[i].unicode() - '0';
+        if (v > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return neg ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        v = v * 10 + digit;
+        ++i;
+    }
+    if (!any)
+        return 0;
+    return neg ? -v : v;
+}
+} // namespace
+
+qint64 Json::intValue(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Double: {
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            return 0;
+        if (d >= 9.2e18)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -9.2e18)
+            return std::numeric_limits<qint64>::min();
+        return qint64(d);
+    }
+    case QJsonValue::String:
+        return textInt(v.toString());
+    case QJsonValue::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+double Json::doubleValue(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Double:
+        return v.toDouble();
+    case QJsonValue::Bool:
+        return v.toBool() ? 1 : 0;
+    case QJsonValue::String: {
+        const QString s = v.toString().trimmed();
+        // The longest leading part that reads as a number.
+        for (int len = s.size(); len > 0; --len) {
+            bool ok = false;
+            double d = s.left(len).toDouble(&ok);
+            if (ok)
+                return d;
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+QString Json::text(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double:
+        return numberText(v.toDouble());
+    case QJsonValue::Bool:
+        return v.toBool() ? "1" : "0";
+    case QJsonValue::Object:
+    case QJsonValue::Array:
+        return QString::fromUtf8(compact(v));
+    default:
+        return QString();
+    }
+}
+
+QJsonValue Json::parse(const QByteArray& bytes, QString* error)
+{
+    QJsonParseError err;
+    QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || doc.isNull()) {
+        if (error)
+            *error = err.errorString();
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    if (doc.isArray())
+        return doc.array();
+    return doc.object();
+}
+
+QByteArray Json::compact(const QJsonValue& v)
+{
+    if (v.isObject())
+        return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    if (v.isArray())
+        return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    QJsonArray wrap{v};
+    QByteArray a = QJsonDocument(wrap).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
+QByteArray Json::pretty(const QJsonValue& v)
+{
+    if (v.isObject())
+        return QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented);
+    if (v.isArray())
+        return QJsonDocument(v.toArray()).toJson(QJsonDocument::Indented);
+    return compact(v);
+}
+
+} // namespace kit
