@@ -94,8 +94,9 @@ TEST_F(RoomServerTest, LoginAdmitsViewersOfLiveRoomsAndRefusesOthers)
         auto p = join(c.token, c.room);
         const QJsonObject reply = p->last("login");
         EXPECT_EQ(reply.value("code"), QJsonValue(c.code)) << c.token.toStdString() << " " << c.room.toStdString();
-        if (c.code == "4" || c.code == "0")
+        if (c.code == "4" || c.code == "0") {
             EXPECT_EQ(reply.value("webcastid"), QJsonValue(501));
+        }
     }
     // The host logging in to its own room opens its broadcast.
     auto host = join("tok-other", "r2");
@@ -175,8 +176,9 @@ TEST_F(RoomServerTest, RefusesWhatACarefulServerWould)
         ASSERT_TRUE(waitUntil([&] { return c.peer->ofType(type).size() == before + 1; })) << kit::Json::compact(c.message).constData();
         const QJsonObject r = c.peer->last(type);
         EXPECT_EQ(r.value("code"), QJsonValue(c.code)) << kit::Json::compact(c.message).constData();
-        if (c.cy)
+        if (c.cy) {
             EXPECT_EQ(r.value("cy"), QJsonValue(QString::fromUtf8(c.cy)));
+        }
     }
     EXPECT_EQ(accounts["tok-b"].balance, 10);
     EXPECT_EQ(hookCalls, 0);
