@@ -98,6 +98,17 @@ public:
 //
 // A close made on purpose (leaving, the end of the broadcast) never
 // reconnects, and nothing reconnects once the screen (the delegate) is gone.
+//
+// How a screen uses it: make it in its view's load with the account's token
+// and the room id, as a child of the screen, set itself as delegate and call
+// connectToRoom(); act on each message's reaction; show the reconnect alert
+// it asks for and hand the choice back; call close() when it leaves. The
+// room's first admitting login reply is reported as Admitted (once per
+// connection object, also when the connection dropped before it came);
+// later admitting replies are not reported. A "zhuboout" (viewer) or the
+// answer to "close" (broadcaster) closes the connection before it is
+// reported. The send operations answer false when nothing went out, so a
+// screen can keep what the user typed.
 class KTRoomConnection : public QObject, public kit::WebSocketListener {
     Q_OBJECT
 public:
