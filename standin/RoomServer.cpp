@@ -431,10 +431,14 @@ void RoomServer::handleLogin(Connection& c, const QJsonObject& m)
     if (!account)
         return reply(c, "login", "2");
     auto it = rooms_.find(roomid);
+    if (it == rooms_.end() && roomLookup_) {
+        if (auto known = roomLookup_(roomid))
+            it = rooms_.insert(roomid, *known);
+    }
     if (it == rooms_.end())
         return reply(c, "login", "3");
 
-    const bool host = it->hostToken == token;
+    const bool host = hostCheck_ ? hostCheck_(token, roomid) : it->hostToken == token;
     if (host && !it->live) {
         // The host's own login opens its broadcast.
         it->live = true;
@@ -620,7 +624,7 @@ void RoomServer::handleClose(Connection& c, const QJsonObject& m)
 {
     // Only the room's host, logged in to that room, ends its broadcast.
     auto it = rooms_.find(c.roomid);
-    if (!c.host || c.token.isEmpty() || it == rooms_.end() || it->hostToken != c.token
+    if (!c.host || c.token.isEmpty() || it == rooms_.end() || (!hostCheck_ && it->hostToken != c.token)
         || (m.contains("roomid") && textOf(m, "roomid") != c.roomid))
         return;
     if (it->live) {

@@ -86,6 +86,14 @@ public:
 
     void setAccountLookup(AccountLookup lookup) { lookup_ = std::move(lookup); }
     void setBalanceHook(BalanceHook hook) { balanceHook_ = std::move(hook); }
+    // Whether a token's account is the host of a room. Without it, the host
+    // is the room's hostToken.
+    using HostCheck = std::function<bool(const QString& token, const QString& roomid)>;
+    void setHostCheck(HostCheck check) { hostCheck_ = std::move(check); }
+    // Rooms the server's own table lacks are looked up here on their first
+    // login; from then on the server keeps their state.
+    using RoomLookup = std::function<std::optional<Room>(const QString& roomid)>;
+    void setRoomLookup(RoomLookup lookup) { roomLookup_ = std::move(lookup); }
     // The balance the server goes by: its own record once it has changed it
     // (when no hook takes the change), else the lookup's.
     double balanceOf(const QString& token) const;
@@ -201,6 +209,8 @@ private:
     qint64 nextPacket_ = 1001;
     AccountLookup lookup_;
     BalanceHook balanceHook_;
+    HostCheck hostCheck_;
+    RoomLookup roomLookup_;
     QStringList sensitiveWords_{QStringLiteral("内幕消息"), QStringLiteral("稳赚不赔")};
     QRandomGenerator random_{20300101u};
     double pingInterval_ = 25.0;

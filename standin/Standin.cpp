@@ -3,25 +3,66 @@
 #include "standin/ContentApi.h"
 #include "standin/UserApi.h"
 
+#include "platform/core/Json.h"
+
 namespace standin {
 
-Standin::Standin(QObject* parent) : QObject(parent), api_(new ApiServer(this))
+Standin::Standin(QObject* parent)
+    : QObject(parent), api_(new ApiServer(this)), room_(new RoomServer(this))
 {
     const QString rtmpHost = qEnvironmentVariable("VELTORA_TEST_RTMP_HOST");
     data_.setRtmpHost(rtmpHost.isEmpty() ? QStringLiteral("127.0.0.1:19350") : rtmpHost);
     UserApi::install(*api_, data_);
     ContentApi::install(*api_, data_, pictures_);
+    connectRoomServer();
+}
+
+void Standin::connectRoomServer()
+{
+    SampleData* data = &data_;
+    auto accounts = data_.accountLookup();
+    room_->setAccountLookup([accounts, data](const QString& token) -> std::optional<RoomServer::Account> {
+        auto a = accounts(token);
+        if (!a)
+            return std::nullopt;
+        RoomServer::Account r;
+        r.userId = kit::Json::text(a->value("username"));
+        r.nickname = kit::Json::text(a->value("nickname"));
+        r.headimg = kit::Json::text(a->value("headimage"));
+        r.level = kit::Json::text(a->value("gradeid"));
+        r.type = int(kit::Json::intValue(a->value("type")));
+        r.balance = double(data->diamonds(token));
+        return r;
+    });
+    room_->setBalanceHook([data](const QString& token, double balance) {
+        data->setDiamonds(token, qint64(balance));
+    });
+    room_->setHostCheck([accounts](const QString& token, const QString& roomid) {
+        auto a = accounts(token);
+        return a && !roomid.isEmpty() && kit::Json::text(a->value("roomid")) == roomid;
+    });
+    room_->setRoomLookup([data](const QString& roomid) -> std::optional<RoomServer::Room> {
+        auto r = data->room(roomid);
+        if (!r)
+            return std::nullopt;
+        RoomServer::Room room;
+        room.live = r->live;
+        if (r->live)
+            room.webcastid = r->webcastkeyid;
+        return room;
+    });
 }
 
 Standin::~Standin()
 {
-    // The routes refer to the data: the server goes first.
+    // The routes refer to the data: the servers go first.
+    delete room_;
     delete api_;
 }
 
-bool Standin::start(const QHostAddress& host, quint16 apiPort)
+bool Standin::start(const QHostAddress& host, quint16 apiPort, quint16 roomPort)
 {
-    return api_->listen(host, apiPort);
+    return api_->listen(host, apiPort) && room_->listen(host, roomPort);
 }
 
 } // namespace standin

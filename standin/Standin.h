@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standin/ApiServer.h"
+#include "standin/RoomServer.h"
 #include "standin/SampleData.h"
 #include "standin/SamplePictures.h"
 
@@ -18,7 +19,8 @@ public:
     ~Standin() override;
 
     // Starts every server on `host`; port 0 takes a free port.
-    bool start(const QHostAddress& host = QHostAddress::LocalHost, quint16 apiPort = 0);
+    bool start(const QHostAddress& host = QHostAddress::LocalHost, quint16 apiPort = 0,
+               quint16 roomPort = 0);
 
     SampleData& data() { return data_; }
     SamplePictures& pictures() { return pictures_; }
@@ -29,13 +31,19 @@ public:
     QString rtmpHost() const { return data_.rtmpHost(); }
     void setRtmpHost(const QString& host) { data_.setRtmpHost(host); }
     ApiServer& api() { return *api_; }
+    // The room WebSocket server, bound to the same accounts, balances and rooms.
+    RoomServer& rooms() { return *room_; }
+    quint16 roomPort() const { return room_->port(); }
     // "http://127.0.0.1:PORT/": the application's API base URL.
     QString apiBaseUrl() const { return api_->baseUrl(); }
 
 private:
+    void connectRoomServer();
+
     SampleData data_;
     SamplePictures pictures_;
-    ApiServer* api_; // child; goes before data_
+    ApiServer* api_;   // child; goes before data_
+    RoomServer* room_; // child; goes before data_
 };
 
 } // namespace standin

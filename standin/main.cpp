@@ -38,6 +38,10 @@ int main(int argc, char** argv)
                        "one a line, and exit."));
     parser.addOption(hostOption);
     parser.addOption(portOption);
+    QCommandLineOption roomPortOption(QStringLiteral("room-port"),
+                                      QStringLiteral("Room WebSocket port (0 takes a free port)."),
+                                      QStringLiteral("port"), QStringLiteral("7272"));
+    parser.addOption(roomPortOption);
     parser.addOption(rtmpHostOption);
     parser.addOption(listStreamsOption);
     parser.process(app);
@@ -52,8 +56,11 @@ int main(int argc, char** argv)
     QHostAddress host;
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
-    if (!host.setAddress(parser.value(hostOption)) || !portOk || port > 65535) {
-        std::fprintf(stderr, "veltora-standin: bad --host or --port\n");
+    bool roomPortOk = false;
+    const uint roomPort = parser.value(roomPortOption).toUInt(&roomPortOk);
+    if (!host.setAddress(parser.value(hostOption)) || !portOk || port > 65535 || !roomPortOk
+        || roomPort > 65535) {
+        std::fprintf(stderr, "veltora-standin: bad --host, --port or --room-port\n");
         return 2;
     }
     if (parser.isSet(rtmpHostOption)) {
@@ -66,13 +73,15 @@ int main(int argc, char** argv)
     }
 
     standin.pictures().drawAll();
-    if (!standin.start(host, quint16(port))) {
+    if (!standin.start(host, quint16(port), quint16(roomPort))) {
         std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",
                      qPrintable(host.toString()), port);
         return 1;
     }
     // In the form the application's configuration reads from the environment.
     std::printf("VELTORA_API_BASEURL=%s\n", qPrintable(standin.apiBaseUrl()));
+    std::printf("VELTORA_ROOM_HOST=%s\n", qPrintable(host.toString()));
+    std::printf("VELTORA_ROOM_PORT=%u\n", unsigned(standin.roomPort()));
     std::printf("VELTORA_TEST_RTMP_HOST=%s\n", qPrintable(standin.rtmpHost()));
     std::fflush(stdout);
     return app.exec();
