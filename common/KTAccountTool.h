@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/KTAccount.h"
+
+#include <QString>
+#include <optional>
+
+// Keeps the one current account in the file "account.archiver" in the
+// Documents folder. Nothing is cached: every read goes to the file and every
+// write replaces it. The file holds the access token and the messaging
+// password, so it is readable by its user only.
+class KTAccountTool {
+public:
+    // Archives the record to the file, replacing it atomically.
+    static void saveAccount(const KTAccount& account);
+    // The stored record, read anew on every call; nothing when there is no
+    // file, when the file is not an account archive, or once the current
+    // moment is later than the record's expires_time. A record without an
+    // expires_time (written by the profile edits) still counts.
+    static std::optional<KTAccount> account();
+    // Deletes the file if it exists.
+    static void removeAccount();
+
+    static QString accountFilePath();
+};
