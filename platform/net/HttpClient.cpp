@@ -1,0 +1,144 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/core/MainQueue.h"
+#include "platform/net/HttpTask.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMetaObject>
+#include <QNetworkRequest>
+
+namespace kit {
+
+HttpClient::HttpClient() : acceptedContentTypes_(defaultAcceptedContentTypes()) {}
+
+QStringList HttpClient::defaultAcceptedContentTypes()
+{
+    return {QStringLiteral("application/json"), QStringLiteral("text/json"),
+            QStringLiteral("text/javascript")};
+}
+
+HttpTask* HttpClient::GET(const QString& url, const QVariantMap& params, Progress progress,
+                          Success success, Failure failure, QObject* context) const
+{
+    return start("GET", url, params, std::move(progress), std::move(success), std::move(failure),
+                 context);
+}
+
+HttpTask* HttpClient::POST(const QString& url, const QVariantMap& params, Progress progress,
+                           Success success, Failure failure, QObject* context) const
+{
+    return start("POST", url, params, std::move(progress), std::move(success), std::move(failure),
+                 context);
+}
+
+HttpTask* HttpClient::start(const QByteArray& method, const QString& url, const QVariantMap& params,
+                            Progress progress, Success success, Failure failure,
+                            QObject* context) const
+{
+    HttpTask::Setup s;
+    s.method = method;
+    if (method == "GET") {
+        s.request = QNetworkRequest(urlWithQuery(url, params));
+    } else {
+        s.request = QNetworkRequest(QUrl(url));
+        s.request.setHeader(QNetworkRequest::ContentTypeHeader,
+                            QByteArrayLiteral("application/x-www-form-urlencoded"));
+        s.body = queryString(params);
+    }
+    s.acceptedContentTypes = acceptedContentTypes_;
+    s.timeout = timeout_;
+    s.progress = std::move(progress);
+    s.success = std::move(success);
+    s.failure = std::move(failure);
+    s.context = context;
+
+    auto* task = new HttpTask(std::move(s));
+    if (MainQueue::isMainThread()) {
+        task->start();
+    } else {
+        task->moveToThread(QCoreApplication::instance()->thread());
+        QMetaObject::invokeMethod(task, [task] { task->start(); }, Qt::QueuedConnection);
+    }
+    return task;
+}
+
+QString HttpClient::parameterText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return QString();
+    case QMetaType::QByteArray:
+        return descriptionText(value.toByteArray());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return value.toString();
+    }
+}
+
+QString HttpClient::descriptionText(const QByteArray& data)
+{
+    static const char digits[] = "0123456789abcdef";
+    QString out;
+    out.reserve(2 + data.size() * 2 + data.size() / 4);
+    out += QLatin1Char('<');
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (i > 0 && i % 4 == 0)
+            out += QLatin1Char(' ');
+        const auto b = static_cast<unsigned char>(data[i]);
+        out += QLatin1Char(digits[b >> 4]);
+        out += QLatin1Char(digits[b & 0x0f]);
+    }
+    out += QLatin1Char('>');
+    return out;
+}
+
+QByteArray HttpClient::percentEscape(const QString& text)
+{
+    // toPercentEncoding keeps exactly the unreserved set of RFC 3986.
+    return text.toUtf8().toPercentEncoding();
+}
+
+QByteArray HttpClient::queryString(const QVariantMap& params)
+{
+    QByteArray out;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        if (!out.isEmpty())
+            out += '&';
+        out += percentEscape(it.key());
+        out += '=';
+        out += percentEscape(parameterText(it.value()));
+    }
+    return out;
+}
+
+QUrl HttpClient::urlWithQuery(const QString& url, const QVariantMap& params)
+{
+    if (params.isEmpty())
+        return QUrl(url);
+    const QUrl base(url);
+    QByteArray full = base.toEncoded();
+    full += base.hasQuery() ? '&' : '?';
+    full += queryString(params);
+    return QUrl::fromEncoded(full);
+}
+
+} // namespace kit

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/net/HttpError.h"
+#include "platform/net/HttpProgress.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+namespace kit {
+
+class HttpTask;
+
+// An HTTP client for JSON services. A client is a small set of settings (the
+// content types its replies may carry, the timeout); each GET or POST starts
+// an independent task, so a client may be a temporary.
+//
+// Parameters are a flat dictionary. Each value travels as its text (see
+// parameterText), percent-escaped, keys in sorted order: in the query string
+// of a GET, in an "application/x-www-form-urlencoded" body of a POST. No
+// dictionary sends none.
+//
+// A reply succeeds when its status is 200-299, its content type is one the
+// client accepts (when it has a body) and its body is a JSON object or array;
+// the success callback gets the decoded value (null for an empty body).
+// Anything else reaches the failure callback with an HttpError. Callbacks are
+// optional, run on the main thread, and never run once the context object
+// given with the request is gone (the transfer itself carries on).
+class HttpClient {
+public:
+    using Progress = std::function<void(const HttpProgress&)>;
+    using Success = std::function<void(const QJsonValue&)>;
+    using Failure = std::function<void(const HttpError&)>;
+
+    // A request fails with a timeout when no data has moved either way for
+    // this long: long enough for a slow mobile link, short enough that a
+    // user waiting on a spinner is not left there for minutes.
+    static constexpr double kDefaultTimeout = 30.0;
+
+    HttpClient();
+
+    // Accepted reply content types (media type only, compared without case or
+    // parameters). By default "application/json", "text/json" and
+    // "text/javascript". An empty list accepts any type.
+    QStringList acceptedContentTypes() const { return acceptedContentTypes_; }
+    void setAcceptedContentTypes(const QStringList& types) { acceptedContentTypes_ = types; }
+    static QStringList defaultAcceptedContentTypes();
+
+    // Seconds without any transfer before the request fails; 0 means never.
+    double timeout() const { return timeout_; }
+    void setTimeout(double seconds) { timeout_ = seconds; }
+
+    // Start a request. The returned task deletes itself once it has finished:
+    // hold it in a QPointer if you may cancel it. May be called from any
+    // thread; the transfer and every callback run on the main thread.
+    HttpTask* GET(const QString& url, const QVariantMap& params, Progress progress, Success success,
+                  Failure failure, QObject* context = nullptr) const;
+    HttpTask* POST(const QString& url, const QVariantMap& params, Progress progress, Success success,
+                   Failure failure, QObject* context = nullptr) const;
+
+    // The text a parameter value travels as: text as it is, whole numbers in
+    // decimal, other numbers in their shortest exact form, true/false as 1/0,
+    // binary data as its description text, nothing for a null value.
+    static QString parameterText(const QVariant& value);
+    // Binary data as text: "<", lower-case hex digits with a blank after every
+    // four bytes but the last group, ">". {0x00,0x11,0xaa,0xbb,0xcc,0xdd}
+    // reads "<0011aabb ccdd>"; no bytes read "<>".
+    static QString descriptionText(const QByteArray& data);
+    // UTF-8 bytes percent-escaped, keeping only A-Z a-z 0-9 - . _ ~ as they are.
+    static QByteArray percentEscape(const QString& text);
+    // "key=value&key=value" in sorted key order, both sides escaped.
+    static QByteArray queryString(const QVariantMap& params);
+    // The URL with the parameters appended as its query ("?" or "&").
+    static QUrl urlWithQuery(const QString& url, const QVariantMap& params);
+
+private:
+    HttpTask* start(const QByteArray& method, const QString& url, const QVariantMap& params,
+                    Progress progress, Success success, Failure failure, QObject* context) const;
+
+    QStringList acceptedContentTypes_;
+    double timeout_ = kDefaultTimeout;
+};
+
+} // namespace kit

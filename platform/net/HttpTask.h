@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace kit {
+
+class Timer;
+
+// One running request of an HttpClient. It lives on the main thread and
+// deletes itself after it has finished and reported.
+class HttpTask : public QObject {
+    Q_OBJECT
+public:
+    ~HttpTask() override;
+
+    // Stops the transfer; nothing is reported afterwards.
+    void cancel();
+    bool isFinished() const { return finished_; }
+
+    // The one network manager all tasks share (main thread).
+    static QNetworkAccessManager* networkManager();
+
+private:
+    friend class HttpClient;
+    struct Setup {
+        QByteArray method;
+        QNetworkRequest request;
+        QByteArray body;
+        QStringList acceptedContentTypes;
+        double timeout = 0;
+        HttpClient::Progress progress;
+        HttpClient::Success success;
+        HttpClient::Failure failure;
+        QObject* context = nullptr;
+    };
+    explicit HttpTask(Setup setup);
+
+    void start();
+    void onProgress(qint64 done, qint64 total, bool reportable);
+    void onFinished();
+    void armTimeout(double seconds);
+    void onTimeoutCheck();
+    bool contextAlive() const;
+    bool accepts(const QString& contentType) const;
+    void finishWithError(HttpError error);
+    void finishWithValue(const QJsonValue& value);
+
+    Setup setup_;
+    QPointer<QObject> context_;
+    bool hadContext_ = false;
+    QPointer<QNetworkReply> reply_;
+    QPointer<Timer> timeoutTimer_;
+    double lastActivity_ = 0;
+    bool timedOut_ = false;
+    bool finished_ = false;
+};
+
+} // namespace kit

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "standin/HttpReply.h"
+#include "standin/HttpRequest.h"
+#include "standin/ScriptedReply.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QTcpServer>
+#include <functional>
+
+class QTcpSocket;
+
+namespace standin {
+
+// The stand-in's HTTP API server: a small HTTP/1.1 server (one request per
+// connection) on a local address, with routes by path, a log of every request
+// and per-path scripting of the replies, so tests can play any server
+// behaviour: other codes or content types, broken bodies, slow answers,
+// dropped connections, or no server at all.
+//
+// Paths are matched without their leading and trailing "/": a route for
+// "Api/User/accesstoken/username/userpwd/" answers "/Api/User/accesstoken/username/userpwd"
+// too. A prefix route answers every path below its prefix (tokens in the path).
+class ApiServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<HttpReply(const HttpRequest&)>;
+
+    explicit ApiServer(QObject* parent = nullptr);
+    ~ApiServer() override;
+
+    // Port 0 takes a free port.
+    bool listen(const QHostAddress& host = QHostAddress::LocalHost, quint16 port = 0);
+    quint16 port() const { return port_; }
+    QHostAddress host() const { return host_; }
+    // "http://127.0.0.1:PORT/"
+    QString baseUrl() const;
+    // baseUrl() + path
+    QString url(const QString& path) const;
+
+    void route(const QString& path, Handler handler);
+    void routePrefix(const QString& prefix, Handler handler);
+
+    // The next `times` requests to `path` get this reply; times < 0 scripts
+    // every request until clearScripts(). Scripts for a path queue up.
+    void script(const QString& path, const ScriptedReply& reply, int times = 1);
+    void clearScripts();
+
+    // Stops listening: new connections are refused until acceptConnections().
+    void refuseConnections();
+    bool acceptConnections();
+    bool isAccepting() const { return server_.isListening(); }
+
+    QList<HttpRequest> requests() const { return log_; }
+    QList<HttpRequest> requests(const QString& path) const;
+    int requestCount(const QString& path) const { return int(requests(path).size()); }
+    void clearLog() { log_.clear(); }
+
+    static QString normalizedPath(const QString& path);
+    // "a=1&b=%E4%B8%AD" -> {a: "1", b: "中"}; "+" reads as a blank.
+    static QMap<QString, QString> decodeForm(const QByteArray& encoded);
+
+signals:
+    void requestReceived(const standin::HttpRequest& request);
+
+private:
+    struct Pending {
+        QByteArray buffer;
+        bool handled = false;
+    };
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void handle(QTcpSocket* socket, HttpRequest request);
+    HttpReply answer(const HttpRequest& request) const;
+    static void send(QTcpSocket* socket, const HttpReply& reply);
+    static void sendError(QTcpSocket* socket, int status);
+
+    QTcpServer server_;
+    QHostAddress host_;
+    quint16 port_ = 0;
+    QHash<QString, Handler> routes_;
+    QList<QPair<QString, Handler>> prefixRoutes_;
+    struct Script {
+        ScriptedReply reply;
+        int remaining;
+    };
+    QHash<QString, QList<Script>> scripts_;
+    QHash<QTcpSocket*, Pending> pending_;
+    QList<HttpRequest> log_;
+};
+
+} // namespace standin

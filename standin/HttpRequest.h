@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace standin {
+
+// One request as the stand-in received it (and as its log keeps it).
+struct HttpRequest {
+    QByteArray method;                 // "GET", "POST", ...
+    QString path;                      // decoded, without the leading "/": "Api/User/getbalance"
+    QByteArray rawPath;                // as sent, with the leading "/"
+    QByteArray rawQuery;               // as sent, without "?"
+    QMap<QString, QString> query;      // decoded query parameters
+    QMap<QString, QString> form;       // decoded form-body parameters
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+    double receivedAt = 0;             // kit clock
+
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    // A parameter from the form body, else from the query string.
+    QString param(const QString& name) const
+    {
+        auto it = form.constFind(name);
+        return it != form.constEnd() ? it.value() : query.value(name);
+    }
+    bool hasParam(const QString& name) const { return form.contains(name) || query.contains(name); }
+    // The path segments after `prefix` ("Api/Posts/getData" then "accesstoken", "abc").
+    QStringList segmentsAfter(const QString& prefix) const;
+};
+
+} // namespace standin

@@ -1,0 +1,352 @@
+#include "platform/core/Clock.h"
+#include "platform/core/Json.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpTask.h"
+#include "standin/Standin.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QPointer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <optional>
+
+using kit::HttpClient;
+using kit::HttpError;
+using standin::ScriptedReply;
+using testing_support::waitUntil;
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    int calls = 0;
+    bool onMainThread = true;
+    std::optional<QJsonValue> value;
+    std::optional<HttpError> error;
+
+    HttpClient::Success success()
+    {
+        return [this](const QJsonValue& v) { note(); value = v; };
+    }
+    HttpClient::Failure failure()
+    {
+        return [this](const HttpError& e) { note(); error = e; };
+    }
+    void note()
+    {
+        ++calls;
+        done = true;
+        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+    }
+    bool wait(double seconds = 10) { return waitUntil([this] { return done; }, seconds); }
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+    standin::ApiServer& api() { return server.api(); }
+    QString url(const QString& path) { return api().url(path); }
+
+    standin::Standin server;
+};
+
+TEST_F(HttpClientTest, GetSendsSortedEscapedQuery)
+{
+    const QVariantMap params{
+        {"r", "a b&c=d/e?f+g~h.i_j-k"},
+        {"q", QStringLiteral("中文")},
+        {"n", 42},
+        {"d", 1.5},
+        {"b", true},
+        {"data", QByteArray::fromHex("0011aabbccdd")},
+    };
+    Outcome out;
+    HttpClient().GET(url("Api/echo"), params, nullptr, out.success(), out.failure());
+    ASSERT_TRUE(out.wait());
+
+    const auto log = api().requests("Api/echo");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].method, "GET");
+    EXPECT_EQ(log[0].rawQuery, "b=1&d=1.5&data=%3C0011aabb%20ccdd%3E&n=42&q=%E4%B8%AD%E6%96%87"
+                               "&r=a%20b%26c%3Dd%2Fe%3Ff%2Bg~h.i_j-k");
+    EXPECT_EQ(log[0].query.value("q"), QStringLiteral("中文"));
+    EXPECT_EQ(log[0].query.value("r"), "a b&c=d/e?f+g~h.i_j-k");
+    EXPECT_TRUE(log[0].body.isEmpty());
+}
+
+TEST_F(HttpClientTest, GetAppendsToAnExistingQueryAndSendsNoneWithoutParams)
+{
+    Outcome a, b;
+    HttpClient().GET(url("Api/echo?x=1"), {{"y", "2"}}, nullptr, a.success(), a.failure());
+    HttpClient().GET(url("Api/plain"), {}, nullptr, b.success(), b.failure());
+    ASSERT_TRUE(a.wait());
+    ASSERT_TRUE(b.wait());
+    EXPECT_EQ(api().requests("Api/echo").value(0).rawQuery, "x=1&y=2");
+    EXPECT_EQ(api().requests("Api/plain").value(0).rawPath, "/Api/plain");
+    EXPECT_TRUE(api().requests("Api/plain").value(0).rawQuery.isEmpty());
+}
+
+TEST_F(HttpClientTest, PostSendsFormBody)
+{
+    Outcome out;
+    HttpClient().POST(url("Api/User/login"),
+                      {{"username", QStringLiteral("张三 & co")}, {"pwd", "e10adc39"}, {"photo", QByteArray("\x01\x02\x03\x04\x05", 5)}},
+                      nullptr, out.success(), out.failure());
+    ASSERT_TRUE(out.wait());
+    const auto log = api().requests("Api/User/login");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_TRUE(log[0].rawQuery.isEmpty());
+    EXPECT_EQ(log[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(log[0].body, "photo=%3C01020304%2005%3E&pwd=e10adc39&username=%E5%BC%A0%E4%B8%89%20%26%20co");
+    EXPECT_EQ(log[0].form.value("username"), QStringLiteral("张三 & co"));
+    EXPECT_EQ(log[0].form.value("photo"), "<01020304 05>");
+}
+
+TEST(HttpClientText, DescriptionTextOfData)
+{
+    const struct {
+        const char* hex;
+        const char* text;
+    } cases[] = {
+        {"", "<>"},
+        {"ff", "<ff>"},
+        {"00112233", "<00112233>"},
+        {"0011223344", "<00112233 44>"},
+        {"0011aabbccddeeff", "<0011aabb ccddeeff>"},
+        {"000102030405060708", "<00010203 04050607 08>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HttpClient::descriptionText(QByteArray::fromHex(c.hex)), QLatin1String(c.text)) << c.hex;
+}
+
+TEST(HttpClientText, ParameterText)
+{
+    EXPECT_EQ(HttpClient::parameterText(7200), "7200");
+    EXPECT_EQ(HttpClient::parameterText(qint64(-129)), "-129");
+    EXPECT_EQ(HttpClient::parameterText(0.1), "0.1");
+    EXPECT_EQ(HttpClient::parameterText(3.0), "3");
+    EXPECT_EQ(HttpClient::parameterText(false), "0");
+    EXPECT_EQ(HttpClient::parameterText(QVariant()), "");
+    EXPECT_EQ(HttpClient::parameterText(QStringLiteral("文")), QStringLiteral("文"));
+}
+
+// How the client reads replies, with the default accepted types.
+TEST_F(HttpClientTest, RepliesReachSuccessOrTheRightFailure)
+{
+    using Kind = HttpError::Kind;
+    const struct {
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+        std::optional<Kind> failure; // none: success
+    } cases[] = {
+        {200, "application/json", R"({"code":200})", std::nullopt},
+        {200, "application/json; charset=utf-8", R"([1,2])", std::nullopt},
+        {201, "Text/JavaScript", R"({"a":"b"})", std::nullopt},
+        {200, "text/json", R"({"a":"b"})", std::nullopt},
+        {200, "text/html", R"({"code":200})", Kind::ContentType},
+        {200, "text/plain", R"({"code":200})", Kind::ContentType},
+        {200, "", R"({"code":200})", Kind::ContentType},
+        {200, "application/json", "<html>oops</html>", Kind::Parse},
+        {200, "application/json", "42", Kind::Parse},
+        {200, "application/json", R"({"code":200)", Kind::Parse},
+        {404, "text/html", "<html>404</html>", Kind::Status},
+        {500, "application/json", R"({"code":500})", Kind::Status},
+        {302, "text/html", "", Kind::Status},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.contentType.toStdString() + " " + c.body.toStdString());
+        api().script("Api/case", ScriptedReply::raw(c.status, c.contentType, c.body));
+        Outcome out;
+        HttpClient().GET(url("Api/case"), {}, nullptr, out.success(), out.failure());
+        ASSERT_TRUE(out.wait());
+        EXPECT_EQ(out.calls, 1);
+        if (c.failure) {
+            ASSERT_TRUE(out.error.has_value());
+            EXPECT_EQ(HttpError::kindName(out.error->kind), HttpError::kindName(*c.failure));
+            EXPECT_EQ(out.error->httpStatus, c.status);
+            EXPECT_EQ(out.error->body, c.body);
+            EXPECT_FALSE(out.error->message.isEmpty());
+        } else {
+            ASSERT_TRUE(out.value.has_value());
+            EXPECT_EQ(kit::Json::compact(*out.value), c.body);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, EmptyBodyDecodesToNull)
+{
+    api().script("Api/empty", ScriptedReply::raw(200, "", ""));
+    Outcome out;
+    HttpClient().GET(url("Api/empty"), {}, nullptr, out.success(), out.failure());
+    ASSERT_TRUE(out.wait());
+    ASSERT_TRUE(out.value.has_value());
+    EXPECT_TRUE(out.value->isNull());
+}
+
+TEST_F(HttpClientTest, AcceptedContentTypesArePerClient)
+{
+    HttpClient htmlClient;
+    htmlClient.setAcceptedContentTypes({"text/html"});
+    HttpClient plainClient;
+    api().script("Api/page", ScriptedReply::raw(200, "text/html; charset=UTF-8", R"({"result":[]})"), 2);
+
+    Outcome html, plain;
+    htmlClient.GET(url("Api/page"), {}, nullptr, html.success(), html.failure());
+    ASSERT_TRUE(html.wait());
+    plainClient.GET(url("Api/page"), {}, nullptr, plain.success(), plain.failure());
+    ASSERT_TRUE(plain.wait());
+    EXPECT_TRUE(html.value.has_value());
+    ASSERT_TRUE(plain.error.has_value());
+    EXPECT_EQ(plain.error->kind, HttpError::Kind::ContentType);
+    EXPECT_EQ(HttpClient().acceptedContentTypes(),
+              QStringList({"application/json", "text/json", "text/javascript"}));
+}
+
+TEST_F(HttpClientTest, RefusedAndDroppedConnectionsAreTransportErrors)
+{
+    // The network layer may send an idempotent request once more when its
+    // connection closes before any reply: drop every attempt.
+    api().script("Api/drop", ScriptedReply::dropped(), -1);
+    Outcome dropped;
+    HttpClient().GET(url("Api/drop"), {}, nullptr, dropped.success(), dropped.failure());
+    ASSERT_TRUE(dropped.wait());
+    ASSERT_TRUE(dropped.error.has_value());
+    EXPECT_EQ(dropped.error->kind, HttpError::Kind::Transport);
+    EXPECT_EQ(dropped.error->httpStatus, 0);
+
+    api().refuseConnections();
+    Outcome refused;
+    HttpClient().POST(url("Api/x"), {{"a", 1}}, nullptr, refused.success(), refused.failure());
+    ASSERT_TRUE(refused.wait());
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->kind, HttpError::Kind::Transport);
+    EXPECT_TRUE(refused.onMainThread);
+
+    ASSERT_TRUE(api().acceptConnections());
+    Outcome again;
+    api().script("Api/x", ScriptedReply::raw(200, "application/json", "{}"));
+    HttpClient().GET(url("Api/x"), {}, nullptr, again.success(), again.failure());
+    ASSERT_TRUE(again.wait());
+    EXPECT_TRUE(again.value.has_value());
+}
+
+TEST_F(HttpClientTest, RequestFromAnotherThreadCompletesOnTheMainThread)
+{
+    api().script("Api/t", ScriptedReply::raw(200, "application/json", R"({"ok":1})"));
+    Outcome out;
+    QThread* worker = QThread::create([&] {
+        HttpClient().GET(url("Api/t"), {}, nullptr, out.success(), out.failure());
+    });
+    worker->start();
+    ASSERT_TRUE(out.wait());
+    worker->wait();
+    delete worker;
+    EXPECT_TRUE(out.value.has_value());
+    EXPECT_TRUE(out.onMainThread);
+}
+
+TEST_F(HttpClientTest, NoCallbackAfterTheContextIsGone)
+{
+    api().script("Api/slow", ScriptedReply::delayed(0.3));
+    auto* owner = new QObject;
+    bool called = false;
+    HttpClient().GET(url("Api/slow"), {{"k", "v"}}, [&](const kit::HttpProgress&) { called = true; },
+                     [&](const QJsonValue&) { called = true; },
+                     [&](const HttpError&) { called = true; }, owner);
+    ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/slow") == 1; }));
+    delete owner;
+    // The reply still comes (and the request was sent), but nobody hears it.
+    Outcome later;
+    api().script("Api/after", ScriptedReply::delayed(0.6));
+    HttpClient().GET(url("Api/after"), {}, nullptr, later.success(), later.failure());
+    ASSERT_TRUE(later.wait());
+    EXPECT_FALSE(called);
+}
+
+TEST_F(HttpClientTest, CancelledTaskReportsNothing)
+{
+    api().script("Api/slow", ScriptedReply::delayed(0.3));
+    Outcome out;
+    QPointer<kit::HttpTask> task = HttpClient().GET(url("Api/slow"), {}, nullptr, out.success(), out.failure());
+    ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/slow") == 1; }));
+    ASSERT_TRUE(task);
+    task->cancel();
+    waitUntil([] { return false; }, 0.6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(out.calls, 0);
+    EXPECT_FALSE(task); // gone after cancelling
+}
+
+TEST_F(HttpClientTest, TimesOutOnTheKitClockWhenNothingArrives)
+{
+    EXPECT_EQ(HttpClient().timeout(), 30.0);
+    testing_support::VirtualClock clock;
+    api().script("Api/hang", ScriptedReply::delayed(120)); // far beyond the test
+    Outcome out;
+    HttpClient().GET(url("Api/hang"), {}, nullptr, out.success(), out.failure());
+    ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/hang") == 1; }));
+    kit::Clock::advance(29.0);
+    EXPECT_FALSE(out.done);
+    kit::Clock::advance(1.5);
+    ASSERT_TRUE(out.wait(2));
+    ASSERT_TRUE(out.error.has_value());
+    EXPECT_EQ(out.error->kind, HttpError::Kind::Timeout);
+    EXPECT_EQ(out.calls, 1);
+}
+
+TEST_F(HttpClientTest, ShorterTimeoutAndNoneAtAll)
+{
+    testing_support::VirtualClock clock;
+    api().script("Api/hang", ScriptedReply::delayed(120), 2);
+    HttpClient quick;
+    quick.setTimeout(5);
+    HttpClient patient;
+    patient.setTimeout(0);
+    Outcome a, b;
+    QObject scope; // the unanswered request must not report into b after the test
+    quick.GET(url("Api/hang"), {}, nullptr, a.success(), a.failure());
+    patient.GET(url("Api/hang"), {}, nullptr, b.success(), b.failure(), &scope);
+    ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/hang") == 2; }));
+    kit::Clock::advance(3600);
+    ASSERT_TRUE(a.wait(2));
+    EXPECT_EQ(a.error->kind, HttpError::Kind::Timeout);
+    EXPECT_FALSE(b.done);
+}
+
+TEST_F(HttpClientTest, ProgressReportsUploadForPostAndDownloadForGet)
+{
+    const QByteArray big(200000, 'x');
+    api().route("Api/big", [&](const standin::HttpRequest&) {
+        return standin::HttpReply::json(QJsonObject{{"blob", QString::fromLatin1(big)}});
+    });
+    qint64 lastDone = 0, lastTotal = 0;
+    bool onMain = true;
+    auto progress = [&](const kit::HttpProgress& p) {
+        lastDone = p.completedUnitCount;
+        lastTotal = p.totalUnitCount;
+        onMain = onMain && QThread::currentThread() == qApp->thread();
+    };
+    Outcome get;
+    HttpClient().GET(url("Api/big"), {}, progress, get.success(), get.failure());
+    ASSERT_TRUE(get.wait());
+    ASSERT_TRUE(get.value.has_value());
+    EXPECT_GT(lastTotal, qint64(big.size()));
+    EXPECT_EQ(lastDone, lastTotal);
+
+    lastDone = lastTotal = 0;
+    Outcome post;
+    HttpClient().POST(url("Api/upload"), {{"photo", big}}, progress, post.success(), post.failure());
+    ASSERT_TRUE(post.wait());
+    const qint64 bodySize = api().requests("Api/upload").value(0).body.size();
+    EXPECT_GT(bodySize, qint64(big.size()));
+    EXPECT_EQ(lastTotal, bodySize);
+    EXPECT_EQ(lastDone, bodySize);
+    EXPECT_TRUE(onMain);
+}
+
+} // namespace
