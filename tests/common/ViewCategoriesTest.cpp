@@ -1,4 +1,8 @@
+#include "common/ButtonCountdown.h"
 #include "common/JXBarButtonItem.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/Color.h"
+#include "tests/support/TestSupport.h"
 #include "common/ViewFrame.h"
 #include "common/XHImage.h"
 #include "platform/ui/BarButtonItem.h"
@@ -99,4 +103,26 @@ TEST(JXBarButtonItemTest, TitleItemFiresOnTouchUpInside)
     EXPECT_EQ(fired, 0);
     button->sendActions(kit::Control::TouchUpInside);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(ButtonCountdownTest, CountsDownOnceASecondThenSends)
+{
+    testing_support::VirtualClock clock;
+    kit::Button button;
+    ButtonCountdown::startWithTimeInterval(&button, 5.0);
+    kit::Clock::advance(0.0);
+    QStringList seen{button.title()};
+    EXPECT_FALSE(button.isUserInteractionEnabled());
+    for (int i = 0; i < 5; ++i) {
+        kit::Clock::advance(1.0);
+        seen << button.title();
+    }
+    EXPECT_EQ(seen, QStringList({"5s", "4s", "3s", "2s", "1s", "发送"}));
+    EXPECT_TRUE(button.isUserInteractionEnabled());
+    EXPECT_EQ(button.backgroundColor(), kit::Color::orange());
+
+    kit::Button zero;
+    ButtonCountdown::startWithTimeInterval(&zero, 0);
+    kit::Clock::advance(0.0);
+    EXPECT_EQ(zero.title(), "发送");
 }
