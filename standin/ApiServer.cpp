@@ -160,9 +160,11 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
     if (it == pending_.end())
         return;
     Pending& p = it.value();
-    p.buffer += socket->readAll();
-    if (p.handled)
+    if (p.handled) {
+        socket->readAll(); // one request per connection: the rest is ignored
         return;
+    }
+    p.buffer += socket->readAll();
 
     const qsizetype headerEnd = p.buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0) {

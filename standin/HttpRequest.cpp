@@ -6,15 +6,17 @@ namespace standin {
 
 QStringList HttpRequest::segmentsAfter(const QString& prefix) const
 {
-    QString p = prefix;
-    while (p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    if (!path.startsWith(p))
+    // Split the path as sent, then decode each segment: an escaped "/" inside
+    // a segment (a token, say) stays in its segment.
+    QStringList segments;
+    for (const QByteArray& raw : rawPath.split('/')) {
+        if (!raw.isEmpty())
+            segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(raw)));
+    }
+    const QStringList head = prefix.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() < head.size() || segments.mid(0, head.size()) != head)
         return {};
-    QString rest = path.mid(p.size());
-    if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('/')))
-        return {};
-    return rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return segments.mid(head.size());
 }
 
 } // namespace standin

@@ -14,7 +14,10 @@ struct ScriptedReply {
     std::optional<QByteArray> contentType; // an empty value sends no Content-Type
     std::optional<QByteArray> body;
     double delay = 0;   // seconds of real time before the reply goes out
-    bool drop = false;  // close the connection without replying (after the delay)
+    // Close the connection without replying (after the delay). The client's
+    // network layer may send a GET once more on a fresh connection when the
+    // first closes before any reply: script enough drops for that.
+    bool drop = false;
 
     static ScriptedReply dropped() { ScriptedReply s; s.drop = true; return s; }
     static ScriptedReply delayed(double seconds) { ScriptedReply s; s.delay = seconds; return s; }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/core/ModelMapper.h"
+
+#include <QString>
+
+// The stream's publishing host ("hosts"."publish").
+struct KTStreamModelThree {
+    QString rtmp;
+
+    static const kit::ModelSchema<KTStreamModelThree>& schema();
+};

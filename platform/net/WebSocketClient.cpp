@@ -1,0 +1,167 @@
+#include "platform/net/WebSocketClient.h"
+
+#include "platform/core/MainQueue.h"
+#include "platform/core/Timer.h"
+
+#include <QWebSocket>
+#include <QWebSocketHandshakeOptions>
+
+namespace kit {
+
+namespace {
+// A handshake that has not finished by then counts as a failed connect.
+constexpr double kConnectTimeout = 15.0;
+} // namespace
+
+WebSocketClient::WebSocketClient(const QUrl& url, const QStringList& subprotocols, QObject* parent)
+    : QObject(parent), url_(url), subprotocols_(subprotocols)
+{
+}
+
+WebSocketClient::~WebSocketClient()
+{
+    dropSocket();
+}
+
+void WebSocketClient::setListener(WebSocketListener* listener)
+{
+    listener_ = listener;
+    listenerObject_ = dynamic_cast<QObject*>(listener);
+}
+
+WebSocketListener* WebSocketClient::listener() const
+{
+    return listenerObject_ ? listener_ : nullptr;
+}
+
+void WebSocketClient::dropSocket()
+{
+    if (!socket_)
+        return;
+    QWebSocket* s = socket_;
+    socket_ = nullptr;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+}
+
+void WebSocketClient::connectToServer()
+{
+    dropSocket();
+    const quint64 attempt = ++attempt_;
+    disconnectReported_ = false;
+    ownClose_ = false;
+    error_.clear();
+
+    socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QWebSocket* s = socket_;
+    connect(s, &QWebSocket::connected, this, [this, attempt] {
+        MainQueue::async(this, [this, attempt] { reportConnected(attempt); });
+    });
+    connect(s, &QWebSocket::textMessageReceived, this, [this, attempt](const QString& text) {
+        MainQueue::async(this, [this, attempt, text] { reportText(attempt, text); });
+    });
+    connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, s](QAbstractSocket::SocketError) {
+                if (!ownClose_ && error_.isEmpty())
+                    error_ = s->errorString();
+            });
+    connect(s, &QWebSocket::stateChanged, this, [this, attempt](QAbstractSocket::SocketState st) {
+        if (st != QAbstractSocket::UnconnectedState)
+            return;
+        // The socket's error may follow its state change: read it when reporting.
+        MainQueue::async(this, [this, attempt] { reportDisconnected(attempt, ownClose_ ? QString() : error_); });
+    });
+
+    Timer::singleShot(kConnectTimeout, s, [this, s, attempt] {
+        if (attempt != attempt_ || s->state() == QAbstractSocket::ConnectedState)
+            return;
+        if (error_.isEmpty())
+            error_ = QStringLiteral("The opening handshake timed out");
+        s->abort();
+        const QString error = error_;
+        MainQueue::async(this, [this, attempt, error] { reportDisconnected(attempt, error); });
+    });
+
+    QWebSocketHandshakeOptions options;
+    options.setSubprotocols(subprotocols_);
+    s->open(url_, options);
+}
+
+void WebSocketClient::disconnectFromServer()
+{
+    if (!socket_)
+        return;
+    // Our own close is a normal one, whatever the socket says on the way down.
+    error_.clear();
+    QWebSocket* s = socket_;
+    const quint64 attempt = attempt_;
+    if (s->state() == QAbstractSocket::ConnectedState) {
+        ownClose_ = true;
+        s->close(QWebSocketProtocol::CloseCodeNormal);
+        // A peer that never answers the close still ends the connection.
+        Timer::singleShot(5.0, s, [s] { s->abort(); });
+    } else {
+        s->disconnect(this);
+        s->abort();
+        MainQueue::async(this, [this, attempt] { reportDisconnected(attempt, QString()); });
+    }
+}
+
+bool WebSocketClient::write(const QByteArray& data)
+{
+    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
+        return false;
+    return socket_->sendBinaryMessage(data) == data.size();
+}
+
+WebSocketClient::State WebSocketClient::state() const
+{
+    if (!socket_ || disconnectReported_)
+        return State::Closed;
+    switch (socket_->state()) {
+    case QAbstractSocket::ConnectedState:
+        return State::Open;
+    case QAbstractSocket::ClosingState:
+        return State::Closing;
+    case QAbstractSocket::UnconnectedState:
+        return State::Closed;
+    default:
+        return State::Connecting;
+    }
+}
+
+QString WebSocketClient::chosenSubprotocol() const
+{
+    return socket_ ? socket_->subprotocol() : QString();
+}
+
+void WebSocketClient::reportConnected(quint64 attempt)
+{
+    if (attempt != attempt_ || disconnectReported_)
+        return;
+    if (WebSocketListener* l = listener())
+        l->webSocketDidConnect(this);
+    emit connected();
+}
+
+void WebSocketClient::reportDisconnected(quint64 attempt, const QString& error)
+{
+    if (attempt != attempt_ || disconnectReported_)
+        return;
+    disconnectReported_ = true;
+    if (WebSocketListener* l = listener())
+        l->webSocketDidDisconnect(this, error);
+    emit disconnected(error);
+}
+
+void WebSocketClient::reportText(quint64 attempt, const QString& text)
+{
+    if (attempt != attempt_ || disconnectReported_)
+        return;
+    if (WebSocketListener* l = listener())
+        l->webSocketDidReceiveText(this, text);
+    emit textReceived(text);
+}
+
+} // namespace kit

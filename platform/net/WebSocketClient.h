@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWebSocket;
+
+namespace kit {
+
+class WebSocketClient;
+
+// What a WebSocket client tells its listener. Every report arrives on the main
+// queue, never inside a call the listener made on the client.
+class WebSocketListener {
+public:
+    virtual ~WebSocketListener() = default;
+    virtual void webSocketDidConnect(WebSocketClient* client) {}
+    // The connection has ended, or a connect attempt failed. `error` is empty
+    // for a normal close (by either side) and describes the failure otherwise.
+    virtual void webSocketDidDisconnect(WebSocketClient* client, const QString& error) {}
+    virtual void webSocketDidReceiveText(WebSocketClient* client, const QString& text) {}
+};
+
+// A WebSocket client for one URL, offering its subprotocols in order in the
+// opening handshake. It writes binary frames and reads text frames only;
+// binary frames from the server are dropped unread.
+//
+// The same client may be connected again after it has disconnected: every
+// connect starts a fresh handshake, and reports of an earlier attempt never
+// reach the listener after a new one has begun.
+//
+// The listener is held weakly: it must be a QObject (implementing
+// WebSocketListener), and once it is gone reports go nowhere. The Qt signals
+// carry the same reports for anyone else who wants them.
+class WebSocketClient : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Closed, Connecting, Open, Closing };
+
+    WebSocketClient(const QUrl& url, const QStringList& subprotocols, QObject* parent = nullptr);
+    ~WebSocketClient() override;
+
+    QUrl url() const { return url_; }
+    QStringList subprotocols() const { return subprotocols_; }
+
+    void setListener(WebSocketListener* listener);
+    WebSocketListener* listener() const;
+
+    // Starts the opening handshake. A connection still open or opening is
+    // dropped first (without a report).
+    void connectToServer();
+    // A normal close (code 1000). The disconnect report follows.
+    void disconnectFromServer();
+    // Writes one binary frame. Answers false (and writes nothing) when the
+    // connection is not open.
+    bool write(const QByteArray& data);
+
+    State state() const;
+    bool isOpen() const { return state() == State::Open; }
+    // The subprotocol the server chose, once open.
+    QString chosenSubprotocol() const;
+
+signals:
+    void connected();
+    void disconnected(const QString& error);
+    void textReceived(const QString& text);
+
+private:
+    void dropSocket();
+    void reportConnected(quint64 attempt);
+    void reportDisconnected(quint64 attempt, const QString& error);
+    void reportText(quint64 attempt, const QString& text);
+
+    QUrl url_;
+    QStringList subprotocols_;
+    QPointer<QObject> listenerObject_;
+    WebSocketListener* listener_ = nullptr;
+    QWebSocket* socket_ = nullptr;
+    quint64 attempt_ = 0;        // counts connect calls; stale reports carry an older one
+    bool disconnectReported_ = true;
+    bool ownClose_ = false;
+    QString error_;
+};
+
+} // namespace kit

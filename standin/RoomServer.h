@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace kit {
+class Timer;
+}
+
+// The stand-in room server: the room WebSocket service on one port.
+//
+// Every connection is bound to the account of the token it logs in with.
+// Viewers are admitted only to live rooms; the room's host logging in opens
+// its broadcast. Chat lines, hearts and gifts go to the whole room, the
+// sender included, with code "11"; audience changes go out as login code
+// "11". Gifts are priced here by gift id and paid from the sender's balance;
+// red packets are split here and each user grabs at most once. A "ping" goes
+// to every connection on an interval, and a connection that has not answered
+// the previous one by the next is dropped. The host's "close" ends the
+// broadcast: the host gets the figures and the viewers "zhuboout".
+//
+// Tests script it (force a reply code, delay replies, drop on a message, send
+// any frame, drop connections) and read every frame it received.
+class RoomServer : public QObject {
+    Q_OBJECT
+public:
+    // What the server needs to know of an account.
+    struct Account {
+        QString userId;
+        QString nickname;
+        QString headimg;
+        QString level;   // "gradeid"
+        int type = 1;    // 1 guest, 2 full user, 3 social login without a phone
+        double balance = 0; // diamonds
+    };
+    using AccountLookup = std::function<std::optional<Account>(const QString& token)>;
+    // Told whenever the server changes an account's diamond balance.
+    using BalanceHook = std::function<void(const QString& token, double balance)>;
+
+    struct Room {
+        QString hostToken;
+        bool live = false;
+        QJsonValue webcastid; // sent as it is (text or number)
+    };
+
+    struct Frame {
+        int connection = 0;
+        bool binary = false;
+        QByteArray data;
+        QJsonObject object;   // empty unless the frame held a JSON object
+        bool isObject = false;
+        QString type() const { return object.value("type").toString(); }
+    };
+
+    struct ConnectionInfo {
+        int id = 0;
+        QByteArray offeredSubprotocols; // the handshake's Sec-WebSocket-Protocol, as sent
+        QString chosenSubprotocol;
+        QString token;  // after a successful login
+        QString roomid;
+        bool host = false;
+        bool open = false;
+    };
+
+    explicit RoomServer(QObject* parent = nullptr);
+    ~RoomServer() override;
+
+    bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
+    quint16 port() const;
+    QUrl url() const;
+    void close();
+
+    void setAccountLookup(AccountLookup lookup) { lookup_ = std::move(lookup); }
+    void setBalanceHook(BalanceHook hook) { balanceHook_ = std::move(hook); }
+    // The balance the server goes by: its own record once it has changed it
+    // (when no hook takes the change), else the lookup's.
+    double balanceOf(const QString& token) const;
+
+    void setRoom(const QString& roomid, const Room& room);
+    void removeRoom(const QString& roomid);
+    std::optional<Room> room(const QString& roomid) const;
+    // Viewers now in the room (distinct accounts).
+    int audience(const QString& roomid) const;
+
+    void setSensitiveWords(const QStringList& words) { sensitiveWords_ = words; }
+    void setRandomSeed(quint32 seed) { random_.seed(seed); }
+
+    // Keep-alive interval on the kit clock; 0 switches it off. Default 25 s.
+    void setPingInterval(double seconds);
+    double pingInterval() const { return pingInterval_; }
+
+    // Scripting.
+    // The next `times` messages of `type` (every one for -1) are answered to
+    // the sender with only {"type", "code": code} and are not acted on. An
+    // undefined code leaves "code" out.
+    void forceCode(const QString& type, const QJsonValue& code, int times = -1);
+    // Everything sent because of a message of `type` goes out `seconds` later.
+    void setDelay(const QString& type, double seconds);
+    // The next `times` messages of `type` drop their connection unanswered.
+    void dropOn(const QString& type, int times = 1);
+    // The next `times` messages of `type` get no answer and are not acted on.
+    void ignore(const QString& type, int times = 1);
+    void clearScripts();
+
+    // Connection -1 means every open connection.
+    void sendText(int connection, const QByteArray& text);
+    void sendBinary(int connection, const QByteArray& data);
+    void sendJson(int connection, const QJsonObject& message);
+    void sendToRoom(const QString& roomid, const QJsonObject& message);
+    void drop(int connection);
+    void dropAll();
+
+    QList<Frame> frames() const { return frames_; }
+    QList<Frame> framesOfType(const QString& type) const;
+    void clearFrames() { frames_.clear(); }
+    QList<ConnectionInfo> connections() const;
+    int openConnectionCount() const;
+
+signals:
+    void connectionOpened(int id);
+    void connectionClosed(int id);
+    void frameReceived(int connection);
+
+private:
+    struct Connection {
+        int id = 0;
+        QPointer<QWebSocket> socket;
+        QByteArray offered;
+        QString token;
+        QString roomid;
+        bool host = false;
+        bool awaitingPing = false;
+    };
+    struct Script {
+        enum Kind { Code, Drop, Ignore } kind;
+        QJsonValue code;
+        int times;
+    };
+    struct RedPacket {
+        qint64 id = 0;
+        QString roomid;
+        QString senderToken;
+        QString senderHeadimg;
+        QString senderNickname;
+        QList<qint64> shares; // hundredths of a diamond, still to grab
+        struct Grab {
+            QString token, nickname, headimg;
+            qint64 amount;
+        };
+        QList<Grab> grabs;
+    };
+    struct Broadcast {
+        QSet<QString> viewers; // user ids seen during the broadcast
+        double received = 0;   // diamonds from gifts
+    };
+
+    void onNewConnection();
+    void onFrame(int id, const QByteArray& data, bool binary);
+    void onClosed(int id);
+    void handle(Connection& c, const QJsonObject& m);
+    void handleLogin(Connection& c, const QJsonObject& m);
+    void handleChat(Connection& c, const QJsonObject& m);
+    void handleHeart(Connection& c, const QJsonObject& m);
+    void handleGifts(Connection& c, const QJsonObject& m);
+    void handleSendRedPacket(Connection& c, const QJsonObject& m);
+    void handleGetRedPacket(Connection& c, const QJsonObject& m);
+    void handleRedPacketDetail(Connection& c, const QJsonObject& m);
+    void handleClose(Connection& c, const QJsonObject& m);
+
+    std::optional<Account> accountOf(const QString& token) const;
+    void changeBalance(const QString& token, double balance);
+    bool webcastMatches(const Connection& c, const QJsonObject& m) const;
+    void reply(Connection& c, const QString& type, const QString& code, QJsonObject extra = {});
+    void deliver(int connection, const QJsonObject& message);
+    void deliverToRoom(const QString& roomid, const QJsonObject& message, bool viewersOnly = false);
+    void announceAudience(const QString& roomid);
+    void ping();
+    Connection* find(int id);
+
+    QWebSocketServer* server_ = nullptr;
+    QHash<int, Connection> conns_;
+    int nextId_ = 1;
+    QHash<QString, Room> rooms_;
+    QHash<QString, Broadcast> broadcasts_;
+    QHash<QString, double> balances_;
+    QHash<qint64, RedPacket> packets_;
+    qint64 nextPacket_ = 1001;
+    AccountLookup lookup_;
+    BalanceHook balanceHook_;
+    QStringList sensitiveWords_{QStringLiteral("内幕消息"), QStringLiteral("稳赚不赔")};
+    QRandomGenerator random_{20300101u};
+    double pingInterval_ = 25.0;
+    QPointer<kit::Timer> pingTimer_;
+    QHash<QString, QList<Script>> scripts_;
+    QHash<QString, double> delays_;
+    double currentDelay_ = 0;
+    QList<Frame> frames_;
+};

@@ -1,0 +1,171 @@
+#include "platform/core/Clock.h"
+#include "platform/core/Json.h"
+#include "platform/net/HttpClient.h"
+#include "standin/Standin.h"
+#include "standin/UserApi.h"
+#include "tests/support/TestSupport.h"
+
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <optional>
+
+using standin::HttpReply;
+using standin::HttpRequest;
+using standin::ScriptedReply;
+using testing_support::waitUntil;
+
+namespace {
+
+class StandinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        server.api().route("Api/Test/hello", [](const HttpRequest& r) {
+            return HttpReply::envelope(200, QJsonObject{{"name", r.param("name")}});
+        });
+    }
+
+    // A GET through the HTTP client that accepts any content type; answers
+    // the reply body, or "error <kind> <status>".
+    QString fetch(const QString& path)
+    {
+        kit::HttpClient client;
+        client.setAcceptedContentTypes({});
+        std::optional<QString> answer;
+        client.GET(server.api().url(path), {{"name", "x"}}, nullptr,
+                   [&](const QJsonValue& v) { answer = QString::fromUtf8(kit::Json::compact(v)); },
+                   [&](const kit::HttpError& e) {
+                       answer = QStringLiteral("error %1 %2").arg(kit::HttpError::kindName(e.kind)).arg(e.httpStatus);
+                   },
+                   &scope);
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 10));
+        return answer.value_or(QString());
+    }
+
+    // The raw reply of the server to raw request bytes.
+    QByteArray exchange(const QList<QByteArray>& pieces)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(server.api().host(), server.api().port());
+        EXPECT_TRUE(socket.waitForConnected(5000));
+        for (const QByteArray& piece : pieces) {
+            socket.write(piece);
+            socket.flush();
+            waitUntil([] { return false; }, 0.05);
+        }
+        QByteArray reply;
+        waitUntil([&] {
+            reply += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, 5);
+        return reply + socket.readAll();
+    }
+
+    standin::Standin server;
+    QObject scope;
+};
+
+TEST_F(StandinTest, ScriptsApplyInOrderThenTheRouteAnswersAgain)
+{
+    const QString normal = R"({"code":200,"result":{"name":"x"}})";
+    server.api().script("Api/Test/hello", ScriptedReply::raw(200, "text/plain", R"({"code":300})"), 2);
+    ScriptedReply statusOnly;
+    statusOnly.status = 503;
+    server.api().script("Api/Test/hello/", statusOnly);
+    ScriptedReply typeOnly;
+    typeOnly.contentType = QByteArray("text/html");
+    server.api().script("/Api/Test/hello", typeOnly);
+
+    EXPECT_EQ(fetch("Api/Test/hello"), R"({"code":300})");
+    EXPECT_EQ(fetch("Api/Test/hello"), R"({"code":300})");
+    EXPECT_EQ(fetch("Api/Test/hello"), "error status 503");
+    EXPECT_EQ(fetch("Api/Test/hello/"), normal); // the route's body under text/html
+    EXPECT_EQ(fetch("Api/Test/hello"), normal);
+    EXPECT_EQ(fetch("Api/Test/nowhere"), "error status 404");
+
+    server.api().script("Api/Test/hello", ScriptedReply::raw(200, "text/plain", "[1]"), -1);
+    EXPECT_EQ(fetch("Api/Test/hello"), "[1]");
+    EXPECT_EQ(fetch("Api/Test/hello"), "[1]");
+    server.api().clearScripts();
+    EXPECT_EQ(fetch("Api/Test/hello"), normal);
+
+    const auto log = server.api().requests("Api/Test/hello");
+    ASSERT_EQ(log.size(), 8);
+    EXPECT_EQ(log[3].path, "Api/Test/hello");
+    EXPECT_EQ(log[3].rawPath, "/Api/Test/hello/");
+    EXPECT_FALSE(log[0].header("Host").isEmpty());
+    server.api().clearLog();
+    EXPECT_TRUE(server.api().requests().isEmpty());
+}
+
+TEST_F(StandinTest, DelayHoldsTheReplyBack)
+{
+    server.api().script("Api/Test/hello", ScriptedReply::delayed(0.4));
+    const double start = kit::Clock::now();
+    EXPECT_EQ(fetch("Api/Test/hello"), R"({"code":200,"result":{"name":"x"}})");
+    EXPECT_GE(kit::Clock::now() - start, 0.35);
+}
+
+TEST_F(StandinTest, RawRequestsAreParsedOrRefusedSafely)
+{
+    // Headers and body arriving in pieces.
+    const QByteArray reply = exchange({"POST /Api/Test/hello HTTP/1.1\r\nHost: x\r\nContent-Type: applic",
+                                       "ation/x-www-form-urlencoded\r\nContent-Length: 16\r\n\r\nname=%E4",
+                                       "%B8%AD+1"});
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(reply.endsWith(QStringLiteral(R"({"code":200,"result":{"name":"中 1"}})").toUtf8()));
+
+    EXPECT_TRUE(exchange({"NONSENSE\r\n\r\n"}).startsWith("HTTP/1.1 400 "));
+    EXPECT_TRUE(exchange({"POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"}).startsWith("HTTP/1.1 400 "));
+    EXPECT_TRUE(exchange({"POST / HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n"}).startsWith("HTTP/1.1 413 "));
+    EXPECT_TRUE(exchange({"GET / HTTP/1.1\r\nX: " + QByteArray(70000, 'a')}).startsWith("HTTP/1.1 431 "));
+    EXPECT_EQ(server.api().requests().size(), 1);
+}
+
+TEST_F(StandinTest, AccountsByTokenLoginAndExpiry)
+{
+    testing_support::VirtualClock clock;
+    standin::SampleData& data = server.data();
+    const QJsonObject guest = data.newGuestAccount();
+    const QString token = guest.value("token").toString();
+    EXPECT_EQ(guest.value("type"), QJsonValue("1"));
+    EXPECT_TRUE(guest.value("signature").isNull());
+
+    standin::SampleData::AccountLookup lookup = data.accountLookup();
+    ASSERT_TRUE(lookup(token).has_value());
+    EXPECT_EQ(lookup(token)->value("nickname"), guest.value("nickname"));
+    EXPECT_FALSE(lookup("no-such-token").has_value());
+
+    EXPECT_FALSE(data.login("13800000001", standin::SampleData::md5Hex("wrong")).has_value());
+    const auto user = data.login("13800000001", standin::SampleData::md5Hex("123456"));
+    ASSERT_TRUE(user.has_value());
+    const QString userToken = user->value("token").toString();
+    EXPECT_EQ(user->value("type"), QJsonValue("2"));
+    EXPECT_EQ(data.diamonds(userToken), 1000);
+    EXPECT_TRUE(data.setDiamonds(userToken, 880));
+    EXPECT_EQ(lookup(userToken)->value("veltoramoney"), QJsonValue("880"));
+
+    data.expireToken(userToken);
+    EXPECT_FALSE(lookup(userToken).has_value());
+    kit::Clock::advance(standin::SampleData::kTokenLifetime - 1);
+    EXPECT_TRUE(lookup(token).has_value());
+    kit::Clock::advance(1);
+    EXPECT_FALSE(lookup(token).has_value());
+}
+
+TEST(StandinLookup, AnswersNothingOnceTheStoreIsGone)
+{
+    standin::SampleData::AccountLookup lookup;
+    QString token;
+    {
+        standin::SampleData data;
+        token = data.newGuestAccount().value("token").toString();
+        lookup = data.accountLookup();
+        EXPECT_TRUE(lookup(token).has_value());
+    }
+    EXPECT_FALSE(lookup(token).has_value());
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "platform/net/WebSocketClient.h"
+#include "standin/RoomServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class Recorder : public QObject, public kit::WebSocketListener {
+public:
+    int connects = 0;
+    QStringList disconnects; // the error of each report
+    QStringList texts;
+    void webSocketDidConnect(kit::WebSocketClient*) override { ++connects; }
+    void webSocketDidDisconnect(kit::WebSocketClient*, const QString& error) override { disconnects << error; }
+    void webSocketDidReceiveText(kit::WebSocketClient*, const QString& text) override { texts << text; }
+};
+
+class WebSocketClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.setPingInterval(0);
+        ASSERT_TRUE(server.listen());
+        client = std::make_unique<kit::WebSocketClient>(server.url(), QStringList{"chat", "superchat"});
+        client->setListener(&listener);
+    }
+    bool open()
+    {
+        client->connectToServer();
+        return waitUntil([&] { return listener.connects > 0 && server.openConnectionCount() == 1; });
+    }
+
+    RoomServer server;
+    Recorder listener;
+    std::unique_ptr<kit::WebSocketClient> client;
+};
+
+TEST_F(WebSocketClientTest, OffersItsSubprotocolsInOrderAndTheServerChoosesChat)
+{
+    ASSERT_TRUE(open());
+    const auto conns = server.connections();
+    ASSERT_EQ(conns.size(), 1);
+    EXPECT_EQ(QByteArray(conns[0].offeredSubprotocols).replace(" ", ""), QByteArray("chat,superchat"));
+    EXPECT_EQ(conns[0].chosenSubprotocol, "chat");
+    EXPECT_EQ(client->chosenSubprotocol(), "chat");
+    EXPECT_EQ(client->state(), kit::WebSocketClient::State::Open);
+}
+
+TEST_F(WebSocketClientTest, WritesOneBinaryFrameAndRefusesWhileClosed)
+{
+    EXPECT_FALSE(client->write("{}"));
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(client->write("{\n    \"type\": \"heart\"\n}\n"));
+    ASSERT_TRUE(waitUntil([&] { return server.frames().size() == 1; }));
+    EXPECT_TRUE(server.frames()[0].binary);
+    EXPECT_EQ(server.frames()[0].type(), "heart");
+}
+
+TEST_F(WebSocketClientTest, ReportsTextFramesAndSkipsBinaryOnes)
+{
+    ASSERT_TRUE(open());
+    server.sendBinary(-1, "{\"type\":\"heart\"}");
+    server.sendText(-1, "{\"type\":\"ping\"}");
+    ASSERT_TRUE(waitUntil([&] { return listener.texts.size() == 1; }));
+    EXPECT_EQ(listener.texts, QStringList{"{\"type\":\"ping\"}"});
+}
+
+TEST_F(WebSocketClientTest, DisconnectReportsErrorOnlyForFailures)
+{
+    // Our own close is normal.
+    ASSERT_TRUE(open());
+    client->disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return listener.disconnects.size() == 1; }));
+    EXPECT_EQ(listener.disconnects[0], "");
+    EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+
+    // The same client connects again; a drop by the server is an error.
+    ASSERT_TRUE(waitUntil([&] {
+        return listener.connects == 1 && (client->connectToServer(), true);
+    }));
+    ASSERT_TRUE(waitUntil([&] { return listener.connects == 2 && server.openConnectionCount() == 1; }));
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return listener.disconnects.size() == 2; }));
+    EXPECT_NE(listener.disconnects[1], "");
+}
+
+TEST_F(WebSocketClientTest, FailedConnectIsOneDisconnectWithAnError)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    QUrl url = server.url();
+    url.setPort(probe.serverPort());
+    probe.close();
+    kit::WebSocketClient dead(url, {"chat"});
+    Recorder r;
+    dead.setListener(&r);
+    dead.connectToServer();
+    ASSERT_TRUE(waitUntil([&] { return !r.disconnects.isEmpty(); }));
+    waitUntil([] { return false; }, 0.2);
+    EXPECT_EQ(r.disconnects.size(), 1);
+    EXPECT_NE(r.disconnects[0], "");
+    EXPECT_EQ(r.connects, 0);
+}
+
+TEST_F(WebSocketClientTest, ListenerThatHasGoneHearsNothing)
+{
+    auto gone = std::make_unique<Recorder>();
+    client->setListener(gone.get());
+    int signalled = 0;
+    QObject::connect(client.get(), &kit::WebSocketClient::connected, [&] { ++signalled; });
+    gone.reset();
+    client->connectToServer();
+    ASSERT_TRUE(waitUntil([&] { return signalled == 1; }));
+    EXPECT_EQ(client->listener(), nullptr);
+}
+
+TEST_F(WebSocketClientTest, DestroyingTheClientClosesItsSocket)
+{
+    ASSERT_TRUE(open());
+    client.reset();
+    EXPECT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+}
+
+} // namespace
