@@ -231,6 +231,11 @@ bool LivePlayerSession::Worker::open()
     av_dict_set_int(&opts, "rw_timeout", int64_t(session->options_.packetTimeout * 1e6), 0);
     av_dict_set(&opts, "fflags", "nobuffer", 0);
     av_dict_set(&opts, "analyzeduration", "0", 0);
+    if (scheme.startsWith("rtmp")) {
+        // The RTMP connect and play exchange is a handful of small messages;
+        // with Nagle's algorithm each waits for a delayed acknowledgement.
+        av_dict_set(&opts, "tcp_nodelay", "1", 0);
+    }
     if (scheme.startsWith("http")) {
         // A live HLS playlist starts at its newest segment.
         av_dict_set(&opts, "live_start_index", "-1", 0);
