@@ -303,9 +303,9 @@ TEST(PlayerOwnership, PlayerGoingAwayWhileConnectingDropsItsReports)
     EXPECT_TRUE(LivePlayer::waitForWorkers(3));
 }
 
-TEST(PlayerPacer, SteadyArrivalsShowAtConstantLatencyWithoutDrops)
+TEST(PlayerPacer, SteadyArrivalsPlayAtTheLiveEdgeWithoutDrops)
 {
-    LivePlayerPacer pacer;
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
     double lastAt = 0;
     // 25 fps, network delay 50 ms with +-10 ms jitter.
     for (int i = 0; i < 500; ++i) {
@@ -316,53 +316,82 @@ TEST(PlayerPacer, SteadyArrivalsShowAtConstantLatencyWithoutDrops)
         EXPECT_GE(d.at, lastAt);
         EXPECT_GE(d.at, arrival);
         if (i > 10) {
-            EXPECT_NEAR(d.at - (100 + pts), 0.05 + 0.01 + 0.03, 0.011) << i;
+            // Freshest delivery (40 ms) plus the margin, whatever the jitter.
+            EXPECT_NEAR(d.at - (100 + pts), 0.04 + 0.06, 1e-9) << i;
         }
         lastAt = d.at;
     }
     EXPECT_EQ(pacer.dropped(), 0);
 }
 
-TEST(PlayerPacer, DelayOfAStallIsNotKeptForTheRestOfTheSession)
+// A 2 s network stall, then the held pictures in one burst: the burst is
+// skipped over and the picture is live again right after it.
+TEST(PlayerPacer, BurstAfterAStallIsSkippedAndLatencyReturnsAtOnce)
 {
-    LivePlayerPacer pacer(10.0);
-    // Frames 100..149 arrive late in one burst after a 2 s stall.
-    double latencyAfter = 0;
-    for (int i = 0; i < 1000; ++i) {
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
+    const double burstAt = 150 * 0.04 + 0.05;
+    std::vector<double> latencyAfter;
+    int shownInBurst = 0;
+    for (int i = 0; i < 400; ++i) {
         const double pts = i * 0.04;
         double arrival = pts + 0.05;
         if (i >= 100 && i < 150)
-            arrival = 150 * 0.04 + 0.05;
+            arrival = burstAt + (i - 100) * 0.001;
         const auto d = pacer.schedule(pts, arrival, arrival);
-        if (d.show)
-            latencyAfter = d.at - pts;
+        if (i >= 100 && i < 150 && d.show)
+            ++shownInBurst;
+        if (i >= 151 && d.show)
+            latencyAfter.push_back(d.at - pts);
     }
-    // 40 s in, long after the stall left the window: back to the network delay.
-    EXPECT_NEAR(latencyAfter, 0.08, 0.01);
+    EXPECT_LT(shownInBurst, 10);  // of 50: only the last quarter second plays, fast
+    ASSERT_FALSE(latencyAfter.empty());
+    EXPECT_NEAR(latencyAfter.front(), 0.05 + 0.06, 1e-9);
+    EXPECT_NEAR(latencyAfter.back(), 0.05 + 0.06, 1e-9);
+}
+
+// HLS hands over one-second segments at once: every picture keeps its
+// place, evenly spaced.
+TEST(PlayerPacer, SegmentsArrivingWholeAreSmoothedOut)
+{
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::Smooth);
+    double lastAt = -1;
+    for (int i = 0; i < 250; ++i) {
+        const double pts = i * 0.04;
+        const double arrival = (i / 25 + 1) * 1.0 + 0.3;  // segment complete + fetch time
+        const auto d = pacer.schedule(pts, arrival, arrival);
+        ASSERT_TRUE(d.show) << i;
+        if (i >= 26) {
+            EXPECT_NEAR(d.at - lastAt, 0.04, 1e-9) << i;
+        }
+        lastAt = d.at;
+    }
+    EXPECT_EQ(pacer.dropped(), 0);
 }
 
 TEST(PlayerPacer, FallingBehindDropsPicturesButNeverFreezes)
 {
-    LivePlayerPacer pacer;
-    int shown = 0;
-    double lastShownAt = 0, longestGap = 0;
-    // Pictures arrive in time, but our side handles them 2 s late and then
-    // at double speed (a decoder catching up).
-    for (int i = 0; i < 200; ++i) {
-        const double pts = i * 0.04;
-        const double arrival = pts + 0.05;
-        const double now = i == 0 ? arrival : 2.0 + pts / 2;
-        const auto d = pacer.schedule(pts, arrival, now);
-        if (d.show) {
-            ++shown;
-            if (i > 0)
-                longestGap = std::max(longestGap, d.at - lastShownAt);
-            lastShownAt = d.at;
+    for (auto mode : {LivePlayerPacer::Mode::LiveEdge, LivePlayerPacer::Mode::Smooth}) {
+        LivePlayerPacer pacer(mode);
+        int shown = 0;
+        double lastShownAt = 0, longestGap = 0;
+        // Pictures arrive in time, but our side handles them 2 s late and
+        // then at double speed (a decoder catching up).
+        for (int i = 0; i < 200; ++i) {
+            const double pts = i * 0.04;
+            const double arrival = pts + 0.05;
+            const double now = i == 0 ? arrival : 2.0 + pts / 2;
+            const auto d = pacer.schedule(pts, arrival, now);
+            if (d.show) {
+                ++shown;
+                if (i > 0)
+                    longestGap = std::max(longestGap, d.at - lastShownAt);
+                lastShownAt = d.at;
+            }
         }
+        EXPECT_GT(pacer.dropped(), 50);
+        EXPECT_GT(shown, 10);
+        EXPECT_LT(longestGap, 2.1);  // only the initial hold-up, then steady pictures
     }
-    EXPECT_GT(pacer.dropped(), 50);
-    EXPECT_GT(shown, 10);
-    EXPECT_LT(longestGap, 2.1);  // only the initial hold-up, then steady pictures
 }
 
 TEST(PlayerView, FitsThePictureAndFollowsItsParent)
