@@ -26,7 +26,7 @@ LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, 
 {
     // A jump in the stream's clock (a restarted publisher, a wrapped
     // timestamp) makes old offsets meaningless.
-    if (started_ && (pts < lastPts_ - 1.0 || pts > lastPts_ + 5.0))
+    if (started_ && (pts < lastPts_ - 0.2 || pts > lastPts_ + 5.0))
         reset();
     const bool first = !started_;
     started_ = true;

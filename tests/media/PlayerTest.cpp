@@ -303,6 +303,26 @@ TEST(PlayerOwnership, PlayerGoingAwayWhileConnectingDropsItsReports)
     EXPECT_TRUE(LivePlayer::waitForWorkers(3));
 }
 
+// The screen leaves (and lets the player go) from inside a report.
+TEST(PlayerOwnership, ListenerMayDeleteThePlayerFromItsReport)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    LivePlayerOptions o;
+    o.packetTimeout = 1.0;
+    auto* player = new LivePlayer(QUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/x").arg(server.serverPort())), o);
+    QPointer<LivePlayer> alive(player);
+    int errors = 0;
+    QObject::connect(player, &LivePlayer::stoppedWithError, [&] {
+        ++errors;
+        delete player;
+    });
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return !alive; }, 8));
+    waitUntil([] { return false; }, 0.3);
+    EXPECT_EQ(errors, 1);
+}
+
 TEST(PlayerPacer, SteadyArrivalsPlayAtTheLiveEdgeWithoutDrops)
 {
     LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
