@@ -243,6 +243,85 @@ TEST_F(PlayerLive, HlsStreamPlays)
     EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
 }
 
+// Relays connections to the RTMP server until frozen; then it keeps the
+// connections open and passes nothing on, like a server that stopped
+// answering.
+class FreezingRelay : public QObject {
+public:
+    explicit FreezingRelay(const QString& target)
+    {
+        const auto parts = target.split(':');
+        host_ = parts.value(0);
+        port_ = quint16(parts.value(1).toUInt());
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* in = server_.nextPendingConnection()) {
+                auto* out = new QTcpSocket(in);
+                connect(in, &QTcpSocket::readyRead, out, [this, in, out] {
+                    const QByteArray data = in->readAll();
+                    if (!frozen)
+                        out->write(data);
+                });
+                connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
+                    const QByteArray data = out->readAll();
+                    if (!frozen)
+                        in->write(data);
+                });
+                out->connectToHost(host_, port_);
+                out->waitForConnected(3000);
+                in->setParent(this);
+            }
+        });
+        server_.listen(QHostAddress::LocalHost);
+    }
+    quint16 port() const { return server_.serverPort(); }
+    bool frozen = false;
+
+private:
+    QTcpServer server_;
+    QString host_;
+    quint16 port_ = 0;
+};
+
+TEST_F(PlayerLive, ServerThatStopsAnsweringShowsCachingThenTimesOut)
+{
+    FreezingRelay relay(host);
+    const QString path = QUrl(url).path();
+    Recorder rec;
+    LivePlayer player(QUrl(QStringLiteral("rtmp://127.0.0.1:%1%2").arg(relay.port()).arg(path)), options(3));
+    player.setListener(&rec);
+    ASSERT_TRUE(playUntilFrames(player, 20));
+    ASSERT_TRUE(waitUntil([&] { return rec.statuses.back() == LivePlayerStatus::Playing; }, 5));
+
+    rec.clock.restart();
+    relay.frozen = true;
+    ASSERT_TRUE(waitUntil([&] { return !rec.errors.empty(); }, 3 + 6));
+    EXPECT_LT(rec.errorAt, 3 + 3.0);
+    EXPECT_EQ(rec.errors.front().code, LivePlayerError::Code::Timeout);
+    // The picture stalled first: the spinner's caching status came back.
+    EXPECT_TRUE(rec.sawInOrder({LivePlayerStatus::Playing, LivePlayerStatus::Caching, LivePlayerStatus::Error}));
+}
+
+TEST_F(PlayerLive, RapidPlayPauseStopLeavesNoWorkersAndPlaysAfterwards)
+{
+    Recorder rec;
+    LivePlayer player(QUrl(url), options(10));
+    player.setListener(&rec);
+    for (int i = 0; i < 20; ++i) {
+        player.play();
+        if (i % 3 == 0)
+            waitUntil([] { return false; }, 0.05);
+        if (i % 2)
+            player.pause();
+        else
+            player.stop();
+    }
+    ASSERT_TRUE(playUntilFrames(player, 20));
+    ASSERT_TRUE(waitUntil([&] { return rec.statuses.back() == LivePlayerStatus::Playing; }, 5));
+    EXPECT_TRUE(rec.errors.empty());
+    player.stop();
+    EXPECT_TRUE(LivePlayer::waitForWorkers(5));
+}
+
 // A server that accepts the connection and then says nothing: the play ends
 // with a timeout, and a stop while it is connecting returns at once.
 TEST(PlayerSilentServer, TimesOutAndStopsAtOnceWhileConnecting)
