@@ -243,6 +243,30 @@ TEST_F(PlayerLive, HlsStreamPlays)
     EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
 }
 
+// FLV over HTTP: ffmpeg serves a live test pattern as an HTTP FLV stream.
+TEST_F(PlayerLive, FlvOverHttpPlays)
+{
+    quint16 port;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    const QString address = QStringLiteral("http://127.0.0.1:%1/live.flv").arg(port);
+    QProcess server;
+    server.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-re",
+                            "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
+                            "-pix_fmt", "yuv420p", "-g", "25", "-f", "flv", "-listen", "1", address});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    LivePlayer player(QUrl(address), options(10));
+    EXPECT_TRUE(playUntilFrames(player, 30));
+    EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
+    player.stop();
+    server.kill();
+    server.waitForFinished(5000);
+}
+
 // Relays connections to the RTMP server until frozen; then it keeps the
 // connections open and passes nothing on, like a server that stopped
 // answering.
