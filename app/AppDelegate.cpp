@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "platform/net/ImageLoader.h"
+
 #include "app/KTSliderController.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
@@ -134,6 +136,8 @@ void AppDelegate::umStatic()
 
 void AppDelegate::applicationDidReceiveMemoryWarning()
 {
+    // The picture cache gives back its memory and stops its downloads.
+    kit::ImageLoader::shared()->handleMemoryWarning();
     kit::NotificationCenter::defaultCenter().post(MemoryWarningNotification);
 }
 

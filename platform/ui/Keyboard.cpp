@@ -63,20 +63,50 @@ Keyboard* Keyboard::shared()
     return keyboard;
 }
 
+std::optional<KeyboardChange> KeyboardChange::fromNotification(const Notification& n)
+{
+    for (Kind kind : {WillShow, DidShow, WillHide, DidHide, WillChangeFrame, DidChangeFrame}) {
+        if (name(kind) == n.name)
+            return KeyboardChange{kind, n.userInfo.value("beginFrame").toRectF(),
+                                  n.userInfo.value("endFrame").toRectF(),
+                                  n.userInfo.value("duration").toDouble()};
+    }
+    return std::nullopt;
+}
+
 int Keyboard::observe(QObject* context, Observer observer)
 {
-    const int id = nextId_++;
-    observers_.push_back(Entry{id, context, std::move(observer)});
-    return id;
+    std::erase_if(observers_, [](const Entry& e) { return !e.context; });
+    Entry entry{nextId_++, context, {}};
+    auto& center = NotificationCenter::defaultCenter();
+    for (auto kind : {KeyboardChange::WillChangeFrame, KeyboardChange::WillShow, KeyboardChange::WillHide,
+                      KeyboardChange::DidChangeFrame, KeyboardChange::DidShow, KeyboardChange::DidHide}) {
+        entry.tokens.push_back(center.observe(KeyboardChange::name(kind), context,
+                                              [observer](const Notification& n) {
+                                                  if (auto change = KeyboardChange::fromNotification(n))
+                                                      observer(*change);
+                                              },
+                                              this));
+    }
+    observers_.push_back(std::move(entry));
+    return observers_.back().id;
 }
 
 void Keyboard::remove(int id)
 {
+    for (const Entry& e : observers_)
+        if (e.id == id)
+            for (auto token : e.tokens)
+                NotificationCenter::defaultCenter().remove(token);
     std::erase_if(observers_, [id](const Entry& e) { return e.id == id; });
 }
 
 void Keyboard::removeAll(QObject* context)
 {
+    for (const Entry& e : observers_)
+        if (e.context == context)
+            for (auto token : e.tokens)
+                NotificationCenter::defaultCenter().remove(token);
     std::erase_if(observers_, [context](const Entry& e) { return e.context == context; });
 }
 
@@ -96,16 +126,9 @@ QRectF Keyboard::frame() const { return shown_ ? shownFrame() : hiddenFrame(); }
 
 void Keyboard::post(KeyboardChange::Kind kind, const QRectF& from, const QRectF& to)
 {
-    std::erase_if(observers_, [](const Entry& e) { return !e.context; });
-    const KeyboardChange change{kind, from, to, kAnimationDuration};
-    // Observers added or removed while reporting do not disturb the round.
-    const auto round = observers_;
-    for (const Entry& e : round) {
-        const bool stillThere = std::any_of(observers_.begin(), observers_.end(),
-                                            [&](const Entry& o) { return o.id == e.id; });
-        if (stillThere && e.context && e.observer)
-            e.observer(change);
-    }
+    NotificationCenter::defaultCenter().post(
+        KeyboardChange::name(kind), this,
+        {{"beginFrame", from}, {"endFrame", to}, {"duration", kAnimationDuration}});
 }
 
 void Keyboard::show(QWidget* window)

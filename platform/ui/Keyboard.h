@@ -6,7 +6,10 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "platform/core/NotificationCenter.h"
 
 class QWidget;
 
@@ -28,8 +31,11 @@ struct KeyboardChange {
     QRectF endFrame;
     double duration;
 
-    // The names under which these changes are known in notifications.
+    // The names under which these changes are posted to the default
+    // notification centre (object: the keyboard; user info: "beginFrame",
+    // "endFrame" as QRectF, "duration" in seconds).
     static QString name(Kind kind);
+    static std::optional<KeyboardChange> fromNotification(const Notification& n);
 };
 
 class Keyboard : public QObject {
@@ -41,7 +47,8 @@ public:
 
     static Keyboard* shared();
 
-    // Reports every change to observer while context lives. Answers an id for remove.
+    // Reports every change to observer while context lives (through the
+    // default notification centre). Answers an id for remove.
     int observe(QObject* context, Observer observer);
     void remove(int id);
     void removeAll(QObject* context);
@@ -65,7 +72,7 @@ private:
     struct Entry {
         int id;
         QPointer<QObject> context;
-        Observer observer;
+        std::vector<NotificationCenter::Token> tokens;
     };
     std::vector<Entry> observers_;
     int nextId_ = 1;

@@ -1,3 +1,4 @@
+#include "platform/net/ImageCache.h"
 #include "app/AppDelegate.h"
 #include "app/KTSliderController.h"
 #include "common/AppConfig.h"
@@ -221,8 +222,15 @@ TEST_F(LaunchTest, LifeCycleEventsReachTheirComponents)
     QObject context;
     kit::NotificationCenter::defaultCenter().observe(AppDelegate::MemoryWarningNotification, &context,
                                                      [&](const kit::Notification&) { ++warnings; });
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    kit::ImageCache::shared()->store(picture, "http://pictures.test/a.png", /*toDisk=*/false);
+    ASSERT_FALSE(kit::ImageCache::shared()->imageFromMemory("http://pictures.test/a.png").isNull());
+
     delegate_->applicationDidReceiveMemoryWarning();
     EXPECT_EQ(warnings, 1);
+    // The picture cache gave its memory back.
+    EXPECT_TRUE(kit::ImageCache::shared()->imageFromMemory("http://pictures.test/a.png").isNull());
 }
 
 } // namespace
