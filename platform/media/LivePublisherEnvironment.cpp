@@ -1,0 +1,33 @@
+#include "platform/media/LivePublisherEnvironment.h"
+
+#include "platform/media/LivePublisherTypes.h"
+
+#include <QMetaType>
+#include <atomic>
+#include <mutex>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace kit {
+
+namespace {
+std::once_flag once;
+std::atomic<bool> initialized {false};
+} // namespace
+
+void LivePublisherEnvironment::initialize()
+{
+    std::call_once(once, [] {
+        avformat_network_init();
+        qRegisterMetaType<LivePublisherStreamState>();
+        qRegisterMetaType<LivePublisherStreamStatus>();
+        qRegisterMetaType<LivePublisherError>();
+        initialized = true;
+    });
+}
+
+bool LivePublisherEnvironment::isInitialized() { return initialized; }
+
+} // namespace kit
