@@ -83,8 +83,12 @@ void LivePublisherConnection::stop()
         deadline_ = connected_ ? CaptureVideoSource::captureNow() + 1.0 : 1.0;
     }
     queueCv_.notify_all();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
+    if (thread_.joinable()) {
+        if (thread_.get_id() != std::this_thread::get_id())
+            thread_.join();
+        else
+            thread_.detach(); // stopped from one of its own reports: it ends by itself
+    }
 }
 
 void LivePublisherConnection::pushVideoFrame(const QImage& frame, double captureTime)
@@ -188,8 +192,13 @@ void LivePublisherConnection::run()
     av_dict_set_int(&opts, "rw_timeout", qint64(settings_.ioTimeout * 1e6), 0);
     ret = avio_open2(&m.oc->pb, settings_.url.toUtf8().constData(), AVIO_FLAG_WRITE, &m.oc->interrupt_callback, &opts);
     av_dict_free(&opts);
-    if (ret >= 0 && !stopping_)
-        ret = avformat_write_header(m.oc, nullptr);
+    if (ret >= 0 && !stopping_) {
+        // A live stream has no duration or size to write back at the end.
+        AVDictionary* muxOpts = nullptr;
+        av_dict_set(&muxOpts, "flvflags", "no_duration_filesize", 0);
+        ret = avformat_write_header(m.oc, &muxOpts);
+        av_dict_free(&muxOpts);
+    }
     if (stopping_)
         return failConnect({AVERROR_EXIT, QStringLiteral("stopped while connecting")});
     if (ret < 0)

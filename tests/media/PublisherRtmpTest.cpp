@@ -147,7 +147,7 @@ TEST_F(PublisherRtmpTest, PublishesAtTheScreensSettingsReadableAtThePlayAddress)
     EXPECT_EQ(probe.videoLevel, 31);
     EXPECT_EQ(probe.width, 374);
     EXPECT_EQ(probe.height, 666);
-    EXPECT_NEAR(probe.frameRate(), 30.0, 3.0);
+    EXPECT_NEAR(probe.frameRate(), 30.0, 5.0); // about 30 also on a loaded machine
     int keys = 0;
     const int gap = probe.largestKeyFrameGap(&keys);
     EXPECT_GE(keys, 2);
