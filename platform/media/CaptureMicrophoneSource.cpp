@@ -7,6 +7,7 @@
 #include <QMediaDevices>
 #include <QMetaObject>
 #include <QThread>
+#include <atomic>
 #include <cstring>
 
 namespace kit {
@@ -17,7 +18,14 @@ CaptureMicrophoneSource::~CaptureMicrophoneSource() { stop(); }
 
 bool CaptureMicrophoneSource::hasMicrophone()
 {
-    return QCoreApplication::instance() && !QMediaDevices::defaultAudioInput().isNull();
+    // The device list is asked on the main thread only (the publisher's
+    // environment does so at start); other threads get that answer, or no
+    // microphone when nobody asked yet.
+    static std::atomic<int> known {-1};
+    auto* app = QCoreApplication::instance();
+    if (known < 0 && app && QThread::currentThread() == app->thread())
+        known = QMediaDevices::defaultAudioInput().isNull() ? 0 : 1;
+    return known == 1;
 }
 
 bool CaptureMicrophoneSource::start(int sampleRate, int channels)

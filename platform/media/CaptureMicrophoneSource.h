@@ -24,6 +24,7 @@ public:
     void stop() override;
     QString name() const override { return QStringLiteral("microphone"); }
 
+    // Whether the machine has an audio input (asked once, on the main thread).
     static bool hasMicrophone();
 
 private:

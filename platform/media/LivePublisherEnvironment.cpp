@@ -1,5 +1,6 @@
 #include "platform/media/LivePublisherEnvironment.h"
 
+#include "platform/media/CaptureMicrophoneSource.h"
 #include "platform/media/LivePublisherTypes.h"
 
 #include <QMetaType>
@@ -26,6 +27,7 @@ void LivePublisherEnvironment::initialize()
         qRegisterMetaType<LivePublisherError>();
         initialized = true;
     });
+    CaptureMicrophoneSource::hasMicrophone(); // learns the devices while on the main thread
 }
 
 bool LivePublisherEnvironment::isInitialized() { return initialized; }

@@ -1,5 +1,8 @@
 // Publishing against the local RTMP server (scripts/rtmp); skipped when the
 // server's environment is absent.
+#include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
+#include "platform/media/LivePublisherPreviewView.h"
 #include "platform/media/LivePublisherSession.h"
 #include "platform/media/LivePublisherSessionDelegate.h"
 #include "tests/media/PublisherStreamProbe.h"
@@ -51,9 +54,11 @@ public:
     QList<LivePublisherStreamState> states;
     QList<LivePublisherError> disconnects;
     QList<LivePublisherStreamStatus> statuses;
-    void publisherSessionStreamStateDidChange(LivePublisherSession*, LivePublisherStreamState s) override { states << s; }
-    void publisherSessionDidDisconnectWithError(LivePublisherSession*, const LivePublisherError& e) override { disconnects << e; }
-    void publisherSessionStreamStatusDidUpdate(LivePublisherSession*, const LivePublisherStreamStatus& s) override { statuses << s; }
+    bool offMainThread = false;
+    void publisherSessionStreamStateDidChange(LivePublisherSession*, LivePublisherStreamState s) override { note(); states << s; }
+    void publisherSessionDidDisconnectWithError(LivePublisherSession*, const LivePublisherError& e) override { note(); disconnects << e; }
+    void publisherSessionStreamStatusDidUpdate(LivePublisherSession*, const LivePublisherStreamStatus& s) override { note(); statuses << s; }
+    void note() { offMainThread |= !MainQueue::isMainThread(); }
 };
 
 QJsonObject description(const QString& publishHost, const QString& title)
@@ -193,6 +198,49 @@ TEST_F(PublisherRtmpTest, BeautyAndCameraSwitchChangeThePublishedPicture)
     ASSERT_FALSE(probe.pictures.empty());
     const auto back = probe.averagePicture();
     EXPECT_GT(back.meanU, beauty.meanU + 20) << "the back camera's pattern is blue";
+}
+
+TEST_F(PublisherRtmpTest, SessionRunsOnASerialQueueWithReportsOnTheMainThread)
+{
+    // The broadcasting screen's way: made, started, switched and destroyed on
+    // its session queue; preview and beauty toggle on the main thread.
+    auto queue = std::make_unique<SerialQueue>("publisher.session");
+    queue->sync([&] {
+        makeSession(description(host, title));
+        session->setBeautyFilterOn(true);
+        session->setBeautify(0.5);
+        session->setWhiten(0.5);
+        session->setRedden(0.5);
+    });
+    QWidget screen;
+    screen.resize(375, 667);
+    auto* preview = session->previewView();
+    ASSERT_NE(preview, nullptr);
+    preview->setParent(&screen);
+    int started = -1;
+    bool completionOnMain = false;
+    queue->async([&] {
+        session->start([&](bool ok) {
+            completionOnMain = MainQueue::isMainThread();
+            started = ok;
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] { return started >= 0; }, 20));
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(completionOnMain);
+    for (int i = 0; i < 5; ++i) {
+        queue->async([&] { session->toggleCamera(); });
+        session->setBeautyFilterOn(i % 2);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !preview->currentFrame().isNull(); }, 5));
+    QElapsedTimer t;
+    t.start();
+    queue->sync([&] { session->destroy(); });
+    EXPECT_LT(t.elapsed(), 3000);
+    waitUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(recorder.offMainThread);
+    EXPECT_TRUE(recorder.states.contains(LivePublisherStreamState::Connected));
+    EXPECT_EQ(recorder.states.last(), LivePublisherStreamState::Disconnected);
 }
 
 TEST_F(PublisherRtmpTest, ServerDroppingThePublisherBringsTheDisconnectCallback)
