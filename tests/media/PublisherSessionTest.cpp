@@ -221,6 +221,28 @@ TEST(PublisherSession, CameraSwitchChangesThePattern)
     EXPECT_LT(measure(session->lastOutputFrame()).r, front.r - 50);
 }
 
+TEST(PublisherSession, ReloadTakesTheNewConfigurations)
+{
+    std::unique_ptr<LivePublisherSession> session(newSession());
+    EXPECT_EQ(session->currentVideoStreamingConfiguration().videoSize(), QSize(375, 667));
+    LivePublisherVideoStreamingConfiguration lower(QSize(240, 426), 15, 30, 300000,
+                                                   LivePublisherH264ProfileLevel::Baseline30);
+    auto capture = session->currentVideoCaptureConfiguration();
+    capture.captureSize = QSize(240, 320);
+    capture.position = CaptureDevicePosition::Back;
+    session->reloadVideoConfigurations(lower, capture);
+    EXPECT_EQ(session->currentVideoStreamingConfiguration(), lower);
+    EXPECT_EQ(session->currentVideoCaptureConfiguration(), capture);
+    EXPECT_EQ(session->captureDevicePosition(), CaptureDevicePosition::Back);
+    ASSERT_TRUE(waitUntil([&] { return session->lastOutputFrame().size() == QSize(240, 320); }, 5))
+        << "the camera now captures at the new size";
+    session->setBeautyFilterOn(true);
+    const QSize out = lower.encodedSize();
+    ASSERT_TRUE(waitUntil([&] { return session->lastOutputFrame().height() == 320 && session->lastOutputFrame().width() < 240; }, 5));
+    EXPECT_NEAR(double(session->lastOutputFrame().width()) / 320, double(out.width()) / out.height(), 0.02)
+        << "with the filter on, only the part in the output's aspect is filtered and sent";
+}
+
 TEST(PublisherSession, DescriptionWithoutAddressFailsToStartWithoutHarm)
 {
     std::unique_ptr<LivePublisherSession> session(newSession());
