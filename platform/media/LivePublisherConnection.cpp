@@ -257,7 +257,10 @@ void LivePublisherConnection::run()
         }
     };
 
-    auto encodePicture = [&](const QImage& img, double when) -> bool {
+    auto encodePicture = [&](const QImage& picture, double when) -> bool {
+        const QImage img = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                               ? picture
+                               : picture.convertToFormat(QImage::Format_RGB32);
         const qint64 pts = std::llround((when - t0) * fps);
         if (when < t0 || pts <= lastVideoPts)
             return true; // before the connection, or a second picture in the same frame slot

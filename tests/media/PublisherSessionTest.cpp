@@ -93,8 +93,9 @@ TEST(PublisherStream, PublishAddressFromTheDescription)
     EXPECT_EQ(s.publishUrl(), "rtmp://pili-publish.example.com/hb/t1?key=k%2Fe%20y");
     EXPECT_EQ(s.redactedPublishUrl(), "rtmp://pili-publish.example.com/hb/t1?key=***");
     EXPECT_FALSE(s.redactedPublishUrl().contains("k%2F"));
-    auto keyless = LivePublisherStream::fromJsonDictionary(dictionary("h:1935", "hb", "t1", ""));
-    EXPECT_EQ(keyless.publishUrl(), "rtmp://h:1935/hb/t1");
+    auto numbers = LivePublisherStream::fromJsonDictionary(
+        {{"title", 42}, {"hub", "hb"}, {"publishKey", 7}, {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", "h:1935"}}}}}});
+    EXPECT_EQ(numbers.publishUrl(), "rtmp://h:1935/hb/42?key=7");
 
     struct Bad {
         const char* why;
@@ -104,6 +105,7 @@ TEST(PublisherStream, PublishAddressFromTheDescription)
         {"no hosts", QJsonObject {{"title", "t"}, {"hub", "hb"}}},
         {"no hub", dictionary("h", "", "t", "k")},
         {"no title", dictionary("h", "hb", "", "k")},
+        {"no publish key", dictionary("h", "hb", "t", "")},
         {"title with a path", dictionary("h", "hb", "a/../../x", "k")},
         {"title with a query", dictionary("h", "hb", "t?x=1", "k")},
         {"host with user", dictionary("u@h", "hb", "t", "k")},
