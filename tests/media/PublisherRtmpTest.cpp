@@ -124,7 +124,12 @@ protected:
                && session->streamState() == LivePublisherStreamState::Connected;
     }
 
-    QString playUrl() const { return QStringLiteral("rtmp://%1/hb/%2").arg(host, title); }
+    // The viewer's address of the same description: rtmp://<play host>/<hub>/<title>.
+    QString playUrl() const
+    {
+        const LivePublisherStream s = session->stream();
+        return QStringLiteral("rtmp://%1/%2/%3").arg(s.playHost(), s.hub(), s.title());
+    }
 
     QString host, title;
     Recorder recorder;
