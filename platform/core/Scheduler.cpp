@@ -84,6 +84,10 @@ void Scheduler::rearm()
 {
     if (virtual_ || firing_)
         return;
+    // Timers that go with the application's own children on its way down
+    // have no event loop left to wake.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        return;
     // Drop entries whose timer is gone.
     for (auto it = timers_.begin(); it != timers_.end();) {
         if (!it->second)
