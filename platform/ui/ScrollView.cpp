@@ -337,6 +337,17 @@ void ScrollView::endDragging(const QPointF& v)
         d->scrollViewDidEndDragging(this, willDecelerate);
     if (!self)
         return;
+    // Listeners may have changed the insets (a refresh header holding itself in view).
+    if (!paging_ && target == clamped(target) && std::hypot(v.x(), v.y()) <= kFlingSpeed)
+        target = clamped(offset_);
+    else if (!paging_)
+        target = clamped(target);
+    if (willDecelerate && target == offset_ && !animation_) {
+        // Nothing is left to move after all.
+        setClockTracking(false);
+        updateIndicators();
+        return;
+    }
     if (!willDecelerate) {
         setClockTracking(false);
         updateIndicators();
@@ -391,8 +402,8 @@ void ScrollView::mouseMoveEvent(QMouseEvent* e)
                 touchCancelled();
             return;
         }
-        // The drag starts here, so the content does not jump by the threshold.
-        pressPoint_ = point;
+        // The content follows from the moment the finger passed the threshold.
+        pressPoint_ += moved / std::hypot(moved.x(), moved.y()) * kDragThreshold;
         pressOffset_ = offset_;
         stopMotion();
         beginDragging();
