@@ -81,6 +81,9 @@ KTPlayController::KTPlayController(QObject* parent)
 
 KTPlayController::~KTPlayController()
 {
+    // The views go after this body; a text field that still has the keyboard
+    // lowers it as it goes, and that must no longer reach this screen.
+    kit::Keyboard::shared()->removeAll(this);
     // Nothing of the room outlives the screen.
     endPlayerRetries();
     if (player_)
@@ -175,7 +178,7 @@ void KTPlayController::backHuanchong(kit::Button*)
     endPlayerRetries();
     if (socket_)
         socket_->close();
-    dismissViewController(true);
+    whenSettled([this] { dismissViewController(true); });
 }
 
 // ---- admission and the player ----------------------------------------------------
@@ -525,9 +528,36 @@ void KTPlayController::attClick(kit::Button*)
 
 // ---- alerts that end a visit, leaving --------------------------------------------------
 
+bool KTPlayController::isSettled() const
+{
+    const kit::ViewController* presenter = presentingViewController();
+    return !isTransitioning() && !(presenter && presenter->isTransitioning());
+}
+
+void KTPlayController::whenSettled(std::function<void()> fn)
+{
+    // A presentation cannot start or end while another is under way (the
+    // screen's own opening, an alert coming or going): wait for it.
+    if (isSettled()) {
+        fn();
+        return;
+    }
+    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
+}
+
 void KTPlayController::showAlert(kit::AlertController* alert)
 {
-    presentViewController(alert, true);
+    // Held by the screen until shown; then its presenter owns it.
+    alert->setParent(this);
+    QPointer<kit::AlertController> a(alert);
+    whenSettled([this, a] {
+        if (!a)
+            return;
+        a->setParent(nullptr);
+        presentViewController(a, true);
+        if (!a->presentingViewController())
+            a->deleteLater(); // another alert is up
+    });
 }
 
 void KTPlayController::haveNoAnchor()
@@ -559,7 +589,7 @@ void KTPlayController::buttonPressed(kit::Button*)
     // The room switched the idle timer off for playing; away from it the
     // screen may dim again.
     kit::IdleTimer::setDisabled(false);
-    dismissViewController(true);
+    whenSettled([this] { dismissViewController(true); });
 }
 
 // ---- chat ---------------------------------------------------------------------------------
