@@ -11,7 +11,6 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
-#include "platform/net/ImageLoader.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
@@ -21,10 +20,12 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/IdleTimer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -463,12 +464,7 @@ void KTPlayController::setupHeaderIcon()
     avatar->setCornerRadius(20);
     avatar->setClipsToBounds(true);
     header->addSubview(avatar);
-    const kit::Image placeholder = kit::Image::named(QStringLiteral("personal_default"));
-    QPointer<kit::ImageView> avatarRef(avatar);
-    kit::ImageLoader::shared()->loadInto(avatar, QUrl(headimage_), placeholder.image(), [avatarRef](const QImage& img) {
-        if (avatarRef)
-            avatarRef->setImage(kit::Image(img));
-    });
+    kit::ImageViewLoading::setImage(avatar, QUrl(headimage_), kit::Image::named(QStringLiteral("personal_default")));
 
     auto* name = new kit::Label(nickname_);
     name->setFrame(QRectF(44, 2, 70, 20));
@@ -608,7 +604,7 @@ kit::TableView* KTPlayController::chatTableView()
     table->setAllowsSelection(false);
     // A tap on the list counts as a tap on the room; the list keeps its own
     // touches (it still scrolls).
-    table->installEventFilter(this);
+    kit::TapGestureRecognizer::attach(table, this, [this] { commentTableViewTouchInSide(); });
     view()->addSubview(table);
     chatTableView_ = table;
     return table;
@@ -745,29 +741,6 @@ bool KTPlayController::eventFilter(QObject* watched, QEvent* event)
             sheet->deleteLater();
         }
         commentTableViewTouchInSide();
-        return false;
-    }
-    if (watched == chatTableView_) {
-        // A tap on the list: press and release without a drag between.
-        static const char* const kPressAt = "kt_pressAt";
-        auto* table = static_cast<kit::TableView*>(chatTableView_.data());
-        if (event->type() == QEvent::MouseButtonPress) {
-            table->setProperty(kPressAt, static_cast<QMouseEvent*>(event)->globalPosition());
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const QVariant at = table->property(kPressAt);
-            table->setProperty(kPressAt, QVariant());
-            if (at.isValid()) {
-                const QPointF d = static_cast<QMouseEvent*>(event)->globalPosition() - at.toPointF();
-                if (std::hypot(d.x(), d.y()) < kit::ScrollView::kDragThreshold && !table->isDragging()) {
-                    QPointer<KTPlayController> self(this);
-                    // After the list has had its release.
-                    QMetaObject::invokeMethod(this, [self] {
-                        if (self)
-                            self->commentTableViewTouchInSide();
-                    }, Qt::QueuedConnection);
-                }
-            }
-        }
         return false;
     }
     return kit::ViewController::eventFilter(watched, event);
