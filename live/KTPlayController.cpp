@@ -87,8 +87,11 @@ KTPlayController::~KTPlayController()
     kit::Keyboard::shared()->removeAll(this);
     // Nothing of the room outlives the screen.
     endPlayerRetries();
-    if (player_)
+    if (player_) {
         player_->stop();
+        if (!left_)
+            kit::IdleTimer::setDisabled(false);
+    }
     if (socket_)
         socket_->close();
 }

@@ -10,6 +10,13 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Touch.h"
 
+#include "common/JXHTTPTool.h"
+#include "live/KTPlayerTool.h"
+#include "live/KTStreamModelOne.h"
+#include "platform/core/Json.h"
+#include "standin/SampleData.h"
+#include "standin/Standin.h"
+
 #include <QDir>
 
 namespace {
@@ -90,6 +97,70 @@ TEST_F(ViewerRoomTest, AdmittedViewerWatchesChatsAndFloatsHearts)
     kit::Clock::advance(10.0);
     settle(0.5);
     EXPECT_EQ(server.framesOfType("login").size(), logins);
+}
+
+TEST_F(ViewerRoomTest, RoomOpenedFromItsStreamDescriptionPlaysAndFollows)
+{
+    // The stand-in's API with one of its live rooms on the stream the local
+    // RTMP server carries, and the room server going by its accounts.
+    standin::Standin standin;
+    ASSERT_TRUE(standin.start());
+    standin.setRtmpHost(qEnvironmentVariable("VELTORA_TEST_RTMP_HOST"));
+    standin::SampleRoom room = standin.data().liveRooms().first();
+    room.hub = rtmp.path().section('/', 1, 1);
+    room.streamTitle = rtmp.path().section('/', 2);
+    standin.data().addRoom(room);
+    standin.data().addUser({{"username", "13900000009"}, {"nickname", QStringLiteral("小李")}, {"type", "2"},
+                            {"gradeid", "4"}},
+                           "secret-pw");
+    const auto login = standin.data().login("13900000009", standin::SampleData::md5Hex("secret-pw"));
+    ASSERT_TRUE(login.has_value());
+    const QString token = login->value("token").toString();
+    KTAccount account;
+    account.token = token;
+    account.type = "2";
+    KTAccountTool::saveAccount(account);
+    auto lookup = standin.data().accountLookup();
+    server.setAccountLookup([lookup](const QString& t) -> std::optional<RoomServer::Account> {
+        const auto o = lookup(t);
+        if (!o)
+            return std::nullopt;
+        return RoomServer::Account{o->value("username").toString(), o->value("nickname").toString(),
+                                   o->value("headimage").toString(), kit::Json::text(o->value("gradeid")),
+                                   int(kit::Json::intValue(o->value("type"))), 100};
+    });
+    server.setRoom(room.roomid, {"tok-host", true, QJsonValue(room.webcastkeyid)});
+    qputenv("VELTORA_API_BASEURL", standin.apiBaseUrl().toUtf8());
+    AppConfig::reload();
+
+    // The home list's road: the room request, the stream description, the
+    // play URL, the five values, then the screen.
+    QJsonObject reply;
+    JXHTTPTool::GET(AppConfig::apiBaseUrl() + "Api/liveDetail/getvideos", {{"accesstoken", token}, {"roomid", room.roomid}},
+                    {}, [&](const QJsonValue& v) { reply = v.toObject(); }, {});
+    ASSERT_TRUE(waitFor([&] { return !reply.isEmpty(); }));
+    ASSERT_EQ(JXHTTPTool::replyCode(reply), 200);
+    const auto model = kit::Mapper::fromJson<KTStreamModelOne>(reply.value("result").toObject());
+    const QUrl url(KTPlayerTool::getPlayerUrl(model));
+    EXPECT_EQ(url, rtmp);
+    auto* s = new KTPlayController;
+    s->setUrl(url);
+    s->setRoomid(room.roomid);
+    s->setFocus(kit::Json::text(reply.value("foucus")));
+    s->setNickname(kit::Json::text(reply.value("nickname")));
+    s->setHeadimage(kit::Json::text(reply.value("headimage")));
+    s->setRoomServerUrl(server.url());
+    root->presentViewController(s, true);
+    screen = s;
+    EXPECT_EQ(screen->focus(), "0");
+
+    ASSERT_TRUE(waitFor([&] { return screen->player() && screen->player()->view()->hasFrame(); }, 30.0));
+    EXPECT_EQ(screen->webcastid(), QJsonValue(room.webcastkeyid));
+    kit::Clock::advance(1.0); // the presentation ends
+    kit::Touch::tap(screen->followButton());
+    ASSERT_TRUE(waitFor([&] { return screen->followButton()->isViewHidden(); }));
+    EXPECT_EQ(screen->headerView()->frame().width(), 128);
+    EXPECT_TRUE(standin.data().isFollowing(token, room.roomid));
 }
 
 } // namespace
