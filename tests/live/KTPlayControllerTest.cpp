@@ -5,6 +5,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Touch.h"
@@ -397,6 +398,60 @@ TEST_F(KTPlayControllerTest, EachTapSendsOneHeartAndEachHeartFloatsOne)
     kit::Clock::advance(6.1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hearts(screen->view()).isEmpty());
+}
+
+TEST_F(KTPlayControllerTest, SpinnerTurnsOnlyWhileCaching)
+{
+    openAdmitted();
+    kit::ActivityIndicatorView* spinner = screen->activityIndicatorView();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->center(), QPointF(187.5, 333.5));
+    using S = kit::LivePlayerStatus;
+    struct Step {
+        S status;
+        bool turning;
+    } steps[] = {{S::Preparing, false}, {S::Caching, true}, {S::Playing, false},
+                 {S::Caching, true},    {S::Paused, false}, {S::Error, false}};
+    for (const auto& st : steps) {
+        screen->livePlayerStatusChanged(screen->player(), st.status);
+        EXPECT_EQ(spinner->isAnimating(), st.turning) << kit::toString(st.status);
+    }
+}
+
+TEST_F(KTPlayControllerTest, FourthDropAsksAndLeavingFromTheAlertLeaves)
+{
+    openAdmitted();
+    for (int drop = 1; drop <= 3; ++drop) {
+        server.dropAll();
+        ASSERT_TRUE(waitFor([&] { return screen->socket()->isReconnectPending(); }));
+        kit::Clock::advance(2.0);
+        ASSERT_TRUE(waitFor([&] { return int(server.framesOfType("login").size()) == drop + 1; }));
+    }
+    server.dropAll();
+    ASSERT_TRUE(waitForAlert("当前网络状态不稳定"));
+    EXPECT_EQ(alert()->alertTitle(), "温馨提示");
+    EXPECT_TRUE(alert()->tapAction("退出直播间"));
+    EXPECT_TRUE(waitStepping([&] { return screen.isNull() || screen->hasLeft(); }));
+    EXPECT_TRUE(dismissed());
+    settle();
+    EXPECT_EQ(server.framesOfType("login").size(), 4);
+}
+
+TEST_F(KTPlayControllerTest, RedPacketSheetRidesOnTheKeyboard)
+{
+    openAdmitted();
+    auto* sheet = new kit::View(QRectF(0, 667 / 2.0, 375, 667 / 2.0));
+    screen->view()->addSubview(sheet);
+    screen->setRedView(sheet);
+    screen->chat(); // the sheet covers the bottom row
+    kit::Clock::advance(0.5);
+    EXPECT_EQ(sheet->frame().y(), 667 - kit::Keyboard::kHeight - 667 / 2.0);
+    kit::TextField::endEditing(screen->view());
+    kit::Clock::advance(0.5);
+    EXPECT_EQ(sheet->frame().y(), 667 - 667 / 2.0);
+    // A tap on the room takes the sheet away.
+    kit::Touch::tap(screen->view(), QPointF(200, 100));
+    EXPECT_EQ(screen->redView(), nullptr);
 }
 
 TEST_F(KTPlayControllerTest, DormantMembers)
