@@ -20,6 +20,8 @@ const QHash<QString, QString>& defaults()
         {"analytics/endpoint", ""},
         {"messaging/appKey", "veltora#veltoralive"},
         {"share/appKey", "15d5a1e8d2f8e"},
+        {"share/webUrl", "http://www.veltora.tv/"},
+        {"weibo/redirectUrl", "http://www.veltora.tv/weibo/callback"},
         {"wechat/appId", "wx7a8c3d2f1b9e4c60"},
         {"qq/appId", "1105538127"},
         {"weibo/appKey", "3921700954"},
@@ -85,6 +87,8 @@ QString AppConfig::qqAppId() { return value("qq/appId"); }
 QString AppConfig::qqAppKey() { return value("qq/appKey"); }
 QString AppConfig::weiboAppKey() { return value("weibo/appKey"); }
 QString AppConfig::weiboAppSecret() { return value("weibo/appSecret"); }
+QString AppConfig::shareWebUrl() { return value("share/webUrl"); }
+QString AppConfig::weiboRedirectUrl() { return value("weibo/redirectUrl"); }
 QString AppConfig::smsGatewayUrl() { return value("sms/url"); }
 QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
 QString AppConfig::smsGatewayPassword() { return value("sms/password"); }

@@ -35,6 +35,9 @@ public:
     static QString qqAppKey();          // secret
     static QString weiboAppKey();
     static QString weiboAppSecret();    // secret
+    // The product's web page, the link of shares, and the Weibo sign-on redirect.
+    static QString shareWebUrl();
+    static QString weiboRedirectUrl();
     static QString smsGatewayUrl();
     static QString smsGatewayUid();
     static QString smsGatewayPassword(); // secret

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+
+// Colours from hexadecimal RGB values: 0xRRGGBB.
+class ColorExtensions {
+public:
+    static QColor colorWithHex(quint32 hex);
+    static QColor colorWithHex(quint32 hex, double alpha);
+    // The application's theme colour, RGB (58, 88, 153).
+    static QColor themeColor();
+};

@@ -1,0 +1,49 @@
+#include "common/JXBarButtonItem.h"
+
+#include "common/XHImage.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+
+#include <QPointer>
+
+namespace {
+
+kit::Control::Action bound(QObject* target, JXBarButtonItem::Action action)
+{
+    QPointer<QObject> guard(target);
+    const bool hasTarget = target != nullptr;
+    return [guard, hasTarget, action](kit::Control*) {
+        if (hasTarget && !guard)
+            return;
+        if (action)
+            action();
+    };
+}
+
+} // namespace
+
+kit::BarButtonItem* JXBarButtonItem::itemWithImageName(const QString& imageName, const QString& highImageName,
+                                                       QObject* target, Action action)
+{
+    auto* button = new kit::Button(kit::Button::Type::Custom);
+    button->setImage(XHImage::originalImageWithImageName(imageName), kit::Control::Normal);
+    button->setImage(XHImage::originalImageWithImageName(highImageName), kit::Control::Highlighted);
+    button->setSize(button->currentImage().size());
+    button->addAction(kit::Control::TouchDown, bound(target, std::move(action)));
+    return new kit::BarButtonItem(button);
+}
+
+kit::BarButtonItem* JXBarButtonItem::itemWithTitle(const QString& title, Style, QObject* target, Action action)
+{
+    auto* button = new kit::Button(kit::Button::Type::Custom);
+    button->setTitle(title, kit::Control::Normal);
+    button->setTitleColor(kit::Color::whiteColor(), kit::Control::Normal);
+    button->setTitleColor(kit::Color::lightGray(), kit::Control::Highlighted);
+    button->setTitleColor(kit::Color::lightGray(), kit::Control::Disabled);
+    button->setFont(kit::Font::system(14));
+    button->sizeToFit();
+    button->addAction(kit::Control::TouchUpInside, bound(target, std::move(action)));
+    return new kit::BarButtonItem(button);
+}

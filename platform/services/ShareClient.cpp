@@ -1,0 +1,109 @@
+#include "platform/services/ShareClient.h"
+
+#include "platform/services/ServiceCallLog.h"
+
+#include <QHash>
+
+namespace kit {
+
+namespace {
+
+struct State {
+    QString appKey;
+    QHash<int, ShareClient::Registration> platforms;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+QString callbackScheme(ShareClient::Platform p, const ShareClient::Registration& r)
+{
+    if (r.appId.isEmpty())
+        return {};
+    switch (p) {
+    case ShareClient::Platform::WeChat:
+        return r.appId.toLower();
+    case ShareClient::Platform::QQ:
+        return "tencent" + r.appId.toLower();
+    case ShareClient::Platform::Weibo:
+        return "wb" + r.appId.toLower();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void ShareClient::setAppKey(const QString& appKey)
+{
+    state().appKey = appKey;
+    ServiceCallLog::record("ShareClient.setAppKey");
+}
+
+void ShareClient::registerPlatform(Platform platform, const Registration& registration)
+{
+    state().platforms.insert(int(platform), registration);
+    ServiceCallLog::record(QString("ShareClient.registerPlatform %1 secret=%2")
+                               .arg(name(platform),
+                                    registration.appSecret.isEmpty() ? "absent" : "present"));
+}
+
+bool ShareClient::handleOpenUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    bool taken = false;
+    if (!scheme.isEmpty()) {
+        const auto& platforms = state().platforms;
+        for (auto it = platforms.begin(); it != platforms.end() && !taken; ++it)
+            taken = callbackScheme(Platform(it.key()), it.value()) == scheme;
+    }
+    ServiceCallLog::record(QString("ShareClient.handleOpenUrl %1 %2")
+                               .arg(url.scheme(), taken ? "taken" : "refused"));
+    return taken;
+}
+
+bool ShareClient::isClientInstalled(Platform platform)
+{
+    ServiceCallLog::record("ShareClient.isClientInstalled " + name(platform));
+    return false;
+}
+
+void ShareClient::share(Platform platform, const QString& text, const QString& imageName,
+                        std::function<void(const Result&)> done)
+{
+    ServiceCallLog::record("ShareClient.share " + name(platform));
+    Result r;
+    if (!isRegistered(platform) && platform != Platform::WeChatMoments && platform != Platform::Qzone)
+        r.error = "platform not registered";
+    else
+        r.error = "the " + name(platform) + " client is not installed";
+    if (done)
+        done(r);
+}
+
+QString ShareClient::appKey() { return state().appKey; }
+bool ShareClient::isRegistered(Platform platform) { return state().platforms.contains(int(platform)); }
+ShareClient::Registration ShareClient::registration(Platform platform)
+{
+    return state().platforms.value(int(platform));
+}
+
+QString ShareClient::name(Platform platform)
+{
+    switch (platform) {
+    case Platform::WeChat: return "wechat";
+    case Platform::WeChatMoments: return "wechat-moments";
+    case Platform::QQ: return "qq";
+    case Platform::Qzone: return "qzone";
+    case Platform::Weibo: return "weibo";
+    case Platform::AlipayFriends: return "alipay-friends";
+    }
+    return {};
+}
+
+void ShareClient::reset() { state() = State{}; }
+
+} // namespace kit

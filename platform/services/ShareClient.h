@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace kit {
+
+// The share and social-login client: WeChat, QQ and Weibo (with WeChat
+// moments, Qzone and Alipay friends as further share targets). Credentials
+// are registered once at start; it sees every URL the application is opened
+// with first, and takes those that come back from one of its registered
+// platforms. On a desktop none of the platforms' own clients is installed.
+class ShareClient {
+public:
+    enum class Platform { WeChat, WeChatMoments, QQ, Qzone, Weibo, AlipayFriends };
+
+    struct Registration {
+        QString appId;        // WeChat / QQ app id, Weibo app key
+        QString appSecret;    // secret: kept in memory, never logged
+        QString redirectUrl;  // the share link or the Weibo redirect URL
+    };
+
+    static void setAppKey(const QString& appKey);
+    static void registerPlatform(Platform platform, const Registration& registration);
+
+    // Answers whether the URL came back from a registered platform (its scheme
+    // is that platform's callback scheme: the WeChat app id, "tencent" + the
+    // QQ app id, "wb" + the Weibo app key); only then is it taken.
+    static bool handleOpenUrl(const QUrl& url);
+
+    static bool isClientInstalled(Platform platform);
+
+    struct Result {
+        bool ok = false;
+        QString error;
+    };
+    // Shares text with a bundled picture; without the platform's client the
+    // share fails with an error text.
+    static void share(Platform platform, const QString& text, const QString& imageName,
+                      std::function<void(const Result&)> done = {});
+
+    static QString appKey();
+    static bool isRegistered(Platform platform);
+    static Registration registration(Platform platform);
+    static QString name(Platform platform);
+
+    static void reset();
+};
+
+} // namespace kit

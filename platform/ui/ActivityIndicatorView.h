@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QPointer>
+
+namespace kit {
+
+class Timer;
+
+// The spinning wheel: twelve spokes, turning twelve steps a second on the
+// kit clock while animating. Hidden when stopped unless told otherwise.
+class ActivityIndicatorView : public View {
+    Q_OBJECT
+public:
+    enum class Style { WhiteLarge, White, Gray };
+
+    explicit ActivityIndicatorView(Style style = Style::White, QWidget* parent = nullptr);
+    ~ActivityIndicatorView() override;
+
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return timer_ != nullptr; }
+    bool hidesWhenStopped() const { return hidesWhenStopped_; }
+    void setHidesWhenStopped(bool hides);
+    QColor color() const { return color_; }
+    void setColor(const QColor& c);
+    int step() const { return step_; }
+
+    QSizeF sizeThatFits(const QSizeF&) const override;
+
+protected:
+    void draw(QPainter& p) override;
+
+private:
+    Style style_;
+    QColor color_;
+    QPointer<Timer> timer_;
+    int step_ = 0;
+    bool hidesWhenStopped_ = true;
+};
+
+} // namespace kit

@@ -1,0 +1,28 @@
+#include "platform/ui/Font.h"
+
+#include "platform/ui/Fonts.h"
+
+#include <cmath>
+
+namespace kit {
+
+QFont Font::system(double size)
+{
+    QFont f(Fonts::family());
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    return f;
+}
+
+QFont Font::bold(double size)
+{
+    QFont f = system(size);
+    f.setBold(true);
+    return f;
+}
+
+double Font::size(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+}
+
+} // namespace kit

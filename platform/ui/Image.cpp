@@ -1,0 +1,209 @@
+#include "platform/ui/Image.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <qdrawutil.h>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+QStringList& extraPaths()
+{
+    static QStringList paths;
+    return paths;
+}
+
+struct Cached {
+    QImage image;
+    double scale = 1;
+};
+
+QHash<QString, Cached>& cache()
+{
+    static QHash<QString, Cached> c;
+    return c;
+}
+
+Cached load(const QString& path)
+{
+    auto it = cache().constFind(path);
+    if (it != cache().constEnd())
+        return *it;
+    Cached c;
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer svg(path);
+        if (svg.isValid()) {
+            QSize base = svg.defaultSize();
+            c.scale = 2;
+            QImage img(base * 2, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            svg.render(&p);
+            p.end();
+            c.image = img;
+        }
+    } else {
+        c.image.load(path);
+        c.scale = QFileInfo(path).completeBaseName().endsWith(QLatin1String("@3x")) ? 3
+            : QFileInfo(path).completeBaseName().endsWith(QLatin1String("@2x")) ? 2 : 1;
+    }
+    if (!c.image.isNull())
+        cache().insert(path, c);
+    return c;
+}
+
+} // namespace
+
+Image::Image(const QImage& image, double scale)
+    : image_(image)
+    , scale_(scale > 0 ? scale : 1.0)
+{
+}
+
+bool Image::isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0)) && name.size() <= 255;
+}
+
+void Image::setSearchPaths(const QStringList& paths) { extraPaths() = paths; }
+
+QStringList Image::searchPaths()
+{
+    QStringList out;
+    const QString env = qEnvironmentVariable("VELTORA_RESOURCES");
+    for (const QString& p : env.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        out << p;
+    out << extraPaths();
+    if (QCoreApplication::instance())
+        out << QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+    return out;
+}
+
+void Image::clearCache() { cache().clear(); }
+
+Image Image::named(const QString& name, const QString& folder)
+{
+    if (!isPlainName(name) || (!folder.isEmpty() && !isPlainName(folder)))
+        return {};
+    static const QStringList known = {"png", "jpg", "jpeg", "svg", "gif"};
+    QStringList candidates;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (known.contains(suffix)) {
+        QString base = name.left(name.size() - suffix.size() - 1);
+        if (suffix == QLatin1String("png"))
+            candidates << base + QStringLiteral("@2x.png");
+        candidates << name;
+    } else {
+        candidates << name + QStringLiteral("@2x.png") << name + QStringLiteral(".png")
+                   << name + QStringLiteral("@3x.png") << name + QStringLiteral(".svg")
+                   << name + QStringLiteral(".jpg") << name + QStringLiteral(".jpeg");
+    }
+    for (const QString& dir : searchPaths()) {
+        QDir d(folder.isEmpty() ? dir : dir + QLatin1Char('/') + folder);
+        for (const QString& c : candidates) {
+            QString path = d.filePath(c);
+            if (!QFileInfo::exists(path))
+                continue;
+            Cached got = load(path);
+            if (got.image.isNull())
+                continue;
+            Image img(got.image, got.scale);
+            img.name_ = name;
+            return img;
+        }
+    }
+    return {};
+}
+
+Image Image::fromFile(const QString& path)
+{
+    Cached got = load(path);
+    return got.image.isNull() ? Image() : Image(got.image, got.scale);
+}
+
+Image Image::fromData(const QByteArray& data, double scale)
+{
+    QImage img;
+    img.loadFromData(data);
+    return img.isNull() ? Image() : Image(img, scale);
+}
+
+Image Image::filled(const QColor& color, const QSizeF& size)
+{
+    QImage img(QSize(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height())))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(color);
+    return Image(img, 1.0);
+}
+
+QSizeF Image::size() const
+{
+    if (image_.isNull())
+        return {};
+    return QSizeF(image_.width() / scale_, image_.height() / scale_);
+}
+
+Image Image::withRenderingMode(RenderingMode mode) const
+{
+    Image i = *this;
+    i.mode_ = mode;
+    return i;
+}
+
+Image Image::stretchable(double leftCap, double topCap) const
+{
+    QSizeF s = size();
+    double right = leftCap > 0 ? std::max(0.0, s.width() - leftCap - 1.0 / scale_) : 0;
+    double bottom = topCap > 0 ? std::max(0.0, s.height() - topCap - 1.0 / scale_) : 0;
+    return resizable(QMarginsF(leftCap, topCap, right, bottom));
+}
+
+Image Image::resizable(const QMarginsF& capInsets) const
+{
+    Image i = *this;
+    i.stretchable_ = true;
+    i.caps_ = capInsets;
+    return i;
+}
+
+QImage Image::rendered(const QColor& tint, bool asTemplate) const
+{
+    bool isTemplate = mode_ == RenderingMode::Template || (mode_ == RenderingMode::Automatic && asTemplate);
+    if (!isTemplate || !tint.isValid() || image_.isNull())
+        return image_;
+    QImage out = image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), tint);
+    p.end();
+    return out;
+}
+
+void Image::draw(QPainter& painter, const QRectF& target, const QColor& tint, bool asTemplate) const
+{
+    if (image_.isNull() || target.isEmpty())
+        return;
+    QImage img = rendered(tint, asTemplate);
+    if (!stretchable_) {
+        painter.drawImage(target, img);
+        return;
+    }
+    QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(1.0);
+    QMargins src(int(std::lround(caps_.left() * scale_)), int(std::lround(caps_.top() * scale_)),
+                 int(std::lround(caps_.right() * scale_)), int(std::lround(caps_.bottom() * scale_)));
+    QMargins dst(int(std::lround(caps_.left())), int(std::lround(caps_.top())),
+                 int(std::lround(caps_.right())), int(std::lround(caps_.bottom())));
+    qDrawBorderPixmap(&painter, target.toRect(), dst, pm, pm.rect(), src, QTileRules(Qt::StretchTile));
+}
+
+} // namespace kit

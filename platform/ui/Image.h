@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace kit {
+
+// An image with its size in points. Named images come from the resource
+// folders (PNG, JPEG or SVG); "name@2x.png" is taken at scale 2.
+//
+// A template image is drawn as a shape in the tint colour; an original one
+// in its own colours; an automatic one as the place it is shown decides
+// (tab bars take it as a template, everything else as original).
+// A stretchable image keeps its cap insets and stretches what lies between.
+class Image {
+public:
+    enum class RenderingMode { Automatic, Original, Template };
+
+    Image() = default;
+    explicit Image(const QImage& image, double scale = 1.0);
+
+    // A name from code or from outside text: looked up only if it is a plain
+    // name (no path separators, not "." or ".."); `folder`, if given, is a
+    // plain folder name inside the resource folders. A null image otherwise.
+    static Image named(const QString& name, const QString& folder = {});
+    static Image fromFile(const QString& path);
+    static Image fromData(const QByteArray& data, double scale = 1.0);
+    // A size x size image of one colour (bar backgrounds and the like).
+    static Image filled(const QColor& color, const QSizeF& size = QSizeF(1, 1));
+
+    // Resource folders: $VELTORA_RESOURCES (colon separated) first, then
+    // these. The application sets its own resources folder at start.
+    static void setSearchPaths(const QStringList& paths);
+    static QStringList searchPaths();
+    static bool isPlainName(const QString& name);
+    static void clearCache();
+
+    bool isNull() const { return image_.isNull(); }
+    QSizeF size() const;
+    double scale() const { return scale_; }
+    const QImage& image() const { return image_; }
+    QString name() const { return name_; }
+
+    RenderingMode renderingMode() const { return mode_; }
+    Image withRenderingMode(RenderingMode mode) const;
+
+    // Left and top caps in points; only the row and column after them stretch.
+    Image stretchable(double leftCap, double topCap) const;
+    Image resizable(const QMarginsF& capInsets) const;
+    bool isStretchable() const { return stretchable_; }
+    QMarginsF capInsets() const { return caps_; }
+
+    // Draws into target (stretching by the cap insets if any). A template
+    // image (or an automatic one when asTemplate) is filled with `tint`.
+    void draw(QPainter& painter, const QRectF& target, const QColor& tint = {},
+              bool asTemplate = false) const;
+    // The image as drawn: tinted if template.
+    QImage rendered(const QColor& tint, bool asTemplate = false) const;
+
+    bool operator==(const Image& o) const
+    {
+        return image_.cacheKey() == o.image_.cacheKey() && mode_ == o.mode_ && caps_ == o.caps_
+            && stretchable_ == o.stretchable_;
+    }
+    bool operator!=(const Image& o) const { return !(*this == o); }
+
+private:
+    QImage image_;
+    double scale_ = 1.0;
+    RenderingMode mode_ = RenderingMode::Automatic;
+    bool stretchable_ = false;
+    QMarginsF caps_;
+    QString name_;
+};
+
+} // namespace kit

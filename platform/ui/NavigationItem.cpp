@@ -1,0 +1,63 @@
+#include "platform/ui/NavigationItem.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/View.h"
+
+namespace kit {
+
+NavigationItem::NavigationItem(QObject* parent)
+    : QObject(parent)
+{
+}
+
+NavigationItem::~NavigationItem()
+{
+    if (titleView_ && !titleView_->parentWidget())
+        delete titleView_.data();
+}
+
+void NavigationItem::setTitle(const QString& title)
+{
+    if (title_ == title)
+        return;
+    title_ = title;
+    emit changed();
+}
+
+void NavigationItem::setTitleView(View* view)
+{
+    if (titleView_ == view)
+        return;
+    View* old = titleView_;
+    titleView_ = view;
+    if (old && old != view)
+        old->deleteLater();
+    emit changed();
+}
+
+void NavigationItem::adopt(BarButtonItem* item, QPointer<BarButtonItem>& slot)
+{
+    if (slot == item)
+        return;
+    BarButtonItem* old = slot;
+    slot = item;
+    if (item) {
+        if (!item->parent())
+            item->setParent(this);
+        connect(item, &BarButtonItem::changed, this, &NavigationItem::changed, Qt::UniqueConnection);
+    }
+    if (old && old->parent() == this)
+        old->deleteLater();
+    emit changed();
+}
+
+void NavigationItem::setLeftBarButtonItem(BarButtonItem* item) { adopt(item, left_); }
+void NavigationItem::setRightBarButtonItem(BarButtonItem* item) { adopt(item, right_); }
+
+void NavigationItem::setHidesBackButton(bool hides)
+{
+    hidesBack_ = hides;
+    emit changed();
+}
+
+} // namespace kit

@@ -1,0 +1,215 @@
+#include "platform/ui/ProgressHUD.h"
+
+#include "platform/core/Timer.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+
+#include <QPainter>
+
+namespace kit {
+
+ProgressHUD::ProgressHUD(View* view)
+    : View(nullptr)
+{
+    indicator_ = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge);
+    label_ = new Label;
+    label_->setFont(Font::bold(16));
+    label_->setTextColor(QColor(255, 255, 255));
+    label_->setTextAlignment(Qt::AlignHCenter);
+    details_ = new Label;
+    details_->setFont(Font::bold(12));
+    details_->setTextColor(QColor(255, 255, 255));
+    details_->setTextAlignment(Qt::AlignHCenter);
+    details_->setNumberOfLines(0);
+    addSubview(indicator_);
+    addSubview(label_);
+    addSubview(details_);
+    setAlpha(0.0);
+    if (view)
+        setFrame(view->bounds());
+}
+
+ProgressHUD::~ProgressHUD() = default;
+
+ProgressHUD* ProgressHUD::showHUDAddedTo(View* view, bool animated)
+{
+    if (!view)
+        return nullptr;
+    auto* hud = new ProgressHUD(view);
+    view->addSubview(hud);
+    hud->show(animated);
+    return hud;
+}
+
+ProgressHUD* ProgressHUD::HUDForView(View* view)
+{
+    if (!view)
+        return nullptr;
+    const auto subs = view->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto* hud = qobject_cast<ProgressHUD*>(*it))
+            return hud;
+    return nullptr;
+}
+
+bool ProgressHUD::hideHUDForView(View* view, bool animated)
+{
+    ProgressHUD* hud = HUDForView(view);
+    if (!hud)
+        return false;
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(animated);
+    return true;
+}
+
+void ProgressHUD::setMode(Mode mode)
+{
+    mode_ = mode;
+    layoutSubviews();
+}
+
+QString ProgressHUD::labelText() const { return label_->text(); }
+
+void ProgressHUD::setLabelText(const QString& text)
+{
+    label_->setText(text);
+    layoutSubviews();
+}
+
+QString ProgressHUD::detailsLabelText() const { return details_->text(); }
+
+void ProgressHUD::setDetailsLabelText(const QString& text)
+{
+    details_->setText(text);
+    layoutSubviews();
+}
+
+void ProgressHUD::setCustomView(View* view)
+{
+    if (custom_ == view)
+        return;
+    delete custom_.data();
+    custom_ = view;
+    if (view)
+        addSubview(view);
+    layoutSubviews();
+}
+
+void ProgressHUD::setDimBackground(bool dim)
+{
+    dim_ = dim;
+    update();
+}
+
+void ProgressHUD::layoutSubviews()
+{
+    if (!indicator_)
+        return;
+    const double margin = 20, gap = 4;
+    QRectF b = bounds();
+    double maxW = std::max(0.0, b.width() - 4 * margin);
+    View* top = nullptr;
+    if (mode_ == Mode::Indeterminate) {
+        top = indicator_;
+        if (showing_)
+            indicator_->startAnimating();
+    } else {
+        indicator_->stopAnimating();
+    }
+    if (custom_)
+        custom_->setViewHidden(mode_ != Mode::CustomView);
+    if (mode_ == Mode::CustomView)
+        top = custom_;
+    QSizeF ts = top ? top->frame().size() : QSizeF();
+    QSizeF ls = label_->text().isEmpty() ? QSizeF() : Label::measure(label_->text(), label_->font(), maxW, 1);
+    QSizeF ds = details_->text().isEmpty() ? QSizeF() : Label::measure(details_->text(), details_->font(), maxW);
+    double w = std::max({ts.width(), ls.width(), ds.width()});
+    double h = ts.height();
+    if (!ls.isEmpty())
+        h += (h > 0 ? gap : 0) + ls.height();
+    if (!ds.isEmpty())
+        h += (h > 0 ? gap : 0) + ds.height();
+    QSizeF panel(w + 2 * margin, h + 2 * margin);
+    panel = panel.expandedTo(QSizeF(std::min(b.width(), panel.height()), 0)); // never narrower than tall
+    panel_ = QRectF(b.center().x() - panel.width() / 2, b.center().y() - panel.height() / 2, panel.width(),
+                    panel.height());
+    double y = panel_.top() + margin;
+    if (top) {
+        top->setFrame(QRectF(b.center().x() - ts.width() / 2, y, ts.width(), ts.height()));
+        y += ts.height() + gap;
+    }
+    label_->setFrame(QRectF(b.center().x() - ls.width() / 2, y, ls.width(), ls.height()));
+    if (!ls.isEmpty())
+        y += ls.height() + gap;
+    details_->setFrame(QRectF(b.center().x() - ds.width() / 2, y, ds.width(), ds.height()));
+    update();
+}
+
+void ProgressHUD::draw(QPainter& p)
+{
+    if (dim_)
+        p.fillRect(bounds(), QColor(0, 0, 0, 102));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 204));
+    p.drawRoundedRect(panel_, 10, 10);
+}
+
+void ProgressHUD::show(bool animated)
+{
+    ++hideGeneration_;
+    showing_ = true;
+    Animation::removeAll(this);
+    layoutSubviews();
+    if (animated)
+        Animation::animate(kFadeDuration, [this] { setAlpha(1.0); });
+    else
+        setAlpha(1.0);
+}
+
+void ProgressHUD::hide(bool animated)
+{
+    if (!showing_)
+        return;
+    showing_ = false;
+    quint64 gen = ++hideGeneration_;
+    if (!animated) {
+        setAlpha(0.0);
+        done();
+        return;
+    }
+    QPointer<ProgressHUD> self(this);
+    Animation::animate(
+        kFadeDuration, [this] { setAlpha(0.0); },
+        [self, gen](bool) {
+            if (self && self->hideGeneration_ == gen)
+                self->done();
+        },
+        this);
+}
+
+void ProgressHUD::hide(bool animated, double afterDelay)
+{
+    quint64 gen = hideGeneration_;
+    Timer::singleShot(afterDelay, this, [this, animated, gen] {
+        if (hideGeneration_ == gen)
+            hide(animated);
+    });
+}
+
+void ProgressHUD::done()
+{
+    indicator_->stopAnimating();
+    auto fn = std::move(completion_);
+    completion_ = nullptr;
+    QPointer<ProgressHUD> self(this);
+    if (removeOnHide_) {
+        removeFromSuperview();
+        deleteLater();
+    }
+    if (fn)
+        fn();
+}
+
+} // namespace kit

@@ -1,0 +1,46 @@
+#include "platform/ui/TabBarItem.h"
+
+namespace kit {
+
+TabBarItem::TabBarItem(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void TabBarItem::setTitle(const QString& title)
+{
+    title_ = title;
+    emit changed();
+}
+
+void TabBarItem::setImage(const Image& image)
+{
+    image_ = image;
+    emit changed();
+}
+
+void TabBarItem::setSelectedImage(const Image& image)
+{
+    selectedImage_ = image;
+    emit changed();
+}
+
+void TabBarItem::setTitleColor(const QColor& color)
+{
+    titleColor_ = color;
+    emit changed();
+}
+
+void TabBarItem::setSelectedTitleColor(const QColor& color)
+{
+    selectedTitleColor_ = color;
+    emit changed();
+}
+
+void TabBarItem::setBadgeValue(const QString& badge)
+{
+    badge_ = badge;
+    emit changed();
+}
+
+} // namespace kit

@@ -1,0 +1,178 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/View.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+TEST(Fonts, ApplicationFontIsInstalled)
+{
+    ASSERT_TRUE(Fonts::install());
+    EXPECT_EQ(Font::system(16).family(), Fonts::family());
+    EXPECT_EQ(Font::system(16).pixelSize(), 16);
+}
+
+TEST(Label, RichTextIsShownLiterally)
+{
+    Label l;
+    l.setFont(Font::system(14));
+    l.setText("<b>bold</b>");
+    l.setFrame(QRectF(QPointF(0, 0), l.sizeThatFits({})));
+    ASSERT_EQ(l.visibleLines(), QStringList{"<b>bold</b>"});
+    // The tags take room: the label is wider than the word alone would be.
+    EXPECT_GT(l.frame().width(), Label::measure("bold", Font::system(14)).width() * 2);
+}
+
+TEST(Label, MeasuresWrapsAndTruncates)
+{
+    QFont f = Font::system(16);
+    QString text = QStringLiteral("直播财经大咖上线了欢迎大家来看直播财经大咖");
+    QSizeF one = Label::measure(text, f);
+    QSizeF wrapped = Label::measure(text, f, 100);
+    EXPECT_LE(wrapped.width(), 100);
+    EXPECT_GT(wrapped.height(), one.height() * 2);
+    EXPECT_EQ(Label::measure("", f), QSizeF(0, 0));
+
+    Label l(text);
+    l.setFont(f);
+    l.setNumberOfLines(2);
+    l.setFrame(QRectF(0, 0, 100, 200));
+    QStringList lines = l.visibleLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))); // the rest is cut with an ellipsis
+    l.setNumberOfLines(0);
+    EXPECT_GT(l.visibleLines().size(), 2);
+    // sizeThatFits honours the width for multi-line labels.
+    EXPECT_EQ(l.sizeThatFits(QSizeF(100, 0)), wrapped);
+}
+
+class ImageLookup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QImage red(6, 4, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        red.save(dir.filePath("dot.png"));
+        red.scaled(12, 8).save(dir.filePath("big@2x.png"));
+        QDir(dir.path()).mkdir("pack.bundle");
+        red.save(dir.filePath("pack.bundle/inner.png"));
+        QFile svg(dir.filePath("shape.svg"));
+        svg.open(QIODevice::WriteOnly);
+        svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'><rect width='10' height='20' fill='blue'/></svg>");
+        svg.close();
+        QDir(dir.path()).mkdir("sub");
+        red.save(dir.filePath("sub/secret.png"));
+        Image::setSearchPaths({dir.path()});
+        Image::clearCache();
+    }
+    void TearDown() override { Image::setSearchPaths({}); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ImageLookup, FindsPngSvgAndScaledImagesByName)
+{
+    EXPECT_EQ(Image::named("dot").size(), QSizeF(6, 4));
+    EXPECT_EQ(Image::named("dot.png").size(), QSizeF(6, 4));
+    EXPECT_EQ(Image::named("big").size(), QSizeF(6, 4)); // @2x: points are half the pixels
+    EXPECT_EQ(Image::named("shape").size(), QSizeF(10, 20));
+    EXPECT_EQ(Image::named("inner", "pack.bundle").size(), QSizeF(6, 4));
+    EXPECT_TRUE(Image::named("missing").isNull());
+}
+
+TEST_F(ImageLookup, OnlyPlainNamesAreLookedUp)
+{
+    for (const char* name : {"sub/secret", "sub/secret.png", "../ui/dot", "..", ".", "", "sub\\secret"})
+        EXPECT_TRUE(Image::named(name).isNull()) << name;
+    EXPECT_TRUE(Image::named("inner", "../pack.bundle").isNull());
+    EXPECT_TRUE(Image::named("secret", "sub/..").isNull());
+}
+
+TEST(Image, TemplateImagesTakeTheTintAndOriginalsKeepTheirColours)
+{
+    Image red = Image::filled(Qt::red, QSizeF(2, 2));
+    EXPECT_EQ(red.withRenderingMode(Image::RenderingMode::Template).rendered(Qt::blue).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(red.withRenderingMode(Image::RenderingMode::Original).rendered(Qt::blue, true).pixelColor(0, 0),
+              QColor(Qt::red));
+    EXPECT_EQ(red.rendered(Qt::blue, true).pixelColor(0, 0), QColor(Qt::blue)); // automatic as template
+    EXPECT_EQ(red.rendered(Qt::blue, false).pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST(Image, StretchableKeepsTheCapsAndStretchesTheCentre)
+{
+    QImage src(15, 9, QImage::Format_ARGB32);
+    src.fill(Qt::blue);
+    for (int y = 0; y < 9; ++y)
+        src.setPixelColor(7, y, Qt::red); // the stretching column
+    Image img = Image(src).stretchable(7, 4);
+    EXPECT_EQ(img.capInsets(), QMarginsF(7, 4, 7, 4));
+    QImage out(45, 9, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    img.draw(p, QRectF(0, 0, 45, 9));
+    p.end();
+    EXPECT_EQ(out.pixelColor(3, 4), QColor(Qt::blue));
+    EXPECT_EQ(out.pixelColor(22, 4), QColor(Qt::red));
+    EXPECT_EQ(out.pixelColor(41, 4), QColor(Qt::blue));
+}
+
+TEST(ImageView, ContentModesPlaceTheImage)
+{
+    QSizeF s(20, 10);
+    QRectF b(0, 0, 40, 40);
+    EXPECT_EQ(ImageView::imageRect(ImageView::ContentMode::ScaleToFill, s, b), b);
+    EXPECT_EQ(ImageView::imageRect(ImageView::ContentMode::AspectFit, s, b), QRectF(0, 10, 40, 20));
+    EXPECT_EQ(ImageView::imageRect(ImageView::ContentMode::AspectFill, s, b), QRectF(-20, 0, 80, 40));
+    EXPECT_EQ(ImageView::imageRect(ImageView::ContentMode::Center, s, b), QRectF(10, 15, 20, 10));
+}
+
+TEST(Snapshot, RendersASampleComposition)
+{
+    View root(QRectF(0, 0, 240, 160));
+    root.setBackgroundColor(QColor(255, 255, 255));
+    auto* title = new Label(QStringLiteral("看财经大咖上Veltora直播"));
+    title->setFont(Font::bold(16));
+    title->setTextColor(QColor(58, 88, 153));
+    title->setFrame(QRectF(10, 10, 220, 24));
+    root.addSubview(title);
+    auto* button = new Button;
+    button->setTitle(QStringLiteral("送出"));
+    button->setBackgroundImage(Image::filled(QColor(58, 88, 153)));
+    button->setCornerRadius(6);
+    button->setClipsToBounds(true);
+    button->setFrame(QRectF(10, 50, 100, 36));
+    root.addSubview(button);
+    QImage art(40, 40, QImage::Format_ARGB32);
+    art.fill(Qt::transparent);
+    QPainter p(&art);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(230, 60, 80));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(2, 2, 36, 36));
+    p.end();
+    auto* image = new ImageView(Image(art));
+    image->setFrame(QRectF(130, 50, 80, 40));
+    image->setContentMode(ImageView::ContentMode::AspectFit);
+    root.addSubview(image);
+    auto* faded = new Label(QStringLiteral("半透明 50%"));
+    faded->setAlpha(0.5);
+    faded->setFrame(QRectF(10, 100, 220, 24));
+    root.addSubview(faded);
+
+    const QString path = QDir::currentPath() + "/ui-sample.png";
+    ASSERT_TRUE(Snapshot::writePng(&root, path));
+    QImage shot(path);
+    ASSERT_EQ(shot.size(), QSize(240, 160));
+    EXPECT_EQ(shot.pixelColor(60, 55), QColor(58, 88, 153));  // button background
+    EXPECT_EQ(shot.pixelColor(170, 70), QColor(230, 60, 80)); // image centre
+    EXPECT_EQ(shot.pixelColor(235, 155), QColor(255, 255, 255));
+}

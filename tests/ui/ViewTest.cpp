@@ -1,0 +1,107 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+TEST(View, FrameIsKeptInPointsAndGeometryIsRounded)
+{
+    View root(QRectF(0, 0, 100, 100));
+    auto* v = new View(QRectF(10.4, 20.6, 30.2, 40.5));
+    root.addSubview(v);
+    EXPECT_EQ(v->frame(), QRectF(10.4, 20.6, 30.2, 40.5));
+    // Edges round on their own, so neighbours stay flush: 10.4..40.6 x 20.6..61.1.
+    EXPECT_EQ(v->geometry(), QRect(10, 21, 31, 40));
+    EXPECT_EQ(v->bounds(), QRectF(0, 0, 30.2, 40.5));
+    EXPECT_EQ(v->superview(), &root);
+}
+
+TEST(View, SubviewOrderFollowsAddInsertAndBringToFront)
+{
+    View root(QRectF(0, 0, 100, 100));
+    auto* a = new View;
+    auto* b = new View;
+    auto* c = new View;
+    root.addSubview(a);
+    root.addSubview(b);
+    root.insertSubview(c, 0);
+    EXPECT_EQ(root.subviews(), (QList<View*>{c, a, b}));
+    root.bringSubviewToFront(c);
+    EXPECT_EQ(root.subviews(), (QList<View*>{a, b, c}));
+    root.insertSubview(b, 0);
+    EXPECT_EQ(root.subviews(), (QList<View*>{b, a, c}));
+    root.insertSubviewAbove(c, b);
+    EXPECT_EQ(root.subviews(), (QList<View*>{b, c, a}));
+    a->removeFromSuperview();
+    EXPECT_EQ(root.subviews(), (QList<View*>{b, c}));
+    delete a;
+}
+
+TEST(Button, TapSendsTouchDownThenTouchUpInside)
+{
+    Window w(QRectF(0, 0, 200, 200));
+    auto* b = new Button;
+    b->setFrame(QRectF(10, 10, 80, 40));
+    w.addSubview(b);
+    QStringList events;
+    b->addAction(Control::TouchDown, [&](Control*) { events << "down"; });
+    b->addAction(Control::TouchUpInside, [&](Control*) { events << "up"; });
+    Touch::tap(b);
+    EXPECT_EQ(events, (QStringList{"down", "up"}));
+}
+
+TEST(View, TouchesSkipViewsWithoutInteractionAndReachTheViewBelow)
+{
+    Window w(QRectF(0, 0, 200, 200));
+    auto* b = new Button;
+    b->setFrame(QRectF(0, 0, 100, 100));
+    w.addSubview(b);
+    auto* cover = new View(QRectF(0, 0, 100, 100));
+    auto* inner = new View(QRectF(0, 0, 50, 50));
+    cover->addSubview(inner);
+    w.addSubview(cover);
+    int taps = 0;
+    b->addAction(Control::TouchUpInside, [&](Control*) { ++taps; });
+
+    // An interactive cover above the button keeps the touch (it goes to the
+    // cover's superview, not the sibling below).
+    Touch::tap(b, QPointF(10, 10));
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(w.hitTest(QPointF(10, 10)), inner);
+
+    // Interaction off on the cover takes its subviews out too.
+    cover->setUserInteractionEnabled(false);
+    EXPECT_EQ(w.hitTest(QPointF(10, 10)), b);
+    Touch::tap(b, QPointF(10, 10));
+    EXPECT_EQ(taps, 1);
+
+    // Hidden and fully transparent views take no touches either.
+    cover->setUserInteractionEnabled(true);
+    cover->setAlpha(0.0);
+    Touch::tap(b, QPointF(10, 10));
+    EXPECT_EQ(taps, 2);
+    cover->setAlpha(1.0);
+    cover->setViewHidden(true);
+    Touch::tap(b, QPointF(10, 10));
+    EXPECT_EQ(taps, 3);
+}
+
+TEST(View, ConvertsBetweenViewsAndFindsTags)
+{
+    View root(QRectF(0, 0, 300, 300));
+    auto* a = new View(QRectF(10, 20, 100, 100));
+    auto* b = new View(QRectF(5, 5, 50, 50));
+    auto* c = new View(QRectF(100, 0, 50, 50));
+    root.addSubview(a);
+    a->addSubview(b);
+    root.addSubview(c);
+    b->setTag(7);
+    EXPECT_EQ(b->convertPointToView(QPointF(1, 1), c), QPointF(-84, 26));
+    EXPECT_EQ(c->convertRectFromView(QRectF(1, 1, 2, 2), b), QRectF(-84, 26, 2, 2));
+    EXPECT_EQ(root.viewWithTag(7), b);
+    EXPECT_EQ(root.viewWithTag(8), nullptr);
+}
