@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+namespace kit {
+
+// Pictures by key (usually the URL text), in memory and in a folder of their
+// own under the Caches folder. A key becomes a file name as the lower-case
+// hex MD5 of its UTF-8 bytes, so no key can reach outside the folder.
+//
+// Safe to use from any thread; files are written atomically.
+class ImageCache : public QObject {
+    Q_OBJECT
+public:
+    // The application's cache, in <Caches>/ImageCache.
+    static ImageCache* shared();
+    static QString defaultFolderName() { return QStringLiteral("ImageCache"); }
+
+    explicit ImageCache(const QString& folderName, QObject* parent = nullptr);
+
+    QString diskFolder() const;
+    static QString fileNameForKey(const QString& key);
+    QString diskPathForKey(const QString& key) const;
+
+    // Keeps the picture under key in memory and, with toDisk, on disk (as
+    // PNG, or as the given encoded bytes when they are the picture's own).
+    // A null picture stores nothing.
+    void store(const QImage& image, const QString& key, bool toDisk = true);
+    void store(const QImage& image, const QByteArray& encoded, const QString& key, bool toDisk = true);
+
+    QImage imageFromMemory(const QString& key) const;
+    // Reads the file of key; a picture found there is also kept in memory.
+    // A file that does not decode counts as absent.
+    QImage imageFromDisk(const QString& key);
+    // Memory first, then disk.
+    QImage image(const QString& key);
+    bool diskContains(const QString& key) const;
+
+    void remove(const QString& key);
+    void clearMemory();
+    void clearDisk();
+
+    // Total bytes of every file below the disk folder (0 when it is missing).
+    qint64 diskSize() const;
+    int diskCount() const;
+    int memoryCount() const;
+    // Bound of the memory cache in bytes of decoded pixels.
+    void setMemoryLimit(qint64 bytes);
+
+private:
+    static int costOf(const QImage& image);
+
+    QString folder_;
+    mutable QMutex mutex_;
+    QCache<QString, QImage> memory_;
+};
+
+} // namespace kit

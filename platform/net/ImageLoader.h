@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/net/ImageCache.h"
+#include "platform/net/ImageDownloader.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+
+namespace kit {
+
+// Pictures by URL through the cache and the downloader: memory, then disk,
+// then the network; a downloaded picture is kept in both caches under the
+// URL text. Main thread only.
+class ImageLoader : public QObject {
+    Q_OBJECT
+public:
+    enum class Source { None, Memory, Disk, Network };
+    using Completion = std::function<void(const QImage& image, Source source)>;
+    using Token = quint64;
+
+    static ImageLoader* shared();
+    ImageLoader(ImageCache* cache, ImageDownloader* downloader, QObject* parent = nullptr);
+
+    ImageCache* cache() const { return cache_; }
+    ImageDownloader* downloader() const { return downloader_; }
+
+    // A cached picture completes at once, before load returns (answering 0);
+    // otherwise the download's token. A failed download completes with a
+    // null picture and Source::None. Nothing completes once context is gone.
+    Token load(const QUrl& url, QObject* context, Completion completion);
+    void cancel(Token token) { downloader_->cancel(token); }
+
+    // Fills `target` through apply(picture): first with the placeholder, then
+    // with the picture of url once it is there. A newer call for the same
+    // target supersedes the older one (whose download is cancelled), and
+    // nothing is applied after the target has gone. A failed load leaves the
+    // placeholder.
+    void loadInto(QObject* target, const QUrl& url, const QImage& placeholder,
+                  std::function<void(const QImage&)> apply);
+    // Cancels the load running for target, if any.
+    void cancelFor(QObject* target);
+
+    // A memory warning: the memory cache is emptied and every download stops.
+    void handleMemoryWarning();
+
+private:
+    ImageCache* cache_;
+    ImageDownloader* downloader_;
+    QHash<QObject*, Token> targetLoads_;
+    QHash<QObject*, quint64> targetGeneration_;
+    quint64 nextGeneration_ = 1;
+};
+
+} // namespace kit

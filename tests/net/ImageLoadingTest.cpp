@@ -1,0 +1,258 @@
+#include "platform/core/Folders.h"
+#include "platform/net/ImageCache.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/net/ImageLoader.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kit;
+using testing_support::waitUntil;
+
+namespace {
+
+QByteArray png(QColor colour, int side = 4)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A minimal HTTP server: "/red.png" and "/blue.png" answer pictures,
+// "/held/..." answers only when released, "/text" answers something that is
+// no picture, anything else 404. It counts the requests per path.
+class PictureServer : public QObject {
+public:
+    PictureServer()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    }
+    int hits(const QString& path) const { return hits_.value(path); }
+    int totalHits() const
+    {
+        int n = 0;
+        for (int h : hits_)
+            n += h;
+        return n;
+    }
+    void releaseHeld()
+    {
+        for (auto& s : held_)
+            if (s)
+                answer(s, png(Qt::green));
+        held_.clear();
+    }
+
+private:
+    void onRead(QTcpSocket* s)
+    {
+        buffers_[s] += s->readAll();
+        if (!buffers_[s].contains("\r\n\r\n"))
+            return;
+        const QByteArray line = buffers_[s].left(buffers_[s].indexOf("\r\n"));
+        buffers_.remove(s);
+        const QString path = QString::fromLatin1(line.split(' ').value(1));
+        hits_[path] += 1;
+        if (path == "/red.png")
+            answer(s, png(Qt::red));
+        else if (path == "/blue.png")
+            answer(s, png(Qt::blue));
+        else if (path.startsWith("/held/"))
+            held_.push_back(s);
+        else if (path == "/text")
+            answer(s, "hello", "200 OK", "text/plain");
+        else
+            answer(s, "no", "404 Not Found", "text/plain");
+    }
+    void answer(QTcpSocket* s, const QByteArray& body, const QByteArray& status = "200 OK",
+                const QByteArray& type = "image/png")
+    {
+        s->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+    QHash<QString, int> hits_;
+    std::vector<QPointer<QTcpSocket>> held_;
+};
+
+class ImageLoading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cache = std::make_unique<ImageCache>("ImageCacheTest");
+        cache->clearDisk();
+        downloader = std::make_unique<ImageDownloader>();
+        loader = std::make_unique<ImageLoader>(cache.get(), downloader.get());
+    }
+    PictureServer server;
+    std::unique_ptr<ImageCache> cache;
+    std::unique_ptr<ImageDownloader> downloader;
+    std::unique_ptr<ImageLoader> loader;
+};
+
+} // namespace
+
+TEST_F(ImageLoading, FileNameIsTheMd5OfTheKeyInsideTheCacheFolder)
+{
+    const QString key = "http://host/a/../../etc/passwd?x=1";
+    const QString expected =
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex();
+    EXPECT_EQ(ImageCache::fileNameForKey(key), expected);
+    EXPECT_EQ(expected.size(), 32);
+    EXPECT_EQ(cache->diskPathForKey(key), QDir(Folders::caches()).filePath("ImageCacheTest/" + expected));
+
+    QImage red(3, 3, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    cache->store(red, key);
+    EXPECT_TRUE(QFile::exists(cache->diskPathForKey(key)));
+    EXPECT_EQ(cache->diskCount(), 1);
+}
+
+TEST_F(ImageLoading, SecondLoadComesFromMemoryThenFromDiskAfterMemoryIsCleared)
+{
+    const QUrl url = server.url("/red.png");
+    QObject owner;
+    QImage got;
+    ImageLoader::Source source = ImageLoader::Source::None;
+    auto record = [&](const QImage& i, ImageLoader::Source s) { got = i; source = s; };
+
+    EXPECT_NE(loader->load(url, &owner, record), 0u);
+    ASSERT_TRUE(waitUntil([&] { return !got.isNull(); }, 10));
+    EXPECT_EQ(source, ImageLoader::Source::Network);
+    EXPECT_EQ(got.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(cache->diskCount(), 1);
+    // The downloaded bytes themselves are kept.
+    QFile file(cache->diskPathForKey(url.toString()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), png(Qt::red));
+    file.close();
+
+    got = {};
+    EXPECT_EQ(loader->load(url, &owner, record), 0u); // completes at once
+    EXPECT_EQ(source, ImageLoader::Source::Memory);
+
+    loader->handleMemoryWarning();
+    EXPECT_EQ(cache->memoryCount(), 0);
+    EXPECT_TRUE(cache->imageFromMemory(url.toString()).isNull());
+    got = {};
+    EXPECT_EQ(loader->load(url, &owner, record), 0u);
+    EXPECT_EQ(source, ImageLoader::Source::Disk);
+    EXPECT_EQ(got.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(server.hits("/red.png"), 1);
+
+    // Measured and cleared.
+    EXPECT_EQ(cache->diskSize(), png(Qt::red).size());
+    cache->clearDisk();
+    EXPECT_EQ(cache->diskSize(), 0);
+    EXPECT_TRUE(cache->imageFromDisk(url.toString()).isNull());
+}
+
+TEST_F(ImageLoading, FailuresCompleteWithoutAPictureAndStoreNothing)
+{
+    QObject owner;
+    for (const QString path : {"/missing", "/text"}) {
+        bool done = false;
+        QImage got(1, 1, QImage::Format_ARGB32);
+        loader->load(server.url(path), &owner, [&](const QImage& i, ImageLoader::Source s) {
+            done = true;
+            got = i;
+            EXPECT_EQ(s, ImageLoader::Source::None);
+        });
+        ASSERT_TRUE(waitUntil([&] { return done; }, 10)) << path.toStdString();
+        EXPECT_TRUE(got.isNull());
+    }
+    // Not a web address: completes at once, nothing sent.
+    bool done = false;
+    EXPECT_EQ(loader->load(QUrl("file:///etc/hosts"), &owner, [&](const QImage& i, ImageLoader::Source) {
+        done = i.isNull();
+    }), 0u);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cache->diskCount(), 0);
+}
+
+TEST_F(ImageLoading, CancelledAndOrphanedRequestsNeverComplete)
+{
+    int completions = 0;
+    auto count = [&](const QImage&, const QByteArray&, const QString&) { ++completions; };
+    QObject owner;
+    // Same URL twice shares one transfer; cancelling one keeps the other.
+    const auto a = downloader->download(server.url("/held/1"), &owner, count);
+    downloader->download(server.url("/held/1"), &owner, count);
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/held/1") == 1; }, 10));
+    EXPECT_EQ(downloader->activeCount(), 1);
+    downloader->cancel(a);
+    EXPECT_EQ(downloader->activeCount(), 1);
+
+    // A request whose context goes away is dropped.
+    auto gone = std::make_unique<QObject>();
+    downloader->download(server.url("/held/2"), gone.get(), count);
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/held/2") == 1; }, 10));
+    gone.reset();
+    server.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return downloader->activeCount() == 0; }, 10));
+    EXPECT_EQ(completions, 1);
+
+    // cancelAll stops everything under way.
+    downloader->download(server.url("/held/3"), &owner, count);
+    downloader->download(server.url("/held/4"), &owner, count);
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/held/4") == 1 && server.hits("/held/3") == 1; }, 10));
+    downloader->cancelAll();
+    EXPECT_EQ(downloader->activeCount(), 0);
+    server.releaseHeld();
+    QCoreApplication::processEvents();
+    waitUntil([] { return false; }, 0.2);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ImageLoading, LoadIntoShowsPlaceholderAndANewerRequestSupersedesTheOlder)
+{
+    QImage placeholder(2, 2, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    auto target = std::make_unique<QObject>();
+    std::vector<QColor> shown;
+    auto apply = [&](const QImage& i) { shown.push_back(i.pixelColor(0, 0)); };
+
+    loader->loadInto(target.get(), server.url("/held/old"), placeholder, apply);
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/held/old") == 1; }, 10));
+    loader->loadInto(target.get(), server.url("/blue.png"), placeholder, apply);
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 3; }, 10));
+    server.releaseHeld(); // the old picture arrives late and is ignored
+    waitUntil([] { return false; }, 0.2);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], QColor(Qt::gray));
+    EXPECT_EQ(shown[1], QColor(Qt::gray));
+    EXPECT_EQ(shown[2], QColor(Qt::blue));
+
+    // A target that goes while its picture loads is never touched.
+    shown.clear();
+    loader->loadInto(target.get(), server.url("/red.png"), placeholder, apply);
+    target.reset();
+    waitUntil([] { return false; }, 0.3);
+    EXPECT_EQ(shown.size(), 1u); // the placeholder only
+}

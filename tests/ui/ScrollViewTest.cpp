@@ -1,0 +1,190 @@
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kit;
+
+namespace {
+
+class RecordingDelegate : public QObject, public ScrollViewDelegate {
+public:
+    QStringList events;
+    int scrolls = 0;
+    void scrollViewDidScroll(ScrollView*) override { ++scrolls; }
+    void scrollViewWillBeginDragging(ScrollView*) override { events << "beginDrag"; }
+    void scrollViewDidEndDragging(ScrollView*, bool decelerate) override
+    {
+        events << (decelerate ? "endDrag+decelerate" : "endDrag");
+    }
+    void scrollViewWillBeginDecelerating(ScrollView*) override { events << "beginDecelerate"; }
+    void scrollViewDidEndDecelerating(ScrollView*) override { events << "endDecelerate"; }
+    void scrollViewDidEndScrollingAnimation(ScrollView*) override { events << "endAnimation"; }
+};
+
+class ScrollViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::make_unique<View>(QRectF(0, 0, 375, 667));
+        scroll = new ScrollView(QRectF(0, 0, 320, 200), root.get());
+        scroll->setDelegate(&delegate);
+        root->show();
+    }
+    // A finger drag from `from` by `by`, in steps of 1/60 s on the virtual clock.
+    void drag(QPointF from, QPointF by, int steps = 6, bool lift = true)
+    {
+        Touch::down(scroll, from);
+        for (int i = 1; i <= steps; ++i) {
+            Clock::advance(1.0 / 60);
+            Touch::move(scroll, from + by * (double(i) / steps));
+        }
+        if (lift)
+            Touch::up(scroll, from + by);
+    }
+    testing_support::VirtualClock clock;
+    RecordingDelegate delegate;
+    std::unique_ptr<View> root;
+    ScrollView* scroll = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScrollViewFixture, OffsetSetInCodeIsKeptBeyondTheContentAndMovesTheContentView)
+{
+    scroll->setContentSize(QSizeF(960, 200));
+    auto* child = new View(QRectF(700, 0, 40, 40));
+    scroll->addSubview(child);
+    EXPECT_EQ(child->superview(), scroll->contentView());
+
+    scroll->setContentOffset(QPointF(1000, 0));
+    EXPECT_EQ(scroll->contentOffset(), QPointF(1000, 0));
+    EXPECT_EQ(scroll->contentView()->frame().topLeft(), QPointF(-1000, 0));
+    EXPECT_EQ(delegate.scrolls, 1);
+    // What would show at x 1000..1320 is not clipped away.
+    EXPECT_GE(scroll->contentView()->frame().width(), 1320);
+    EXPECT_EQ(child->convertPointToView(QPointF(0, 0), scroll), QPointF(-300, 0));
+    EXPECT_EQ(scroll->maximumContentOffset(), QPointF(640, 0));
+
+    // Animated in code: arrives after its animation, without tracking the clock.
+    scroll->setContentOffset(QPointF(320, 0), true);
+    Clock::advance(0.1);
+    EXPECT_FALSE(Clock::isTracking());
+    EXPECT_GT(scroll->contentOffset().x(), 320);
+    EXPECT_LT(scroll->contentOffset().x(), 1000);
+    Clock::advance(0.3);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(320, 0));
+    EXPECT_EQ(delegate.events, QStringList{"endAnimation"});
+}
+
+TEST_F(ScrollViewFixture, FingerDragMovesTheContentAndBouncesBackPastTheEdge)
+{
+    scroll->setContentSize(QSizeF(320, 600));
+    drag(QPointF(100, 150), QPointF(0, -100), 6, false);
+    // The drag starts where the finger passed the threshold (the first step).
+    EXPECT_NEAR(scroll->contentOffset().y(), 100 - 100.0 / 6, 1.0);
+    EXPECT_TRUE(scroll->isDragging());
+    Touch::up(scroll, QPointF(100, 50));
+    Clock::advance(3);
+
+    // Beyond the top edge: rubber band, then back to the edge once let go.
+    scroll->setContentOffset(QPointF(0, 0));
+    delegate.events.clear();
+    drag(QPointF(100, 20), QPointF(0, 160), 8, false);
+    EXPECT_LT(scroll->contentOffset().y(), 0);
+    EXPECT_GT(scroll->contentOffset().y(), -160);
+    Clock::advance(0.5); // the finger rests, so nothing flings
+    Touch::up(scroll, QPointF(100, 180));
+    Clock::advance(1.0);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+    EXPECT_EQ(delegate.events,
+              (QStringList{"beginDrag", "endDrag+decelerate", "beginDecelerate", "endDecelerate"}));
+
+    // Without bouncing the finger stops at the edge.
+    scroll->setBounces(false);
+    drag(QPointF(100, 20), QPointF(0, 160));
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+}
+
+TEST_F(ScrollViewFixture, PagingSnapsToTheNearestPageOrTheNextOneOnAFling)
+{
+    scroll->setContentSize(QSizeF(960, 200));
+    scroll->setPagingEnabled(true);
+    struct Case {
+        double from;
+        double by;
+        int steps;
+        double restBeforeLift;
+        double expected;
+    } cases[] = {
+        {0, -100, 6, 0.5, 0},      // a slow short drag springs back
+        {0, -200, 6, 0.5, 320},    // past half a page: next page
+        {320, -60, 2, 0, 640},     // a quick short flick turns the page
+        {640, 200, 6, 0.5, 320},   // back one page
+        {640, -300, 6, 0.5, 640},  // no page after the last
+    };
+    for (const Case& c : cases) {
+        scroll->setContentOffset(QPointF(c.from, 0));
+        drag(QPointF(250, 100), QPointF(c.by, 0), c.steps, false);
+        Clock::advance(c.restBeforeLift);
+        Touch::up(scroll, QPointF(250 + c.by, 100));
+        Clock::advance(1.0);
+        EXPECT_EQ(scroll->contentOffset(), QPointF(c.expected, 0)) << c.from << " by " << c.by;
+        EXPECT_FALSE(scroll->isDecelerating());
+    }
+}
+
+TEST_F(ScrollViewFixture, ClockTracksWhileDraggingAndDeceleratingSoDefaultModeTimersWait)
+{
+    scroll->setContentSize(QSizeF(320, 5000));
+    QObject owner;
+    int defaultTicks = 0, commonTicks = 0;
+    Timer::repeating(0.1, &owner, [&] { ++defaultTicks; }, RunLoopMode::Default);
+    Timer::repeating(0.1, &owner, [&] { ++commonTicks; }, RunLoopMode::Common);
+
+    drag(QPointF(100, 180), QPointF(0, -150), 6, false);
+    EXPECT_TRUE(Clock::isTracking());
+    const int before = defaultTicks;
+    Clock::advance(1.0);
+    EXPECT_EQ(defaultTicks, before);
+    EXPECT_GE(commonTicks, 10);
+
+    // A fling: still tracking while the content decelerates.
+    Touch::move(scroll, QPointF(100, 0));
+    Clock::advance(1.0 / 60);
+    Touch::move(scroll, QPointF(100, -30));
+    Touch::up(scroll, QPointF(100, -30));
+    EXPECT_TRUE(scroll->isDecelerating());
+    EXPECT_TRUE(Clock::isTracking());
+    Clock::advance(0.15);
+    EXPECT_EQ(defaultTicks, before);
+    Clock::advance(3.0);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_FALSE(Clock::isTracking());
+    EXPECT_GT(defaultTicks, before);
+    EXPECT_GT(scroll->contentOffset().y(), 150 + 180);
+}
+
+TEST_F(ScrollViewFixture, WheelScrollsWithinTheContentLikeAShortDrag)
+{
+    scroll->setContentSize(QSizeF(320, 1000));
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, scroll->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll, &wheel);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 80));
+    EXPECT_TRUE(Clock::isTracking());
+    Clock::advance(0.5);
+    EXPECT_FALSE(Clock::isTracking());
+    EXPECT_EQ(delegate.events, (QStringList{"beginDrag", "endDrag"}));
+    QWheelEvent up(at, scroll->mapToGlobal(at), QPoint(), QPoint(0, 2400), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll, &up);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+}
