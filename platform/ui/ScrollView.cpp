@@ -391,8 +391,8 @@ void ScrollView::mouseMoveEvent(QMouseEvent* e)
                 touchCancelled();
             return;
         }
-        // The drag starts here, so the content does not jump by the threshold.
-        pressPoint_ = point;
+        // The content follows from the moment the finger passed the threshold.
+        pressPoint_ += moved / std::hypot(moved.x(), moved.y()) * kDragThreshold;
         pressOffset_ = offset_;
         stopMotion();
         beginDragging();

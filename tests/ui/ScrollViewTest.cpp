@@ -87,8 +87,8 @@ TEST_F(ScrollViewFixture, FingerDragMovesTheContentAndBouncesBackPastTheEdge)
 {
     scroll->setContentSize(QSizeF(320, 600));
     drag(QPointF(100, 150), QPointF(0, -100), 6, false);
-    // The drag starts where the finger passed the threshold (the first step).
-    EXPECT_NEAR(scroll->contentOffset().y(), 100 - 100.0 / 6, 1.0);
+    // The content follows from where the finger passed the threshold.
+    EXPECT_NEAR(scroll->contentOffset().y(), 100 - ScrollView::kDragThreshold, 1.0);
     EXPECT_TRUE(scroll->isDragging());
     Touch::up(scroll, QPointF(100, 50));
     Clock::advance(3);
