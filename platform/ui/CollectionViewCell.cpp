@@ -1,0 +1,13 @@
+#include "platform/ui/CollectionViewCell.h"
+
+namespace kit {
+
+CollectionViewCell::CollectionViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : View(parent), reuseIdentifier_(reuseIdentifier)
+{
+    content_ = new View(this);
+}
+
+void CollectionViewCell::layoutSubviews() { content_->setFrame(bounds()); }
+
+} // namespace kit

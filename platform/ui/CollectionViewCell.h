@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QString>
+
+namespace kit {
+
+// One item of a collection view; its views go into contentView(). Cells are
+// kept by reuse identifier and handed out again (prepareForReuse runs first).
+class CollectionViewCell : public View {
+    Q_OBJECT
+public:
+    explicit CollectionViewCell(const QString& reuseIdentifier = {}, QWidget* parent = nullptr);
+
+    QString reuseIdentifier() const { return reuseIdentifier_; }
+    void setReuseIdentifier(const QString& id) { reuseIdentifier_ = id; }
+    View* contentView() const { return content_; }
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected) { selected_ = selected; }
+
+    virtual void prepareForReuse() {}
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    QString reuseIdentifier_;
+    View* content_ = nullptr;
+    bool selected_ = false;
+};
+
+} // namespace kit
