@@ -2,11 +2,12 @@
 
 #include "platform/ui/View.h"
 
+#include "platform/core/Timer.h"
+
 #include <QPointer>
 
 namespace kit {
 
-class Timer;
 
 // The spinning wheel: twelve spokes, turning twelve steps a second on the
 // kit clock while animating. Hidden when stopped unless told otherwise.

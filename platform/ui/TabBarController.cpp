@@ -106,6 +106,7 @@ void TabBarController::setSelectedIndex(int index)
     ViewController* old = selectedViewController();
     ViewController* next = list.at(index);
     const bool visible = isAppeared();
+    next->view(); // loaded before the appearance events, as for a push
     if (visible) {
         if (old)
             old->beginAppearanceTransition(false, false);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+
+namespace kit {
+class Window;
+}
+
+// The application delegate: decides between the stored account and a guest
+// account before it builds the one window, starts the platform components,
+// and passes on the application's life-cycle events and incoming URLs.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The application's own window; empty until loginMainWindow has run.
+    kit::Window* window() const { return window_.get(); }
+
+    bool applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions = {});
+    // Builds and shows the window, then starts the components that need it.
+    virtual void loginMainWindow();
+    void umLogin();
+    void umStatic();
+
+    void applicationDidReceiveMemoryWarning();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationWillResignActive() {}
+    void applicationDidBecomeActive() {}
+    void applicationWillTerminate() {}
+    bool applicationOpenURLSourceApplicationAnnotation(const QUrl& url,
+                                                       const QString& sourceApplication = {},
+                                                       const QVariant& annotation = {});
+
+    // After a failed guest-account request the next attempt is scheduled 2 s
+    // later, then 4, 8, ... up to a minute: the delay of the one scheduled.
+    double guestRetryDelay() const { return retryDelay_; }
+    bool isRetryingGuestAccount() const { return retrying_; }
+
+    // Posted (no object) when the system runs low on memory; the image cache
+    // empties its memory and cancels its downloads on it.
+    static const char* const MemoryWarningNotification;
+
+private:
+    void requestGuestAccount();
+    void guestAccountFailed();
+
+    std::unique_ptr<kit::Window> window_;
+    double retryDelay_ = 0;
+    int failures_ = 0;
+    bool retrying_ = false;
+};

@@ -1,0 +1,58 @@
+#include "common/HUDHelper.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+kit::View* targetOr(kit::View* view, kit::View* fallback) { return view ? view : fallback; }
+
+} // namespace
+
+void HUDHelper::show(const QString& text, const QString& icon, kit::View* view)
+{
+    kit::View* target = targetOr(view, kit::Window::lastWindow());
+    if (!target)
+        return;
+    kit::ProgressHUD* hud = kit::ProgressHUD::showHUDAddedTo(target, true);
+    hud->setLabelText(text);
+    hud->setCustomView(new kit::ImageView(kit::Image::named(icon)));
+    hud->setMode(kit::ProgressHUD::Mode::CustomView);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(true, MessageDuration);
+}
+
+void HUDHelper::showSuccess(const QString& text, kit::View* view) { show(text, "success", view); }
+void HUDHelper::showError(const QString& text, kit::View* view) { show(text, "error", view); }
+void HUDHelper::showSuccess(const QString& text) { showSuccess(text, nullptr); }
+void HUDHelper::showError(const QString& text) { showError(text, nullptr); }
+
+kit::ProgressHUD* HUDHelper::showMessage(const QString& text, kit::View* view)
+{
+    kit::View* target = targetOr(view, kit::Window::lastWindow());
+    if (!target)
+        return nullptr;
+    kit::ProgressHUD* hud = kit::ProgressHUD::showHUDAddedTo(target, true);
+    hud->setLabelText(text);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->setDimBackground(true);
+    return hud;
+}
+
+kit::ProgressHUD* HUDHelper::showMessage(const QString& text) { return showMessage(text, nullptr); }
+
+kit::ProgressHUD* HUDHelper::showMessag(const QString& text, kit::View* view)
+{
+    return showMessage(text, targetOr(view, kit::Window::keyWindow()));
+}
+
+void HUDHelper::hideHUDForView(kit::View* view)
+{
+    kit::View* target = targetOr(view, kit::Window::lastWindow());
+    if (target)
+        kit::ProgressHUD::hideHUDForView(target, true);
+}
+
+void HUDHelper::hideHUD() { hideHUDForView(nullptr); }

@@ -1,0 +1,228 @@
+#include "app/AppDelegate.h"
+#include "app/KTSliderController.h"
+#include "common/AppConfig.h"
+#include "common/KTAccountTool.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Messaging.h"
+#include "platform/services/PaymentClient.h"
+#include "platform/services/PublishingEnvironment.h"
+#include "platform/services/ServiceCallLog.h"
+#include "platform/services/ShareClient.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "standin/Standin.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using kit::ServiceCallLog;
+
+namespace {
+
+const char* const GuestPath = "Api/User/accesstoken/username/userpwd/";
+
+// Records whether an account was stored when the window was built.
+class ObservedDelegate : public AppDelegate {
+public:
+    void loginMainWindow() override
+    {
+        ++windowsBuilt;
+        accountStoredBeforeWindow = KTAccountTool::account().has_value();
+        AppDelegate::loginMainWindow();
+    }
+    int windowsBuilt = 0;
+    bool accountStoredBeforeWindow = false;
+};
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin_.start());
+        qputenv("VELTORA_API_BASEURL", standin_.apiBaseUrl().toUtf8());
+        AppConfig::reload();
+        KTAccountTool::removeAccount();
+        ServiceCallLog::clear();
+        kit::Analytics::reset();
+        kit::Messaging::reset();
+        kit::ShareClient::reset();
+        kit::PaymentClient::reset();
+        kit::PublishingEnvironment::reset();
+        delegate_ = std::make_unique<ObservedDelegate>();
+    }
+    void TearDown() override
+    {
+        delegate_.reset();
+        KTAccountTool::removeAccount();
+        qunsetenv("VELTORA_API_BASEURL");
+        AppConfig::reload();
+    }
+    static void storeAccount()
+    {
+        KTAccountTool::saveAccount(KTAccount::accountWithDict(
+            QJsonObject{{"token", "stored-token"}, {"type", "2"}, {"expires", 7200}}));
+    }
+
+    testing_support::VirtualClock clock_;
+    standin::Standin standin_;
+    std::unique_ptr<ObservedDelegate> delegate_;
+};
+
+TEST_F(LaunchTest, StoredAccountBuildsTheWindowDuringLaunchWithoutARequest)
+{
+    storeAccount();
+    EXPECT_TRUE(delegate_->applicationDidFinishLaunchingWithOptions());
+
+    kit::Window* window = delegate_->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isKeyWindow());
+    auto* slider = qobject_cast<KTSliderController*>(window->rootViewController());
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(slider->centerViewController(), nullptr);
+    EXPECT_EQ(slider->centerViewController()->asTabBarController()->viewControllers().size(), 4);
+
+    // Components: publishing environment, share registration and analytics
+    // start, then messaging registration.
+    const int publishing = ServiceCallLog::indexOf("PublishingEnvironment.initialize");
+    const int share = ServiceCallLog::indexOf("ShareClient.setAppKey");
+    const int analytics = ServiceCallLog::indexOf("Analytics.start");
+    const int messaging = ServiceCallLog::indexOf("Messaging.registerApp");
+    ASSERT_GE(publishing, 0);
+    EXPECT_LT(publishing, share);
+    EXPECT_LT(share, analytics);
+    EXPECT_LT(analytics, messaging);
+    EXPECT_EQ(kit::Messaging::pushCertificate(), "istore_dev");
+    EXPECT_TRUE(kit::Messaging::options().value("consoleLog").toBool());
+    EXPECT_EQ(kit::Analytics::config().channel, "App Store");
+    EXPECT_EQ(kit::Analytics::userId(), "playerID");
+    EXPECT_FALSE(kit::Analytics::appVersion().isEmpty());
+    EXPECT_TRUE(kit::ShareClient::isRegistered(kit::ShareClient::Platform::WeChat));
+    EXPECT_TRUE(kit::ShareClient::isRegistered(kit::ShareClient::Platform::QQ));
+    EXPECT_TRUE(kit::ShareClient::isRegistered(kit::ShareClient::Platform::Weibo));
+
+    testing_support::waitUntil([] { return false; }, 0.2);
+    EXPECT_EQ(standin_.api().requestCount(GuestPath), 0);
+}
+
+TEST_F(LaunchTest, GuestLaunchStoresTheAccountThenBuildsTheWindow)
+{
+    EXPECT_TRUE(delegate_->applicationDidFinishLaunchingWithOptions());
+    // Messaging is registered before the reply; no window yet.
+    EXPECT_TRUE(kit::Messaging::isRegistered());
+    EXPECT_EQ(delegate_->window(), nullptr);
+
+    ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->window() != nullptr; }, 20));
+    EXPECT_EQ(standin_.api().requestCount(GuestPath), 1);
+    EXPECT_TRUE(delegate_->accountStoredBeforeWindow);
+    const auto account = KTAccountTool::account();
+    ASSERT_TRUE(account.has_value());
+    EXPECT_FALSE(account->token.isEmpty());
+    EXPECT_EQ(account->type, "1");
+    EXPECT_LT(ServiceCallLog::indexOf("Messaging.registerApp"),
+              ServiceCallLog::indexOf("PublishingEnvironment.initialize"));
+    EXPECT_EQ(delegate_->windowsBuilt, 1);
+}
+
+// Without a guest account at first start the window is still built, the
+// user is told, and the guest request is tried again until it succeeds.
+TEST_F(LaunchTest, FailedGuestRequestBuildsTheWindowAndRetries)
+{
+    struct Case {
+        const char* name;
+        bool refuse;
+        QByteArray body;
+    } cases[] = {
+        {"no network", true, {}},
+        {"other code", false, R"({"code":300,"result":"busy"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTAccountTool::removeAccount();
+        delegate_ = std::make_unique<ObservedDelegate>();
+        standin_.api().clearLog();
+        if (c.refuse)
+            standin_.api().refuseConnections();
+        else
+            standin_.api().script(GuestPath, standin::ScriptedReply::raw(200, "text/html", c.body));
+
+        delegate_->applicationDidFinishLaunchingWithOptions();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->window() != nullptr; }, 20));
+        kit::Window* window = delegate_->window();
+        EXPECT_FALSE(KTAccountTool::account().has_value());
+        kit::ProgressHUD* hud = kit::ProgressHUD::HUDForView(kit::Window::lastWindow());
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->labelText(), "请求数据失败");
+        EXPECT_TRUE(delegate_->isRetryingGuestAccount());
+
+        // The next attempt comes 2 s later and stores the account; the window stays the one built.
+        if (c.refuse)
+            ASSERT_TRUE(standin_.api().acceptConnections());
+        const int before = standin_.api().requestCount(GuestPath);
+        kit::Clock::advance(1.9);
+        testing_support::waitUntil([] { return false; }, 0.1);
+        EXPECT_EQ(standin_.api().requestCount(GuestPath), before);
+        kit::Clock::advance(0.1);
+        ASSERT_TRUE(testing_support::waitUntil([] { return KTAccountTool::account().has_value(); }, 20));
+        EXPECT_EQ(delegate_->window(), window);
+        EXPECT_EQ(delegate_->windowsBuilt, 1);
+        EXPECT_FALSE(delegate_->isRetryingGuestAccount());
+    }
+}
+
+TEST_F(LaunchTest, RetriesBackOffUpToAMinute)
+{
+    standin_.api().refuseConnections();
+    delegate_->applicationDidFinishLaunchingWithOptions();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->window() != nullptr; }, 20));
+    QList<double> delays;
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->isRetryingGuestAccount(); }, 20));
+        delays << delegate_->guestRetryDelay();
+        kit::Clock::advance(delegate_->guestRetryDelay());
+        EXPECT_FALSE(delegate_->isRetryingGuestAccount()); // the attempt is under way
+    }
+    EXPECT_EQ(delays, QList<double>({2, 4, 8, 16, 32, 60, 60}));
+}
+
+TEST_F(LaunchTest, IncomingUrlRule)
+{
+    delegate_->umLogin();
+    const QString wechat = AppConfig::wechatAppId();
+    struct Case {
+        QString url;
+        bool answer;
+        bool payment;
+    } cases[] = {
+        {wechat + "://oauth?code=1", true, false},
+        {wechat + "://safepay/?resultStatus=9000", true, false},
+        {"veltora2088://safepay/?resultStatus=9000", false, true},
+        {"veltora2088://platformapi/startapp", false, false},
+    };
+    for (const Case& c : cases) {
+        kit::PaymentClient::reset();
+        EXPECT_EQ(delegate_->applicationOpenURLSourceApplicationAnnotation(QUrl(c.url)), c.answer) << c.url.toStdString();
+        EXPECT_EQ(kit::PaymentClient::results().size(), c.payment ? 1 : 0) << c.url.toStdString();
+    }
+}
+
+TEST_F(LaunchTest, LifeCycleEventsReachTheirComponents)
+{
+    delegate_->applicationDidEnterBackground();
+    EXPECT_TRUE(kit::Messaging::isInBackground());
+    delegate_->applicationWillEnterForeground();
+    EXPECT_FALSE(kit::Messaging::isInBackground());
+
+    int warnings = 0;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().observe(AppDelegate::MemoryWarningNotification, &context,
+                                                     [&](const kit::Notification&) { ++warnings; });
+    delegate_->applicationDidReceiveMemoryWarning();
+    EXPECT_EQ(warnings, 1);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "common/HUDHelper.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QList<kit::ProgressHUD*> hudsOn(kit::View* view)
+{
+    QList<kit::ProgressHUD*> out;
+    for (kit::View* v : view->subviews())
+        if (auto* hud = qobject_cast<kit::ProgressHUD*>(v))
+            out.append(hud);
+    return out;
+}
+
+class HUDHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<kit::Window>();
+        window_->makeKeyAndVisible();
+    }
+    testing_support::VirtualClock clock_;
+    std::unique_ptr<kit::Window> window_;
+};
+
+TEST_F(HUDHelperTest, IconMessagesGoAfterSevenTenthsEachFromItsOwnCall)
+{
+    HUDHelper::showError("请求数据失败");
+    kit::Clock::advance(0.3);
+    HUDHelper::showSuccess("退出成功");
+    QList<kit::ProgressHUD*> huds = hudsOn(window_.get());
+    ASSERT_EQ(huds.size(), 2);
+    EXPECT_EQ(huds[0]->labelText(), "请求数据失败");
+    EXPECT_EQ(huds[1]->labelText(), "退出成功");
+    EXPECT_EQ(huds[0]->mode(), kit::ProgressHUD::Mode::CustomView);
+    EXPECT_NE(huds[0]->customView(), nullptr);
+
+    kit::Clock::advance(0.39); // 0.69 s after the first call
+    EXPECT_TRUE(huds[0]->isShowing());
+    kit::Clock::advance(0.02); // 0.71 s
+    EXPECT_FALSE(huds[0]->isShowing());
+    EXPECT_TRUE(huds[1]->isShowing());
+    kit::Clock::advance(0.3); // 0.71 s after the second call
+    EXPECT_FALSE(huds[1]->isShowing());
+    kit::Clock::advance(1.0);
+    EXPECT_TRUE(hudsOn(window_.get()).isEmpty());
+}
+
+TEST_F(HUDHelperTest, HideHUDHidesOnlyTheTopmost)
+{
+    HUDHelper::hideHUD(); // nothing to hide
+    kit::ProgressHUD* first = HUDHelper::showMessage("上传中");
+    kit::ProgressHUD* second = HUDHelper::showMessage("上传中");
+    HUDHelper::hideHUD();
+    kit::Clock::advance(1.0);
+    const QList<kit::ProgressHUD*> huds = hudsOn(window_.get());
+    ASSERT_EQ(huds.size(), 1);
+    EXPECT_EQ(huds[0], first);
+    Q_UNUSED(second);
+}
+
+TEST_F(HUDHelperTest, ShowMessageDimsAndStays)
+{
+    kit::ProgressHUD* hud = HUDHelper::showMessage("请稍候");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->dimBackground());
+    EXPECT_EQ(hud->mode(), kit::ProgressHUD::Mode::Indeterminate);
+    kit::Clock::advance(30.0);
+    EXPECT_TRUE(hud->isShowing());
+    EXPECT_EQ(hudsOn(window_.get()).size(), 1);
+    HUDHelper::hideHUD();
+    kit::Clock::advance(1.0);
+    EXPECT_TRUE(hudsOn(window_.get()).isEmpty());
+}
+
+TEST_F(HUDHelperTest, MessagesGoOnTheTopmostWindow)
+{
+    kit::Window keyboard;
+    keyboard.setWindowLevel(10);
+    keyboard.setHidden(false);
+    HUDHelper::showError("请先登录");
+    EXPECT_EQ(hudsOn(&keyboard).size(), 1);
+    EXPECT_TRUE(hudsOn(window_.get()).isEmpty());
+    // With a view given, it goes there.
+    HUDHelper::showError("x", window_.get());
+    EXPECT_EQ(hudsOn(window_.get()).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "platform/core/Clock.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+TEST(AnimationCurve, EndsMeetAndShapesDiffer)
+{
+    using C = Animation::Curve;
+    for (C c : {C::Linear, C::EaseIn, C::EaseOut, C::EaseInOut, C::Spring}) {
+        EXPECT_NEAR(Animation::curveValue(c, 0.0), 0.0, 1e-9);
+        EXPECT_NEAR(Animation::curveValue(c, 1.0), 1.0, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(Animation::curveValue(C::Linear, 0.3), 0.3);
+    EXPECT_LT(Animation::curveValue(C::EaseIn, 0.3), 0.3);
+    EXPECT_GT(Animation::curveValue(C::EaseOut, 0.3), 0.3);
+    EXPECT_NEAR(Animation::curveValue(C::EaseInOut, 0.5), 0.5, 1e-6);
+    // A loose spring overshoots; a damping of 1 never does.
+    double peak = 0, peakDamped = 0;
+    for (int i = 0; i <= 100; ++i) {
+        peak = std::max(peak, Animation::curveValue(C::Spring, i / 100.0, 0.3, 0));
+        peakDamped = std::max(peakDamped, Animation::curveValue(C::Spring, i / 100.0, 1.0, 0));
+    }
+    EXPECT_GT(peak, 1.05);
+    EXPECT_LE(peakDamped, 1.0 + 1e-9);
+}
+
+TEST(Animation, RunsOnTheVirtualClockWithDelayAndCompletion)
+{
+    testing_support::VirtualClock clock;
+    View v(QRectF(0, 0, 100, 100));
+    bool finished = false;
+    int calls = 0;
+    Animation::animate(1.0, 0.5, Animation::Curve::Linear, [&] {
+        v.setFrame(QRectF(100, 0, 100, 100));
+        v.setAlpha(0.0);
+    }, [&](bool ok) { finished = ok; ++calls; });
+    // The model value is the end value at once; what is drawn moves.
+    EXPECT_EQ(v.frame().left(), 100);
+    EXPECT_EQ(v.presentationFrame().left(), 0);
+    Clock::advance(0.5); // the delay
+    EXPECT_NEAR(v.presentationFrame().left(), 0, 2);
+    Clock::advance(0.5);
+    EXPECT_NEAR(v.presentationFrame().left(), 50, 2);
+    EXPECT_NEAR(v.presentationAlpha(), 0.5, 0.02);
+    EXPECT_EQ(calls, 0);
+    Clock::advance(0.6);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(v.presentationFrame().left(), 100);
+    EXPECT_EQ(v.geometry().left(), 100);
+    EXPECT_EQ(Animation::runningCount(), 0);
+}
+
+TEST(Animation, ALaterChangeTakesOverAndTheFirstCompletesUnfinished)
+{
+    testing_support::VirtualClock clock;
+    View v(QRectF(0, 0, 10, 10));
+    std::vector<bool> results;
+    Animation::animate(1.0, 0, Animation::Curve::Linear, [&] { v.setAlpha(0.0); },
+                       [&](bool ok) { results.push_back(ok); });
+    Clock::advance(0.5);
+    v.setAlpha(1.0); // without animation
+    Clock::advance(0.1);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_DOUBLE_EQ(v.presentationAlpha(), 1.0);
+}
+
+TEST(Animation, KeyFramesRunInTheirSlices)
+{
+    testing_support::VirtualClock clock;
+    View v(QRectF(0, 0, 10, 10));
+    bool done = false;
+    Animation::animateKeyframes(1.0, 0, [&] {
+        Animation::addKeyframe(0.0, 0.5, [&] { v.setFrame(QRectF(100, 0, 10, 10)); });
+        Animation::addKeyframe(0.5, 0.5, [&] { v.setFrame(QRectF(100, 200, 10, 10)); });
+    }, [&](bool) { done = true; });
+    Clock::advance(0.25);
+    EXPECT_NEAR(v.presentationFrame().left(), 50, 3);
+    EXPECT_NEAR(v.presentationFrame().top(), 0, 0.01);
+    Clock::advance(0.5);
+    EXPECT_NEAR(v.presentationFrame().left(), 100, 0.01);
+    EXPECT_NEAR(v.presentationFrame().top(), 100, 6);
+    Clock::advance(0.3);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(v.presentationFrame(), QRectF(100, 200, 10, 10));
+}
+
+TEST(Animation, CompletionIsDroppedWithItsContext)
+{
+    testing_support::VirtualClock clock;
+    View v(QRectF(0, 0, 10, 10));
+    auto* owner = new QObject;
+    bool ran = false;
+    Animation::animate(0.3, [&] { v.setAlpha(0.2); }, [&](bool) { ran = true; }, owner);
+    delete owner;
+    Clock::advance(0.5);
+    EXPECT_FALSE(ran);
+}
+
+TEST(ProgressHUD, HidesAnimatedAndRemovesItself)
+{
+    testing_support::VirtualClock clock;
+    Window w;
+    w.show();
+    ProgressHUD* first = ProgressHUD::showHUDAddedTo(&w, true);
+    first->setDimBackground(true);
+    first->setLabelText("加载中");
+    EXPECT_TRUE(first->indicator()->isAnimating());
+    auto* icon = new View(QRectF(0, 0, 37, 37));
+    ProgressHUD* second = ProgressHUD::showHUDAddedTo(&w, true);
+    second->setMode(ProgressHUD::Mode::CustomView);
+    second->setCustomView(icon);
+    second->setRemoveFromSuperViewOnHide(true);
+    second->hide(true, 0.7);
+    EXPECT_EQ(ProgressHUD::HUDForView(&w), second);
+
+    // The HUD covers the window and keeps touches from what lies below.
+    EXPECT_EQ(Touch::target(&w, QPointF(5, 5)), second);
+
+    QPointer<ProgressHUD> s(second), f(first);
+    Clock::advance(0.69);
+    EXPECT_FALSE(s.isNull());
+    Clock::advance(0.5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull());
+    EXPECT_EQ(ProgressHUD::HUDForView(&w), first);
+
+    EXPECT_TRUE(ProgressHUD::hideHUDForView(&w, true));
+    Clock::advance(0.5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_FALSE(ProgressHUD::hideHUDForView(&w, true));
+}

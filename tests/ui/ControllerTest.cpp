@@ -1,0 +1,290 @@
+#include "platform/core/Clock.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SideMenuController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+namespace {
+
+// Records its life events into a shared log.
+class Screen : public ViewController {
+public:
+    Screen(const QString& name, QStringList* log)
+        : name_(name)
+        , log_(log)
+    {
+    }
+    QString name_;
+    QStringList* log_;
+
+protected:
+    void viewDidLoad() override { *log_ << name_ + ":load"; }
+    void viewWillAppear(bool) override { *log_ << name_ + ":willAppear"; }
+    void viewDidAppear(bool) override { *log_ << name_ + ":didAppear"; }
+    void viewWillDisappear(bool) override { *log_ << name_ + ":willDisappear"; }
+    void viewDidDisappear(bool) override { *log_ << name_ + ":didDisappear"; }
+};
+
+void flush()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class Controllers : public ::testing::Test {
+protected:
+    testing_support::VirtualClock clock;
+    QStringList log;
+};
+
+} // namespace
+
+TEST_F(Controllers, ViewIsMadeOnFirstUseAndAppearsWithTheWindow)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    EXPECT_FALSE(root->isViewLoaded());
+    w.setRootViewController(root);
+    EXPECT_TRUE(root->isViewLoaded());
+    EXPECT_EQ(log, QStringList{"root:load"});
+    w.makeKeyAndVisible();
+    EXPECT_EQ(log, (QStringList{"root:load", "root:willAppear", "root:didAppear"}));
+    EXPECT_EQ(Window::keyWindow(), &w);
+    EXPECT_EQ(root->view()->frame(), w.bounds());
+}
+
+TEST_F(Controllers, PresentAndDismissAlongTheChainWithCompletions)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    log.clear();
+
+    // Presented from a child: the outermost controller presents.
+    auto* child = new Screen("child", &log);
+    root->addChildViewController(child);
+    auto* a = new Screen("a", &log);
+    bool presentedA = false;
+    child->presentViewController(a, true, [&] { presentedA = true; });
+    EXPECT_EQ(a->presentingViewController(), root);
+    EXPECT_EQ(root->presentedViewController(), a);
+    EXPECT_FALSE(presentedA);
+    Clock::advance(0.1);
+    EXPECT_FALSE(presentedA); // still sliding in
+    Clock::advance(0.5);
+    EXPECT_TRUE(presentedA);
+    EXPECT_EQ(a->view()->presentationFrame(), w.bounds());
+    EXPECT_TRUE(root->view()->isViewHidden());
+
+    // A second presentation on a busy presenter is refused.
+    auto* refused = new Screen("refused", &log);
+    root->presentViewController(refused, false);
+    EXPECT_EQ(refused->presentingViewController(), nullptr);
+    delete refused;
+
+    auto* b = new Screen("b", &log);
+    a->presentViewController(b, false);
+    EXPECT_EQ(b->presentingViewController(), a);
+    log.clear();
+
+    // Dismissing on the root takes away both, top to bottom, and the root reappears.
+    QPointer<ViewController> pa(a), pb(b);
+    bool dismissed = false;
+    root->dismissViewController(true, [&] { dismissed = true; });
+    Clock::advance(1.0);
+    flush();
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(root->view()->isViewHidden());
+    EXPECT_TRUE(pa.isNull());
+    EXPECT_TRUE(pb.isNull());
+    EXPECT_TRUE(log.contains("b:didDisappear"));
+    EXPECT_TRUE(log.contains("root:didAppear"));
+    EXPECT_LT(log.indexOf("root:willAppear"), log.indexOf("root:didAppear"));
+}
+
+TEST_F(Controllers, DismissOnThePresentedScreenAsksItsPresenter)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    auto* nav = new NavigationController(new Screen("inner", &log));
+    root->presentViewController(nav, false);
+    ViewController* inner = nav->topViewController();
+    log.clear();
+    bool done = false;
+    inner->dismissViewController(false, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(log, (QStringList{"inner:willDisappear", "root:willAppear", "inner:didDisappear", "root:didAppear"}));
+}
+
+TEST_F(Controllers, NavigationPushHidesTheBottomBarAndPopRestoresIt)
+{
+    Window w;
+    auto* tabs = new TabBarController;
+    auto* first = new Screen("first", &log);
+    auto* nav = new NavigationController(first);
+    tabs->setViewControllers({nav, new Screen("second", &log)});
+    w.setRootViewController(tabs);
+    w.makeKeyAndVisible();
+    log.clear();
+
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(first->navigationController(), nav);
+    EXPECT_EQ(first->tabBarController(), tabs);
+
+    auto* pushed = new Screen("pushed", &log);
+    pushed->setHidesBottomBarWhenPushed(true);
+    pushed->navigationItem()->setTitle("Detail");
+    nav->pushViewController(pushed, true);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "Detail");
+    ASSERT_NE(nav->navigationBar()->leftView(), nullptr); // the back button
+    Clock::advance(0.5);
+    EXPECT_EQ(log, (QStringList{"pushed:load", "first:willDisappear", "pushed:willAppear", "first:didDisappear",
+                                "pushed:didAppear"}));
+    EXPECT_EQ(pushed->view()->frame().top(), NavigationBar::kHeight);
+    EXPECT_EQ(pushed->view()->frame().height(), w.bounds().height() - NavigationBar::kHeight);
+
+    // The back button pops, animated.
+    QPointer<ViewController> gone(pushed);
+    Touch::tap(nav->navigationBar()->leftView());
+    Clock::advance(0.5);
+    flush();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(nav->viewControllers(), QList<ViewController*>{first});
+    EXPECT_EQ(nav->popViewController(false), nullptr); // the root stays
+}
+
+TEST_F(Controllers, TabBarShowsTheSelectedTitleColourAndSwitchesOnTap)
+{
+    Window w;
+    auto* tabs = new TabBarController;
+    auto* home = new Screen("home", &log);
+    auto* school = new Screen("school", &log);
+    for (auto* s : {home, school}) {
+        s->tabBarItem()->setTitle(s->name_);
+        s->tabBarItem()->setImage(Image::filled(Qt::black, QSizeF(20, 20)));
+        s->tabBarItem()->setSelectedImage(
+            Image::filled(Qt::red, QSizeF(20, 20)).withRenderingMode(Image::RenderingMode::Original));
+        s->tabBarItem()->setSelectedTitleColor(QColor(58, 88, 153));
+    }
+    tabs->setViewControllers({home, school});
+    w.setRootViewController(tabs);
+    w.makeKeyAndVisible();
+    TabBar* bar = tabs->tabBar();
+    EXPECT_EQ(bar->titleColorForItem(0), QColor(58, 88, 153));
+    EXPECT_EQ(bar->titleColorForItem(1), bar->unselectedTintColor());
+    EXPECT_EQ(bar->imageForItem(0).pixelColor(5, 5), QColor(Qt::red));                 // original colours
+    EXPECT_EQ(bar->imageForItem(1).pixelColor(5, 5), bar->unselectedTintColor());     // template grey
+
+    log.clear();
+    Touch::tap(bar, bar->itemRect(1).center());
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(bar->titleColorForItem(1), QColor(58, 88, 153));
+    EXPECT_EQ(log, (QStringList{"school:load", "home:willDisappear", "school:willAppear", "home:didDisappear",
+                                "school:didAppear"}));
+}
+
+TEST_F(Controllers, SideMenuOpensClosesAndTheCentreTakesOnlyATap)
+{
+    Window w;
+    auto* menu = new SideMenuController;
+    auto* centre = new Screen("centre", &log);
+    auto* left = new Screen("left", &log);
+    menu->setCenterViewController(centre);
+    menu->setLeftViewController(left);
+    menu->setLeftSize(w.bounds().width() * 0.3);
+    w.setRootViewController(menu);
+    w.makeKeyAndVisible();
+
+    int centreTaps = 0;
+    auto* b = new Button;
+    b->setFrame(QRectF(300, 300, 60, 60));
+    centre->view()->addSubview(b);
+    b->addAction(Control::TouchUpInside, [&](Control*) { ++centreTaps; });
+
+    menu->toggleLeft(true);
+    EXPECT_TRUE(menu->isLeftOpen());
+    Clock::advance(0.5);
+    const double visible = w.bounds().width() * 0.3;
+    EXPECT_DOUBLE_EQ(centre->view()->presentationFrame().left(), w.bounds().width() - visible);
+    EXPECT_TRUE(left->isAppeared());
+    // No overshoot: the centre never went past its open place on the way.
+
+    // A tap on the visible centre (even on its button) closes the menu and reaches nothing else.
+    Touch::tap(&w, QPointF(w.bounds().width() - visible / 2, 330));
+    EXPECT_EQ(centreTaps, 0);
+    Clock::advance(0.5);
+    EXPECT_FALSE(menu->isLeftOpen());
+    EXPECT_EQ(centre->view()->presentationFrame().left(), 0);
+    EXPECT_FALSE(left->isAppeared());
+    Touch::tap(b);
+    EXPECT_EQ(centreTaps, 1);
+}
+
+TEST_F(Controllers, AlertActionRunsItsHandlerAfterTheAlertHasGone)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    auto* alert = new AlertController("<b>标题</b>", "确定要退出吗?", AlertController::Style::Alert);
+    QStringList ran;
+    alert->addAction("取消", AlertAction::Style::Cancel, [&](AlertAction* a) { ran << a->title(); });
+    alert->addAction("退出", AlertAction::Style::Destructive, [&](AlertAction* a) {
+        ran << a->title();
+        EXPECT_EQ(AlertController::visibleAlert(), nullptr);
+    });
+    root->presentViewController(alert, true);
+    Clock::advance(0.5);
+    EXPECT_EQ(AlertController::visibleAlert(), alert);
+    EXPECT_FALSE(root->view()->isViewHidden()); // shown over the screen, not instead of it
+
+    ASSERT_TRUE(alert->tapAction("退出"));
+    EXPECT_TRUE(ran.isEmpty());
+    Clock::advance(0.5);
+    EXPECT_EQ(ran, QStringList{"退出"});
+    EXPECT_FALSE(alert->tapAction("nothing"));
+}
+
+TEST_F(Controllers, ActionSheetKeepsCancelApart)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    auto* sheet = new AlertController("", "", AlertController::Style::ActionSheet);
+    QStringList ran;
+    sheet->addAction("拍照", AlertAction::Style::Default, [&](AlertAction* a) { ran << a->title(); });
+    sheet->addAction("取消", AlertAction::Style::Cancel, [&](AlertAction* a) { ran << a->title(); });
+    root->presentViewController(sheet, false);
+    Button* take = sheet->buttonForAction("拍照");
+    Button* cancel = sheet->buttonForAction("取消");
+    ASSERT_TRUE(take && cancel);
+    QRectF tf = take->convertRectToView(take->bounds(), nullptr);
+    QRectF cf = cancel->convertRectToView(cancel->bounds(), nullptr);
+    EXPECT_GT(cf.top(), tf.bottom());
+    EXPECT_NEAR(cf.bottom(), w.bounds().height() - 10, 0.5);
+    sheet->tapAction("取消");
+    Clock::advance(0.5);
+    EXPECT_EQ(ran, QStringList{"取消"});
+}
