@@ -10,12 +10,10 @@
 #include <QPointer>
 #include <QVariantList>
 
-namespace kit {
-class CollectionView;
-class FlowLayout;
-class PageControl;
-class Timer;
-}
+#include "platform/core/Timer.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/FlowLayout.h"
+#include "platform/ui/PageControl.h"
 
 // The auto-cycling picture banner: a horizontally paged strip with one page
 // per banner, a page control over its bottom edge, and a 2-second timer

@@ -9,11 +9,8 @@
 #include <QPointer>
 #include <QString>
 
-class KTHomeBaseView;
-namespace kit {
-class CollectionView;
-class FlowLayout;
-}
+#include "content/KTHomeBaseView.h"
+#include "platform/ui/CollectionView.h"
 
 // The shared screen of the home tab's five room lists: a two-column grid of
 // room tiles with a pull-to-refresh header and a load-more footer. The hot

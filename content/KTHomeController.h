@@ -8,10 +8,8 @@
 #include <QPointer>
 #include <QVariantList>
 
-class KTHomeSliderView;
-namespace kit {
-class ScrollView;
-}
+#include "content/KTHomeSliderView.h"
+#include "platform/ui/ScrollView.h"
 
 // The home tab: the channel bar across the top and, below it, the room list
 // of the selected channel. The shown channels are re-read from

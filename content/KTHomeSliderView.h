@@ -8,11 +8,9 @@
 #include <QPointer>
 #include <QVariantList>
 
-class KTHomeSliderButton;
-namespace kit {
-class Button;
-class ScrollView;
-}
+#include "content/KTHomeSliderButton.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 
 // The home tab's channel bar: one button per shown channel in a sideways
 // scrolling strip (four visible at a time) and a fixed more button at its
