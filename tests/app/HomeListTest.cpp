@@ -29,6 +29,14 @@ protected:
         window_->makeKeyAndVisible();
         return list;
     }
+    void TearDown() override
+    {
+        // Transitions, moves and messages under way finish before their
+        // views go.
+        kit::Clock::advance(2.0);
+        window_.reset();
+        HomeFixture::TearDown();
+    }
     // Lets replies that are already on their way arrive.
     static void settle() { waitUntil([] { return false; }, 0.3); }
 
@@ -178,6 +186,7 @@ TEST_F(OpenRoomTest, TapPresentsTheViewerWithTheFiveValuesOfTheReply)
         auto* list = listWithRooms(3);
         tap(list, 1);
         ASSERT_TRUE(waitUntil([&] { return list->presentedViewController() != nullptr; }));
+        kit::Clock::advance(1.0);
         auto* player = qobject_cast<KTPlayController*>(list->presentedViewController());
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->url(), QUrl("rtmp://127.0.0.1:1935/live/room-a"));
