@@ -337,6 +337,17 @@ void ScrollView::endDragging(const QPointF& v)
         d->scrollViewDidEndDragging(this, willDecelerate);
     if (!self)
         return;
+    // Listeners may have changed the insets (a refresh header holding itself in view).
+    if (!paging_ && target == clamped(target) && std::hypot(v.x(), v.y()) <= kFlingSpeed)
+        target = clamped(offset_);
+    else if (!paging_)
+        target = clamped(target);
+    if (willDecelerate && target == offset_ && !animation_) {
+        // Nothing is left to move after all.
+        setClockTracking(false);
+        updateIndicators();
+        return;
+    }
     if (!willDecelerate) {
         setClockTracking(false);
         updateIndicators();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+
+#include <QUrl>
+
+namespace kit {
+
+class ImageLoader;
+class ImageView;
+
+// Fills image views from picture URLs through the image cache and
+// downloader: the placeholder at once, the picture when it is there. A newer
+// request for the same image view replaces the older one, and nothing
+// touches an image view that has gone. A picture that fails to load leaves
+// the placeholder.
+class ImageViewLoading {
+public:
+    static void setImage(ImageView* view, const QUrl& url, const Image& placeholder = {});
+    static void cancel(ImageView* view);
+    // The loader used (the shared one unless a test sets its own).
+    static void setLoader(ImageLoader* loader);
+    static ImageLoader* loader();
+};
+
+} // namespace kit

@@ -1,0 +1,172 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/core/Timer.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace kit {
+
+namespace {
+
+// Rows of key caps on a light grey panel.
+class KeyboardPanel : public View {
+public:
+    explicit KeyboardPanel(QWidget* parent) : View(parent)
+    {
+        setBackgroundColor(QColor(209, 212, 217));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void draw(QPainter& p) override
+    {
+        const QRectF b = bounds();
+        const int rows[] = {10, 9, 7, 3};
+        const double rowHeight = b.height() / 4;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int r = 0; r < 4; ++r) {
+            const double keyWidth = b.width() / 10;
+            const double width = r == 3 ? b.width() / 2 : rows[r] * keyWidth;
+            const int keys = r == 3 ? 1 : rows[r];
+            const double x0 = (b.width() - width) / 2;
+            for (int k = 0; k < keys; ++k) {
+                const double w = width / keys;
+                p.drawRoundedRect(QRectF(x0 + k * w + 3, r * rowHeight + 6, w - 6, rowHeight - 12), 5, 5);
+            }
+        }
+    }
+};
+
+} // namespace
+
+QString KeyboardChange::name(Kind kind)
+{
+    switch (kind) {
+    case WillShow: return QStringLiteral("KeyboardWillShow");
+    case DidShow: return QStringLiteral("KeyboardDidShow");
+    case WillHide: return QStringLiteral("KeyboardWillHide");
+    case DidHide: return QStringLiteral("KeyboardDidHide");
+    case WillChangeFrame: return QStringLiteral("KeyboardWillChangeFrame");
+    case DidChangeFrame: return QStringLiteral("KeyboardDidChangeFrame");
+    }
+    return {};
+}
+
+Keyboard* Keyboard::shared()
+{
+    static Keyboard* keyboard = new Keyboard();
+    return keyboard;
+}
+
+int Keyboard::observe(QObject* context, Observer observer)
+{
+    const int id = nextId_++;
+    observers_.push_back(Entry{id, context, std::move(observer)});
+    return id;
+}
+
+void Keyboard::remove(int id)
+{
+    std::erase_if(observers_, [id](const Entry& e) { return e.id == id; });
+}
+
+void Keyboard::removeAll(QObject* context)
+{
+    std::erase_if(observers_, [context](const Entry& e) { return e.context == context; });
+}
+
+QRectF Keyboard::shownFrame() const
+{
+    const QSizeF screen = Screen::mainSize();
+    return QRectF(0, screen.height() - kHeight, screen.width(), kHeight);
+}
+
+QRectF Keyboard::hiddenFrame() const
+{
+    const QSizeF screen = Screen::mainSize();
+    return QRectF(0, screen.height(), screen.width(), kHeight);
+}
+
+QRectF Keyboard::frame() const { return shown_ ? shownFrame() : hiddenFrame(); }
+
+void Keyboard::post(KeyboardChange::Kind kind, const QRectF& from, const QRectF& to)
+{
+    std::erase_if(observers_, [](const Entry& e) { return !e.context; });
+    const KeyboardChange change{kind, from, to, kAnimationDuration};
+    // Observers added or removed while reporting do not disturb the round.
+    const auto round = observers_;
+    for (const Entry& e : round) {
+        const bool stillThere = std::any_of(observers_.begin(), observers_.end(),
+                                            [&](const Entry& o) { return o.id == e.id; });
+        if (stillThere && e.context && e.observer)
+            e.observer(change);
+    }
+}
+
+void Keyboard::show(QWidget* window)
+{
+    if (shown_)
+        return;
+    shown_ = true;
+    const quint64 generation = ++generation_;
+    if (window) {
+        if (!panel_ || panel_->parentWidget() != window) {
+            if (panel_)
+                panel_->deleteLater();
+            panel_ = new KeyboardPanel(window);
+        }
+        const double h = window->height();
+        Animation::performWithoutAnimation(
+            [&] { panel_->setFrame(QRectF(0, h, window->width(), kHeight)); });
+        panel_->setViewHidden(false);
+        panel_->raise();
+        QPointer<View> panel = panel_;
+        Animation::animate(kAnimationDuration, [panel, h, w = window->width()] {
+            if (panel)
+                panel->setFrame(QRectF(0, h - kHeight, w, kHeight));
+        });
+    }
+    const QRectF from = hiddenFrame(), to = shownFrame();
+    post(KeyboardChange::WillChangeFrame, from, to);
+    post(KeyboardChange::WillShow, from, to);
+    Timer::singleShot(kAnimationDuration, this, [this, generation, from, to] {
+        if (generation != generation_)
+            return;
+        post(KeyboardChange::DidChangeFrame, from, to);
+        post(KeyboardChange::DidShow, from, to);
+    });
+}
+
+void Keyboard::hide()
+{
+    if (!shown_)
+        return;
+    shown_ = false;
+    const quint64 generation = ++generation_;
+    if (panel_) {
+        QPointer<View> panel = panel_;
+        const QRectF f = panel_->frame();
+        Animation::animate(kAnimationDuration, [panel, f] {
+            if (panel)
+                panel->setFrame(f.translated(0, f.height()));
+        });
+    }
+    const QRectF from = shownFrame(), to = hiddenFrame();
+    post(KeyboardChange::WillChangeFrame, from, to);
+    post(KeyboardChange::WillHide, from, to);
+    Timer::singleShot(kAnimationDuration, this, [this, generation, from, to] {
+        if (generation != generation_)
+            return;
+        if (panel_)
+            panel_->setViewHidden(true);
+        post(KeyboardChange::DidChangeFrame, from, to);
+        post(KeyboardChange::DidHide, from, to);
+    });
+}
+
+} // namespace kit

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/WeakDelegate.h"
+
+#include <QFont>
+#include <QPointer>
+
+class QLineEdit;
+
+namespace kit {
+
+// A one-line text input. Typing comes from the real keyboard (Qt key
+// events); becoming first responder raises the kit's simulated keyboard and
+// resigning lowers it. Every edit is shown to the delegate first, which may
+// refuse it; accepted edits send EditingChanged. Beginning and ending send
+// EditingDidBegin and EditingDidEnd, the return key EditingDidEndOnExit.
+class TextField : public Control {
+    Q_OBJECT
+public:
+    enum class BorderStyle { None, Line, RoundedRect };
+    enum class ClearButtonMode { Never, WhileEditing, Always };
+    enum class ReturnKey { Default, Go, Search, Send, Done, Next };
+
+    explicit TextField(QWidget* parent = nullptr);
+    explicit TextField(const QRectF& frame, QWidget* parent = nullptr);
+    ~TextField() override;
+
+    QString text() const;
+    void setText(const QString& text);
+    QString placeholder() const;
+    void setPlaceholder(const QString& text);
+    QFont font() const;
+    void setFont(const QFont& font);
+    QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor& color);
+    BorderStyle borderStyle() const { return border_; }
+    void setBorderStyle(BorderStyle style);
+    ClearButtonMode clearButtonMode() const { return clearMode_; }
+    void setClearButtonMode(ClearButtonMode mode);
+    ReturnKey returnKey() const { return returnKey_; }
+    void setReturnKey(ReturnKey key) { returnKey_ = key; }
+    bool isSecureTextEntry() const;
+    void setSecureTextEntry(bool on);
+
+    void setDelegate(TextFieldDelegate* delegate) { delegate_.set(delegate); }
+    TextFieldDelegate* delegate() const { return delegate_.get(); }
+
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const { return current_ == this; }
+    static TextField* firstResponder() { return current_; }
+    // Ends editing of the first responder if it lies within `view`.
+    static void endEditing(QWidget* view);
+
+    // The editor inside (tests type into it).
+    QLineEdit* editor() const { return edit_; }
+
+protected:
+    void layoutSubviews() override;
+    void draw(QPainter& painter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void edited(const QString& now);
+    void applyStyle();
+
+    QLineEdit* edit_ = nullptr;
+    QString accepted_;
+    QColor textColor_ = QColor(Qt::black);
+    BorderStyle border_ = BorderStyle::None;
+    ClearButtonMode clearMode_ = ClearButtonMode::Never;
+    ReturnKey returnKey_ = ReturnKey::Default;
+    WeakDelegate<TextFieldDelegate> delegate_;
+    bool changingFocus_ = false;
+    static QPointer<TextField> current_;
+};
+
+} // namespace kit

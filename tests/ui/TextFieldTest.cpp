@@ -1,0 +1,133 @@
+#include "platform/core/Clock.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kit;
+
+namespace {
+
+// Refuses digits; records what it is asked.
+class NoDigits : public QObject, public TextFieldDelegate {
+public:
+    QStringList asked;
+    QStringList events;
+    bool textFieldShouldChangeCharacters(TextField*, int start, int length, const QString& r) override
+    {
+        asked << QString("%1,%2,%3").arg(start).arg(length).arg(r);
+        for (QChar c : r)
+            if (c.isDigit())
+                return false;
+        return true;
+    }
+    void textFieldDidBeginEditing(TextField*) override { events << "begin"; }
+    void textFieldDidEndEditing(TextField*) override { events << "end"; }
+};
+
+void type(TextField* field, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field->editor(), &press);
+    }
+}
+
+void backspace(TextField* field)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(field->editor(), &press);
+}
+
+class TextFieldFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::make_unique<View>(QRectF(0, 0, 375, 667));
+        field = new TextField(QRectF(0, 623, 321, 44), root.get());
+        field->setBorderStyle(TextField::BorderStyle::RoundedRect);
+        field->setDelegate(&delegate);
+        root->show();
+        Keyboard::shared()->observe(&observer, [this](const KeyboardChange& c) { changes.push_back(c); });
+    }
+    void TearDown() override { field->resignFirstResponder(); Clock::advance(1); }
+    testing_support::VirtualClock clock;
+    NoDigits delegate;
+    QObject observer;
+    std::vector<KeyboardChange> changes;
+    std::unique_ptr<View> root;
+    TextField* field = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextFieldFixture, ShouldChangeSeesTheProposedEditAndMayRefuseIt)
+{
+    int changed = 0;
+    field->addAction(Control::EditingChanged, [&](Control*) { ++changed; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    type(field, "ab");
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(changed, 2);
+    type(field, "1");
+    EXPECT_EQ(field->text(), "ab"); // refused
+    EXPECT_EQ(changed, 2);
+    field->editor()->setCursorPosition(1);
+    type(field, "x");
+    EXPECT_EQ(field->text(), "axb");
+    backspace(field);
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(delegate.asked, (QStringList{"0,0,a", "1,0,b", "2,0,1", "1,0,x", "1,1,"}));
+    EXPECT_EQ(changed, 4);
+    // Text set in code is no edit.
+    field->setText("123");
+    EXPECT_EQ(field->text(), "123");
+    EXPECT_EQ(changed, 4);
+}
+
+TEST_F(TextFieldFixture, BecomingAndResigningFirstResponderReportTheKeyboard)
+{
+    int began = 0, ended = 0;
+    field->addAction(Control::EditingDidBegin, [&](Control*) { ++began; });
+    field->addAction(Control::EditingDidEnd, [&](Control*) { ++ended; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(began, 1);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].kind, KeyboardChange::WillChangeFrame);
+    EXPECT_EQ(changes[1].kind, KeyboardChange::WillShow);
+    EXPECT_EQ(changes[1].endFrame, QRectF(0, 667 - Keyboard::kHeight, 375, Keyboard::kHeight));
+    EXPECT_EQ(changes[1].beginFrame, QRectF(0, 667, 375, Keyboard::kHeight));
+    EXPECT_DOUBLE_EQ(changes[1].duration, Keyboard::kAnimationDuration);
+    Clock::advance(0.3);
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[2].kind, KeyboardChange::DidChangeFrame);
+    EXPECT_EQ(changes[3].kind, KeyboardChange::DidShow);
+    ASSERT_NE(Keyboard::shared()->panel(), nullptr);
+    EXPECT_EQ(Keyboard::shared()->panel()->parentWidget(), root.get());
+    EXPECT_EQ(Keyboard::shared()->panel()->frame(), QRectF(0, 667 - Keyboard::kHeight, 375, Keyboard::kHeight));
+
+    // A second field takes over without moving the keyboard.
+    auto* other = new TextField(QRectF(0, 0, 100, 30), root.get());
+    other->becomeFirstResponder();
+    EXPECT_EQ(changes.size(), 4u);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(field->isFirstResponder());
+
+    TextField::endEditing(root.get());
+    EXPECT_EQ(TextField::firstResponder(), nullptr);
+    ASSERT_EQ(changes.size(), 6u);
+    EXPECT_EQ(changes[4].kind, KeyboardChange::WillChangeFrame);
+    EXPECT_EQ(changes[5].kind, KeyboardChange::WillHide);
+    EXPECT_EQ(changes[5].endFrame.y(), 667);
+    Clock::advance(0.3);
+    ASSERT_EQ(changes.size(), 8u);
+    EXPECT_EQ(changes[7].kind, KeyboardChange::DidHide);
+    EXPECT_TRUE(Keyboard::shared()->panel()->isViewHidden());
+    EXPECT_EQ(delegate.events, (QStringList{"begin", "end"}));
+}
