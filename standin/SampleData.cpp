@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace standin {
 
@@ -38,12 +39,70 @@ QJsonObject emptyAccount()
         o.insert(QLatin1String(k), QJsonValue::Null);
     return o;
 }
+
+// The sample rooms: roomid, title, host, category, live, on the hot list.
+struct RoomSeed {
+    const char* roomid;
+    const char* title;
+    const char* host;
+    int category;
+    bool live;
+    bool recommended;
+};
+// Six live stock rooms make two pages of the stock list (pages of five), each
+// odd, so the list gets a filler tile after either page; the hot list and the
+// futures list are odd too.
+// Room 1001 is the sample host account's own room, off the air until he goes
+// live; rooms off the air show only in the followed rooms.
+const RoomSeed kRoomSeeds[] = {
+    {"1101", "A股早盘解读", "股市老王", SampleRoom::Stocks, true, true},
+    {"1102", "价值投资入门", "价值派阿明", SampleRoom::Stocks, true, true},
+    {"1103", "短线技术分析", "均线小张", SampleRoom::Stocks, true, false},
+    {"1104", "港股通实战", "港股阿强", SampleRoom::Stocks, true, true},
+    {"1105", "美股夜盘直播", "华尔街小周", SampleRoom::Stocks, true, false},
+    {"1106", "新手炒股第一课", "财经晓雨", SampleRoom::Stocks, true, false},
+    {"1107", "周末复盘", "复盘老赵", SampleRoom::Stocks, false, false},
+    {"1201", "原油期货行情", "期货大刘", SampleRoom::Futures, true, true},
+    {"1202", "农产品期货入门", "稻谷先生", SampleRoom::Futures, true, false},
+    {"1203", "股指期货策略", "对冲小林", SampleRoom::Futures, true, false},
+    {"1001", "老李谈金价", "黄金老李", SampleRoom::PreciousMetals, false, false},
+    {"1301", "黄金白银走势", "金银姐", SampleRoom::PreciousMetals, true, true},
+    {"1302", "贵金属投资课", "铂金先生", SampleRoom::PreciousMetals, true, false},
+    {"1303", "现货黄金夜话", "夜盘阿金", SampleRoom::PreciousMetals, true, false},
+    {"1401", "理财生活家", "生活理财师", SampleRoom::Life, true, true},
+    {"1402", "家庭记账课堂", "记账小美", SampleRoom::Life, true, true},
+    {"1403", "旅行与理财", "背包客阿宁", SampleRoom::Life, false, false},
+};
 } // namespace
 
 struct SampleData::State {
     QHash<QString, Account> accounts; // by uid
     QHash<QString, Token> tokens;
     int guests = 0;
+    QList<SampleRoom> rooms;              // in list order
+    QHash<QString, QStringList> follows;  // roomids by uid, in the order followed
+    QString rtmpHost = QStringLiteral("127.0.0.1:19350");
+    int broadcasts = 0;
+
+    // The account behind a valid token.
+    std::optional<QString> uid(const QString& token) const
+    {
+        auto t = tokens.constFind(token);
+        if (t == tokens.constEnd() || kit::Clock::now() >= t->expiresAt || !accounts.contains(t->uid))
+            return std::nullopt;
+        return t->uid;
+    }
+
+    QString newBroadcastKey() { return QString::number(20000 + ++broadcasts); }
+
+    qsizetype roomIndex(const QString& roomid) const
+    {
+        for (qsizetype i = 0; i < rooms.size(); ++i) {
+            if (rooms[i].roomid == roomid)
+                return i;
+        }
+        return -1;
+    }
 
     QJsonObject issue(const QString& uid)
     {
@@ -88,6 +147,31 @@ SampleData::SampleData() : state_(std::make_shared<State>())
     addUser(social, QString());
     state_->accounts[QStringLiteral("13800000001")].diamonds = 1000;
     state_->accounts[QStringLiteral("13800000002")].diamonds = 50;
+
+    int n = 0;
+    for (const RoomSeed& seed : kRoomSeeds) {
+        SampleRoom r;
+        r.roomid = QLatin1String(seed.roomid);
+        r.roomcode = QString::number(99000 + r.roomid.toInt()); // 1001 -> "100001"
+        r.roomtitle = QString::fromUtf8(seed.title);
+        r.hostNickname = QString::fromUtf8(seed.host);
+        r.createtime = QStringLiteral("2024-05-%1 %2:30:00")
+                           .arg(1 + n % 28, 2, 10, QLatin1Char('0'))
+                           .arg(8 + n % 12, 2, 10, QLatin1Char('0'));
+        r.picture = QStringLiteral("static/room/%1.jpg").arg(r.roomid);
+        r.hostAvatar = QStringLiteral("static/avatar/%1.png").arg(++n);
+        r.category = seed.category;
+        r.live = seed.live;
+        r.recommended = seed.recommended;
+        r.streamTitle = QStringLiteral("room") + r.roomid;
+        r.publishKey = newToken().left(16);
+        if (r.live)
+            r.webcastkeyid = state_->newBroadcastKey();
+        state_->rooms.append(r);
+    }
+    // The sample viewer follows a live room and one off the air.
+    state_->follows.insert(QStringLiteral("13800000001"),
+                           {QStringLiteral("1102"), QStringLiteral("1107")});
 }
 
 QJsonObject SampleData::newGuestAccount()
@@ -175,6 +259,127 @@ QString SampleData::md5Hex(const QString& text)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QList<SampleRoom> SampleData::rooms() const { return state_->rooms; }
+
+std::optional<SampleRoom> SampleData::room(const QString& roomid) const
+{
+    const qsizetype i = state_->roomIndex(roomid);
+    if (i < 0)
+        return std::nullopt;
+    return state_->rooms[i];
+}
+
+QList<SampleRoom> SampleData::liveRooms(int category) const
+{
+    QList<SampleRoom> out;
+    for (const SampleRoom& r : state_->rooms) {
+        if (r.live && (category == 0 || r.category == category))
+            out.append(r);
+    }
+    return out;
+}
+
+QList<SampleRoom> SampleData::recommendedRooms() const
+{
+    QList<SampleRoom> out;
+    for (const SampleRoom& r : state_->rooms) {
+        if (r.live && r.recommended)
+            out.append(r);
+    }
+    return out;
+}
+
+QStringList SampleData::liveStreamNames() const
+{
+    QStringList out;
+    for (const SampleRoom& r : state_->rooms) {
+        if (r.live && !out.contains(r.streamTitle))
+            out.append(r.streamTitle);
+    }
+    return out;
+}
+
+void SampleData::addRoom(const SampleRoom& room)
+{
+    SampleRoom r = room;
+    if (r.live && r.webcastkeyid.isEmpty())
+        r.webcastkeyid = state_->newBroadcastKey();
+    if (!r.live)
+        r.webcastkeyid.clear();
+    const qsizetype i = state_->roomIndex(r.roomid);
+    if (i >= 0) {
+        state_->rooms[i] = r;
+        return;
+    }
+    // After the last room of its category, so each list keeps its order.
+    qsizetype at = 0;
+    for (qsizetype k = 0; k < state_->rooms.size(); ++k) {
+        if (state_->rooms[k].category <= r.category)
+            at = k + 1;
+    }
+    state_->rooms.insert(at, r);
+}
+
+bool SampleData::setRoomLive(const QString& roomid, bool live)
+{
+    const qsizetype i = state_->roomIndex(roomid);
+    if (i < 0)
+        return false;
+    SampleRoom& r = state_->rooms[i];
+    if (r.live != live)
+        r.webcastkeyid = live ? state_->newBroadcastKey() : QString();
+    r.live = live;
+    return true;
+}
+
+QString SampleData::rtmpHost() const { return state_->rtmpHost; }
+
+void SampleData::setRtmpHost(const QString& host) { state_->rtmpHost = host; }
+
+SampleData::FollowResult SampleData::follow(const QString& token, const QString& roomid)
+{
+    const auto uid = state_->uid(token);
+    if (!uid)
+        return FollowResult::UnknownToken;
+    if (state_->accounts.value(*uid).fields.value("type").toString() == QLatin1String("1"))
+        return FollowResult::Guest;
+    if (state_->roomIndex(roomid) < 0)
+        return FollowResult::UnknownRoom;
+    QStringList& followed = state_->follows[*uid];
+    if (!followed.contains(roomid))
+        followed.append(roomid);
+    return FollowResult::Followed;
+}
+
+std::optional<QList<SampleRoom>> SampleData::followedRooms(const QString& token) const
+{
+    const auto uid = state_->uid(token);
+    if (!uid)
+        return std::nullopt;
+    QList<SampleRoom> out;
+    for (const QString& roomid : state_->follows.value(*uid)) {
+        const qsizetype i = state_->roomIndex(roomid);
+        if (i >= 0)
+            out.append(state_->rooms[i]);
+    }
+    return out;
+}
+
+bool SampleData::isFollowing(const QString& token, const QString& roomid) const
+{
+    const auto uid = state_->uid(token);
+    return uid && state_->follows.value(*uid).contains(roomid);
+}
+
+bool SampleData::clearFollows(const QString& token)
+{
+    const auto uid = state_->uid(token);
+    if (!uid)
+        return false;
+    state_->follows.remove(*uid);
+    return true;
 }
 
 } // namespace standin

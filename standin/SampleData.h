@@ -1,7 +1,11 @@
 #pragma once
 
+#include "standin/SampleRoom.h"
+
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +20,10 @@ namespace standin {
 // An account is kept as the service sends it in "result" (token, type, gender,
 // expires, username, nickname, headimage, ..., veltoramoney, emcid, emcpwd):
 // text values, "expires" a number, and null where the service has nothing.
+//
+// It also holds the live rooms of the home lists, the rooms each account
+// follows, and the RTMP host ("host:port") the rooms' streams are played from
+// and published to.
 class SampleData {
 public:
     using AccountLookup = std::function<std::optional<QJsonObject>(const QString& token)>;
@@ -48,6 +56,41 @@ public:
     bool setDiamonds(const QString& token, qint64 diamonds);
 
     static QString md5Hex(const QString& text);
+
+    // ---- Rooms
+
+    // Every room, in list order (by category, then as added).
+    QList<SampleRoom> rooms() const;
+    std::optional<SampleRoom> room(const QString& roomid) const;
+    // The live rooms of one category in list order; category 0 gives all.
+    QList<SampleRoom> liveRooms(int category = 0) const;
+    // The live rooms on the hot list, in list order.
+    QList<SampleRoom> recommendedRooms() const;
+    // Stream titles of the live rooms: what test-pattern publishers must send
+    // (to <hub>/<title>) so that every listed room plays.
+    QStringList liveStreamNames() const;
+    // Adds a room, or replaces the room with the same roomid.
+    void addRoom(const SampleRoom& room);
+    // Starts or ends a room's broadcast: a live room gets a broadcast key,
+    // a room off the air has none. False for an unknown room.
+    bool setRoomLive(const QString& roomid, bool live);
+
+    // "host:port" of the RTMP server the rooms' streams play from.
+    QString rtmpHost() const;
+    void setRtmpHost(const QString& host);
+
+    // ---- Follows (by account: every token of an account sees the same)
+
+    enum class FollowResult { Followed, UnknownToken, Guest, UnknownRoom };
+    // Records that the token's account follows the room (again is fine).
+    // Guests cannot follow.
+    FollowResult follow(const QString& token, const QString& roomid);
+    // The rooms the token's account follows, in the order followed; nothing
+    // for an unknown or expired token.
+    std::optional<QList<SampleRoom>> followedRooms(const QString& token) const;
+    bool isFollowing(const QString& token, const QString& roomid) const;
+    // Drops every follow of the token's account; false for an unknown token.
+    bool clearFollows(const QString& token);
 
 private:
     struct State;

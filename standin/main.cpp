@@ -1,15 +1,24 @@
 // veltora-standin: the local stand-in of the service for the demo and manual
 // testing. Serves until killed.
+//
+//   veltora-standin --list-streams      print the live rooms' stream names, one
+//                                       a line, and exit (publish each to
+//                                       live/<name>: scripts/rtmp start <names>)
+//   veltora-standin --rtmp-host H:P     play and publish the rooms' streams there
 #include "standin/Standin.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The pictures are drawn with fonts, which need a GUI application; the
+    // stand-in never shows a window.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local stand-in of the Veltora service"));
     parser.addHelpOption();
@@ -18,9 +27,27 @@ int main(int argc, char** argv)
     QCommandLineOption portOption(QStringLiteral("port"),
                                   QStringLiteral("API port (0 takes a free port)."),
                                   QStringLiteral("port"), QStringLiteral("8765"));
+    QCommandLineOption rtmpHostOption(
+        QStringLiteral("rtmp-host"),
+        QStringLiteral("RTMP server (host:port) the live rooms play from and publish to; "
+                       "default $VELTORA_TEST_RTMP_HOST, else 127.0.0.1:19350."),
+        QStringLiteral("host:port"));
+    QCommandLineOption listStreamsOption(
+        QStringLiteral("list-streams"),
+        QStringLiteral("Print the stream names of the live rooms (published as live/<name>), "
+                       "one a line, and exit."));
     parser.addOption(hostOption);
     parser.addOption(portOption);
+    parser.addOption(rtmpHostOption);
+    parser.addOption(listStreamsOption);
     parser.process(app);
+
+    standin::Standin standin;
+    if (parser.isSet(listStreamsOption)) {
+        for (const QString& name : standin.data().liveStreamNames())
+            std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
 
     QHostAddress host;
     bool portOk = false;
@@ -29,8 +56,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltora-standin: bad --host or --port\n");
         return 2;
     }
+    if (parser.isSet(rtmpHostOption)) {
+        const QString rtmpHost = parser.value(rtmpHostOption).trimmed();
+        if (rtmpHost.isEmpty() || rtmpHost.contains(QLatin1Char('/'))) {
+            std::fprintf(stderr, "veltora-standin: --rtmp-host takes host:port\n");
+            return 2;
+        }
+        standin.setRtmpHost(rtmpHost);
+    }
 
-    standin::Standin standin;
+    standin.pictures().drawAll();
     if (!standin.start(host, quint16(port))) {
         std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",
                      qPrintable(host.toString()), port);
@@ -38,6 +73,7 @@ int main(int argc, char** argv)
     }
     // In the form the application's configuration reads from the environment.
     std::printf("VELTORA_API_BASEURL=%s\n", qPrintable(standin.apiBaseUrl()));
+    std::printf("VELTORA_TEST_RTMP_HOST=%s\n", qPrintable(standin.rtmpHost()));
     std::fflush(stdout);
     return app.exec();
 }
