@@ -1,0 +1,253 @@
+#include "platform/media/LivePlayer.h"
+
+#include "platform/media/LivePlayerView.h"
+#include "platform/core/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace kit {
+
+namespace {
+
+// At shutdown: stop every play and give the workers a moment to wind down,
+// so none of them runs on while the application object goes away.
+void stopWorkersAtExit()
+{
+    LivePlayerSession::cancelAll();
+    LivePlayerSession::waitForAll(3.0);
+}
+
+void registerOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    qRegisterMetaType<kit::LivePlayerStatus>();
+    qRegisterMetaType<kit::LivePlayerError>();
+    qAddPostRoutine(stopWorkersAtExit);
+}
+
+} // namespace
+
+const char* toString(LivePlayerStatus status)
+{
+    switch (status) {
+    case LivePlayerStatus::Unknown: return "unknown";
+    case LivePlayerStatus::Preparing: return "preparing";
+    case LivePlayerStatus::Caching: return "caching";
+    case LivePlayerStatus::Playing: return "playing";
+    case LivePlayerStatus::Paused: return "paused";
+    case LivePlayerStatus::Stopped: return "stopped";
+    case LivePlayerStatus::Error: return "error";
+    }
+    return "?";
+}
+
+const char* toString(LivePlayerError::Code code)
+{
+    switch (code) {
+    case LivePlayerError::Code::None: return "none";
+    case LivePlayerError::Code::OpenFailed: return "open failed";
+    case LivePlayerError::Code::Timeout: return "timeout";
+    case LivePlayerError::Code::EndOfStream: return "end of stream";
+    case LivePlayerError::Code::ReadFailed: return "read failed";
+    case LivePlayerError::Code::NoDecoder: return "no decoder";
+    }
+    return "?";
+}
+
+LivePlayer::LivePlayer(const QUrl& url, const LivePlayerOptions& options, QObject* parent)
+    : QObject(parent), url_(url), options_(options), slot_(std::make_shared<LivePlayerSession::FrameSlot>())
+{
+    registerOnce();
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::applicationStateChanged, this, &LivePlayer::onApplicationStateChanged);
+}
+
+LivePlayer::~LivePlayer()
+{
+    endSession();
+    // A view nobody took in is ours; one inside a widget tree belongs there.
+    if (view_ && !view_->parentWidget())
+        delete view_;
+}
+
+void LivePlayer::setListener(LivePlayerListener* listener)
+{
+    listener_ = listener;
+    listenerObject_ = dynamic_cast<QObject*>(listener);
+    listenerIsObject_ = listenerObject_ != nullptr;
+}
+
+LivePlayerListener* LivePlayer::listener() const
+{
+    // A QObject listener that has gone is never called.
+    if (!listenerIsObject_)
+        return listener_;
+    return listenerObject_ ? listener_ : nullptr;
+}
+
+LivePlayerView* LivePlayer::view()
+{
+    if (!view_) {
+        view_ = new LivePlayerView();
+        if (!currentFrame_.isNull())
+            view_->setFrame(currentFrame_);
+    }
+    return view_;
+}
+
+bool LivePlayer::isPlaying() const
+{
+    return status_ == LivePlayerStatus::Preparing || status_ == LivePlayerStatus::Caching
+        || status_ == LivePlayerStatus::Playing;
+}
+
+void LivePlayer::play()
+{
+    if (isPlaying())
+        return;
+    endSession();
+    if (!audioChecked_ && options_.playAudio) {
+        audioChecked_ = true;
+        audio_ = LivePlayerAudioOutput::create(this);
+    }
+    if (audio_)
+        audio_->start();
+    lastError_ = {};
+    firstFrameSeconds_ = -1;
+    sincePlay_.start();
+    const quint64 id = ++sessionId_;
+    QPointer<LivePlayer> guard(this);
+    // Worker threads hop here; a report of an ended play or a gone player
+    // is dropped on arrival.
+    auto hop = [guard](auto fn) {
+        MainQueue::async([guard, fn] {
+            if (guard)
+                fn(guard.data());
+        });
+    };
+    LivePlayerSession::Callbacks callbacks;
+    callbacks.opened = [hop, id] { hop([id](LivePlayer* p) { p->onOpened(id); }); };
+    callbacks.frame = [hop, id] { hop([id](LivePlayer* p) { p->onFrame(id); }); };
+    callbacks.stalled = [hop, id] { hop([id](LivePlayer* p) { p->onStalled(id); }); };
+    callbacks.failed = [hop, id](LivePlayerError e) { hop([id, e](LivePlayer* p) { p->onFailed(id, e); }); };
+    session_ = std::make_shared<LivePlayerSession>(url_.toString(QUrl::FullyEncoded), options_, slot_,
+                                                   audio_ ? audio_->buffer() : nullptr, std::move(callbacks));
+    setStatus(LivePlayerStatus::Preparing);
+    session_->start();
+}
+
+void LivePlayer::pause()
+{
+    if (!isPlaying())
+        return;
+    endSession();
+    setStatus(LivePlayerStatus::Paused);
+}
+
+void LivePlayer::stop()
+{
+    pausedInBackground_ = false;
+    const bool wasActive = session_ != nullptr || status_ == LivePlayerStatus::Paused;
+    endSession();
+    if (wasActive)
+        setStatus(LivePlayerStatus::Stopped);
+}
+
+void LivePlayer::endSession()
+{
+    if (session_) {
+        session_->cancel();
+        session_.reset();
+    }
+    ++sessionId_;
+    slot_->pending = false;
+    if (audio_)
+        audio_->stop();
+}
+
+void LivePlayer::setStatus(LivePlayerStatus status)
+{
+    if (status_ == status)
+        return;
+    status_ = status;
+    // Reports are queued, so a listener never runs inside play(), pause()
+    // or stop() and may call them freely.
+    MainQueue::async(this, [this, status] {
+        emit statusChanged(status);
+        if (auto* l = listener())
+            l->livePlayerStatusChanged(this, status);
+    });
+}
+
+void LivePlayer::onOpened(quint64 session)
+{
+    if (session != sessionId_ || !session_)
+        return;
+    if (status_ == LivePlayerStatus::Preparing)
+        setStatus(LivePlayerStatus::Caching);
+}
+
+void LivePlayer::onFrame(quint64 session)
+{
+    if (session != sessionId_ || !session_)
+        return;
+    {
+        std::lock_guard lock(slot_->mutex);
+        currentFrame_ = slot_->image;
+        slot_->pending = false;
+        if (view_)
+            view_->setFrame(currentFrame_, slot_->displayAspect);
+    }
+    ++framesShown_;
+    if (firstFrameSeconds_ < 0)
+        firstFrameSeconds_ = sincePlay_.nsecsElapsed() / 1e9;
+    if (status_ != LivePlayerStatus::Playing)
+        setStatus(LivePlayerStatus::Playing);
+    emit frameShown();
+}
+
+void LivePlayer::onStalled(quint64 session)
+{
+    if (session != sessionId_ || !session_)
+        return;
+    if (status_ == LivePlayerStatus::Playing)
+        setStatus(LivePlayerStatus::Caching);
+}
+
+void LivePlayer::onFailed(quint64 session, const LivePlayerError& error)
+{
+    if (session != sessionId_ || !session_)
+        return;
+    endSession();
+    lastError_ = error;
+    setStatus(LivePlayerStatus::Error);
+    MainQueue::async(this, [this, error] {
+        emit stoppedWithError(error);
+        if (auto* l = listener())
+            l->livePlayerStoppedWithError(this, error);
+    });
+}
+
+void LivePlayer::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (options_.playInBackground)
+        return;
+    if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) {
+        if (isPlaying()) {
+            pause();
+            pausedInBackground_ = true;
+        }
+    } else if (state == Qt::ApplicationActive && pausedInBackground_) {
+        pausedInBackground_ = false;
+        if (status_ == LivePlayerStatus::Paused)
+            play();
+    }
+}
+
+bool LivePlayer::waitForWorkers(double seconds) { return LivePlayerSession::waitForAll(seconds); }
+
+} // namespace kit

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/media/LivePlayerListener.h"
+#include "platform/media/LivePlayerOptions.h"
+#include "platform/media/LivePlayerSession.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+
+namespace kit {
+
+class LivePlayerView;
+
+// A live-video player for RTMP, FLV over HTTP and HLS streams (H.264 video,
+// AAC sound), on FFmpeg.
+//
+// Used from the main thread. Connecting, demuxing and decoding run on worker
+// threads; every report (status changes, the stopped-with-error report, new
+// pictures) arrives queued on the main thread, to the listener and as
+// signals. A play shows its first picture as soon as the first key frame is
+// decoded, keeps its latency from growing (it skips ahead when it falls
+// behind), and never hangs: without a media packet for the packet timeout
+// it stops with an error, and stop() returns at once also while connecting.
+// Without an audio output the picture plays on silently.
+class LivePlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit LivePlayer(const QUrl& url, const LivePlayerOptions& options = {}, QObject* parent = nullptr);
+    ~LivePlayer() override;
+
+    QUrl url() const { return url_; }
+    const LivePlayerOptions& options() const { return options_; }
+
+    // Held weakly when the listener is a QObject.
+    void setListener(LivePlayerListener* listener);
+    LivePlayerListener* listener() const;
+
+    // The view that shows the picture; built on first use. It belongs to the
+    // widget it is added to; until then to the player.
+    LivePlayerView* view();
+
+    // Starts playing (again after a pause, a stop or an error). Does nothing
+    // while a play is already under way.
+    void play();
+    // Stops taking in the stream and keeps the last picture; play() goes on
+    // from the live edge.
+    void pause();
+    // Ends the play at once.
+    void stop();
+
+    LivePlayerStatus status() const { return status_; }
+    bool isPlaying() const;
+    LivePlayerError lastError() const { return lastError_; }
+    bool hasAudioOutput() const { return audio_ != nullptr; }
+
+    // The newest picture, the count of pictures shown since the player was
+    // made, and the seconds from the last play() to its first picture
+    // (negative until it came).
+    QImage currentFrame() const { return currentFrame_; }
+    quint64 framesShown() const { return framesShown_; }
+    double firstFrameSeconds() const { return firstFrameSeconds_; }
+
+    // Waits (bounded) for the worker threads of every player to end; called
+    // at shutdown so no worker outlives the application.
+    static bool waitForWorkers(double seconds);
+
+signals:
+    void statusChanged(kit::LivePlayerStatus status);
+    void stoppedWithError(const kit::LivePlayerError& error);
+    void frameShown();
+
+private:
+    void endSession();
+    void setStatus(LivePlayerStatus status);
+    void onOpened(quint64 session);
+    void onFrame(quint64 session);
+    void onStalled(quint64 session);
+    void onFailed(quint64 session, const LivePlayerError& error);
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    QUrl url_;
+    LivePlayerOptions options_;
+    LivePlayerStatus status_ = LivePlayerStatus::Unknown;
+    LivePlayerError lastError_;
+    QPointer<QObject> listenerObject_;
+    LivePlayerListener* listener_ = nullptr;
+    bool listenerIsObject_ = false;
+    QPointer<LivePlayerView> view_;
+    std::unique_ptr<LivePlayerAudioOutput> audio_;
+    bool audioChecked_ = false;
+    std::shared_ptr<LivePlayerSession> session_;
+    quint64 sessionId_ = 0;
+    std::shared_ptr<LivePlayerSession::FrameSlot> slot_;
+    QImage currentFrame_;
+    quint64 framesShown_ = 0;
+    QElapsedTimer sincePlay_;
+    double firstFrameSeconds_ = -1;
+    bool pausedInBackground_ = false;
+};
+
+} // namespace kit

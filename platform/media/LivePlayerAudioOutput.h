@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QAudioSink;
+class QIODevice;
+
+namespace kit {
+
+// Sound of a live player: a Qt audio sink on the default output that pulls
+// PCM from a small buffer the player's worker fills. Made only when the
+// machine has an audio output (create() answers null otherwise), so a
+// machine without one plays silently.
+class LivePlayerAudioOutput : public QObject {
+    Q_OBJECT
+public:
+    enum class SampleFormat { Int16, Float };
+
+    // Filled by the worker thread, drained by the sink. Bounded: when the
+    // sink falls behind, the oldest sound is dropped so the sound stays live.
+    class Buffer {
+    public:
+        Buffer(int sampleRate, int channels, SampleFormat format, double maxSeconds);
+        int sampleRate() const { return sampleRate_; }
+        int channels() const { return channels_; }
+        SampleFormat format() const { return format_; }
+        int bytesPerFrame() const;
+        void write(const char* data, size_t bytes);
+        // Fills `bytes` bytes: buffered sound first, silence after it.
+        size_t read(char* out, size_t bytes);
+        size_t buffered() const;
+        void clear();
+
+    private:
+        int sampleRate_;
+        int channels_;
+        SampleFormat format_;
+        size_t capacity_;
+        mutable std::mutex mutex_;
+        std::vector<char> data_;
+        size_t head_ = 0;  // read position
+        size_t size_ = 0;
+    };
+
+    static std::unique_ptr<LivePlayerAudioOutput> create(QObject* parent = nullptr);
+    ~LivePlayerAudioOutput() override;
+
+    std::shared_ptr<Buffer> buffer() const { return buffer_; }
+    void start();
+    void stop();
+
+private:
+    LivePlayerAudioOutput(std::shared_ptr<Buffer> buffer, QAudioSink* sink, QObject* parent);
+    std::shared_ptr<Buffer> buffer_;
+    QAudioSink* sink_;
+    QIODevice* source_;
+};
+
+} // namespace kit

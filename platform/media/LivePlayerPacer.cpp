@@ -1,0 +1,57 @@
+#include "platform/media/LivePlayerPacer.h"
+
+namespace kit {
+
+LivePlayerPacer::LivePlayerPacer(double window, double margin, double lateLimit)
+    : window_(window), margin_(margin), lateLimit_(lateLimit)
+{
+}
+
+void LivePlayerPacer::reset()
+{
+    samples_.clear();
+    started_ = false;
+    lastShownAt_ = -1;
+}
+
+double LivePlayerPacer::offset() const { return samples_.empty() ? 0 : samples_.front().offset; }
+
+LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, double now)
+{
+    // A jump in the stream's clock (a restarted publisher, a wrapped
+    // timestamp) makes old offsets meaningless.
+    if (started_ && (pts < lastPts_ - 1.0 || pts > lastPts_ + 5.0))
+        reset();
+    const bool first = !started_;
+    started_ = true;
+    lastPts_ = pts;
+
+    // Sliding maximum of the arrival offset over the window.
+    const double off = arrival - pts;
+    while (!samples_.empty() && samples_.back().offset <= off)
+        samples_.pop_back();
+    samples_.push_back({arrival, off});
+    while (samples_.size() > 1 && samples_.front().arrival < arrival - window_)
+        samples_.pop_front();
+
+    Decision d;
+    if (first) {
+        // The first picture is shown as soon as it is decoded.
+        d.at = now;
+        lastShownAt_ = now;
+        return d;
+    }
+    d.at = pts + samples_.front().offset + margin_;
+    // Too late: drop it, but never freeze the picture while catching up.
+    if (now - d.at > lateLimit_ && now - lastShownAt_ < 0.25) {
+        d.show = false;
+        ++dropped_;
+        return d;
+    }
+    if (d.at < now)
+        d.at = now;
+    lastShownAt_ = d.at;
+    return d;
+}
+
+} // namespace kit

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace kit {
+
+// The picture of a live player: paints the newest frame over black, fitted
+// into the view with its aspect kept (or filling it, cropped). With
+// "resizes with parent" on, the view keeps its margins to its parent widget
+// when the parent is resized, so a view set to the parent's bounds follows
+// it in width and height.
+class LivePlayerView : public QWidget {
+    Q_OBJECT
+public:
+    enum class ContentMode { AspectFit, AspectFill };
+
+    explicit LivePlayerView(QWidget* parent = nullptr);
+    ~LivePlayerView() override;
+
+    void setFrame(const QImage& frame, double displayAspect = 0);
+    void clearFrame();
+    QImage frame() const { return frame_; }
+    bool hasFrame() const { return !frame_.isNull(); }
+    quint64 framesShown() const { return framesShown_; }
+
+    void setContentMode(ContentMode mode);
+    ContentMode contentMode() const { return mode_; }
+    void setResizesWithParent(bool on);
+    bool resizesWithParent() const { return resizesWithParent_; }
+
+    // Where the picture lands inside the view.
+    QRectF pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchParent();
+
+    QImage frame_;
+    double displayAspect_ = 0;
+    quint64 framesShown_ = 0;
+    ContentMode mode_ = ContentMode::AspectFit;
+    bool resizesWithParent_ = true;
+    QPointer<QWidget> watched_;
+    QSize parentSize_;
+};
+
+} // namespace kit

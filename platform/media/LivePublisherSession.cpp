@@ -1,0 +1,393 @@
+#include "platform/media/LivePublisherSession.h"
+
+#include "platform/core/MainQueue.h"
+#include "platform/media/CaptureAudioSource.h"
+#include "platform/media/CaptureVideoSource.h"
+#include "platform/media/LivePublisherConnection.h"
+#include "platform/media/LivePublisherEnvironment.h"
+#include "platform/media/LivePublisherPreviewView.h"
+#include "platform/media/LivePublisherSessionDelegate.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+#include <algorithm>
+
+namespace kit {
+
+LivePublisherSession::LivePublisherSession(const LivePublisherVideoCaptureConfiguration& videoCapture,
+                                           const LivePublisherAudioCaptureConfiguration& audioCapture,
+                                           const LivePublisherVideoStreamingConfiguration& videoStreaming,
+                                           const LivePublisherAudioStreamingConfiguration& audioStreaming,
+                                           const LivePublisherStream& stream, int videoOrientation)
+    : videoCapture_(videoCapture)
+    , audioCapture_(audioCapture)
+    , videoStreaming_(videoStreaming)
+    , audioStreaming_(audioStreaming)
+    , stream_(stream)
+    , videoOrientation_(videoOrientation >= 1 && videoOrientation <= 4 ? videoOrientation : 1)
+{
+    LivePublisherEnvironment::initialize();
+    // Reports are delivered on the main thread, wherever the session was made.
+    if (auto* app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
+    std::lock_guard lock(opMutex_);
+    audioSource_ = CaptureAudioSource::createDefault();
+    videoSource_ = CaptureVideoSource::createDefault(videoCapture_.captureSize, videoCapture_.videoFrameRate,
+                                                     videoCapture_.position);
+    startCaptureLocked();
+}
+
+LivePublisherSession::~LivePublisherSession()
+{
+    destroy();
+    if (preview_ && !preview_->parent()) {
+        if (MainQueue::isMainThread())
+            delete preview_.data();
+        else
+            preview_->deleteLater();
+    }
+}
+
+void LivePublisherSession::startCaptureLocked()
+{
+    if (!videoSource_)
+        return;
+    position_ = videoCapture_.position;
+    mirrorFront_ = videoCapture_.previewMirrorFrontFacing;
+    videoSource_->setPosition(videoCapture_.position);
+    if (!videoSource_->start([this](const QImage& f, double t) { onVideoFrame(f, t); }))
+        qWarning().noquote() << "publisher: the camera" << videoSource_->name() << "did not start";
+}
+
+void LivePublisherSession::setVideoSource(std::unique_ptr<CaptureVideoSource> source)
+{
+    std::lock_guard lock(opMutex_);
+    if (videoSource_)
+        videoSource_->stop();
+    videoSource_ = std::move(source);
+    if (!destroyed_)
+        startCaptureLocked();
+}
+
+void LivePublisherSession::setAudioSource(std::shared_ptr<CaptureAudioSource> source)
+{
+    std::lock_guard lock(opMutex_);
+    audioSource_ = std::move(source); // taken by the next connection
+}
+
+void LivePublisherSession::setDelegate(QObject* delegate)
+{
+    std::lock_guard lock(delegateMutex_);
+    delegate_ = delegate;
+}
+
+void LivePublisherSession::setSendingBufferDelegate(QObject* delegate)
+{
+    std::lock_guard lock(delegateMutex_);
+    bufferDelegate_ = delegate;
+}
+
+void LivePublisherSession::setBeautyFilterOn(bool on) { beautyOn_ = on; }
+void LivePublisherSession::setBeautify(double v) { beautify_ = std::clamp(v, 0.0, 1.0); }
+void LivePublisherSession::setWhiten(double v) { whiten_ = std::clamp(v, 0.0, 1.0); }
+void LivePublisherSession::setRedden(double v) { redden_ = std::clamp(v, 0.0, 1.0); }
+
+LivePublisherPreviewView* LivePublisherSession::previewView()
+{
+    if (!MainQueue::isMainThread()) {
+        qWarning() << "publisher: the preview view is made on the main thread only";
+        return nullptr;
+    }
+    std::lock_guard lock(delegateMutex_);
+    if (!preview_) {
+        preview_ = new LivePublisherPreviewView;
+        std::lock_guard out(outMutex_);
+        previewSink_ = preview_->frameSink();
+        if (!lastOutput_.isNull())
+            previewSink_(lastOutput_, false);
+    }
+    return preview_;
+}
+
+void LivePublisherSession::onVideoFrame(const QImage& frame, double when)
+{
+    QImage out = frame;
+    if (beautyOn_)
+        filter_.apply(out, beautify_, whiten_, redden_);
+    const bool mirrored = mirrorFront_ && position_ == CaptureDevicePosition::Front;
+    {
+        std::lock_guard lock(outMutex_);
+        lastOutput_ = out;
+        if (previewSink_)
+            previewSink_(out, mirrored);
+    }
+    std::shared_ptr<LivePublisherConnection> conn;
+    {
+        std::lock_guard lock(connMutex_);
+        conn = connection_;
+    }
+    if (conn)
+        conn->pushVideoFrame(out, when);
+}
+
+QImage LivePublisherSession::lastOutputFrame() const
+{
+    std::lock_guard lock(outMutex_);
+    return lastOutput_;
+}
+
+void LivePublisherSession::start(Completion completion)
+{
+    std::lock_guard lock(opMutex_);
+    startLocked(std::move(completion));
+}
+
+void LivePublisherSession::startLocked(Completion completion)
+{
+    if (destroyed_)
+        return deliver(std::move(completion), false);
+    std::shared_ptr<LivePublisherConnection> old;
+    {
+        std::lock_guard lock(connMutex_);
+        if (connection_ && !connection_->isFinished()) {
+            // Already connecting or publishing: nothing new to start.
+            return deliver(std::move(completion), state_ == LivePublisherStreamState::Connected);
+        }
+        old = std::move(connection_);
+    }
+    old.reset(); // a finished connection: its thread has ended or is ending
+
+    if (!stream_.isValid()) {
+        qWarning() << "publisher: the stream description lacks a usable publish host, hub or title";
+        setState(LivePublisherStreamState::Error);
+        return deliver(std::move(completion), false);
+    }
+
+    const quint64 gen = ++generation_;
+    setState(LivePublisherStreamState::Connecting);
+    LivePublisherConnection::Settings settings;
+    settings.url = stream_.publishUrl();
+    settings.redactedUrl = stream_.redactedPublishUrl();
+    settings.video = videoStreaming_;
+    settings.audio = audioStreaming_;
+    settings.audio.channels = std::clamp(audioCapture_.channelsPerFrame, 1, 2);
+    settings.connectTimeout = connectTimeout_;
+    settings.statusInterval = statusInterval_;
+    settings.x264Preset = preset_;
+
+    LivePublisherConnection::Reports reports;
+    reports.connectFinished = [this, gen, completion](bool ok, const LivePublisherError& error) {
+        if (gen == generation_)
+            setState(ok ? LivePublisherStreamState::Connected : LivePublisherStreamState::Error);
+        deliver(completion, ok && gen == generation_);
+    };
+    reports.lost = [this, gen](const LivePublisherError& error) {
+        if (gen != generation_)
+            return;
+        setState(LivePublisherStreamState::Disconnected);
+        MainQueue::async(this, [this, error] {
+            emit disconnectedWithError(error);
+            QPointer<QObject> d;
+            {
+                std::lock_guard lock(delegateMutex_);
+                d = delegate_;
+            }
+            if (auto* del = dynamic_cast<LivePublisherSessionDelegate*>(d.data()))
+                del->publisherSessionDidDisconnectWithError(this, error);
+        });
+    };
+    reports.status = [this, gen](const LivePublisherStreamStatus& status) {
+        if (gen != generation_)
+            return;
+        MainQueue::async(this, [this, status] {
+            emit streamStatusUpdated(status);
+            QPointer<QObject> d;
+            {
+                std::lock_guard lock(delegateMutex_);
+                d = delegate_;
+            }
+            if (auto* del = dynamic_cast<LivePublisherSessionDelegate*>(d.data()))
+                del->publisherSessionStreamStatusDidUpdate(this, status);
+        });
+    };
+    reports.bufferChanged = [this](bool full) {
+        MainQueue::async(this, [this, full] {
+            full ? emit sendingBufferFull() : emit sendingBufferEmpty();
+            QPointer<QObject> d;
+            {
+                std::lock_guard lock(delegateMutex_);
+                d = bufferDelegate_;
+            }
+            if (auto* del = dynamic_cast<LivePublisherSendingBufferDelegate*>(d.data()))
+                full ? del->publisherSessionSendingBufferDidFull(this) : del->publisherSessionSendingBufferDidEmpty(this);
+        });
+    };
+
+    auto conn = std::make_shared<LivePublisherConnection>(settings, std::move(reports), audioSource_);
+    {
+        std::lock_guard lock(connMutex_);
+        connection_ = conn;
+    }
+    conn->start();
+}
+
+void LivePublisherSession::stop()
+{
+    std::lock_guard lock(opMutex_);
+    stopLocked();
+}
+
+void LivePublisherSession::stopLocked()
+{
+    std::shared_ptr<LivePublisherConnection> conn;
+    {
+        std::lock_guard lock(connMutex_);
+        conn = std::move(connection_);
+    }
+    if (!conn)
+        return;
+    ++generation_; // reports of the old connection no longer change the state
+    const bool wasLive = !conn->isFinished();
+    if (wasLive)
+        setState(LivePublisherStreamState::Disconnecting);
+    conn->stop();
+    if (wasLive)
+        setState(LivePublisherStreamState::Disconnected);
+}
+
+void LivePublisherSession::restart(Completion completion)
+{
+    std::lock_guard lock(opMutex_);
+    stopLocked();
+    startLocked(std::move(completion));
+}
+
+void LivePublisherSession::toggleCamera()
+{
+    std::lock_guard lock(opMutex_);
+    if (destroyed_)
+        return;
+    videoCapture_.position = videoCapture_.position == CaptureDevicePosition::Front ? CaptureDevicePosition::Back
+                                                                                   : CaptureDevicePosition::Front;
+    position_ = videoCapture_.position;
+    if (videoSource_)
+        videoSource_->setPosition(videoCapture_.position);
+}
+
+CaptureDevicePosition LivePublisherSession::captureDevicePosition() const
+{
+    std::lock_guard lock(opMutex_);
+    return videoCapture_.position;
+}
+
+LivePublisherVideoStreamingConfiguration LivePublisherSession::currentVideoStreamingConfiguration() const
+{
+    std::lock_guard lock(opMutex_);
+    return videoStreaming_;
+}
+
+LivePublisherVideoCaptureConfiguration LivePublisherSession::currentVideoCaptureConfiguration() const
+{
+    std::lock_guard lock(opMutex_);
+    return videoCapture_;
+}
+
+void LivePublisherSession::reloadVideoConfigurations(const LivePublisherVideoStreamingConfiguration& streaming,
+                                                     const LivePublisherVideoCaptureConfiguration& capture)
+{
+    std::lock_guard lock(opMutex_);
+    if (destroyed_)
+        return;
+    const bool captureChanged = capture.captureSize != videoCapture_.captureSize
+                                || capture.videoFrameRate != videoCapture_.videoFrameRate;
+    videoCapture_ = capture;
+    videoStreaming_ = streaming;
+    if (captureChanged && videoSource_) {
+        videoSource_->stop();
+        videoSource_ = CaptureVideoSource::createDefault(capture.captureSize, capture.videoFrameRate, capture.position);
+        startCaptureLocked();
+    } else if (videoSource_) {
+        position_ = capture.position;
+        mirrorFront_ = capture.previewMirrorFrontFacing;
+        videoSource_->setPosition(capture.position);
+    }
+    bool publishing;
+    {
+        std::lock_guard c(connMutex_);
+        publishing = connection_ && !connection_->isFinished();
+    }
+    if (publishing) {
+        stopLocked();
+        startLocked({});
+    }
+}
+
+void LivePublisherSession::destroy()
+{
+    std::lock_guard lock(opMutex_);
+    if (destroyed_.exchange(true))
+        return;
+    stopLocked();
+    if (videoSource_)
+        videoSource_->stop();
+    if (audioSource_)
+        audioSource_->stop();
+    std::lock_guard out(outMutex_);
+    previewSink_ = nullptr;
+}
+
+bool LivePublisherSession::isRunning() const
+{
+    std::lock_guard lock(connMutex_);
+    return connection_ && !connection_->isFinished();
+}
+
+void LivePublisherSession::setConnectTimeout(double seconds)
+{
+    std::lock_guard lock(opMutex_);
+    connectTimeout_ = std::max(0.1, seconds);
+}
+
+double LivePublisherSession::connectTimeout() const
+{
+    std::lock_guard lock(opMutex_);
+    return connectTimeout_;
+}
+
+void LivePublisherSession::setStatusInterval(double seconds)
+{
+    std::lock_guard lock(opMutex_);
+    statusInterval_ = std::max(0.2, seconds);
+}
+
+void LivePublisherSession::setEncoderPreset(const QString& x264Preset)
+{
+    std::lock_guard lock(opMutex_);
+    preset_ = x264Preset;
+}
+
+void LivePublisherSession::setState(LivePublisherStreamState state)
+{
+    if (state_.exchange(state) == state)
+        return;
+    MainQueue::async(this, [this, state] {
+        emit streamStateChanged(state);
+        QPointer<QObject> d;
+        {
+            std::lock_guard lock(delegateMutex_);
+            d = delegate_;
+        }
+        if (auto* del = dynamic_cast<LivePublisherSessionDelegate*>(d.data()))
+            del->publisherSessionStreamStateDidChange(this, state);
+    });
+}
+
+void LivePublisherSession::deliver(Completion completion, bool success)
+{
+    if (!completion)
+        return;
+    MainQueue::async(this, [completion = std::move(completion), success] { completion(success); });
+}
+
+} // namespace kit

@@ -1,0 +1,408 @@
+// The live player against the local RTMP server (scripts/rtmp, started by
+// scripts/test), plus its pacing and view without a server.
+#include "platform/media/LivePlayer.h"
+#include "platform/media/LivePlayerAudioOutput.h"
+#include "platform/media/LivePlayerPacer.h"
+#include "platform/media/LivePlayerView.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <vector>
+
+using namespace kit;
+using testing_support::waitUntil;
+
+namespace {
+
+QString env(const char* name) { return qEnvironmentVariable(name); }
+
+QString repoRoot() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../.."); }
+
+// Runs scripts/rtmp with the test server's state folder.
+bool rtmpScript(const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(repoRoot() + "/scripts/rtmp");
+    p.setArguments(args);
+    p.start();
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+QString uniqueName(const char* stem)
+{
+    static int n = 0;
+    return QStringLiteral("%1-%2-%3").arg(stem).arg(QCoreApplication::applicationPid()).arg(++n);
+}
+
+} // namespace
+
+// Records what a player reports, and on which thread.
+class Recorder : public QObject, public LivePlayerListener {
+public:
+    std::vector<LivePlayerStatus> statuses;
+    std::vector<LivePlayerError> errors;
+    bool offMainThread = false;
+    QElapsedTimer clock;
+    double errorAt = -1;
+
+    Recorder() { clock.start(); }
+    void livePlayerStatusChanged(LivePlayer*, LivePlayerStatus s) override
+    {
+        offMainThread |= QThread::currentThread() != qApp->thread();
+        statuses.push_back(s);
+    }
+    void livePlayerStoppedWithError(LivePlayer*, const LivePlayerError& e) override
+    {
+        offMainThread |= QThread::currentThread() != qApp->thread();
+        errors.push_back(e);
+        errorAt = clock.nsecsElapsed() / 1e9;
+    }
+    bool saw(LivePlayerStatus s) const { return std::find(statuses.begin(), statuses.end(), s) != statuses.end(); }
+    // Whether `order` appears in the reports as a subsequence.
+    bool sawInOrder(std::vector<LivePlayerStatus> order) const
+    {
+        size_t i = 0;
+        for (auto s : statuses)
+            if (i < order.size() && s == order[i])
+                ++i;
+        return i == order.size();
+    }
+};
+
+class PlayerLive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        url = env("VELTORA_TEST_RTMP_URL");
+        host = env("VELTORA_TEST_RTMP_HOST");
+        if (url.isEmpty() || host.isEmpty())
+            GTEST_SKIP() << "no local RTMP server (run through scripts/test)";
+    }
+    void TearDown() override
+    {
+        for (const auto& name : published)
+            rtmpScript({"unpublish", name});
+    }
+    QString publish(const char* stem)
+    {
+        const QString name = uniqueName(stem);
+        EXPECT_TRUE(rtmpScript({"publish", name}));
+        published.push_back(name);
+        return QStringLiteral("rtmp://%1/live/%2").arg(host, name);
+    }
+    static LivePlayerOptions options(double timeout)
+    {
+        LivePlayerOptions o;
+        o.packetTimeout = timeout;
+        o.playInBackground = true;
+        return o;
+    }
+
+    QString url, host;
+    QStringList published;
+};
+
+// A stream that may take a moment to appear on the server (a publisher just
+// started): play, and play again after each error until pictures come.
+static bool playUntilFrames(LivePlayer& player, double seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    const quint64 before = player.framesShown();
+    while (t.elapsed() < seconds * 1000) {
+        if (!player.isPlaying())
+            player.play();
+        waitUntil([&] { return player.framesShown() > before || player.status() == LivePlayerStatus::Error; }, 5);
+        if (player.framesShown() > before)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(PlayerLive, PublishedStreamShowsPicturesAfterCachingAndReportsOnMainThread)
+{
+    QWidget screen;
+    screen.resize(375, 667);
+    Recorder rec;
+    LivePlayer player(QUrl(url), options(10));
+    player.setListener(&rec);
+    LivePlayerView* view = player.view();
+    view->setGeometry(screen.rect());
+    view->setParent(&screen);
+    player.play();
+    EXPECT_EQ(player.status(), LivePlayerStatus::Preparing);
+    ASSERT_TRUE(waitUntil([&] { return view->framesShown() >= 10; }, 20)) << toString(player.status());
+    ASSERT_TRUE(waitUntil([&] { return rec.saw(LivePlayerStatus::Playing); }, 2));
+    EXPECT_TRUE(rec.sawInOrder({LivePlayerStatus::Preparing, LivePlayerStatus::Caching, LivePlayerStatus::Playing}));
+    EXPECT_FALSE(rec.offMainThread);
+    EXPECT_TRUE(rec.errors.empty());
+
+    const QImage frame = view->frame();
+    EXPECT_EQ(frame.size(), QSize(320, 240));
+    // The test pattern is colourful: not a blank or grey picture.
+    std::set<QRgb> colours;
+    for (int y = 0; y < frame.height(); y += 16)
+        for (int x = 0; x < frame.width(); x += 16)
+            colours.insert(frame.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u);
+    EXPECT_GT(player.firstFrameSeconds(), 0);
+
+    // Without an audio output the picture plays on silently.
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        EXPECT_FALSE(player.hasAudioOutput());
+    }
+
+    player.stop();
+    EXPECT_EQ(player.status(), LivePlayerStatus::Stopped);
+    ASSERT_TRUE(waitUntil([&] { return rec.statuses.back() == LivePlayerStatus::Stopped; }, 2));
+    EXPECT_TRUE(LivePlayer::waitForWorkers(5));
+}
+
+TEST_F(PlayerLive, PublisherStoppingEndsInErrorWithinTimeoutAndPlayAgainRecovers)
+{
+    const QString streamUrl = publish("player-stop");
+    Recorder rec;
+    LivePlayer player(QUrl(streamUrl), options(4));
+    player.setListener(&rec);
+    ASSERT_TRUE(playUntilFrames(player, 30));
+    rec.errors.clear();
+
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    ASSERT_TRUE(rtmpScript({"unpublish", published.back()}));
+    ASSERT_TRUE(waitUntil([&] { return !rec.errors.empty(); }, 4 + 6));
+    EXPECT_LT(sinceStop.elapsed(), (4 + 3) * 1000);
+    EXPECT_EQ(player.status(), LivePlayerStatus::Error);
+    const auto code = rec.errors.front().code;
+    EXPECT_TRUE(code == LivePlayerError::Code::EndOfStream || code == LivePlayerError::Code::Timeout)
+        << toString(code);
+    EXPECT_FALSE(rec.offMainThread);
+
+    // The publisher comes back; playing again after the error shows pictures.
+    ASSERT_TRUE(rtmpScript({"publish", published.back()}));
+    ASSERT_TRUE(playUntilFrames(player, 30));
+    EXPECT_EQ(player.lastError().code, LivePlayerError::Code::None);
+}
+
+TEST_F(PlayerLive, StreamNobodyPublishesEndsInTimeoutError)
+{
+    Recorder rec;
+    LivePlayer player(QUrl(QStringLiteral("rtmp://%1/live/%2").arg(host, uniqueName("nobody"))), options(2));
+    player.setListener(&rec);
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return !rec.errors.empty(); }, 2 + 8));
+    EXPECT_LT(rec.errorAt, 2 + 4.0);
+    EXPECT_EQ(rec.errors.front().code, LivePlayerError::Code::Timeout);
+    EXPECT_EQ(player.framesShown(), 0u);
+    EXPECT_EQ(rec.statuses.back(), LivePlayerStatus::Error);
+}
+
+TEST_F(PlayerLive, PauseHoldsThePictureAndPlayResumes)
+{
+    Recorder rec;
+    LivePlayer player(QUrl(url), options(10));
+    player.setListener(&rec);
+    ASSERT_TRUE(playUntilFrames(player, 20));
+    ASSERT_TRUE(waitUntil([&] { return player.status() == LivePlayerStatus::Playing; }, 5));
+
+    player.pause();
+    EXPECT_EQ(player.status(), LivePlayerStatus::Paused);
+    waitUntil([] { return false; }, 0.3);  // reports already under way drain
+    const quint64 paused = player.framesShown();
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(player.framesShown(), paused);
+    EXPECT_FALSE(player.currentFrame().isNull());
+
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return player.framesShown() > paused + 5; }, 15));
+    ASSERT_TRUE(waitUntil([&] { return rec.statuses.back() == LivePlayerStatus::Playing; }, 2));
+    EXPECT_TRUE(rec.sawInOrder({LivePlayerStatus::Playing, LivePlayerStatus::Paused, LivePlayerStatus::Playing}));
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(PlayerLive, HlsStreamPlays)
+{
+    const QString hls = env("VELTORA_TEST_HLS_URL");
+    if (hls.isEmpty())
+        GTEST_SKIP() << "no HLS address";
+    LivePlayer player(QUrl(hls), options(10));
+    ASSERT_TRUE(playUntilFrames(player, 40));
+    EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
+}
+
+// A server that accepts the connection and then says nothing: the play ends
+// with a timeout, and a stop while it is connecting returns at once.
+TEST(PlayerSilentServer, TimesOutAndStopsAtOnceWhileConnecting)
+{
+    QTcpServer server;
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (auto* s = server.nextPendingConnection())
+            held.push_back(s);
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QUrl url(QStringLiteral("rtmp://127.0.0.1:%1/live/x").arg(server.serverPort()));
+
+    LivePlayerOptions o;
+    o.packetTimeout = 1.5;
+    {
+        Recorder rec;
+        LivePlayer player(url, o);
+        player.setListener(&rec);
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return !rec.errors.empty(); }, 1.5 + 8));
+        EXPECT_EQ(rec.errors.front().code, LivePlayerError::Code::Timeout);
+        EXPECT_LT(rec.errorAt, 1.5 + 4.0);
+        EXPECT_FALSE(rec.saw(LivePlayerStatus::Playing));
+    }
+    {
+        Recorder rec;
+        LivePlayer player(url, o);
+        player.setListener(&rec);
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return !held.empty(); }, 5));
+        QElapsedTimer t;
+        t.start();
+        player.stop();
+        EXPECT_LT(t.elapsed(), 100);
+        EXPECT_EQ(player.status(), LivePlayerStatus::Stopped);
+        // Nothing more comes from the ended play.
+        waitUntil([] { return false; }, 2.5);
+        EXPECT_TRUE(rec.errors.empty());
+        EXPECT_EQ(rec.statuses.back(), LivePlayerStatus::Stopped);
+    }
+    // The workers of both plays have ended.
+    EXPECT_TRUE(LivePlayer::waitForWorkers(3));
+}
+
+TEST(PlayerOwnership, PlayerGoingAwayWhileConnectingDropsItsReports)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    Recorder rec;
+    {
+        LivePlayer player(QUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/x").arg(server.serverPort())));
+        player.setListener(&rec);
+        player.play();
+    }
+    waitUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_TRUE(LivePlayer::waitForWorkers(3));
+}
+
+TEST(PlayerPacer, SteadyArrivalsShowAtConstantLatencyWithoutDrops)
+{
+    LivePlayerPacer pacer;
+    double lastAt = 0;
+    // 25 fps, network delay 50 ms with +-10 ms jitter.
+    for (int i = 0; i < 500; ++i) {
+        const double pts = i * 0.04;
+        const double arrival = 100 + pts + 0.05 + ((i * 7) % 5 - 2) * 0.005;
+        const auto d = pacer.schedule(pts, arrival, arrival);
+        ASSERT_TRUE(d.show) << i;
+        EXPECT_GE(d.at, lastAt);
+        EXPECT_GE(d.at, arrival);
+        if (i > 10) {
+            EXPECT_NEAR(d.at - (100 + pts), 0.05 + 0.01 + 0.03, 0.011) << i;
+        }
+        lastAt = d.at;
+    }
+    EXPECT_EQ(pacer.dropped(), 0);
+}
+
+TEST(PlayerPacer, DelayOfAStallIsNotKeptForTheRestOfTheSession)
+{
+    LivePlayerPacer pacer(10.0);
+    // Frames 100..149 arrive late in one burst after a 2 s stall.
+    double latencyAfter = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const double pts = i * 0.04;
+        double arrival = pts + 0.05;
+        if (i >= 100 && i < 150)
+            arrival = 150 * 0.04 + 0.05;
+        const auto d = pacer.schedule(pts, arrival, arrival);
+        if (d.show)
+            latencyAfter = d.at - pts;
+    }
+    // 40 s in, long after the stall left the window: back to the network delay.
+    EXPECT_NEAR(latencyAfter, 0.08, 0.01);
+}
+
+TEST(PlayerPacer, FallingBehindDropsPicturesButNeverFreezes)
+{
+    LivePlayerPacer pacer;
+    int shown = 0;
+    double lastShownAt = 0, longestGap = 0;
+    // Pictures arrive in time, but our side handles them 2 s late and then
+    // at double speed (a decoder catching up).
+    for (int i = 0; i < 200; ++i) {
+        const double pts = i * 0.04;
+        const double arrival = pts + 0.05;
+        const double now = i == 0 ? arrival : 2.0 + pts / 2;
+        const auto d = pacer.schedule(pts, arrival, now);
+        if (d.show) {
+            ++shown;
+            if (i > 0)
+                longestGap = std::max(longestGap, d.at - lastShownAt);
+            lastShownAt = d.at;
+        }
+    }
+    EXPECT_GT(pacer.dropped(), 50);
+    EXPECT_GT(shown, 10);
+    EXPECT_LT(longestGap, 2.1);  // only the initial hold-up, then steady pictures
+}
+
+TEST(PlayerView, FitsThePictureAndFollowsItsParent)
+{
+    QWidget parent;
+    parent.resize(375, 667);
+    parent.show();
+    LivePlayerView view(&parent);
+    view.setGeometry(parent.rect());
+    QImage frame(320, 240, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    view.setFrame(frame);
+    EXPECT_EQ(view.pictureRect(), QRectF(0, (667 - 281.25) / 2, 375, 281.25));
+
+    parent.resize(800, 400);
+    EXPECT_EQ(view.size(), QSize(800, 400));
+    EXPECT_EQ(view.pictureRect(), QRectF((800 - 533.0 - 1.0 / 3) / 2, 0, 533 + 1.0 / 3, 400));
+
+    view.setContentMode(LivePlayerView::ContentMode::AspectFill);
+    EXPECT_EQ(view.pictureRect().width(), 800);
+
+    // The picture is painted over black, aspect kept.
+    view.setContentMode(LivePlayerView::ContentMode::AspectFit);
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(5, 200)), QColor(Qt::black));
+    EXPECT_EQ(QColor(shot.pixel(400, 200)), QColor(Qt::red));
+}
+
+TEST(PlayerAudioBuffer, KeepsTheNewestSoundAndFillsGapsWithSilence)
+{
+    // 10 frames of stereo 16-bit capacity (1000 Hz x 0.01 s).
+    LivePlayerAudioOutput::Buffer buffer(1000, 2, LivePlayerAudioOutput::SampleFormat::Int16, 0.01);
+    std::vector<char> in(4 * 15);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = char(i / 4 + 1);  // frame number 1..15 in every byte
+    buffer.write(in.data(), in.size());
+    EXPECT_EQ(buffer.buffered(), 40u);
+    std::vector<char> out(4 * 12, 'x');
+    EXPECT_EQ(buffer.read(out.data(), out.size()), 40u);
+    EXPECT_EQ(out[0], 6);    // frames 1..5 were dropped to stay live
+    EXPECT_EQ(out[39], 15);
+    EXPECT_EQ(out[40], 0);   // silence after the sound
+}

@@ -1,0 +1,156 @@
+#include "tests/media/PublisherStreamProbe.h"
+
+#include <chrono>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+double nowSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+struct PublisherStreamProbe::Impl {
+    AVFormatContext* ic = nullptr;
+    AVCodecContext* dec = nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    double deadline = 0;
+
+    static int interrupt(void* opaque)
+    {
+        auto* self = static_cast<Impl*>(opaque);
+        return self->deadline > 0 && nowSeconds() > self->deadline;
+    }
+    ~Impl()
+    {
+        avcodec_free_context(&dec);
+        avformat_close_input(&ic);
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+    }
+};
+
+PublisherStreamProbe::PublisherStreamProbe()
+    : d(std::make_unique<Impl>())
+{
+}
+
+PublisherStreamProbe::~PublisherStreamProbe() = default;
+
+bool PublisherStreamProbe::open(const QString& url, double timeoutSeconds)
+{
+    d->ic = avformat_alloc_context();
+    d->ic->interrupt_callback = {&Impl::interrupt, d.get()};
+    d->deadline = nowSeconds() + timeoutSeconds;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "rw_timeout", "5000000", 0);
+    av_dict_set(&opts, "analyzeduration", "1000000", 0);
+    int r = avformat_open_input(&d->ic, url.toUtf8().constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (r < 0)
+        return false; // avformat_open_input frees the context on failure
+    r = avformat_find_stream_info(d->ic, nullptr);
+    return r >= 0;
+}
+
+void PublisherStreamProbe::readFor(double seconds, bool discard)
+{
+    if (!d->ic)
+        return;
+    const double end = nowSeconds() + seconds;
+    d->deadline = end + 3;
+    while (nowSeconds() < end) {
+        if (av_read_frame(d->ic, d->pkt) < 0)
+            break;
+        AVStream* st = d->ic->streams[d->pkt->stream_index];
+        AVCodecParameters* par = st->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id == AV_CODEC_ID_AAC)
+            hasAac = true;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->codec_id == AV_CODEC_ID_H264) {
+            hasH264 = true;
+            if (!d->dec) {
+                const AVCodec* c = avcodec_find_decoder(AV_CODEC_ID_H264);
+                d->dec = avcodec_alloc_context3(c);
+                avcodec_parameters_to_context(d->dec, par);
+                avcodec_open2(d->dec, c, nullptr);
+            }
+            if (!discard) {
+                videoPts.push_back(d->pkt->pts * av_q2d(st->time_base));
+                videoKey.push_back(d->pkt->flags & AV_PKT_FLAG_KEY);
+            }
+            if (avcodec_send_packet(d->dec, d->pkt) >= 0) {
+                while (avcodec_receive_frame(d->dec, d->frame) >= 0) {
+                    // What the decoder read from the stream's parameter sets.
+                    videoProfile = d->dec->profile;
+                    videoLevel = d->dec->level;
+                    width = d->frame->width;
+                    height = d->frame->height;
+                    if (discard || d->frame->format != AV_PIX_FMT_YUV420P)
+                        continue;
+                    Picture p;
+                    const int w = d->frame->width, h = d->frame->height;
+                    double sy = 0, su = 0, sv = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            sy += d->frame->data[0][y * d->frame->linesize[0] + x];
+                    for (int y = 0; y < h / 2; ++y)
+                        for (int x = 0; x < w / 2; ++x) {
+                            su += d->frame->data[1][y * d->frame->linesize[1] + x];
+                            sv += d->frame->data[2][y * d->frame->linesize[2] + x];
+                        }
+                    p.meanY = sy / (w * h);
+                    p.meanU = su / ((w / 2) * (h / 2));
+                    p.meanV = sv / ((w / 2) * (h / 2));
+                    pictures.push_back(p);
+                }
+            }
+        }
+        av_packet_unref(d->pkt);
+    }
+}
+
+double PublisherStreamProbe::frameRate() const
+{
+    if (videoPts.size() < 2)
+        return 0;
+    const double span = videoPts.back() - videoPts.front();
+    return span > 0 ? (videoPts.size() - 1) / span : 0;
+}
+
+int PublisherStreamProbe::largestKeyFrameGap(int* keyFrames) const
+{
+    int last = -1, gap = 0, keys = 0;
+    for (size_t i = 0; i < videoKey.size(); ++i) {
+        if (!videoKey[i])
+            continue;
+        ++keys;
+        if (last >= 0)
+            gap = std::max(gap, int(i) - last);
+        last = int(i);
+    }
+    if (keyFrames)
+        *keyFrames = keys;
+    return keys >= 2 ? gap : 0;
+}
+
+PublisherStreamProbe::Picture PublisherStreamProbe::averagePicture() const
+{
+    Picture a;
+    for (const auto& p : pictures) {
+        a.meanY += p.meanY;
+        a.meanU += p.meanU;
+        a.meanV += p.meanV;
+    }
+    if (!pictures.empty()) {
+        a.meanY /= pictures.size();
+        a.meanU /= pictures.size();
+        a.meanV /= pictures.size();
+    }
+    return a;
+}

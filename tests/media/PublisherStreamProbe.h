@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// Reads a published stream back the way a viewer would (RTMP through
+// libavformat, H.264 decoded), for checking what a publisher sent.
+class PublisherStreamProbe {
+public:
+    struct Picture {
+        double meanY = 0, meanU = 0, meanV = 0;
+    };
+
+    PublisherStreamProbe();
+    ~PublisherStreamProbe();
+
+    // Opens the play address; false when nothing plays there within timeout.
+    bool open(const QString& url, double timeoutSeconds = 10);
+    // Reads (and decodes) for about `seconds` of real time; discard drops
+    // what was read (pictures already in flight when the publisher changed).
+    void readFor(double seconds, bool discard = false);
+
+    int videoProfile = -1;
+    int videoLevel = -1;
+    int width = 0;
+    int height = 0;
+    bool hasAac = false;
+    bool hasH264 = false;
+    std::vector<double> videoPts; // seconds
+    std::vector<bool> videoKey;
+    std::vector<Picture> pictures;
+
+    double frameRate() const;
+    // The largest number of frames from one key frame to the next (0 when
+    // fewer than two key frames were seen).
+    int largestKeyFrameGap(int* keyFrames = nullptr) const;
+    Picture averagePicture() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
