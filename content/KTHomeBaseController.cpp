@@ -27,8 +27,6 @@ constexpr const char* kClassPath = "Api/Livecategory/allwebcast/";
 constexpr const char* kRoomPath = "Api/liveDetail/getvideos";
 constexpr const char* kBasePage = "KTHomeBaseController";
 constexpr double kHeaderHeight = 170;
-// How far the grid is pulled down before letting go starts a refresh.
-constexpr double kPullDistance = 54;
 }
 
 KTHomeBaseController::KTHomeBaseController(QObject* parent)
@@ -68,9 +66,11 @@ void KTHomeBaseController::viewDidLoad()
     headerType_ = pendingHeaderType_;
     view()->setBackgroundColor(Qt::white);
     view()->addSubview(collectionView());
-    // The first load runs through the refresh header as soon as the list is
-    // on screen.
-    beginHeader();
+    header_ = kit::RefreshHeader::install(collectionView(), this, [this] { loadNewJokes(); });
+    header_->setAutomaticallyChangesAlpha(true);
+    // The first load runs through the header as soon as the list is on screen.
+    header_->beginRefreshing();
+    footer_ = kit::LoadMoreFooter::install(collectionView(), this, [this] { loadMoreJokes(); });
     // A category list asks for its own rooms only.
     if (pendingClassType_.isEmpty())
         loadHotData();
@@ -117,15 +117,6 @@ void KTHomeBaseController::viewWillAppear(bool animated)
     kit::ViewController::viewWillAppear(animated);
     kit::Analytics::beginPageView(kBasePage);
     kit::Analytics::beginPageView(pageName_);
-}
-
-void KTHomeBaseController::viewDidAppear(bool animated)
-{
-    kit::ViewController::viewDidAppear(animated);
-    if (headerStartPending_) {
-        headerStartPending_ = false;
-        loadNewJokes();
-    }
 }
 
 void KTHomeBaseController::viewWillDisappear(bool animated)
@@ -252,34 +243,16 @@ void KTHomeBaseController::reloadGrid()
         collectionView_->reloadData();
 }
 
-void KTHomeBaseController::beginHeader()
-{
-    if (headerRefreshing_ && headerStartPending_)
-        return;
-    headerRefreshing_ = true;
-    // Started before the list is on screen: the action waits until it is.
-    if (isAppeared())
-        loadNewJokes();
-    else
-        headerStartPending_ = true;
-}
-
-void KTHomeBaseController::beginFooter()
-{
-    if (footerRefreshing_)
-        return;
-    footerRefreshing_ = true;
-    loadMoreJokes();
-}
-
 void KTHomeBaseController::endHeader()
 {
-    headerRefreshing_ = false;
+    if (header_)
+        header_->endRefreshing();
 }
 
 void KTHomeBaseController::endFooter()
 {
-    footerRefreshing_ = false;
+    if (footer_)
+        footer_->endRefreshing();
 }
 
 int KTHomeBaseController::numberOfItems(kit::CollectionView*, int) { return int(bases_.size()); }
@@ -315,22 +288,6 @@ kit::View* KTHomeBaseController::viewForHeader(kit::CollectionView*, int)
 void KTHomeBaseController::didSelectItem(kit::CollectionView* view, const kit::IndexPath& indexPath)
 {
     collectionViewDidSelectItemAtIndexPath(view, indexPath);
-}
-
-void KTHomeBaseController::scrollViewDidScroll(kit::ScrollView* scroll)
-{
-    if (!collectionView_ || scroll != collectionView_)
-        return;
-    const QPointF offset = scroll->contentOffset();
-    // Pulled down past the top and let go: refresh.
-    if (!scroll->isDragging() && offset.y() < -kPullDistance && !headerRefreshing_ && !footerRefreshing_) {
-        beginHeader();
-        return;
-    }
-    // Scrolled to the end of a list that has rooms: load more.
-    const double end = scroll->contentSize().height() + scroll->contentInset().bottom() - scroll->frame().height();
-    if (!bases_.isEmpty() && offset.y() > 0 && offset.y() >= end && !headerRefreshing_ && !footerRefreshing_)
-        beginFooter();
 }
 
 void KTHomeBaseController::collectionViewDidSelectItemAtIndexPath(kit::CollectionView*, const kit::IndexPath& indexPath)

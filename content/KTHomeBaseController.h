@@ -11,6 +11,8 @@
 
 #include "content/KTHomeBaseView.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
 
 // The shared screen of the home tab's five room lists: a two-column grid of
 // room tiles with a pull-to-refresh header and a load-more footer. The hot
@@ -69,9 +71,11 @@ public:
     // The room grid, made on first use.
     kit::CollectionView* collectionView();
 
-    // The refresh header and the load-more footer are spinning.
-    bool isHeaderRefreshing() const { return headerRefreshing_; }
-    bool isFooterRefreshing() const { return footerRefreshing_; }
+    // The grid's pull-to-refresh header and load-more footer.
+    kit::RefreshHeader* refreshHeader() const { return header_; }
+    kit::LoadMoreFooter* loadMoreFooter() const { return footer_; }
+    bool isHeaderRefreshing() const { return header_ && header_->isRefreshing(); }
+    bool isFooterRefreshing() const { return footer_ && footer_->isRefreshing(); }
 
     // The grid's data source and delegate.
     int numberOfItems(kit::CollectionView*, int section) override;
@@ -79,7 +83,6 @@ public:
     kit::View* viewForHeader(kit::CollectionView*, int section) override;
     QSizeF referenceSizeForHeader(kit::CollectionView*, int section) override;
     void didSelectItem(kit::CollectionView* view, const kit::IndexPath& indexPath) override;
-    void scrollViewDidScroll(kit::ScrollView*) override;
 
 protected:
     // A subclass chooses its header and category before the view loads.
@@ -88,7 +91,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidAppear(bool animated) override;
 
     QString pageName() const { return pageName_; }
 
@@ -100,8 +102,6 @@ private:
     void takeRooms(const QJsonValue& reply, bool replace);
     int* counterFor(const QString& classType);
     void reloadGrid();
-    void beginHeader();
-    void beginFooter();
     void endHeader();
     void endFooter();
 
@@ -119,7 +119,6 @@ private:
     QPointer<KTHomeBaseView> baner_;
 
     QPointer<kit::CollectionView> collectionView_;
-    bool headerRefreshing_ = false;
-    bool headerStartPending_ = false;
-    bool footerRefreshing_ = false;
+    QPointer<kit::RefreshHeader> header_;
+    QPointer<kit::LoadMoreFooter> footer_;
 };

@@ -129,6 +129,7 @@ TEST_F(HomeScreenTest, FirstStartShowsTheHotListAndAnEditedListIsReadOnReturn)
     window_ = std::make_unique<kit::Window>();
     window_->setRootViewController(home_);
     window_->makeKeyAndVisible();
+    kit::Clock::advance(0.05);
 
     auto* hot = qobject_cast<KTHotController*>(home_->shownChild());
     ASSERT_NE(hot, nullptr);

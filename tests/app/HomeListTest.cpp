@@ -27,6 +27,7 @@ protected:
         window_ = std::make_unique<kit::Window>();
         window_->setRootViewController(list);
         window_->makeKeyAndVisible();
+        kit::Clock::advance(0.05); // the list is on screen: the header's first refresh runs
         return list;
     }
     void TearDown() override
@@ -106,11 +107,9 @@ TEST_F(HomeListTest, HotListShowsRecommendedRoomsUnderTheBannerAndItsLoadMoreOnl
     EXPECT_EQ(standin_.api().requestCount(ClassPath), 0);
     const int hotRequests = standin_.api().requestCount(HotPath);
 
-    // Scrolled to the end: the footer spins, and stops 2.0 s later.
-    kit::CollectionView* grid = list->collectionView();
-    const double end = grid->contentSize().height() + grid->contentInset().bottom() - grid->frame().height();
-    ASSERT_GT(end, 0);
-    grid->setContentOffset(QPointF(0, end));
+    // The footer starts (as at the end of the list), spins, and stops 2.0 s later.
+    list->loadMoreFooter()->beginRefreshing();
+    EXPECT_EQ(list->loadMoreFooter()->actionCount(), 1);
     EXPECT_TRUE(list->isFooterRefreshing());
     kit::Clock::advance(1.9);
     EXPECT_TRUE(list->isFooterRefreshing());
