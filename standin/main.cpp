@@ -5,9 +5,13 @@
 //                                       a line, and exit (publish each to
 //                                       live/<name>: scripts/rtmp start <names>)
 //   veltora-standin --rtmp-host H:P     play and publish the rooms' streams there
+#include "standin/RoomServer.h"
 #include "standin/Standin.h"
 
+#include "platform/core/Json.h"
+
 #include <QCommandLineParser>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <cstdio>
@@ -39,7 +43,11 @@ int main(int argc, char** argv)
     parser.addOption(hostOption);
     parser.addOption(portOption);
     parser.addOption(rtmpHostOption);
+    QCommandLineOption roomPortOption(QStringLiteral("room-port"),
+                                      QStringLiteral("Room WebSocket server port (default 7272; 0 takes a free port)."),
+                                      QStringLiteral("port"), QStringLiteral("7272"));
     parser.addOption(listStreamsOption);
+    parser.addOption(roomPortOption);
     parser.process(app);
 
     standin::Standin standin;
@@ -69,6 +77,29 @@ int main(int argc, char** argv)
     if (!standin.start(host, quint16(port))) {
         std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",
                      qPrintable(host.toString()), port);
+        return 1;
+    }
+    // The room server: accounts by the tokens the API handed out, and the
+    // live sample rooms.
+    ::RoomServer rooms;
+    ::standin::SampleData& data = standin.data();
+    rooms.setAccountLookup([&data](const QString& token) -> std::optional<::RoomServer::Account> {
+        const auto account = data.accountForToken(token);
+        if (!account)
+            return std::nullopt;
+        const QJsonObject a = *account;
+        auto text = [&a](const char* key) { return kit::Json::text(a.value(QLatin1String(key))); };
+        const qint64 diamonds = data.diamonds(token);
+        return ::RoomServer::Account{text("username"), text("nickname"), text("headimage"), text("gradeid"),
+                                            int(kit::Json::intValue(a.value("type"))),
+                                            double(diamonds < 0 ? 0 : diamonds)};
+    });
+    rooms.setBalanceHook([&data](const QString& token, double balance) { data.setDiamonds(token, qint64(balance)); });
+    for (const ::standin::SampleRoom& room : data.liveRooms())
+        rooms.setRoom(room.roomid, {QString(), true, QJsonValue(room.webcastkeyid)});
+    const uint roomPort = parser.value(roomPortOption).toUInt(&portOk);
+    if (!portOk || roomPort > 65535 || !rooms.listen(host, quint16(roomPort))) {
+        std::fprintf(stderr, "veltora-standin: cannot serve rooms on port %s\n", qPrintable(parser.value(roomPortOption)));
         return 1;
     }
     // In the form the application's configuration reads from the environment.
