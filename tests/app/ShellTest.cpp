@@ -3,6 +3,7 @@
 #include "app/KTSliderController.h"
 #include "app/XHNavigationController.h"
 #include "app/XHTabBarController.h"
+#include "common/HUDHelper.h"
 #include "common/KTAccountTool.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
@@ -142,7 +143,7 @@ TEST_F(ShellTest, PushBelowTheRootHidesTheTabBarAndAddsTheBackArrow)
     kit::Clock::advance(1.0);
     EXPECT_TRUE(pushed->hidesBottomBarWhenPushed());
     EXPECT_EQ(imageNameOf(pushed->navigationItem()->leftBarButtonItem()), "navigative_back");
-    EXPECT_TRUE(tabs_->tabBar()->isHidden() || !tabs_->tabBar()->isVisible() || tabs_->isTabBarHidden());
+    EXPECT_FALSE(tabs_->tabBar()->isVisible());
 
     // The back arrow pops it, and the tab bar comes back.
     kit::Touch::tap(pushed->navigationItem()->leftBarButtonItem()->customView());
@@ -189,6 +190,17 @@ TEST_F(ShellTest, ScreenshotsOfTheHomeTabAndTheOpenMenu)
     const QRectF centre = slider_->centerViewController()->view()->frame();
     EXPECT_NEAR(centre.x(), size.width() * 0.7, 0.5);
     save("menu.png");
+
+    // A pushed screen with its back arrow, under an error message.
+    kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
+    kit::Clock::advance(1.0);
+    auto* pushed = new kit::ViewController();
+    pushed->navigationItem()->setTitle("详情");
+    tab(0)->pushViewController(pushed, false);
+    kit::Clock::advance(1.0);
+    HUDHelper::showError("请求数据失败");
+    kit::Clock::advance(0.5);
+    save("pushed-error.png");
 }
 
 } // namespace
