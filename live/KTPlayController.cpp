@@ -11,7 +11,6 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
-#include "platform/net/ImageLoader.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
@@ -21,10 +20,12 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/IdleTimer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -81,10 +82,16 @@ KTPlayController::KTPlayController(QObject* parent)
 
 KTPlayController::~KTPlayController()
 {
+    // The views go after this body; a text field that still has the keyboard
+    // lowers it as it goes, and that must no longer reach this screen.
+    kit::Keyboard::shared()->removeAll(this);
     // Nothing of the room outlives the screen.
     endPlayerRetries();
-    if (player_)
+    if (player_) {
         player_->stop();
+        if (!left_)
+            kit::IdleTimer::setDisabled(false);
+    }
     if (socket_)
         socket_->close();
 }
@@ -175,7 +182,7 @@ void KTPlayController::backHuanchong(kit::Button*)
     endPlayerRetries();
     if (socket_)
         socket_->close();
-    dismissViewController(true);
+    whenSettled([this] { dismissViewController(true); });
 }
 
 // ---- admission and the player ----------------------------------------------------
@@ -460,12 +467,7 @@ void KTPlayController::setupHeaderIcon()
     avatar->setCornerRadius(20);
     avatar->setClipsToBounds(true);
     header->addSubview(avatar);
-    const kit::Image placeholder = kit::Image::named(QStringLiteral("personal_default"));
-    QPointer<kit::ImageView> avatarRef(avatar);
-    kit::ImageLoader::shared()->loadInto(avatar, QUrl(headimage_), placeholder.image(), [avatarRef](const QImage& img) {
-        if (avatarRef)
-            avatarRef->setImage(kit::Image(img));
-    });
+    kit::ImageViewLoading::setImage(avatar, QUrl(headimage_), kit::Image::named(QStringLiteral("personal_default")));
 
     auto* name = new kit::Label(nickname_);
     name->setFrame(QRectF(44, 2, 70, 20));
@@ -525,9 +527,36 @@ void KTPlayController::attClick(kit::Button*)
 
 // ---- alerts that end a visit, leaving --------------------------------------------------
 
+bool KTPlayController::isSettled() const
+{
+    const kit::ViewController* presenter = presentingViewController();
+    return !isTransitioning() && !(presenter && presenter->isTransitioning());
+}
+
+void KTPlayController::whenSettled(std::function<void()> fn)
+{
+    // A presentation cannot start or end while another is under way (the
+    // screen's own opening, an alert coming or going): wait for it.
+    if (isSettled()) {
+        fn();
+        return;
+    }
+    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
+}
+
 void KTPlayController::showAlert(kit::AlertController* alert)
 {
-    presentViewController(alert, true);
+    // Held by the screen until shown; then its presenter owns it.
+    alert->setParent(this);
+    QPointer<kit::AlertController> a(alert);
+    whenSettled([this, a] {
+        if (!a)
+            return;
+        a->setParent(nullptr);
+        presentViewController(a, true);
+        if (!a->presentingViewController())
+            a->deleteLater(); // another alert is up
+    });
 }
 
 void KTPlayController::haveNoAnchor()
@@ -559,7 +588,7 @@ void KTPlayController::buttonPressed(kit::Button*)
     // The room switched the idle timer off for playing; away from it the
     // screen may dim again.
     kit::IdleTimer::setDisabled(false);
-    dismissViewController(true);
+    whenSettled([this] { dismissViewController(true); });
 }
 
 // ---- chat ---------------------------------------------------------------------------------
@@ -578,7 +607,7 @@ kit::TableView* KTPlayController::chatTableView()
     table->setAllowsSelection(false);
     // A tap on the list counts as a tap on the room; the list keeps its own
     // touches (it still scrolls).
-    table->installEventFilter(this);
+    kit::TapGestureRecognizer::attach(table, this, [this] { commentTableViewTouchInSide(); });
     view()->addSubview(table);
     chatTableView_ = table;
     return table;
@@ -715,29 +744,6 @@ bool KTPlayController::eventFilter(QObject* watched, QEvent* event)
             sheet->deleteLater();
         }
         commentTableViewTouchInSide();
-        return false;
-    }
-    if (watched == chatTableView_) {
-        // A tap on the list: press and release without a drag between.
-        static const char* const kPressAt = "kt_pressAt";
-        auto* table = static_cast<kit::TableView*>(chatTableView_.data());
-        if (event->type() == QEvent::MouseButtonPress) {
-            table->setProperty(kPressAt, static_cast<QMouseEvent*>(event)->globalPosition());
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const QVariant at = table->property(kPressAt);
-            table->setProperty(kPressAt, QVariant());
-            if (at.isValid()) {
-                const QPointF d = static_cast<QMouseEvent*>(event)->globalPosition() - at.toPointF();
-                if (std::hypot(d.x(), d.y()) < kit::ScrollView::kDragThreshold && !table->isDragging()) {
-                    QPointer<KTPlayController> self(this);
-                    // After the list has had its release.
-                    QMetaObject::invokeMethod(this, [self] {
-                        if (self)
-                            self->commentTableViewTouchInSide();
-                    }, Qt::QueuedConnection);
-                }
-            }
-        }
         return false;
     }
     return kit::ViewController::eventFilter(watched, event);

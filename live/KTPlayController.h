@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace kit {
 class AlertController;
@@ -166,6 +167,8 @@ private:
     void endPlayerRetries();
     void keyboardChanged(const kit::KeyboardChange& change);
     void showAlert(kit::AlertController* alert);
+    bool isSettled() const;
+    void whenSettled(std::function<void()> fn);
 
     // Inputs.
     QUrl url_;

@@ -177,7 +177,10 @@ void LivePlayer::setStatus(LivePlayerStatus status)
     // Reports are queued, so a listener never runs inside play(), pause()
     // or stop() and may call them freely.
     MainQueue::async(this, [this, status] {
+        QPointer<LivePlayer> self(this);  // a receiver may delete the player
         emit statusChanged(status);
+        if (!self)
+            return;
         if (auto* l = listener())
             l->livePlayerStatusChanged(this, status);
     });
@@ -207,7 +210,7 @@ void LivePlayer::onFrame(quint64 session)
         firstFrameSeconds_ = sincePlay_.nsecsElapsed() / 1e9;
     if (status_ != LivePlayerStatus::Playing)
         setStatus(LivePlayerStatus::Playing);
-    emit frameShown();
+    emit frameShown();  // last: a receiver may delete the player
 }
 
 void LivePlayer::onStalled(quint64 session)
@@ -226,7 +229,10 @@ void LivePlayer::onFailed(quint64 session, const LivePlayerError& error)
     lastError_ = error;
     setStatus(LivePlayerStatus::Error);
     MainQueue::async(this, [this, error] {
+        QPointer<LivePlayer> self(this);
         emit stoppedWithError(error);
+        if (!self)
+            return;
         if (auto* l = listener())
             l->livePlayerStoppedWithError(this, error);
     });

@@ -2,8 +2,14 @@
 
 namespace kit {
 
-LivePlayerPacer::LivePlayerPacer(double window, double margin, double lateLimit)
-    : window_(window), margin_(margin), lateLimit_(lateLimit)
+LivePlayerPacer::LivePlayerPacer(Mode mode)
+    : LivePlayerPacer(mode, mode == Mode::LiveEdge ? 5.0 : 15.0, mode == Mode::LiveEdge ? 0.06 : 0.03,
+                      mode == Mode::LiveEdge ? 0.25 : 0.1)
+{
+}
+
+LivePlayerPacer::LivePlayerPacer(Mode mode, double window, double margin, double lateLimit)
+    : mode_(mode), window_(window), margin_(margin), lateLimit_(lateLimit)
 {
 }
 
@@ -20,15 +26,16 @@ LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, 
 {
     // A jump in the stream's clock (a restarted publisher, a wrapped
     // timestamp) makes old offsets meaningless.
-    if (started_ && (pts < lastPts_ - 1.0 || pts > lastPts_ + 5.0))
+    if (started_ && (pts < lastPts_ - 0.2 || pts > lastPts_ + 5.0))
         reset();
     const bool first = !started_;
     started_ = true;
     lastPts_ = pts;
 
-    // Sliding maximum of the arrival offset over the window.
+    // Sliding minimum (live edge) or maximum (smooth) of the arrival offset.
     const double off = arrival - pts;
-    while (!samples_.empty() && samples_.back().offset <= off)
+    const bool edge = mode_ == Mode::LiveEdge;
+    while (!samples_.empty() && (edge ? samples_.back().offset >= off : samples_.back().offset <= off))
         samples_.pop_back();
     samples_.push_back({arrival, off});
     while (samples_.size() > 1 && samples_.front().arrival < arrival - window_)

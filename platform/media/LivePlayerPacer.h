@@ -6,22 +6,31 @@ namespace kit {
 
 // Decides when a decoded live picture is shown.
 //
-// Every picture has a stream time (pts) and the wall time its packet arrived.
-// The spread between the two ("arrival offset") tells how late the network
-// delivers; the pacer shows each picture at pts + the largest arrival offset
-// of the last few seconds + a small margin. That keeps motion smooth under
-// jitter, and because the window slides, a passing stall does not leave its
-// delay behind: latency follows the network instead of accumulating.
-// Pictures that are already well past their moment are dropped, so a player
-// that fell behind catches up instead of showing old pictures at normal speed.
+// Every picture has a stream time (pts) and the wall time its packet arrived;
+// their difference is the picture's arrival offset. The pacer shows a picture
+// at pts + a reference offset + a small margin, and drops pictures that are
+// already well past their moment, so a player that fell behind catches up
+// instead of showing old pictures at normal speed.
+//
+// The reference offset depends on how the stream arrives:
+// - LiveEdge (RTMP, FLV: a continuous flow): the smallest offset of the last
+//   few seconds, i.e. the freshest delivery seen. Pictures play at the live
+//   edge; a burst after a network stall arrives late, is dropped, and the
+//   picture is live again as soon as the burst is through. Latency cannot
+//   accumulate.
+// - Smooth (HLS: whole segments at a time): the largest offset of the
+//   window, so every picture of a segment keeps its place in time.
 class LivePlayerPacer {
 public:
+    enum class Mode { LiveEdge, Smooth };
+
     struct Decision {
         bool show = true;  // false: drop the picture (too late)
         double at = 0;     // wall time to show it (when show)
     };
 
-    explicit LivePlayerPacer(double window = 10.0, double margin = 0.03, double lateLimit = 0.1);
+    explicit LivePlayerPacer(Mode mode = Mode::LiveEdge);
+    LivePlayerPacer(Mode mode, double window, double margin, double lateLimit);
 
     // pts in seconds of stream time; arrival and now in seconds of wall time.
     Decision schedule(double pts, double arrival, double now);
@@ -36,10 +45,11 @@ private:
         double arrival;
         double offset;
     };
+    Mode mode_;
     double window_;
     double margin_;
     double lateLimit_;
-    std::deque<Sample> samples_;  // arrival order; offsets kept decreasing (sliding maximum)
+    std::deque<Sample> samples_;  // arrival order; sliding minimum or maximum at the front
     double lastPts_ = 0;
     double lastShownAt_ = -1;
     bool started_ = false;

@@ -79,6 +79,11 @@ public:
         timeBase_ = timeBase;
     }
     AVRational timeBase() const { return timeBase_; }
+    void setMaxSeconds(double seconds)
+    {
+        std::lock_guard lock(mutex_);
+        maxSeconds_ = seconds;
+    }
     const AVCodecParameters* params() const { return params_; }
 
     void push(QueuedPacket p)
@@ -171,6 +176,7 @@ struct LivePlayerSession::Worker {
 
     VideoQueue video;
     int videoIndex = -1;
+    bool flowsContinuously = true;
 
     int audioIndex = -1;
     AVCodecContext* audioDecoder = nullptr;
@@ -258,6 +264,11 @@ bool LivePlayerSession::Worker::open()
             fail(LivePlayerError::Code::OpenFailed, avError(ret));
         return false;
     }
+    // Segment formats arrive a whole segment at a time: their pictures are
+    // smoothed out and may wait longer before the queue skips ahead.
+    flowsContinuously = !QByteArray(format->iformat->name).contains("hls");
+    if (!flowsContinuously)
+        video.setMaxSeconds(session->options_.maxQueuedVideo + 10.0);
     // No stream-info probing: FLV announces its streams with their first
     // packets, and decoders are opened on the first packet of each stream,
     // so the first picture comes with the first key frame.
@@ -372,7 +383,9 @@ void LivePlayerSession::Worker::videoLoop()
     AVCodecContext* decoder = nullptr;
     AVFrame* frame = av_frame_alloc();
     SwsContext* scaler = nullptr;
-    LivePlayerPacer pacer;
+    // RTMP and FLV flow continuously and play at the live edge; segment
+    // downloads (HLS) arrive in bursts and are smoothed out.
+    LivePlayerPacer pacer(flowsContinuously ? LivePlayerPacer::Mode::LiveEdge : LivePlayerPacer::Mode::Smooth);
     bool needKey = true;
     bool shownAny = false;
     bool stallReported = false;

@@ -72,7 +72,9 @@ LivePublisherConnection::~LivePublisherConnection() { stop(); }
 
 void LivePublisherConnection::start()
 {
-    thread_ = std::thread([this] { run(); });
+    // The thread keeps its connection alive, so that one left to finish on
+    // its own has what it needs.
+    thread_ = std::thread([self = shared_from_this()] { self->run(); });
 }
 
 void LivePublisherConnection::stop()
@@ -83,12 +85,25 @@ void LivePublisherConnection::stop()
         deadline_ = connected_ ? CaptureVideoSource::captureNow() + 1.0 : 1.0;
     }
     queueCv_.notify_all();
-    if (thread_.joinable()) {
-        if (thread_.get_id() != std::this_thread::get_id())
-            thread_.join();
-        else
-            thread_.detach(); // stopped from one of its own reports: it ends by itself
+    if (!thread_.joinable())
+        return;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach(); // the last owner let go on the thread itself
+        return;
     }
+    if (!connected_) {
+        std::unique_lock lock(finishMutex_);
+        finishCv_.wait_for(lock, std::chrono::milliseconds(500), [this] { return finished_ || connected_; });
+        if (!finished_ && !connected_) {
+            {
+                std::lock_guard r(reportMutex_);
+                abandoned_ = true;
+            }
+            thread_.detach();
+            return;
+        }
+    }
+    thread_.join();
 }
 
 void LivePublisherConnection::pushVideoFrame(const QImage& frame, double captureTime)
@@ -107,7 +122,16 @@ void LivePublisherConnection::pushVideoFrame(const QImage& frame, double capture
     }
     queueCv_.notify_one();
     if (report && reports_.bufferChanged)
-        reports_.bufferChanged(full);
+        this->report([&] { reports_.bufferChanged(full); });
+}
+
+void LivePublisherConnection::markFinished()
+{
+    {
+        std::lock_guard lock(finishMutex_);
+        finished_ = true;
+    }
+    finishCv_.notify_all();
 }
 
 int LivePublisherConnection::interruptCallback(void* opaque)
@@ -132,9 +156,9 @@ void LivePublisherConnection::run()
 
     auto failConnect = [&](const LivePublisherError& e) {
         qWarning().noquote() << "publisher: cannot publish to" << settings_.redactedUrl << "-" << e.message;
-        finished_ = true;
+        markFinished();
         if (reports_.connectFinished)
-            reports_.connectFinished(false, e);
+            report([&] { reports_.connectFinished(false, e); });
     };
     if (stopping_)
         return failConnect({-1, QStringLiteral("stopped before connecting")});
@@ -211,7 +235,7 @@ void LivePublisherConnection::run()
     connected_ = true;
     qDebug().noquote() << "publisher: publishing to" << settings_.redactedUrl << size.width() << "x" << size.height();
     if (reports_.connectFinished)
-        reports_.connectFinished(true, {});
+        report([&] { reports_.connectFinished(true, {}); });
 
     m.vframe = av_frame_alloc();
     m.vframe->format = AV_PIX_FMT_YUV420P;
@@ -257,7 +281,10 @@ void LivePublisherConnection::run()
         }
     };
 
-    auto encodePicture = [&](const QImage& img, double when) -> bool {
+    auto encodePicture = [&](const QImage& picture, double when) -> bool {
+        const QImage img = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                               ? picture
+                               : picture.convertToFormat(QImage::Format_RGB32);
         const qint64 pts = std::llround((when - t0) * fps);
         if (when < t0 || pts <= lastVideoPts)
             return true; // before the connection, or a second picture in the same frame slot
@@ -332,7 +359,7 @@ void LivePublisherConnection::run()
             }
         }
         if (emptied && reports_.bufferChanged)
-            reports_.bufferChanged(false);
+            report([&] { reports_.bufferChanged(false); });
         for (auto& [img, when] : batch)
             if (!stopping_ && !encodePicture(img, when)) {
                 failed = true;
@@ -348,7 +375,7 @@ void LivePublisherConnection::run()
             videoSent = audioSent = bytesSent = 0;
             statusStart = now;
             if (reports_.status)
-                reports_.status(s);
+                report([&] { reports_.status(s); });
         }
     }
 
@@ -357,15 +384,15 @@ void LivePublisherConnection::run()
     connected_ = false;
     if (failed && !stopping_) {
         qWarning().noquote() << "publisher: connection to" << settings_.redactedUrl << "lost -" << failure.message;
-        finished_ = true;
+        markFinished();
         if (reports_.lost)
-            reports_.lost(failure);
+            report([&] { reports_.lost(failure); });
         return;
     }
     if (!failed)
         av_write_trailer(m.oc); // bounded by the stop deadline
     qDebug().noquote() << "publisher: stopped publishing to" << settings_.redactedUrl;
-    finished_ = true;
+    markFinished();
 }
 
 } // namespace kit

@@ -21,7 +21,7 @@ class CaptureAudioSource;
 // timeout), then encodes the pictures it is given (H.264 through libx264)
 // and the audio it reads (AAC) and sends them as FLV until it is stopped or
 // the connection fails. Its reports come on its own thread.
-class LivePublisherConnection {
+class LivePublisherConnection : public std::enable_shared_from_this<LivePublisherConnection> {
 public:
     struct Settings {
         QString url;         // holds the publish key: never logged
@@ -47,7 +47,9 @@ public:
 
     void start();
     // Ends the connection and waits for the thread: at most about a second
-    // for a polite close, at once while still connecting.
+    // for a polite close, at once while still connecting. A connect stuck
+    // where it cannot be interrupted (a host name lookup) is left to end on
+    // its own after half a second, and reports nothing from then on.
     void stop();
     // A picture captured at captureTime (seconds of CaptureVideoSource::captureNow).
     void pushVideoFrame(const QImage& frame, double captureTime);
@@ -59,6 +61,14 @@ public:
 private:
     void run();
     bool shouldInterrupt() const;
+    void markFinished();
+    template <class F>
+    void report(F&& f)
+    {
+        std::lock_guard lock(reportMutex_);
+        if (!abandoned_)
+            f();
+    }
 
     Settings settings_;
     Reports reports_;
@@ -68,6 +78,11 @@ private:
     std::atomic<bool> finished_ {false};
     std::atomic<bool> connected_ {false};
     std::atomic<double> deadline_ {0}; // interrupt after this moment (0: none)
+
+    std::mutex finishMutex_;
+    std::condition_variable finishCv_;
+    std::mutex reportMutex_;
+    bool abandoned_ = false;
 
     std::mutex queueMutex_;
     std::condition_variable queueCv_;

@@ -28,6 +28,8 @@ LivePublisherSession::LivePublisherSession(const LivePublisherVideoCaptureConfig
     , videoOrientation_(videoOrientation >= 1 && videoOrientation <= 4 ? videoOrientation : 1)
 {
     LivePublisherEnvironment::initialize();
+    const QSize encoded = videoStreaming_.encodedSize();
+    outputAspect_ = double(encoded.width()) / encoded.height();
     // Reports are delivered on the main thread, wherever the session was made.
     if (auto* app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());
@@ -113,8 +115,21 @@ LivePublisherPreviewView* LivePublisherSession::previewView()
 void LivePublisherSession::onVideoFrame(const QImage& frame, double when)
 {
     QImage out = frame;
-    if (beautyOn_)
+    if (beautyOn_) {
+        // Filter only what is shown and sent: the middle of the picture in
+        // the output's aspect (the encoder crops the same way).
+        const double aspect = outputAspect_;
+        const int w = frame.width(), h = frame.height();
+        QRect keep(0, 0, w, h);
+        if (h > 0 && double(w) / h > aspect)
+            keep.setWidth(std::max(2, int(h * aspect) & ~1));
+        else if (aspect > 0)
+            keep.setHeight(std::max(2, int(w / aspect) & ~1));
+        keep.moveTo((w - keep.width()) / 2, (h - keep.height()) / 2);
+        if (keep.width() < w - 1 || keep.height() < h - 1)
+            out = frame.copy(keep);
         filter_.apply(out, beautify_, whiten_, redden_);
+    }
     const bool mirrored = mirrorFront_ && position_ == CaptureDevicePosition::Front;
     {
         std::lock_guard lock(outMutex_);
@@ -303,6 +318,8 @@ void LivePublisherSession::reloadVideoConfigurations(const LivePublisherVideoStr
                                 || capture.videoFrameRate != videoCapture_.videoFrameRate;
     videoCapture_ = capture;
     videoStreaming_ = streaming;
+    const QSize encoded = streaming.encodedSize();
+    outputAspect_ = double(encoded.width()) / encoded.height();
     if (captureChanged && videoSource_) {
         videoSource_->stop();
         videoSource_ = CaptureVideoSource::createDefault(capture.captureSize, capture.videoFrameRate, capture.position);

@@ -137,6 +137,7 @@ private:
 
     std::atomic<CaptureDevicePosition> position_ {CaptureDevicePosition::Front};
     std::atomic<bool> mirrorFront_ {true};
+    std::atomic<double> outputAspect_ {0.5625};
     std::atomic<bool> beautyOn_ {false};
     std::atomic<double> beautify_ {0}, whiten_ {0}, redden_ {0};
     LivePublisherBeautyFilter filter_; // capture thread only

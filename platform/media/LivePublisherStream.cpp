@@ -56,28 +56,23 @@ QString LivePublisherStream::playHost() const
 
 bool LivePublisherStream::isValid() const
 {
-    return isPlainPart(publishHost(), true) && isPlainPart(hub(), false) && isPlainPart(title(), false);
+    return isPlainPart(publishHost(), true) && isPlainPart(hub(), false) && isPlainPart(title(), false)
+           && !publishKey().isEmpty();
 }
 
 QString LivePublisherStream::publishUrl() const
 {
     if (!isValid())
         return {};
-    QString url = QStringLiteral("rtmp://%1/%2/%3").arg(publishHost(), hub(), title());
-    const QString key = publishKey();
-    if (!key.isEmpty())
-        url += QStringLiteral("?key=") + QString::fromLatin1(QUrl::toPercentEncoding(key));
-    return url;
+    return QStringLiteral("rtmp://%1/%2/%3?key=%4")
+        .arg(publishHost(), hub(), title(), QString::fromLatin1(QUrl::toPercentEncoding(publishKey())));
 }
 
 QString LivePublisherStream::redactedPublishUrl() const
 {
     if (!isValid())
         return QStringLiteral("(no publish address)");
-    QString url = QStringLiteral("rtmp://%1/%2/%3").arg(publishHost(), hub(), title());
-    if (!publishKey().isEmpty())
-        url += QStringLiteral("?key=***");
-    return url;
+    return QStringLiteral("rtmp://%1/%2/%3?key=***").arg(publishHost(), hub(), title());
 }
 
 } // namespace kit

@@ -22,9 +22,9 @@ public:
     QString publishHost() const;
     QString playHost() const;
 
-    // A description lacking the publish host, hub or title, or whose parts
-    // would change the address's structure (separators, blanks), cannot be
-    // published to.
+    // A description lacking the publish host, hub, title or publish key, or
+    // whose parts would change the address's structure (separators, blanks),
+    // cannot be published to.
     bool isValid() const;
     // Empty when not valid. Holds the publish key: never log it.
     QString publishUrl() const;

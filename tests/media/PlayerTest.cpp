@@ -243,6 +243,109 @@ TEST_F(PlayerLive, HlsStreamPlays)
     EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
 }
 
+// FLV over HTTP: ffmpeg serves a live test pattern as an HTTP FLV stream.
+TEST_F(PlayerLive, FlvOverHttpPlays)
+{
+    quint16 port;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    const QString address = QStringLiteral("http://127.0.0.1:%1/live.flv").arg(port);
+    QProcess server;
+    server.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-re",
+                            "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
+                            "-pix_fmt", "yuv420p", "-g", "25", "-f", "flv", "-listen", "1", address});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    LivePlayer player(QUrl(address), options(10));
+    EXPECT_TRUE(playUntilFrames(player, 30));
+    EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
+    player.stop();
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+// Relays connections to the RTMP server until frozen; then it keeps the
+// connections open and passes nothing on, like a server that stopped
+// answering.
+class FreezingRelay : public QObject {
+public:
+    explicit FreezingRelay(const QString& target)
+    {
+        const auto parts = target.split(':');
+        host_ = parts.value(0);
+        port_ = quint16(parts.value(1).toUInt());
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* in = server_.nextPendingConnection()) {
+                auto* out = new QTcpSocket(in);
+                connect(in, &QTcpSocket::readyRead, out, [this, in, out] {
+                    const QByteArray data = in->readAll();
+                    if (!frozen)
+                        out->write(data);
+                });
+                connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
+                    const QByteArray data = out->readAll();
+                    if (!frozen)
+                        in->write(data);
+                });
+                out->connectToHost(host_, port_);
+                out->waitForConnected(3000);
+                in->setParent(this);
+            }
+        });
+        server_.listen(QHostAddress::LocalHost);
+    }
+    quint16 port() const { return server_.serverPort(); }
+    bool frozen = false;
+
+private:
+    QTcpServer server_;
+    QString host_;
+    quint16 port_ = 0;
+};
+
+TEST_F(PlayerLive, ServerThatStopsAnsweringShowsCachingThenTimesOut)
+{
+    FreezingRelay relay(host);
+    const QString path = QUrl(url).path();
+    Recorder rec;
+    LivePlayer player(QUrl(QStringLiteral("rtmp://127.0.0.1:%1%2").arg(relay.port()).arg(path)), options(3));
+    player.setListener(&rec);
+    ASSERT_TRUE(playUntilFrames(player, 20));
+    ASSERT_TRUE(waitUntil([&] { return rec.statuses.back() == LivePlayerStatus::Playing; }, 5));
+
+    rec.clock.restart();
+    relay.frozen = true;
+    ASSERT_TRUE(waitUntil([&] { return !rec.errors.empty(); }, 3 + 6));
+    EXPECT_LT(rec.errorAt, 3 + 3.0);
+    EXPECT_EQ(rec.errors.front().code, LivePlayerError::Code::Timeout);
+    // The picture stalled first: the spinner's caching status came back.
+    EXPECT_TRUE(rec.sawInOrder({LivePlayerStatus::Playing, LivePlayerStatus::Caching, LivePlayerStatus::Error}));
+}
+
+TEST_F(PlayerLive, RapidPlayPauseStopLeavesNoWorkersAndPlaysAfterwards)
+{
+    Recorder rec;
+    LivePlayer player(QUrl(url), options(10));
+    player.setListener(&rec);
+    for (int i = 0; i < 20; ++i) {
+        player.play();
+        if (i % 3 == 0)
+            waitUntil([] { return false; }, 0.05);
+        if (i % 2)
+            player.pause();
+        else
+            player.stop();
+    }
+    ASSERT_TRUE(playUntilFrames(player, 20));
+    ASSERT_TRUE(waitUntil([&] { return rec.statuses.back() == LivePlayerStatus::Playing; }, 5));
+    EXPECT_TRUE(rec.errors.empty());
+    player.stop();
+    EXPECT_TRUE(LivePlayer::waitForWorkers(5));
+}
+
 // A server that accepts the connection and then says nothing: the play ends
 // with a timeout, and a stop while it is connecting returns at once.
 TEST(PlayerSilentServer, TimesOutAndStopsAtOnceWhileConnecting)
@@ -303,9 +406,29 @@ TEST(PlayerOwnership, PlayerGoingAwayWhileConnectingDropsItsReports)
     EXPECT_TRUE(LivePlayer::waitForWorkers(3));
 }
 
-TEST(PlayerPacer, SteadyArrivalsShowAtConstantLatencyWithoutDrops)
+// The screen leaves (and lets the player go) from inside a report.
+TEST(PlayerOwnership, ListenerMayDeleteThePlayerFromItsReport)
 {
-    LivePlayerPacer pacer;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    LivePlayerOptions o;
+    o.packetTimeout = 1.0;
+    auto* player = new LivePlayer(QUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/x").arg(server.serverPort())), o);
+    QPointer<LivePlayer> alive(player);
+    int errors = 0;
+    QObject::connect(player, &LivePlayer::stoppedWithError, [&] {
+        ++errors;
+        delete player;
+    });
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return !alive; }, 8));
+    waitUntil([] { return false; }, 0.3);
+    EXPECT_EQ(errors, 1);
+}
+
+TEST(PlayerPacer, SteadyArrivalsPlayAtTheLiveEdgeWithoutDrops)
+{
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
     double lastAt = 0;
     // 25 fps, network delay 50 ms with +-10 ms jitter.
     for (int i = 0; i < 500; ++i) {
@@ -316,53 +439,82 @@ TEST(PlayerPacer, SteadyArrivalsShowAtConstantLatencyWithoutDrops)
         EXPECT_GE(d.at, lastAt);
         EXPECT_GE(d.at, arrival);
         if (i > 10) {
-            EXPECT_NEAR(d.at - (100 + pts), 0.05 + 0.01 + 0.03, 0.011) << i;
+            // Freshest delivery (40 ms) plus the margin, whatever the jitter.
+            EXPECT_NEAR(d.at - (100 + pts), 0.04 + 0.06, 1e-9) << i;
         }
         lastAt = d.at;
     }
     EXPECT_EQ(pacer.dropped(), 0);
 }
 
-TEST(PlayerPacer, DelayOfAStallIsNotKeptForTheRestOfTheSession)
+// A 2 s network stall, then the held pictures in one burst: the burst is
+// skipped over and the picture is live again right after it.
+TEST(PlayerPacer, BurstAfterAStallIsSkippedAndLatencyReturnsAtOnce)
 {
-    LivePlayerPacer pacer(10.0);
-    // Frames 100..149 arrive late in one burst after a 2 s stall.
-    double latencyAfter = 0;
-    for (int i = 0; i < 1000; ++i) {
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
+    const double burstAt = 150 * 0.04 + 0.05;
+    std::vector<double> latencyAfter;
+    int shownInBurst = 0;
+    for (int i = 0; i < 400; ++i) {
         const double pts = i * 0.04;
         double arrival = pts + 0.05;
         if (i >= 100 && i < 150)
-            arrival = 150 * 0.04 + 0.05;
+            arrival = burstAt + (i - 100) * 0.001;
         const auto d = pacer.schedule(pts, arrival, arrival);
-        if (d.show)
-            latencyAfter = d.at - pts;
+        if (i >= 100 && i < 150 && d.show)
+            ++shownInBurst;
+        if (i >= 151 && d.show)
+            latencyAfter.push_back(d.at - pts);
     }
-    // 40 s in, long after the stall left the window: back to the network delay.
-    EXPECT_NEAR(latencyAfter, 0.08, 0.01);
+    EXPECT_LT(shownInBurst, 10);  // of 50: only the last quarter second plays, fast
+    ASSERT_FALSE(latencyAfter.empty());
+    EXPECT_NEAR(latencyAfter.front(), 0.05 + 0.06, 1e-9);
+    EXPECT_NEAR(latencyAfter.back(), 0.05 + 0.06, 1e-9);
+}
+
+// HLS hands over one-second segments at once: every picture keeps its
+// place, evenly spaced.
+TEST(PlayerPacer, SegmentsArrivingWholeAreSmoothedOut)
+{
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::Smooth);
+    double lastAt = -1;
+    for (int i = 0; i < 250; ++i) {
+        const double pts = i * 0.04;
+        const double arrival = (i / 25 + 1) * 1.0 + 0.3;  // segment complete + fetch time
+        const auto d = pacer.schedule(pts, arrival, arrival);
+        ASSERT_TRUE(d.show) << i;
+        if (i >= 26) {
+            EXPECT_NEAR(d.at - lastAt, 0.04, 1e-9) << i;
+        }
+        lastAt = d.at;
+    }
+    EXPECT_EQ(pacer.dropped(), 0);
 }
 
 TEST(PlayerPacer, FallingBehindDropsPicturesButNeverFreezes)
 {
-    LivePlayerPacer pacer;
-    int shown = 0;
-    double lastShownAt = 0, longestGap = 0;
-    // Pictures arrive in time, but our side handles them 2 s late and then
-    // at double speed (a decoder catching up).
-    for (int i = 0; i < 200; ++i) {
-        const double pts = i * 0.04;
-        const double arrival = pts + 0.05;
-        const double now = i == 0 ? arrival : 2.0 + pts / 2;
-        const auto d = pacer.schedule(pts, arrival, now);
-        if (d.show) {
-            ++shown;
-            if (i > 0)
-                longestGap = std::max(longestGap, d.at - lastShownAt);
-            lastShownAt = d.at;
+    for (auto mode : {LivePlayerPacer::Mode::LiveEdge, LivePlayerPacer::Mode::Smooth}) {
+        LivePlayerPacer pacer(mode);
+        int shown = 0;
+        double lastShownAt = 0, longestGap = 0;
+        // Pictures arrive in time, but our side handles them 2 s late and
+        // then at double speed (a decoder catching up).
+        for (int i = 0; i < 200; ++i) {
+            const double pts = i * 0.04;
+            const double arrival = pts + 0.05;
+            const double now = i == 0 ? arrival : 2.0 + pts / 2;
+            const auto d = pacer.schedule(pts, arrival, now);
+            if (d.show) {
+                ++shown;
+                if (i > 0)
+                    longestGap = std::max(longestGap, d.at - lastShownAt);
+                lastShownAt = d.at;
+            }
         }
+        EXPECT_GT(pacer.dropped(), 50);
+        EXPECT_GT(shown, 10);
+        EXPECT_LT(longestGap, 2.1);  // only the initial hold-up, then steady pictures
     }
-    EXPECT_GT(pacer.dropped(), 50);
-    EXPECT_GT(shown, 10);
-    EXPECT_LT(longestGap, 2.1);  // only the initial hold-up, then steady pictures
 }
 
 TEST(PlayerView, FitsThePictureAndFollowsItsParent)

@@ -124,7 +124,12 @@ protected:
                && session->streamState() == LivePublisherStreamState::Connected;
     }
 
-    QString playUrl() const { return QStringLiteral("rtmp://%1/hb/%2").arg(host, title); }
+    // The viewer's address of the same description: rtmp://<play host>/<hub>/<title>.
+    QString playUrl() const
+    {
+        const LivePublisherStream s = session->stream();
+        return QStringLiteral("rtmp://%1/%2/%3").arg(s.playHost(), s.hub(), s.title());
+    }
 
     QString host, title;
     Recorder recorder;
@@ -144,7 +149,7 @@ TEST_F(PublisherRtmpTest, PublishesAtTheScreensSettingsReadableAtThePlayAddress)
 
     PublisherStreamProbe probe;
     ASSERT_TRUE(probe.open(playUrl()));
-    probe.readFor(6.0);
+    probe.readFor(6.0, false, 60);
 
     EXPECT_TRUE(probe.hasH264);
     EXPECT_TRUE(probe.hasAac);
@@ -152,7 +157,7 @@ TEST_F(PublisherRtmpTest, PublishesAtTheScreensSettingsReadableAtThePlayAddress)
     EXPECT_EQ(probe.videoLevel, 31);
     EXPECT_EQ(probe.width, 374);
     EXPECT_EQ(probe.height, 666);
-    EXPECT_NEAR(probe.frameRate(), 30.0, 5.0); // about 30 also on a loaded machine
+    EXPECT_NEAR(probe.frameRate(), 30.0, 2.0) << probe.summary().toStdString();
     int keys = 0;
     const int gap = probe.largestKeyFrameGap(&keys);
     EXPECT_GE(keys, 2);
@@ -175,7 +180,7 @@ TEST_F(PublisherRtmpTest, BeautyAndCameraSwitchChangeThePublishedPicture)
     PublisherStreamProbe probe;
     ASSERT_TRUE(probe.open(playUrl()));
 
-    probe.readFor(2.0);
+    probe.readFor(2.0, false, 20);
     const auto plain = probe.averagePicture();
     ASSERT_FALSE(probe.pictures.empty());
 
@@ -185,7 +190,7 @@ TEST_F(PublisherRtmpTest, BeautyAndCameraSwitchChangeThePublishedPicture)
     session->setRedden(0.5);
     probe.pictures.clear();
     probe.readFor(1.0, true);
-    probe.readFor(2.0);
+    probe.readFor(2.0, false, 20);
     ASSERT_FALSE(probe.pictures.empty());
     const auto beauty = probe.averagePicture();
     EXPECT_GT(beauty.meanY, plain.meanY + 10) << "whitening lifts the picture";
@@ -194,7 +199,7 @@ TEST_F(PublisherRtmpTest, BeautyAndCameraSwitchChangeThePublishedPicture)
     EXPECT_EQ(session->captureDevicePosition(), CaptureDevicePosition::Back);
     probe.pictures.clear();
     probe.readFor(1.0, true);
-    probe.readFor(2.0);
+    probe.readFor(2.0, false, 20);
     ASSERT_FALSE(probe.pictures.empty());
     const auto back = probe.averagePicture();
     EXPECT_GT(back.meanU, beauty.meanU + 20) << "the back camera's pattern is blue";
@@ -268,8 +273,8 @@ TEST_F(PublisherRtmpTest, ServerDroppingThePublisherBringsTheDisconnectCallback)
     ASSERT_TRUE(startAndWait());
     PublisherStreamProbe after;
     ASSERT_TRUE(after.open(playUrl()));
-    after.readFor(2.0);
-    EXPECT_FALSE(after.videoPts.empty());
+    after.readFor(1.0, false, 10);
+    EXPECT_FALSE(after.videoPts.empty()) << after.summary().toStdString();
     EXPECT_FALSE(after.pictures.empty());
 }
 
@@ -286,8 +291,8 @@ TEST_F(PublisherRtmpTest, StartsAgainAfterStop)
     ASSERT_TRUE(startAndWait());
     PublisherStreamProbe probe;
     ASSERT_TRUE(probe.open(playUrl()));
-    probe.readFor(1.5);
-    EXPECT_FALSE(probe.videoPts.empty());
+    probe.readFor(1.0, false, 10);
+    EXPECT_FALSE(probe.videoPts.empty()) << probe.summary().toStdString();
     EXPECT_TRUE(probe.hasAac);
 
     // Restart re-establishes the connection in one call.

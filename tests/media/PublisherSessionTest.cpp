@@ -93,8 +93,9 @@ TEST(PublisherStream, PublishAddressFromTheDescription)
     EXPECT_EQ(s.publishUrl(), "rtmp://pili-publish.example.com/hb/t1?key=k%2Fe%20y");
     EXPECT_EQ(s.redactedPublishUrl(), "rtmp://pili-publish.example.com/hb/t1?key=***");
     EXPECT_FALSE(s.redactedPublishUrl().contains("k%2F"));
-    auto keyless = LivePublisherStream::fromJsonDictionary(dictionary("h:1935", "hb", "t1", ""));
-    EXPECT_EQ(keyless.publishUrl(), "rtmp://h:1935/hb/t1");
+    auto numbers = LivePublisherStream::fromJsonDictionary(
+        {{"title", 42}, {"hub", "hb"}, {"publishKey", 7}, {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", "h:1935"}}}}}});
+    EXPECT_EQ(numbers.publishUrl(), "rtmp://h:1935/hb/42?key=7");
 
     struct Bad {
         const char* why;
@@ -104,6 +105,7 @@ TEST(PublisherStream, PublishAddressFromTheDescription)
         {"no hosts", QJsonObject {{"title", "t"}, {"hub", "hb"}}},
         {"no hub", dictionary("h", "", "t", "k")},
         {"no title", dictionary("h", "hb", "", "k")},
+        {"no publish key", dictionary("h", "hb", "t", "")},
         {"title with a path", dictionary("h", "hb", "a/../../x", "k")},
         {"title with a query", dictionary("h", "hb", "t?x=1", "k")},
         {"host with user", dictionary("u@h", "hb", "t", "k")},
@@ -219,6 +221,28 @@ TEST(PublisherSession, CameraSwitchChangesThePattern)
     EXPECT_EQ(session->currentVideoCaptureConfiguration().position, CaptureDevicePosition::Back);
     ASSERT_TRUE(waitUntil([&] { return measure(session->lastOutputFrame()).b > front.b + 50; }, 5));
     EXPECT_LT(measure(session->lastOutputFrame()).r, front.r - 50);
+}
+
+TEST(PublisherSession, ReloadTakesTheNewConfigurations)
+{
+    std::unique_ptr<LivePublisherSession> session(newSession());
+    EXPECT_EQ(session->currentVideoStreamingConfiguration().videoSize(), QSize(375, 667));
+    LivePublisherVideoStreamingConfiguration lower(QSize(240, 426), 15, 30, 300000,
+                                                   LivePublisherH264ProfileLevel::Baseline30);
+    auto capture = session->currentVideoCaptureConfiguration();
+    capture.captureSize = QSize(240, 320);
+    capture.position = CaptureDevicePosition::Back;
+    session->reloadVideoConfigurations(lower, capture);
+    EXPECT_EQ(session->currentVideoStreamingConfiguration(), lower);
+    EXPECT_EQ(session->currentVideoCaptureConfiguration(), capture);
+    EXPECT_EQ(session->captureDevicePosition(), CaptureDevicePosition::Back);
+    ASSERT_TRUE(waitUntil([&] { return session->lastOutputFrame().size() == QSize(240, 320); }, 5))
+        << "the camera now captures at the new size";
+    session->setBeautyFilterOn(true);
+    const QSize out = lower.encodedSize();
+    ASSERT_TRUE(waitUntil([&] { return session->lastOutputFrame().height() == 320 && session->lastOutputFrame().width() < 240; }, 5));
+    EXPECT_NEAR(double(session->lastOutputFrame().width()) / 320, double(out.width()) / out.height(), 0.02)
+        << "with the filter on, only the part in the output's aspect is filtered and sent";
 }
 
 TEST(PublisherSession, DescriptionWithoutAddressFailsToStartWithoutHarm)

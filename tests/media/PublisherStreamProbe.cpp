@@ -1,5 +1,6 @@
 #include "tests/media/PublisherStreamProbe.h"
 
+#include <algorithm>
 #include <chrono>
 
 extern "C" {
@@ -59,17 +60,30 @@ bool PublisherStreamProbe::open(const QString& url, double timeoutSeconds)
     return r >= 0;
 }
 
-void PublisherStreamProbe::readFor(double seconds, bool discard)
+void PublisherStreamProbe::readFor(double seconds, bool discard, int minPictures)
 {
     if (!d->ic)
         return;
     const double end = nowSeconds() + seconds;
-    d->deadline = end + 3;
-    while (nowSeconds() < end) {
-        if (av_read_frame(d->ic, d->pkt) < 0)
+    const double hardEnd = end + (minPictures > 0 ? 10 : 0);
+    const size_t target = pictures.size() + size_t(std::max(0, minPictures));
+    d->deadline = hardEnd + 3;
+    readError = 0;
+    for (;;) {
+        const double now = nowSeconds();
+        if (now >= hardEnd || (now >= end && pictures.size() >= target))
             break;
+        if (int r = av_read_frame(d->ic, d->pkt); r < 0) {
+            readError = r;
+            break;
+        }
+        ++packets;
         AVStream* st = d->ic->streams[d->pkt->stream_index];
         AVCodecParameters* par = st->codecpar;
+        const QString kind = QStringLiteral("%1/%2").arg(av_get_media_type_string(par->codec_type) ?: "?")
+                                 .arg(avcodec_get_name(par->codec_id));
+        if (!kinds.contains(kind))
+            kinds << kind;
         if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id == AV_CODEC_ID_AAC)
             hasAac = true;
         if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->codec_id == AV_CODEC_ID_H264) {
@@ -117,10 +131,25 @@ void PublisherStreamProbe::readFor(double seconds, bool discard)
 
 double PublisherStreamProbe::frameRate() const
 {
-    if (videoPts.size() < 2)
+    // From the typical spacing of the pictures' time stamps, so that a few
+    // pictures skipped on a busy machine do not count as a lower rate.
+    std::vector<double> gaps;
+    for (size_t i = 1; i < videoPts.size(); ++i)
+        if (videoPts[i] > videoPts[i - 1])
+            gaps.push_back(videoPts[i] - videoPts[i - 1]);
+    if (gaps.empty())
         return 0;
-    const double span = videoPts.back() - videoPts.front();
-    return span > 0 ? (videoPts.size() - 1) / span : 0;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return 1.0 / gaps[gaps.size() / 2];
+}
+
+QString PublisherStreamProbe::summary() const
+{
+    char err[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (readError)
+        av_strerror(readError, err, sizeof err);
+    return QStringLiteral("%1 packets (%5), %2 video, %3 pictures, read ended by: %4")
+        .arg(packets).arg(videoPts.size()).arg(pictures.size()).arg(readError ? QString::fromUtf8(err) : QStringLiteral("time"), kinds.join(", "));
 }
 
 int PublisherStreamProbe::largestKeyFrameGap(int* keyFrames) const

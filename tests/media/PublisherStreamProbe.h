@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -17,9 +18,12 @@ public:
 
     // Opens the play address; false when nothing plays there within timeout.
     bool open(const QString& url, double timeoutSeconds = 10);
-    // Reads (and decodes) for about `seconds` of real time; discard drops
-    // what was read (pictures already in flight when the publisher changed).
-    void readFor(double seconds, bool discard = false);
+    // Reads (and decodes) for about `seconds` of real time, and on until at
+    // least minPictures pictures were decoded in this call (at most 10 s
+    // longer: the server skips pictures to a reader that falls behind on a
+    // busy machine and resumes at the next key frame). discard drops what
+    // was read (pictures already in flight when the publisher changed).
+    void readFor(double seconds, bool discard = false, int minPictures = 0);
 
     int videoProfile = -1;
     int videoLevel = -1;
@@ -30,6 +34,10 @@ public:
     std::vector<double> videoPts; // seconds
     std::vector<bool> videoKey;
     std::vector<Picture> pictures;
+    int packets = 0;      // of any kind
+    QStringList kinds;    // stream kinds seen: "type/codec"
+    int readError = 0;    // what ended the last read early (0: time was up)
+    QString summary() const;
 
     double frameRate() const;
     // The largest number of frames from one key frame to the next (0 when
