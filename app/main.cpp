@@ -1,6 +1,12 @@
 #include "app/AppDelegate.h"
+#include "content/KTHomeBaseController.h"
+#include "content/KTHomeController.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SideMenuController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -53,6 +59,54 @@ void scheduleScreenshot(AppDelegate* delegate)
     });
 }
 
+// The home list on show in the last window, if the home tab is up.
+KTHomeBaseController* shownHomeList()
+{
+    kit::Window* w = kit::Window::lastWindow();
+    kit::ViewController* root = w ? w->rootViewController() : nullptr;
+    kit::SideMenuController* menu = root ? root->asSideMenuController() : nullptr;
+    kit::ViewController* centre = menu ? menu->centerViewController() : nullptr;
+    kit::TabBarController* tabs = centre ? centre->asTabBarController() : nullptr;
+    if (!tabs || tabs->viewControllers().isEmpty())
+        return nullptr;
+    kit::NavigationController* nav = tabs->viewControllers().first()->asNavigationController();
+    auto* home = nav && !nav->viewControllers().isEmpty() ? qobject_cast<KTHomeController*>(nav->viewControllers().first())
+                                                          : nullptr;
+    return home ? qobject_cast<KTHomeBaseController*>(home->shownChild()) : nullptr;
+}
+
+// With VELTORA_SCREENSHOT_ROOM set as well, the demo then taps the first room
+// of the home list as a user would and, VELTORA_SCREENSHOT_ROOM_DELAY seconds
+// (default 6) later, saves a picture of the room it opened.
+void scheduleRoomScreenshot(AppDelegate* delegate)
+{
+    const QString path = qEnvironmentVariable("VELTORA_SCREENSHOT_ROOM");
+    if (path.isEmpty())
+        return;
+    bool ok = false;
+    double tapAt = qEnvironmentVariable("VELTORA_SCREENSHOT_DELAY").toDouble(&ok);
+    if (!ok || tapAt < 0)
+        tapAt = 3.0;
+    tapAt += 0.5;
+    double delay = qEnvironmentVariable("VELTORA_SCREENSHOT_ROOM_DELAY").toDouble(&ok);
+    if (!ok || delay < 0)
+        delay = 6.0;
+    kit::Timer::singleShot(tapAt, delegate, [path, delay, delegate] {
+        KTHomeBaseController* list = shownHomeList();
+        kit::CollectionViewCell* cell = list ? list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)) : nullptr;
+        if (!cell) {
+            qWarning().noquote() << "screenshot: no room tile to tap";
+            return;
+        }
+        kit::Touch::tap(cell);
+        kit::Timer::singleShot(delay, delegate, [path] {
+            kit::Window* w = kit::Window::lastWindow();
+            if (w && !w->grab().save(path, "PNG"))
+                qWarning().noquote() << "screenshot: could not write" << path;
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,5 +144,6 @@ int main(int argc, char** argv)
             delegate.applicationOpenURLSourceApplicationAnnotation(url);
     }
     scheduleScreenshot(&delegate);
+    scheduleRoomScreenshot(&delegate);
     return app.exec();
 }

@@ -1,18 +1,50 @@
 #include "content/KTHomeController.h"
 
 #include "common/JXBarButtonItem.h"
+#include "content/KTFutureController.h"
+#include "content/KTGoodsController.h"
+#include "content/KTHomeSliderView.h"
+#include "content/KTHotController.h"
+#include "content/KTLifeController.h"
+#include "content/KTStockController.h"
+#include "platform/core/Folders.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PropertyList.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+
+#include <QDir>
+#include <QVariantMap>
+
+namespace {
+constexpr double kBarHeight = 35;
+}
 
 KTHomeController::KTHomeController(QObject* parent) : kit::ViewController(parent) {}
 
 void KTHomeController::viewDidLoad()
 {
     view()->setBackgroundColor(Qt::white);
+    // The lists in child order: the index is the one childIndexForType answers.
+    addChildViewController(new KTHotController);
+    addChildViewController(new KTStockController);
+    addChildViewController(new KTFutureController);
+    addChildViewController(new KTGoodsController);
+    addChildViewController(new KTLifeController);
+
     navigationItem()->setLeftBarButtonItem(
         JXBarButtonItem::itemWithImageName("home_me", "home_me", this, [this] { personal(); }));
+    auto* titleLabel = new kit::Label("Veltora");
+    titleLabel->setFrame(QRectF(0, 0, 60, 30));
+    titleLabel->setTextColor(Qt::white);
+    titleLabel->setTextAlignment(Qt::AlignHCenter);
+    titleLabel->setFont(kit::Font::bold(18));
+    navigationItem()->setTitleView(titleLabel);
 }
 
 void KTHomeController::personal()
@@ -20,14 +52,126 @@ void KTHomeController::personal()
     kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
 }
 
+QString KTHomeController::channelFilePath()
+{
+    return QDir(kit::Folders::documents()).filePath("secetedType.plist");
+}
+
+QVariantList KTHomeController::defaultChannelTypes()
+{
+    auto entry = [](const QString& title, const QString& type) {
+        return QVariantMap{{"title", title}, {"type", type}};
+    };
+    return {entry("热门", "1000"), entry("股票", "1001"), entry("期货", "1002"), entry("贵金属", "1003")};
+}
+
+QVariantList KTHomeController::loadChannelTypes()
+{
+    const QVariant stored = kit::PropertyList::read(channelFilePath());
+    // The file is ours, but a missing, unreadable or emptied list must not
+    // leave the home tab without a channel: the defaults stand in for it.
+    if (stored.typeId() == QMetaType::QVariantList || stored.typeId() == QMetaType::QStringList) {
+        QVariantList list = stored.toList();
+        if (!list.isEmpty())
+            return list;
+    }
+    return defaultChannelTypes();
+}
+
+KTHomeSliderView* KTHomeController::sliderView()
+{
+    if (!sliderView_) {
+        const double width = kit::Screen::mainSize().width();
+        sliderView_ = new KTHomeSliderView(QRectF(0, 0, width, kBarHeight));
+        sliderView_->setDelegate(this);
+        view()->addSubview(sliderView_);
+    }
+    return sliderView_;
+}
+
+kit::ScrollView* KTHomeController::contentVc()
+{
+    if (!contentVc_) {
+        const QSizeF screen = kit::Screen::mainSize();
+        auto* content = new kit::ScrollView(QRectF(0, kBarHeight, screen.width(), screen.height() - 79));
+        content->setBackgroundColor(Qt::white);
+        content->setPagingEnabled(true);
+        content->setDelegate(this);
+        view()->addSubview(content);
+        contentVc_ = content;
+    }
+    return contentVc_;
+}
+
 void KTHomeController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     kit::Analytics::beginPageView("KTHomeController");
+    sliderView()->setTypes(loadChannelTypes());
 }
 
 void KTHomeController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
     kit::Analytics::endPageView("KTHomeController");
+}
+
+QList<kit::ViewController*> KTHomeController::childrenForAppearance() const
+{
+    if (shown_)
+        return {shown_.data()};
+    return {};
+}
+
+void KTHomeController::homeSliderViewDidSelectItemTypeAtIndex(KTHomeSliderView*, int type, int)
+{
+    selectChildView(type);
+}
+
+int KTHomeController::childIndexForType(int type)
+{
+    switch (type) {
+    case 1000: return 0;
+    case 1001: return 1;
+    case 1002: return 2;
+    case 1003: return 3;
+    case 2000: return 4;
+    default: return -1;
+    }
+}
+
+void KTHomeController::selectChildView(int type)
+{
+    const int index = childIndexForType(type);
+    if (index >= 0)
+        setupChildViewIndex(index);
+}
+
+void KTHomeController::setupChildViewIndex(int index)
+{
+    const QList<kit::ViewController*> children = childViewControllers();
+    if (index < 0 || index >= children.size())
+        return;
+    kit::ViewController* child = children.at(index);
+    kit::ScrollView* content = contentVc();
+    // Appearance follows the view on screen: the list that leaves hears it
+    // is disappearing, the one that comes hears it is appearing.
+    const bool onScreen = isAppeared();
+    QPointer<kit::ViewController> previous = shown_;
+    if (previous && previous != child && onScreen)
+        previous->beginAppearanceTransition(false, false);
+    for (kit::View* v : content->subviews())
+        v->removeFromSuperview();
+    if (previous && previous != child && onScreen)
+        previous->endAppearanceTransition();
+
+    kit::View* childView = child->view(); // the first time, this sets the list up
+    childView->setFrame(content->bounds());
+    content->addSubview(childView);
+    childView->show();
+    shown_ = child;
+    if (onScreen && previous != child) {
+        child->beginAppearanceTransition(true, false);
+        child->endAppearanceTransition();
+    }
 }

@@ -1,0 +1,62 @@
+#include "common/JXBanerCell.h"
+
+#include "platform/net/ImageLoader.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <QUrl>
+
+JXBanerCell::JXBanerCell(QWidget* parent) : kit::CollectionViewCell(QStringLiteral("baner"), parent) { setupCell(); }
+
+void JXBanerCell::setupCell()
+{
+    imageView();
+    titleLabel();
+}
+
+kit::ImageView* JXBanerCell::imageView()
+{
+    if (!imageView_) {
+        imageView_ = new kit::ImageView;
+        imageView_->setContentMode(kit::ImageView::ContentMode::AspectFill);
+        imageView_->setClipsToBounds(true);
+        contentView()->addSubview(imageView_);
+    }
+    return imageView_;
+}
+
+kit::Label* JXBanerCell::titleLabel()
+{
+    if (!titleLabel_) {
+        auto* label = new kit::Label;
+        label->setFont(kit::Font::bold(14));
+        label->setTextColor(QColor(14, 41, 71));
+        label->setBackgroundColor(QColor(0, 0, 0, int(255 * 0.1)));
+        label->setTextAlignment(Qt::AlignLeft);
+        label->setViewHidden(true);
+        contentView()->addSubview(label);
+        titleLabel_ = label;
+    }
+    return titleLabel_;
+}
+
+void JXBanerCell::layoutSubviews()
+{
+    kit::CollectionViewCell::layoutSubviews();
+    imageView()->setFrame(bounds());
+    titleLabel()->setFrame(QRectF(0, bounds().height() - 30, bounds().width(), 30));
+}
+
+void JXBanerCell::setBanerModel(const JXBanerModel& model)
+{
+    banerModel_ = model;
+    QPointer<kit::ImageView> view = imageView();
+    kit::ImageLoader::shared()->loadInto(view, QUrl(model.imageurl), kit::Image::named("00.jpg").image(),
+                                         [view](const QImage& image) {
+                                             if (view)
+                                                 view->setImage(kit::Image(image));
+                                         });
+    titleLabel()->setText(QStringLiteral("       ") + model.navtype);
+}

@@ -1,0 +1,338 @@
+#include "content/KTHomeBaseController.h"
+
+#include "common/AppConfig.h"
+#include "common/HUDHelper.h"
+#include "common/JXHTTPTool.h"
+#include "common/KTAccountTool.h"
+#include "content/KTHomeBaseView.h"
+#include "content/KTHomeBaseCell.h"
+#include "content/KTHomeBaseRightCell.h"
+#include "live/KTPlayController.h"
+#include "live/KTPlayerTool.h"
+#include "live/KTStreamModelOne.h"
+#include "platform/core/Json.h"
+#include "platform/core/MainQueue.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/FlowLayout.h"
+#include "platform/ui/Screen.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+constexpr const char* kHotPath = "Api/Slideshow/recommentlist/";
+constexpr const char* kClassPath = "Api/Livecategory/allwebcast/";
+constexpr const char* kRoomPath = "Api/liveDetail/getvideos";
+constexpr const char* kBasePage = "KTHomeBaseController";
+constexpr double kHeaderHeight = 170;
+}
+
+KTHomeBaseController::KTHomeBaseController(QObject* parent)
+    : KTHomeBaseController(0, QString(), QString::fromLatin1(kBasePage), parent)
+{
+}
+
+KTHomeBaseController::KTHomeBaseController(int headerType, QString classType, QString pageName, QObject* parent)
+    : kit::ViewController(parent),
+      pendingClassType_(std::move(classType)),
+      pendingHeaderType_(headerType),
+      pageName_(std::move(pageName))
+{
+}
+
+KTHomeBaseController::~KTHomeBaseController()
+{
+    // The banner strip is ours while no header holds it.
+    if (baner_ && !baner_->parent())
+        delete baner_.data();
+}
+
+QString KTHomeBaseController::url(const QString& path) const { return AppConfig::apiBaseUrl() + path; }
+
+QVariantMap KTHomeBaseController::tokenParams() const
+{
+    QVariantMap params;
+    // Without a stored account the requests go without a token.
+    if (auto account = KTAccountTool::account(); account && !account->token.isNull())
+        params.insert("accesstoken", account->token);
+    return params;
+}
+
+void KTHomeBaseController::viewDidLoad()
+{
+    stockIndex_ = futureIndex_ = goodsIndex_ = lifeIndex_ = 1;
+    headerType_ = pendingHeaderType_;
+    view()->setBackgroundColor(Qt::white);
+    view()->addSubview(collectionView());
+    header_ = kit::RefreshHeader::install(collectionView(), this, [this] { loadNewJokes(); });
+    header_->setAutomaticallyChangesAlpha(true);
+    // The first load runs through the header as soon as the list is on screen.
+    header_->beginRefreshing();
+    footer_ = kit::LoadMoreFooter::install(collectionView(), this, [this] { loadMoreJokes(); });
+    // A category list asks for its own rooms only.
+    if (pendingClassType_.isEmpty())
+        loadHotData();
+    else
+        setClassType(pendingClassType_);
+}
+
+kit::CollectionView* KTHomeBaseController::collectionView()
+{
+    if (!collectionView_) {
+        const QSizeF screen = kit::Screen::mainSize();
+        auto* layout = new kit::FlowLayout;
+        layout->setItemSize(QSizeF((screen.width() - 0.01) / 2, 180));
+        layout->setMinimumLineSpacing(5);
+        layout->setMinimumInteritemSpacing(0.01);
+        layout->setEstimatedItemSize(QSizeF(10, 10));
+        auto* grid = new kit::CollectionView(QRectF(0, 0, screen.width(), screen.height() - 113), layout);
+        grid->setBackgroundColor(Qt::white);
+        grid->setContentInset(QMarginsF(0, 0, 0, 10));
+        grid->setAlwaysBounceVertical(true);
+        grid->registerCell("Cell", [](const QString&) { return new KTHomeBaseCell; });
+        grid->registerCell("CellRight", [](const QString&) { return new KTHomeBaseRightCell; });
+        grid->setDataSource(this);
+        grid->setDelegate(this);
+        collectionView_ = grid;
+    }
+    return collectionView_;
+}
+
+void KTHomeBaseController::setHeaderType(int headerType)
+{
+    headerType_ = headerType;
+    reloadGrid();
+}
+
+void KTHomeBaseController::setClassType(const QString& classType)
+{
+    classType_ = classType;
+    loadClassDatawithType();
+}
+
+void KTHomeBaseController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    kit::Analytics::beginPageView(kBasePage);
+    kit::Analytics::beginPageView(pageName_);
+}
+
+void KTHomeBaseController::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    kit::Analytics::endPageView(kBasePage);
+    kit::Analytics::endPageView(pageName_);
+}
+
+KTHomeBaseView* KTHomeBaseController::baner()
+{
+    if (!baner_)
+        baner_ = new KTHomeBaseView(QRectF(0, 0, 1, 1));
+    return baner_;
+}
+
+int* KTHomeBaseController::counterFor(const QString& classType)
+{
+    switch (classType.toInt()) {
+    case 1: return &stockIndex_;
+    case 2: return &futureIndex_;
+    case 3: return &goodsIndex_;
+    case 4: return &lifeIndex_;
+    default: return nullptr;
+    }
+}
+
+void KTHomeBaseController::takeRooms(const QJsonValue& reply, bool replace)
+{
+    const QList<KTPlayModel> rooms = kit::Mapper::listFromJson<KTPlayModel>(reply.toObject().value("result").toArray());
+    if (replace)
+        bases_ = rooms;
+    else
+        bases_.append(rooms);
+    if (bases_.size() % 2 == 1)
+        bases_.append(KTPlayModel{});
+    reloadGrid();
+}
+
+void KTHomeBaseController::setLists(const QList<KTPlayModel>& rooms)
+{
+    bases_.append(rooms);
+    if (rooms.size() % 2 == 1)
+        bases_.append(KTPlayModel{});
+    reloadGrid();
+}
+
+void KTHomeBaseController::loadHotData()
+{
+    JXHTTPTool::GET(
+        url(kHotPath), tokenParams(), nullptr,
+        [this](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) == 200)
+                takeRooms(reply, true);
+            endFooter();
+            endHeader();
+        },
+        [this](const kit::HttpError&) {
+            endFooter();
+            endHeader();
+        },
+        this);
+}
+
+void KTHomeBaseController::loadClassDatawithType()
+{
+    QVariantMap params = tokenParams();
+    params.insert("pageIndex", "1");
+    params.insert("type", classType_);
+    JXHTTPTool::GET(
+        url(kClassPath), params, nullptr,
+        [this](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) == 200)
+                takeRooms(reply, true);
+            endFooter();
+            endHeader();
+        },
+        [this](const kit::HttpError&) {
+            endFooter();
+            endHeader();
+        },
+        this);
+}
+
+void KTHomeBaseController::loadClassMoreDataIndex(int page)
+{
+    QVariantMap params = tokenParams();
+    params.insert("pageIndex", QString::number(page));
+    params.insert("type", classType_);
+    JXHTTPTool::GET(
+        url(kClassPath), params, nullptr,
+        [this](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) == 200)
+                takeRooms(reply, false);
+            endFooter();
+        },
+        [this](const kit::HttpError&) { endFooter(); }, this);
+}
+
+void KTHomeBaseController::loadNewJokes()
+{
+    if (int* counter = counterFor(classType_)) {
+        *counter = 1;
+        loadClassDatawithType();
+    } else {
+        loadHotData();
+    }
+}
+
+void KTHomeBaseController::loadMoreJokes()
+{
+    if (int* counter = counterFor(classType_)) {
+        *counter += 1;
+        loadClassMoreDataIndex(*counter);
+    } else {
+        // One page only: the footer stops after a moment and nothing changes.
+        kit::MainQueue::after(2.0, this, [this] { endFooter(); });
+    }
+}
+
+void KTHomeBaseController::reloadGrid()
+{
+    if (collectionView_)
+        collectionView_->reloadData();
+}
+
+void KTHomeBaseController::endHeader()
+{
+    if (header_)
+        header_->endRefreshing();
+}
+
+void KTHomeBaseController::endFooter()
+{
+    if (footer_)
+        footer_->endRefreshing();
+}
+
+int KTHomeBaseController::numberOfItems(kit::CollectionView*, int) { return int(bases_.size()); }
+
+kit::CollectionViewCell* KTHomeBaseController::cellForItem(kit::CollectionView* view, const kit::IndexPath& indexPath)
+{
+    // Even positions are the left column, odd ones the right.
+    const bool left = indexPath.item() % 2 == 0;
+    auto* cell = static_cast<KTHomeBaseCell*>(view->dequeueReusableCell(left ? "CellRight" : "Cell", indexPath));
+    if (indexPath.item() < bases_.size())
+        cell->setModel(bases_.at(indexPath.item()));
+    return cell;
+}
+
+QSizeF KTHomeBaseController::referenceSizeForHeader(kit::CollectionView*, int)
+{
+    const double width = view()->bounds().width();
+    return headerType_ == 0 ? QSizeF(width, kHeaderHeight) : QSizeF(width, 0);
+}
+
+kit::View* KTHomeBaseController::viewForHeader(kit::CollectionView*, int)
+{
+    if (headerType_ != 0)
+        return nullptr;
+    auto* reusableView = new kit::View;
+    reusableView->setFrame(QRectF(0, 0, view()->bounds().width(), kHeaderHeight));
+    KTHomeBaseView* header = baner();
+    header->setFrame(QRectF(0, 0, reusableView->bounds().width(), kHeaderHeight - 10));
+    reusableView->addSubview(header);
+    return reusableView;
+}
+
+void KTHomeBaseController::didSelectItem(kit::CollectionView* view, const kit::IndexPath& indexPath)
+{
+    collectionViewDidSelectItemAtIndexPath(view, indexPath);
+}
+
+void KTHomeBaseController::collectionViewDidSelectItemAtIndexPath(kit::CollectionView*, const kit::IndexPath& indexPath)
+{
+    const int item = indexPath.item();
+    if (item < 0 || item >= bases_.size() || bases_.at(item).isFiller())
+        return;
+    loadPlayData(bases_.at(item));
+}
+
+void KTHomeBaseController::loadPlayData(const KTPlayModel& model)
+{
+    // One room at a time: a tap while a room request runs or a viewer is up
+    // would otherwise open a second viewer over the first.
+    if (openingRoom_ || presentedViewController())
+        return;
+    openingRoom_ = true;
+    QVariantMap params = tokenParams();
+    params.insert("roomid", model.roomid);
+    const QString roomid = model.roomid;
+    JXHTTPTool::GET(
+        url(kRoomPath), params, nullptr,
+        [this, roomid](const QJsonValue& reply) {
+            openingRoom_ = false;
+            if (JXHTTPTool::replyCode(reply) != 200 || presentedViewController())
+                return;
+            const QJsonObject top = reply.toObject();
+            const auto stream = kit::Mapper::fromJson<KTStreamModelOne>(top.value("result").toObject());
+            const QString playUrl = KTPlayerTool::getPlayerUrl(stream);
+            // The follow state as text; a reply without it reads as not followed.
+            const QJsonValue foucus = top.value("foucus");
+            const QString focus = foucus.isUndefined() || foucus.isNull() ? QStringLiteral("0") : kit::Json::text(foucus);
+            auto* player = new KTPlayController;
+            player->setUrl(QUrl(playUrl));
+            player->setRoomid(roomid);
+            player->setFocus(focus);
+            player->setNickname(kit::Json::text(top.value("nickname")));
+            player->setHeadimage(kit::Json::text(top.value("headimage")));
+            presentViewController(player, true);
+            if (!player->presentingViewController())
+                delete player; // not shown (no window): nothing else owns it
+        },
+        [this](const kit::HttpError&) {
+            openingRoom_ = false;
+            HUDHelper::showError("请求数据失败");
+        },
+        this);
+}

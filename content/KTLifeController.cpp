@@ -1,0 +1,3 @@
+#include "content/KTLifeController.h"
+
+KTLifeController::KTLifeController(QObject* parent) : KTHomeBaseController(1, QStringLiteral("4"), QStringLiteral("KTLifeController"), parent) {}

@@ -1,0 +1,822 @@
+#include "live/KTPlayController.h"
+
+#include "common/AppConfig.h"
+#include "common/HUDHelper.h"
+#include "common/JXHTTPTool.h"
+#include "common/KTAccountTool.h"
+#include "live/KTChatCell.h"
+#include "live/LiveAnimationView.h"
+#include "platform/core/Json.h"
+#include "platform/core/Timer.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/LivePlayer.h"
+#include "platform/media/LivePlayerView.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/IdleTimer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewLoading.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+#include <QMouseEvent>
+#include <cmath>
+
+namespace {
+
+const char* const kPageName = "KTPlayController";
+// The frame a view had before the keyboard moved it up.
+const char* const kUntranslatedFrame = "kt_untranslatedFrame";
+
+double screenWidth() { return kit::Screen::mainSize().width(); }
+double screenHeight() { return kit::Screen::mainSize().height(); }
+
+// A text read as an integer, as the room's texts are: leading digits, else 0.
+qint64 integerOf(const QString& text) { return kit::Json::intValue(QJsonValue(text)); }
+
+QString accountToken()
+{
+    const auto account = KTAccountTool::account();
+    return account ? account->token : QString();
+}
+
+// Moves a view up or down by dy from where it stood before any move; 0 puts
+// it back.
+void translateY(kit::View* view, double dy)
+{
+    if (!view)
+        return;
+    QVariant saved = view->property(kUntranslatedFrame);
+    const QRectF base = saved.isValid() ? saved.toRectF() : view->frame();
+    if (dy == 0) {
+        view->setProperty(kUntranslatedFrame, QVariant());
+        view->setFrame(base);
+        return;
+    }
+    view->setProperty(kUntranslatedFrame, base);
+    view->setFrame(base.translated(0, dy));
+}
+
+void placeAt(kit::View* view, const QRectF& frame)
+{
+    view->setProperty(kUntranslatedFrame, QVariant());
+    view->setFrame(frame);
+}
+
+} // namespace
+
+KTPlayController::KTPlayController(QObject* parent)
+    : kit::ViewController(parent)
+{
+}
+
+KTPlayController::~KTPlayController()
+{
+    // The views go after this body; a text field that still has the keyboard
+    // lowers it as it goes, and that must no longer reach this screen.
+    kit::Keyboard::shared()->removeAll(this);
+    // Nothing of the room outlives the screen.
+    endPlayerRetries();
+    if (player_) {
+        player_->stop();
+        if (!left_)
+            kit::IdleTimer::setDisabled(false);
+    }
+    if (socket_)
+        socket_->close();
+}
+
+QJsonValue KTPlayController::webcastid() const { return socket_ ? socket_->webcastid() : QJsonValue(); }
+bool KTPlayController::wedSocketStatus() const { return socket_ && socket_->wedSocketStatus(); }
+int KTPlayController::reconnectWebSocket() const { return socket_ ? socket_->reconnectWebSocket() : 0; }
+bool KTPlayController::isPlayerRetryPending() const { return playerRetry_ != nullptr; }
+
+QJsonObject KTPlayController::noticeRow()
+{
+    return QJsonObject{
+        {"nickname", QStringLiteral("管理员：")},
+        {"content", QStringLiteral("市场有风险，投资须谨慎；主播观点不代表Veltora立场。")},
+    };
+}
+
+// ---- opening -------------------------------------------------------------------
+
+void KTPlayController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::black);
+    view()->installEventFilter(this);
+    huancongImageView();
+
+    const QUrl server = roomServerUrl_.isValid() ? roomServerUrl_ : KTRoomConnection::roomServerUrl();
+    socket_ = new KTRoomConnection(KTRoomRole::Viewer, accountToken(), roomid_, server, this);
+    socket_->setDelegate(this);
+    socket_->connectToRoom();
+}
+
+void KTPlayController::viewWillAppear(bool)
+{
+    kit::Analytics::beginPageView(QString::fromLatin1(kPageName));
+}
+
+void KTPlayController::viewWillDisappear(bool)
+{
+    kit::Analytics::endPageView(QString::fromLatin1(kPageName));
+}
+
+kit::ImageView* KTPlayController::huancongImageView()
+{
+    if (huancongImageView_)
+        return huancongImageView_;
+    const double w = screenWidth(), h = screenHeight();
+    auto* cover = new kit::ImageView(kit::Image::named(QStringLiteral("huancong")));
+    cover->setFrame(QRectF(0, 0, w, h));
+    cover->setUserInteractionEnabled(true);
+    view()->insertSubview(cover, 0);
+
+    auto* label = new kit::Label(QStringLiteral("正在缓冲中..."));
+    label->setFont(kit::Font::system(16));
+    label->setTextColor(Qt::white);
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->sizeToFit();
+    label->setCenter(view()->bounds().center());
+    cover->addSubview(label);
+
+    auto* close = new kit::Button(kit::Button::Type::Custom);
+    close->setFrame(QRectF(w - 60, 20, 40, 40));
+    close->setImage(kit::Image::named(QStringLiteral("anchor_cancel_anchor")));
+    close->addAction(this, kit::Control::TouchUpInside,
+                     [this](kit::Control* c) { backHuanchong(qobject_cast<kit::Button*>(c)); });
+    cover->addSubview(close);
+
+    huancongImageView_ = cover;
+    return cover;
+}
+
+void KTPlayController::removeCover()
+{
+    if (!huancongImageView_)
+        return;
+    kit::ImageView* cover = huancongImageView_;
+    huancongImageView_ = nullptr;
+    cover->removeFromSuperview();
+    // Later: the cover's own button may be the one asking.
+    cover->deleteLater();
+}
+
+void KTPlayController::backHuanchong(kit::Button*)
+{
+    if (left_)
+        return;
+    left_ = true;
+    removeCover();
+    endPlayerRetries();
+    if (socket_)
+        socket_->close();
+    whenSettled([this] { dismissViewController(true); });
+}
+
+// ---- admission and the player ----------------------------------------------------
+
+void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const KTRoomMessage& message)
+{
+    if (left_)
+        return;
+    switch (message.reaction) {
+    case KTRoomReaction::Admitted:
+        IsZhibo();
+        login(message);
+        addChatRow(noticeRow());
+        break;
+    case KTRoomReaction::Audience:
+        login(message);
+        break;
+    case KTRoomReaction::NoAnchor:
+        haveNoAnchor();
+        break;
+    case KTRoomReaction::ChatLine:
+        addChatRow(message.body);
+        break;
+    case KTRoomReaction::Heart:
+        aixin(message);
+        break;
+    case KTRoomReaction::BroadcastEnded: {
+        // The connection is already closed; the player pauses on its last
+        // picture and retries no more.
+        ended_ = true;
+        endPlayerRetries();
+        if (player_)
+            player_->pause();
+        auto* alert = new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("当前直播已经结束"),
+                                               kit::AlertController::Style::Alert);
+        QPointer<KTPlayController> self(this);
+        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
+            if (self)
+                self->buttonPressed();
+        });
+        showAlert(alert);
+        break;
+    }
+    case KTRoomReaction::ErrorMessage:
+        HUDHelper::showError(message.text);
+        break;
+    case KTRoomReaction::Alert: {
+        auto* alert = new kit::AlertController(KTRoomMessage::alertTitle(), message.text,
+                                               kit::AlertController::Style::Alert);
+        alert->addAction(KTRoomMessage::alertAction(), kit::AlertAction::Style::Cancel);
+        showAlert(alert);
+        break;
+    }
+    default:
+        // Gifts and red packets are taken in by their own parts of the room.
+        break;
+    }
+}
+
+void KTPlayController::roomConnectionAudienceDidChange(KTRoomConnection*, const QString& person)
+{
+    renshuLabel()->setText(person);
+}
+
+void KTPlayController::roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert)
+{
+    if (left_)
+        return;
+    auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
+    QPointer<KTRoomConnection> c(connection);
+    for (const auto& action : alert.actions) {
+        const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
+                                                                      : kit::AlertAction::Style::Default;
+        const auto choice = action.choice;
+        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
+            if (c)
+                c->answerReconnectAlert(choice);
+        });
+    }
+    showAlert(controller);
+}
+
+void KTPlayController::roomConnectionShouldLeave(KTRoomConnection*) { buttonPressed(); }
+
+void KTPlayController::login(const KTRoomMessage& message)
+{
+    if (message.body.contains(QStringLiteral("person")))
+        renshuLabel()->setText(message.personText());
+}
+
+void KTPlayController::IsZhibo()
+{
+    removeCover();
+    reconnectCount_ = 0;
+
+    kit::AudioSession::sharedInstance()->setCategory(kit::AudioSession::Category::Playback);
+
+    kit::LivePlayerOptions options;
+    options.packetTimeout = 10.0;
+    options.playInBackground = true;
+    player_ = new kit::LivePlayer(url_, options, this);
+    player_->setListener(this);
+
+    setupUI();
+    startPlayer();
+
+    chatTableView();
+    keyboardObserver_ = kit::Keyboard::shared()->observe(this, [this](const kit::KeyboardChange& change) {
+        keyboardChanged(change);
+    });
+
+    setupHeaderIcon();
+    // The spinner stays above everything the room lays over the picture.
+    if (activityIndicatorView_)
+        view()->bringSubviewToFront(activityIndicatorView_);
+}
+
+void KTPlayController::setupUI()
+{
+    if (!player_ || player_->status() == kit::LivePlayerStatus::Error)
+        return;
+    kit::LivePlayerView* picture = player_->view();
+    if (!picture->parentWidget()) {
+        picture->setContentMode(kit::LivePlayerView::ContentMode::AspectFit);
+        picture->setResizesWithParent(true);
+        picture->setGeometry(view()->rect());
+        // The picture lies below everything else of the room.
+        view()->insertSubview(picture, 0);
+        picture->show();
+    }
+
+    const double w = screenWidth();
+    kit::View* row = bottomBtnsBg();
+    auto makeButton = [row](const QRectF& frame) {
+        auto* b = new kit::Button(kit::Button::Type::Custom);
+        b->setFrame(frame);
+        row->addSubview(b);
+        return b;
+    };
+
+    closeButton_ = makeButton(QRectF(w - 60, 0, 40, 40));
+    closeButton_->setImage(kit::Image::named(QStringLiteral("anchor_cancel_anchor")));
+    closeButton_->addAction(this, kit::Control::TouchUpInside,
+                            [this](kit::Control* c) { buttonPressed(qobject_cast<kit::Button*>(c)); });
+
+    // The gift and red-packet buttons get their actions with the gift panel
+    // and the red packets.
+    giftButton_ = makeButton(QRectF(w / 2 - 20, 0, 40, 40));
+    giftButton_->setBackgroundImage(kit::Image::named(QStringLiteral("gift")));
+
+    chatButton_ = makeButton(QRectF(20, 0, 40, 40));
+    chatButton_->setBackgroundImage(kit::Image::named(QStringLiteral("anchor_msg")));
+    chatButton_->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { chat(); });
+
+    hongbaoButton_ = makeButton(QRectF(w / 2 + 60, 0, 40, 40));
+    hongbaoButton_->setBackgroundImage(kit::Image::named(QStringLiteral("hongbao1")));
+}
+
+kit::View* KTPlayController::bottomBtnsBg()
+{
+    if (!bottomBtnsBg_) {
+        auto* row = new kit::View(QRectF(0, screenHeight() - 40, screenWidth(), 40));
+        row->setBackgroundColor(kit::Color::clear());
+        view()->addSubview(row);
+        bottomBtnsBg_ = row;
+    }
+    return bottomBtnsBg_;
+}
+
+void KTPlayController::startPlayer()
+{
+    addActivityIndicatorView();
+    kit::IdleTimer::setDisabled(true);
+    if (player_)
+        player_->play();
+}
+
+void KTPlayController::addActivityIndicatorView()
+{
+    if (activityIndicatorView_)
+        return;
+    auto* spinner = new kit::ActivityIndicatorView(kit::ActivityIndicatorView::Style::WhiteLarge);
+    spinner->sizeToFit();
+    spinner->setCenter(view()->bounds().center());
+    view()->insertSubview(spinner, 1000);
+    activityIndicatorView_ = spinner;
+}
+
+void KTPlayController::livePlayerStatusChanged(kit::LivePlayer* player, kit::LivePlayerStatus status)
+{
+    if (player != player_)
+        return;
+    removeCover();
+    if (!activityIndicatorView_)
+        return;
+    if (status == kit::LivePlayerStatus::Caching)
+        activityIndicatorView_->startAnimating();
+    else
+        activityIndicatorView_->stopAnimating();
+}
+
+void KTPlayController::livePlayerStoppedWithError(kit::LivePlayer* player, const kit::LivePlayerError&)
+{
+    // After leaving or the host's end, a late error starts nothing.
+    if (player != player_ || left_ || ended_)
+        return;
+    if (activityIndicatorView_)
+        activityIndicatorView_->stopAnimating();
+    tryReconnect();
+}
+
+void KTPlayController::tryReconnect(kit::Button*)
+{
+    if (left_ || ended_ || !player_)
+        return;
+    if (reconnectCount_ > 1) {
+        auto* alert = new kit::AlertController(QStringLiteral("提示"), QStringLiteral("当前网络状态不好，请检查网络设置"),
+                                               kit::AlertController::Style::Alert);
+        QPointer<KTPlayController> self(this);
+        alert->addAction(QStringLiteral("重连"), kit::AlertAction::Style::Default, [self](kit::AlertAction*) {
+            if (self && !self->left_ && !self->ended_ && self->player_)
+                self->player_->play();
+        });
+        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
+            if (self)
+                self->buttonPressed();
+        });
+        showAlert(alert);
+        kit::IdleTimer::setDisabled(false);
+        return;
+    }
+    reconnectCount_ += 1;
+    const double delay = std::pow(2.0, reconnectCount_) * 0.5;
+    endPlayerRetries();
+    playerRetry_ = kit::Timer::singleShot(delay, this, [this] {
+        playerRetry_ = nullptr;
+        if (!left_ && !ended_ && player_)
+            player_->play();
+    });
+}
+
+void KTPlayController::endPlayerRetries()
+{
+    if (playerRetry_) {
+        playerRetry_->invalidate();
+        playerRetry_->deleteLater();
+        playerRetry_ = nullptr;
+    }
+}
+
+// ---- header and following ----------------------------------------------------------
+
+kit::Label* KTPlayController::renshuLabel()
+{
+    if (!renshuLabel_) {
+        auto* label = new kit::Label;
+        label->setFrame(QRectF(44, 22, 70, 20));
+        label->setTextColor(Qt::white);
+        label->setTextAlignment(Qt::AlignHCenter);
+        renshuLabel_ = label;
+        // Kept by the screen until the header takes it.
+        label->setParent(nullptr);
+        connect(this, &QObject::destroyed, label, [label] {
+            if (!label->parentWidget())
+                delete label;
+        });
+    }
+    return renshuLabel_;
+}
+
+void KTPlayController::setupHeaderIcon()
+{
+    auto* header = new kit::View(QRectF(10, 40, 168, 44));
+    header->setBackgroundColor(QColor(49, 55, 61, int(std::round(0.4 * 255))));
+    header->setCornerRadius(22);
+    header->setClipsToBounds(true);
+    view()->addSubview(header);
+    headerView_ = header;
+
+    auto* avatar = new kit::ImageView;
+    avatar->setFrame(QRectF(2, 2, 40, 40));
+    avatar->setCornerRadius(20);
+    avatar->setClipsToBounds(true);
+    header->addSubview(avatar);
+    kit::ImageViewLoading::setImage(avatar, QUrl(headimage_), kit::Image::named(QStringLiteral("personal_default")));
+
+    auto* name = new kit::Label(nickname_);
+    name->setFrame(QRectF(44, 2, 70, 20));
+    name->setFont(kit::Font::system(16));
+    name->setTextColor(Qt::white);
+    name->setTextAlignment(Qt::AlignHCenter);
+    header->addSubview(name);
+    header->addSubview(renshuLabel());
+
+    auto* follow = new kit::Button(kit::Button::Type::Custom);
+    follow->setFrame(QRectF(118, 10, 40, 24));
+    follow->setCornerRadius(12);
+    follow->setClipsToBounds(true);
+    follow->setTitle(QStringLiteral("关注"));
+    follow->setFont(kit::Font::system(13));
+    follow->setTitleColor(Qt::white);
+    follow->setBackgroundColor(followBlue());
+    header->addSubview(follow);
+    followButton_ = follow;
+
+    switch (integerOf(focus_)) {
+    case 0:
+    case 2:
+        follow->addAction(this, kit::Control::TouchUpInside,
+                          [this](kit::Control* c) { attClick(qobject_cast<kit::Button*>(c)); });
+        break;
+    case 1:
+        follow->setViewHidden(true);
+        header->setFrame(QRectF(10, 40, 128, 44));
+        break;
+    default:
+        break;
+    }
+}
+
+void KTPlayController::attClick(kit::Button*)
+{
+    if (integerOf(focus_) == 2) {
+        HUDHelper::showError(QStringLiteral("请先登录！"));
+        return;
+    }
+    QVariantMap params{{"accesstoken", accountToken()}, {"roomid", roomid_}};
+    JXHTTPTool::GET(
+        AppConfig::apiBaseUrl() + QStringLiteral("Api/Focus/addUserRooms"), params, {},
+        [this](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) == 200) {
+                if (followButton_)
+                    followButton_->setViewHidden(true);
+                if (headerView_)
+                    headerView_->setFrame(QRectF(10, 40, 128, 44));
+            } else {
+                HUDHelper::showError(QStringLiteral("关注失败"));
+            }
+        },
+        [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("关注失败")); }, this);
+}
+
+// ---- alerts that end a visit, leaving --------------------------------------------------
+
+bool KTPlayController::isSettled() const
+{
+    const kit::ViewController* presenter = presentingViewController();
+    return !isTransitioning() && !(presenter && presenter->isTransitioning());
+}
+
+void KTPlayController::whenSettled(std::function<void()> fn)
+{
+    // A presentation cannot start or end while another is under way (the
+    // screen's own opening, an alert coming or going): wait for it.
+    if (isSettled()) {
+        fn();
+        return;
+    }
+    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
+}
+
+void KTPlayController::showAlert(kit::AlertController* alert)
+{
+    // Held by the screen until shown; then its presenter owns it.
+    alert->setParent(this);
+    QPointer<kit::AlertController> a(alert);
+    whenSettled([this, a] {
+        if (!a)
+            return;
+        a->setParent(nullptr);
+        presentViewController(a, true);
+        if (!a->presentingViewController())
+            a->deleteLater(); // another alert is up
+    });
+}
+
+void KTPlayController::haveNoAnchor()
+{
+    auto* alert = new kit::AlertController(QStringLiteral("温馨提示"),
+                                           QStringLiteral("亲！当前房间还没有开播，请返回观看其他房间直播。"),
+                                           kit::AlertController::Style::Alert);
+    QPointer<KTPlayController> self(this);
+    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
+        if (!self)
+            return;
+        self->buttonPressed();
+        self->removeCover();
+    });
+    showAlert(alert);
+}
+
+void KTPlayController::buttonPressed(kit::Button*)
+{
+    if (left_)
+        return;
+    left_ = true;
+    if (socket_)
+        socket_->close();
+    removeCover();
+    endPlayerRetries();
+    if (player_)
+        player_->stop();
+    // The room switched the idle timer off for playing; away from it the
+    // screen may dim again.
+    kit::IdleTimer::setDisabled(false);
+    whenSettled([this] { dismissViewController(true); });
+}
+
+// ---- chat ---------------------------------------------------------------------------------
+
+kit::TableView* KTPlayController::chatTableView()
+{
+    if (chatTableView_)
+        return chatTableView_;
+    const double w = screenWidth(), h = screenHeight();
+    auto* table = new kit::TableView(QRectF(0, 2 * h / 3 - 40, w, h / 3), kit::TableView::Style::Plain);
+    table->setDelegate(this);
+    table->setDataSource(this);
+    table->setShowsSeparators(false);
+    table->setBackgroundColor(kit::Color::clear());
+    table->setEstimatedRowHeight(100);
+    table->setAllowsSelection(false);
+    // A tap on the list counts as a tap on the room; the list keeps its own
+    // touches (it still scrolls).
+    kit::TapGestureRecognizer::attach(table, this, [this] { commentTableViewTouchInSide(); });
+    view()->addSubview(table);
+    chatTableView_ = table;
+    return table;
+}
+
+int KTPlayController::numberOfRows(kit::TableView*, int) { return int(chatDataArray_.size()); }
+
+kit::TableViewCell* KTPlayController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    KTChatCell* cell = KTChatCell::cellWithTableView(tableView);
+    if (indexPath.row >= 0 && indexPath.row < chatDataArray_.size())
+        cell->setModel(chatDataArray_.at(indexPath.row));
+    return cell;
+}
+
+double KTPlayController::heightForRow(kit::TableView*, const kit::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= chatDataArray_.size())
+        return 0;
+    return chatDataArray_.at(indexPath.row)->cellHeight;
+}
+
+double KTPlayController::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
+
+void KTPlayController::addChatRow(const QJsonObject& dict)
+{
+    chatDataArray_.append(KTChatModel::chatWithDict(dict));
+    kit::TableView* table = chatTableView();
+    table->insertRows({kit::IndexPath{0, int(chatDataArray_.size()) - 1}}, false);
+    // To the end, then every row's height again from its model.
+    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
+    table->reloadData();
+    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
+}
+
+void KTPlayController::chat()
+{
+    if (integerOf(focus_) == 2) {
+        HUDHelper::showError(QStringLiteral("请先登录！"));
+        return;
+    }
+    const double w = screenWidth(), h = screenHeight();
+    auto* bar = new kit::View(QRectF(0, h - 40, w, 44));
+    bar->setBackgroundColor(QColor(230, 230, 230));
+
+    auto* field = new kit::TextField(QRectF(0, 0, w - 54, 44));
+    field->setBorderStyle(kit::TextField::BorderStyle::RoundedRect);
+    field->setDelegate(this);
+    bar->addSubview(field);
+
+    auto* send = new kit::Button(kit::Button::Type::Custom);
+    send->setFrame(QRectF(w - 54, 0, 54, 44));
+    send->setTitle(QStringLiteral("发送"));
+    send->setTitleColor(Qt::white);
+    send->setBackgroundColor(kit::Color::gray());
+    send->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { ChatMessage(); });
+    bar->addSubview(send);
+
+    view()->addSubview(bar);
+    LiaoTian_ = bar;
+    textField_ = field;
+    sendBtn_ = send;
+    // In the window now, so the keyboard comes up with it.
+    field->becomeFirstResponder();
+}
+
+bool KTPlayController::textFieldShouldChangeCharacters(kit::TextField* field, int start, int length,
+                                                       const QString& replacement)
+{
+    QString text = field ? field->text() : QString();
+    start = std::clamp(start, 0, int(text.size()));
+    length = std::clamp(length, 0, int(text.size()) - start);
+    text.replace(start, length, replacement);
+    if (field == textField_ && sendBtn_)
+        sendBtn_->setBackgroundColor(text.isEmpty() ? kit::Color::gray() : followBlue());
+    return true;
+}
+
+void KTPlayController::ChatMessage()
+{
+    if (!textField_ || !socket_)
+        return;
+    // A line that could not go out (the connection is down) stays in the
+    // field to be sent again.
+    if (!socket_->sendChat(textField_->text()))
+        return;
+    textField_->setText(QString());
+    if (sendBtn_)
+        sendBtn_->setBackgroundColor(kit::Color::gray());
+}
+
+void KTPlayController::keyboardChanged(const kit::KeyboardChange& change)
+{
+    switch (change.kind) {
+    case kit::KeyboardChange::WillShow: {
+        const double dy = -change.endFrame.height();
+        kit::Animation::animate(change.duration, [this, dy] {
+            translateY(LiaoTian_, dy);
+            translateY(chatTableView_, dy);
+        });
+        break;
+    }
+    case kit::KeyboardChange::WillHide:
+        kit::Animation::animate(change.duration, [this] {
+            translateY(LiaoTian_, 0);
+            translateY(chatTableView_, 0);
+        });
+        break;
+    case kit::KeyboardChange::WillChangeFrame: {
+        if (!redView_)
+            break;
+        const double viewHeight = view()->frame().height();
+        const double sheetHeight = redView_->frame().height();
+        QRectF f = redView_->frame();
+        f.moveTop(change.endFrame.y() > viewHeight ? viewHeight - sheetHeight : change.endFrame.y() - sheetHeight);
+        kit::View* sheet = redView_;
+        kit::Animation::animate(change.duration, [sheet, f] { sheet->setFrame(f); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool KTPlayController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::MouseButtonPress) {
+        // A touch that reached the screen itself.
+        kit::TextField::endEditing(view());
+        if (redView_) {
+            kit::View* sheet = redView_;
+            redView_ = nullptr;
+            sheet->removeFromSuperview();
+            sheet->deleteLater();
+        }
+        commentTableViewTouchInSide();
+        return false;
+    }
+    return kit::ViewController::eventFilter(watched, event);
+}
+
+void KTPlayController::commentTableViewTouchInSide()
+{
+    if (redView_) {
+        kit::View* sheet = redView_;
+        redView_ = nullptr;
+        sheet->removeFromSuperview();
+        sheet->deleteLater();
+    }
+    show();
+    if (isViewLoaded())
+        kit::TextField::endEditing(view());
+    if (LiaoTian_) {
+        QRectF f = LiaoTian_->frame();
+        f.moveTop(screenHeight());
+        placeAt(LiaoTian_, f);
+        LiaoTian_->setViewHidden(true);
+    }
+    kit::TableView* table = chatTableView();
+    kit::Animation::animate(0.5, [table] { table->setViewHidden(false); }, {}, this);
+    kit::View* row = bottomBtnsBg();
+    QRectF f = row->frame();
+    f.moveTop(screenHeight() - 40);
+    row->setFrame(f);
+}
+
+// ---- hearts --------------------------------------------------------------------------------
+
+void KTPlayController::show()
+{
+    if (socket_ && !left_)
+        socket_->sendHeart();
+}
+
+void KTPlayController::aixin(const KTRoomMessage&)
+{
+    kit::View* v = view();
+    auto* heart = new LiveAnimationView(QRectF(0, 0, 40, 40), v);
+    heart->setPosition(QPointF(v->frame().width() / 1.2, v->frame().height() - 100));
+    heart->addAnimationView();
+    v->addSubview(heart);
+}
+
+// ---- members that nothing calls ------------------------------------------------------------
+
+bool KTPlayController::judgeRedStatusWithGradeid() const
+{
+    const auto account = KTAccountTool::account();
+    return account && integerOf(account->gradeid) > 4;
+}
+
+void KTPlayController::paoche()
+{
+    auto* car = new kit::View(QRectF(-150, 50, 150, 76.142136));
+    view()->addSubview(car);
+    animtionView_ = car;
+    auto* wheel = new kit::ImageView(kit::Image::named(QStringLiteral("wheel")));
+    wheel->setFrame(QRectF(4.5, 15.228427, 14, 24));
+    car->addSubview(wheel);
+    imgView_wheel_ = wheel;
+    timer_ = kit::Timer::repeating(0.1, this, [this] { playingAction(timer_); });
+    auto* body = new kit::ImageView(kit::Image::named(QStringLiteral("paoche")));
+    body->setFrame(QRectF(0, 0, 150, 76.142136));
+    car->addSubview(body);
+    imgView_car_ = body;
+}
+
+void KTPlayController::playingAction(kit::Timer*)
+{
+    if (imgView_wheel_)
+        imgView_wheel_->setTransform(imgView_wheel_->transform().rotateRadians(M_PI));
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "live/KTChatModel.h"
+#include "live/KTRoomConnection.h"
+#include "platform/media/LivePlayerListener.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace kit {
+class AlertController;
+class LivePlayer;
+struct KeyboardChange;
+}
+
+// The screen on which a viewer watches one live room.
+//
+// The opener sets the five inputs (play URL, room id, follow state, the
+// host's nickname and avatar) and presents it. It shows a buffering cover
+// and joins the room over its room connection; once the room server admits
+// it, it plays the stream full screen and lays the room's controls over the
+// picture: the header (avatar, nickname, audience count, follow button), the
+// chat list, and the bottom row (chat, gift, red packet, close). It floats a
+// heart for every "heart" of the room and sends one for every tap on it.
+//
+// It leaves when the viewer closes it, when the room has no broadcast, when
+// the host ends, or when the viewer gives up after failed reconnects;
+// leaving closes the connection, stops the player and ends the player's
+// pending retries, so nothing of the room runs on afterwards.
+class KTPlayController : public kit::ViewController,
+                         public KTRoomConnectionDelegate,
+                         public kit::LivePlayerListener,
+                         public kit::TableViewDataSource,
+                         public kit::TableViewDelegate,
+                         public kit::TextFieldDelegate {
+    Q_OBJECT
+public:
+    explicit KTPlayController(QObject* parent = nullptr);
+    ~KTPlayController() override;
+
+    // Inputs, set by the opener before presenting.
+    QUrl url() const { return url_; }
+    void setUrl(const QUrl& url) { url_ = url; }
+    QString roomid() const { return roomid_; }
+    void setRoomid(const QString& roomid) { roomid_ = roomid; }
+    // "0" not followed, "1" followed, "2" a guest; read as an integer.
+    QString focus() const { return focus_; }
+    void setFocus(const QString& focus) { focus_ = focus; }
+    QString nickname() const { return nickname_; }
+    void setNickname(const QString& nickname) { nickname_ = nickname; }
+    QString headimage() const { return headimage_; }
+    void setHeadimage(const QString& headimage) { headimage_ = headimage; }
+
+    // Where the room connection goes (the configured room server unless set,
+    // for tests); set before the view loads.
+    void setRoomServerUrl(const QUrl& url) { roomServerUrl_ = url; }
+
+    // The room connection and its state.
+    KTRoomConnection* socket() const { return socket_; }
+    QJsonValue webcastid() const;
+    bool wedSocketStatus() const;
+    int reconnectWebSocket() const;
+
+    // The player, made on admission; its retries so far.
+    kit::LivePlayer* player() const { return player_; }
+    int reconnectCount() const { return reconnectCount_; }
+    bool isPlayerRetryPending() const;
+
+    // Views.
+    kit::ImageView* huancongImageView();   // the buffering cover, built on first use
+    bool isCoverShown() const { return huancongImageView_ != nullptr; }
+    kit::ActivityIndicatorView* activityIndicatorView() const { return activityIndicatorView_; }
+    kit::View* headerView() const { return headerView_; }
+    kit::Label* renshuLabel();             // the audience count
+    kit::Button* followButton() const { return followButton_; }
+    kit::View* bottomBtnsBg();             // the bottom button row, built on first use
+    kit::Button* closeButton() const { return closeButton_; }
+    kit::Button* giftButton() const { return giftButton_; }
+    kit::Button* chatButton() const { return chatButton_; }
+    kit::Button* hongbaoButton() const { return hongbaoButton_; }
+
+    // Chat.
+    kit::TableView* chatTableView();
+    QList<KTChatModel::Ptr>& chatDataArray() { return chatDataArray_; }
+    kit::View* LiaoTian() const { return LiaoTian_; }
+    kit::TextField* textField() const { return textField_; }
+    kit::Button* sendBtn() const { return sendBtn_; }
+    // The red-packet sheet while it is open (red packets fill it in).
+    kit::View* redView() const { return redView_; }
+    void setRedView(kit::View* view) { redView_ = view; }
+
+    // Operations of the room.
+    void IsZhibo();
+    void setupUI();
+    void startPlayer();
+    void addActivityIndicatorView();
+    void setupHeaderIcon();
+    void attClick(kit::Button* button);
+    void login(const KTRoomMessage& message);
+    void haveNoAnchor();
+    void buttonPressed(kit::Button* button = nullptr); // leave the room
+    void backHuanchong(kit::Button* button = nullptr);  // leave from the cover
+    void tryReconnect(kit::Button* button = nullptr);
+    void chat();
+    void ChatMessage();
+    void commentTableViewTouchInSide();
+    void show();
+    void aixin(const KTRoomMessage& message);
+    bool hasLeft() const { return left_; }
+
+    // Members that nothing calls.
+    bool judgeRedStatusWithGradeid() const;
+    void paoche();
+    void playingAction(kit::Timer* timer);
+
+    // The notice row added on admission.
+    static QJsonObject noticeRow();
+
+    // KTRoomConnectionDelegate
+    void roomConnectionDidReceiveMessage(KTRoomConnection* connection, const KTRoomMessage& message) override;
+    void roomConnectionAudienceDidChange(KTRoomConnection* connection, const QString& person) override;
+    void roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert) override;
+    void roomConnectionShouldLeave(KTRoomConnection* connection) override;
+
+    // kit::LivePlayerListener
+    void livePlayerStatusChanged(kit::LivePlayer* player, kit::LivePlayerStatus status) override;
+    void livePlayerStoppedWithError(kit::LivePlayer* player, const kit::LivePlayerError& error) override;
+
+    // kit::TableViewDataSource, kit::TableViewDelegate
+    int numberOfRows(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+
+    // kit::TextFieldDelegate
+    bool textFieldShouldChangeCharacters(kit::TextField* field, int start, int length,
+                                         const QString& replacement) override;
+
+    static QColor followBlue() { return QColor(58, 88, 153); }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addChatRow(const QJsonObject& dict);
+    void removeCover();
+    void endPlayerRetries();
+    void keyboardChanged(const kit::KeyboardChange& change);
+    void showAlert(kit::AlertController* alert);
+    bool isSettled() const;
+    void whenSettled(std::function<void()> fn);
+
+    // Inputs.
+    QUrl url_;
+    QString roomid_;
+    QString focus_;
+    QString nickname_;
+    QString headimage_;
+    QUrl roomServerUrl_;
+
+    KTRoomConnection* socket_ = nullptr;
+    kit::LivePlayer* player_ = nullptr;
+    int reconnectCount_ = 0;
+    QPointer<kit::Timer> playerRetry_;
+    bool left_ = false;
+    bool ended_ = false;
+    int keyboardObserver_ = 0;
+
+    QPointer<kit::ActivityIndicatorView> activityIndicatorView_;
+    QPointer<kit::ImageView> huancongImageView_;
+    QPointer<kit::View> headerView_;
+    QPointer<kit::Label> renshuLabel_;
+    QPointer<kit::Button> followButton_;
+    QPointer<kit::View> bottomBtnsBg_;
+    QPointer<kit::Button> closeButton_, giftButton_, chatButton_, hongbaoButton_;
+
+    QList<KTChatModel::Ptr> chatDataArray_;
+    QPointer<kit::TableView> chatTableView_;
+    QPointer<kit::View> LiaoTian_;
+    QPointer<kit::TextField> textField_;
+    QPointer<kit::Button> sendBtn_;
+    QPointer<kit::View> redView_;
+
+    // The car with the turning wheel that nothing starts.
+    QPointer<kit::Timer> timer_;
+    QPointer<kit::View> animtionView_;
+    QPointer<kit::ImageView> imgView_wheel_;
+    QPointer<kit::ImageView> imgView_car_;
+};

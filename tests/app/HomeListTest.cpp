@@ -1,0 +1,245 @@
+#include "common/HUDHelper.h"
+#include "common/JXBaner.h"
+#include "platform/ui/Label.h"
+#include "content/KTHomeBaseCell.h"
+#include "content/KTHomeBaseRightCell.h"
+#include "content/KTHotController.h"
+#include "content/KTStockController.h"
+#include "live/KTPlayController.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "tests/app/HomeFixture.h"
+
+#include <memory>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class HomeListTest : public HomeFixture {
+protected:
+    template <class List>
+    List* show()
+    {
+        auto* list = new List;
+        window_ = std::make_unique<kit::Window>();
+        window_->setRootViewController(list);
+        window_->makeKeyAndVisible();
+        kit::Clock::advance(0.05); // the list is on screen: the header's first refresh runs
+        return list;
+    }
+    void TearDown() override
+    {
+        // Transitions, moves and messages under way finish before their
+        // views go.
+        kit::Clock::advance(2.0);
+        window_.reset();
+        HomeFixture::TearDown();
+    }
+    // Lets replies that are already on their way arrive.
+    static void settle() { waitUntil([] { return false; }, 0.3); }
+
+    std::unique_ptr<kit::Window> window_;
+};
+
+int fillerCount(const QList<KTPlayModel>& tiles)
+{
+    return int(std::count_if(tiles.begin(), tiles.end(), [](const KTPlayModel& m) { return m.isFiller(); }));
+}
+
+TEST_F(HomeListTest, CategoryPagesGetFillersAndARefreshStartsThePagesAgain)
+{
+    auto* list = show<KTStockController>();
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) >= 2 && list->bases().size() == 8; }));
+    settle();
+    // Set-up and the header's first refresh both ask for page 1 of type "1".
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "1"}));
+    EXPECT_EQ(standin_.api().requests(ClassPath).first().param("type"), "1");
+    EXPECT_EQ(standin_.api().requests(ClassPath).first().param("accesstoken"), "home-token");
+    EXPECT_TRUE(list->bases().last().isFiller());
+
+    list->loadMoreJokes();
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 14; }));
+    EXPECT_TRUE(list->bases().at(7).isFiller()); // stays where the first page left it
+    EXPECT_EQ(list->bases().at(8).roomtitle, "t1p2-0");
+    list->loadMoreJokes();
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 20; }));
+    EXPECT_EQ(fillerCount(list->bases()), 2);
+    EXPECT_EQ(list->stockIndex(), 3);
+
+    list->loadNewJokes();
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 8; }));
+    list->loadMoreJokes();
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) == 6; }));
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "1", "2", "3", "1", "2"}));
+
+    // A category list shows only its own rooms: no recommended rooms, no banners.
+    EXPECT_EQ(standin_.api().requestCount(HotPath), 0);
+    EXPECT_EQ(standin_.api().requestCount(SlidePath), 0);
+    EXPECT_EQ(list->headerType(), 1);
+}
+
+TEST_F(HomeListTest, EmptyLaterPageAddsNothingAndTheNextPullAsksForThePageAfterIt)
+{
+    pageCounts = {{1, 4}};
+    auto* list = show<KTStockController>();
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) >= 2 && list->bases().size() == 4; }));
+    settle();
+    list->loadMoreJokes();
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) == 3; }));
+    settle();
+    EXPECT_EQ(list->bases().size(), 4);
+    list->loadMoreJokes();
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) == 4; }));
+    EXPECT_EQ(pagesAsked().last(), "3");
+}
+
+TEST_F(HomeListTest, HotListShowsRecommendedRoomsUnderTheBannerAndItsLoadMoreOnlyStops)
+{
+    hotCount = 7;
+    auto* list = show<KTHotController>();
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 8; }));
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(SlidePath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return list->baner()->baner()->baners().size() == 3; }));
+    settle();
+    EXPECT_EQ(standin_.api().requestCount(ClassPath), 0);
+    const int hotRequests = standin_.api().requestCount(HotPath);
+
+    // The footer starts (as at the end of the list), spins, and stops 2.0 s later.
+    list->loadMoreFooter()->beginRefreshing();
+    EXPECT_EQ(list->loadMoreFooter()->actionCount(), 1);
+    EXPECT_TRUE(list->isFooterRefreshing());
+    kit::Clock::advance(1.9);
+    EXPECT_TRUE(list->isFooterRefreshing());
+    kit::Clock::advance(0.2);
+    EXPECT_FALSE(list->isFooterRefreshing());
+    settle();
+    EXPECT_EQ(standin_.api().requestCount(HotPath), hotRequests);
+    EXPECT_EQ(list->bases().size(), 8);
+    // The banner header sits in the grid's first 160 points.
+    EXPECT_EQ(list->baner()->frame().height(), 160);
+}
+
+TEST_F(HomeListTest, TileCellsByPosition)
+{
+    pageCounts[1] = 0; // the list's own first replies bring no rooms...
+    auto* list = show<KTStockController>();
+    // ...and land before the tiles are set by hand (setLists appends).
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) >= 2 && !list->isHeaderRefreshing(); }));
+    settle();
+    ASSERT_TRUE(list->bases().isEmpty());
+    list->setLists(KTPlayModel::schema().listFromJson(rooms("x", 3)));
+    kit::CollectionView* grid = list->collectionView();
+    struct Case {
+        int item;
+        bool leftColumn;
+        double pictureX;
+    } cases[] = {{0, true, 5}, {1, false, 2.5}, {2, true, 5}, {3, false, 2.5}};
+    for (const Case& c : cases) {
+        kit::CollectionViewCell* raw = list->cellForItem(grid, kit::IndexPath::forItem(c.item, 0));
+        auto* cell = qobject_cast<KTHomeBaseCell*>(raw);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(qobject_cast<KTHomeBaseRightCell*>(raw) != nullptr, c.leftColumn) << c.item;
+        EXPECT_EQ(cell->reuseIdentifier(), c.leftColumn ? "CellRight" : "Cell");
+        cell->setFrame(QRectF(0, 0, 187.5, 180));
+        cell->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(cell->iconImageView()->frame().x(), c.pictureX) << c.item;
+        EXPECT_DOUBLE_EQ(cell->iconImageView()->frame().height(), 155);
+        EXPECT_DOUBLE_EQ(cell->titleLabel()->frame().y(), 155);
+    }
+    // The filler shows an empty caption.
+    auto* filler = qobject_cast<KTHomeBaseCell*>(list->cellForItem(grid, kit::IndexPath::forItem(3, 0)));
+    EXPECT_TRUE(filler->titleLabel()->text().isEmpty());
+}
+
+class OpenRoomTest : public HomeListTest {
+protected:
+    KTStockController* listWithRooms(int count)
+    {
+        pageCounts = {{1, count}};
+        auto* list = show<KTStockController>();
+        EXPECT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) >= 2 && !list->bases().isEmpty(); }));
+        settle();
+        return list;
+    }
+    void tap(KTStockController* list, int item)
+    {
+        list->collectionViewDidSelectItemAtIndexPath(list->collectionView(), kit::IndexPath::forItem(item, 0));
+    }
+    static QJsonObject stream()
+    {
+        return QJsonObject{{"id", "s1"}, {"hub", "live"}, {"title", "room-a"},
+                           {"hosts", QJsonObject{{"play", QJsonObject{{"rtmp", "127.0.0.1:1935"}}}}}};
+    }
+};
+
+TEST_F(OpenRoomTest, TapPresentsTheViewerWithTheFiveValuesOfTheReply)
+{
+    struct Case {
+        QJsonValue foucus;
+        QString focus;
+    } cases[] = {{1, "1"}, {0, "0"}, {2, "2"}, {"1", "1"}, {QJsonValue::Undefined, "0"}};
+    for (const Case& c : cases) {
+        roomReply = QJsonObject{{"code", 200}, {"result", stream()}, {"nickname", "<b>Host</b>"},
+                                {"headimage", "http://127.0.0.1/h.png"}};
+        if (!c.foucus.isUndefined())
+            roomReply.insert("foucus", c.foucus);
+        standin_.api().clearLog();
+        auto* list = listWithRooms(3);
+        tap(list, 1);
+        ASSERT_TRUE(waitUntil([&] { return list->presentedViewController() != nullptr; }));
+        kit::Clock::advance(1.0);
+        auto* player = qobject_cast<KTPlayController*>(list->presentedViewController());
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->url(), QUrl("rtmp://127.0.0.1:1935/live/room-a"));
+        EXPECT_EQ(player->roomid(), "t1p1-room1");
+        EXPECT_EQ(player->focus(), c.focus);
+        EXPECT_EQ(player->nickname(), "<b>Host</b>");
+        EXPECT_EQ(player->headimage(), "http://127.0.0.1/h.png");
+        const auto asked = standin_.api().requests(RoomPath);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().param("roomid"), "t1p1-room1");
+        EXPECT_EQ(asked.first().param("accesstoken"), "home-token");
+    }
+}
+
+TEST_F(OpenRoomTest, FillerTapAndSecondTapsOpenNothingMore)
+{
+    roomReply = QJsonObject{{"code", 200}, {"result", stream()}, {"foucus", 0}};
+    auto* list = listWithRooms(3);
+    ASSERT_EQ(list->bases().size(), 4);
+    tap(list, 3); // the filler
+    settle();
+    EXPECT_EQ(standin_.api().requestCount(RoomPath), 0);
+
+    standin_.api().script(RoomPath, standin::ScriptedReply::delayed(0.3));
+    tap(list, 0);
+    tap(list, 2); // while the first request runs
+    ASSERT_TRUE(waitUntil([&] { return list->presentedViewController() != nullptr; }));
+    kit::ViewController* viewer = list->presentedViewController();
+    tap(list, 0); // while the viewer is up
+    settle();
+    EXPECT_EQ(standin_.api().requestCount(RoomPath), 1);
+    EXPECT_EQ(list->presentedViewController(), viewer);
+}
+
+TEST_F(OpenRoomTest, RefusedRoomIsSilentAndATransportFailureSaysSo)
+{
+    roomReply = QJsonObject{{"code", 300}, {"result", "closed"}};
+    auto* list = listWithRooms(2);
+    tap(list, 0);
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(RoomPath) == 1 && !list->isOpeningRoom(); }));
+    EXPECT_EQ(list->presentedViewController(), nullptr);
+    EXPECT_EQ(kit::ProgressHUD::HUDForView(window_.get()), nullptr);
+
+    standin_.api().refuseConnections();
+    tap(list, 0);
+    ASSERT_TRUE(waitUntil([&] { return kit::ProgressHUD::HUDForView(window_.get()) != nullptr; }, 20));
+    EXPECT_EQ(kit::ProgressHUD::HUDForView(window_.get())->labelText(), "请求数据失败");
+    EXPECT_EQ(list->presentedViewController(), nullptr);
+    EXPECT_FALSE(list->isOpeningRoom());
+}
+
+} // namespace
