@@ -295,4 +295,34 @@ TEST_F(KTRedPacketTest, RefusedGrabLeavesThePacketToTryAgain)
     ASSERT_TRUE(waitFor([&] { return server.framesOfType("getredpacket").size() == 2; }));
 }
 
+TEST_F(KTRedPacketTest, RoomRefusesAPacketBeyondTheBalance)
+{
+    openAdmitted();
+    sendPacket("500", "15"); // the viewer holds 100 diamonds
+    EXPECT_EQ(screen->redView(), nullptr);
+    ASSERT_TRUE(waitForAlert("个人账户余额不足"));
+    EXPECT_EQ(alert()->alertTitle(), "温馨提示");
+    EXPECT_EQ(screen->showRedBg(), nullptr);
+    EXPECT_EQ(server.balanceOf("tok-viewer"), 100);
+    EXPECT_TRUE(alert()->tapAction("返回"));
+}
+
+TEST_F(KTRedPacketTest, PacketThatCannotGoOutKeepsTheSheet)
+{
+    openAdmitted();
+    server.dropAll();
+    ASSERT_TRUE(waitFor([&] { return screen->wedSocketStatus(); }));
+    sendPacket("20", "2");
+    EXPECT_NE(screen->redView(), nullptr);
+    EXPECT_EQ(screen->redMoneyTextField()->text(), "20");
+    EXPECT_TRUE(server.framesOfType("sendredpacket").isEmpty());
+
+    // Once the room is back, the same sheet sends it.
+    ASSERT_TRUE(waitStepping([&] { return server.framesOfType("login").size() == 2; }));
+    settle(0.2);
+    kit::Touch::tap(confirmButton());
+    EXPECT_EQ(screen->redView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return server.framesOfType("sendredpacket").size() == 1; }));
+}
+
 } // namespace
