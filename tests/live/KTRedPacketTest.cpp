@@ -94,6 +94,15 @@ TEST_F(KTRedPacketTest, SheetLaysOutItsInputsAndEchoesTheAmount)
     EXPECT_EQ(screen->redView(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
+
+    // A tap on the sheet's own background counts as a tap on the room: it
+    // closes the sheet and floats a heart.
+    kit::Touch::tap(screen->hongbaoButton());
+    ASSERT_NE(screen->redView(), nullptr);
+    const int hearts = server.framesOfType("heart").size();
+    kit::Touch::tap(screen->redView(), QPointF(20, 20));
+    EXPECT_EQ(screen->redView(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return server.framesOfType("heart").size() == hearts + 1; }));
 }
 
 TEST_F(KTRedPacketTest, ChecksRefuseInOrderAndOnlyAValidPacketGoesOut)
@@ -323,6 +332,20 @@ TEST_F(KTRedPacketTest, PacketThatCannotGoOutKeepsTheSheet)
     kit::Touch::tap(confirmButton());
     EXPECT_EQ(screen->redView(), nullptr);
     ASSERT_TRUE(waitFor([&] { return server.framesOfType("sendredpacket").size() == 1; }));
+}
+
+TEST(KTDetailTest, ReceiversMapAsTexts)
+{
+    const auto list = KTDetail::listFromJson(QJsonArray{
+        QJsonObject{{"nickname", "<b>甲</b>"}, {"amoney", 3.5}, {"ismax", 1}, {"headimage", QJsonValue::Null}},
+        QJsonObject{{"nickname", "乙"}, {"amoney", "2"}, {"extra", "x"}},
+    });
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].nickname, "<b>甲</b>");
+    EXPECT_EQ(list[0].amoney, "3.5");
+    EXPECT_EQ(list[0].ismax, "1");
+    EXPECT_EQ(list[0].headimage, "");
+    EXPECT_EQ(list[1].amoney, "2");
 }
 
 } // namespace
