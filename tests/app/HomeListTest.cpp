@@ -124,7 +124,12 @@ TEST_F(HomeListTest, HotListShowsRecommendedRoomsUnderTheBannerAndItsLoadMoreOnl
 
 TEST_F(HomeListTest, TileCellsByPosition)
 {
+    // The list's own first pages come back empty before the tiles are set,
+    // so no late reply replaces them.
+    pageCounts = {};
     auto* list = show<KTStockController>();
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) >= 2; }));
+    settle();
     list->setLists(KTPlayModel::schema().listFromJson(rooms("x", 3)));
     kit::CollectionView* grid = list->collectionView();
     struct Case {
