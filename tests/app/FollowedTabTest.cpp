@@ -1,11 +1,13 @@
 #include "common/AppConfig.h"
 #include "common/KTAccountTool.h"
 #include "content/KTAttViewController.h"
+#include "content/KTAttentionController.h"
 #include "live/KTPlayController.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
@@ -218,6 +220,31 @@ TEST_F(FollowedTabTest, ClearButtonEmptiesTheListOrSaysItFailed)
     clear->trigger();
     ASSERT_TRUE(waitUntil([&] { return hud() != nullptr; }, 20));
     EXPECT_EQ(hud()->labelText(), "清除失败");
+}
+
+TEST_F(FollowedTabTest, OlderFollowPageAsksWithTheTokenAsAPathSegmentAndIgnoresTheAnswer)
+{
+    signInUser();
+    follow({"1301"});
+    auto* old = new KTAttentionController;
+    window_ = std::make_unique<kit::Window>();
+    window_->setRootViewController(old);
+    window_->makeKeyAndVisible();
+    const QString path = QString("Api/Focus/usermarket/accesstoken/%1").arg(token_);
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) == 1; }));
+    settle();
+    EXPECT_EQ(old->view()->backgroundColor(), QColor(240, 241, 243));
+    auto* title = qobject_cast<kit::Label*>(old->navigationItem()->titleView());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "关注");
+    QList<kit::ImageView*> pictures;
+    for (kit::View* v : old->view()->subviews())
+        if (auto* iv = qobject_cast<kit::ImageView*>(v))
+            pictures << iv;
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures.first()->image().name(), "atten");
+    EXPECT_FALSE(pictures.first()->isHidden());
+    EXPECT_EQ(standin_.api().requestCount(FollowedPath), 0);
 }
 
 } // namespace
