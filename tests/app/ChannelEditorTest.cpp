@@ -162,6 +162,24 @@ TEST_F(ChannelEditorTest, LongPressDragsAChannelAndAShortPressIsATap)
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->typeLabel()->text(), "生活");
 
+    // Into the hidden group, now empty: anywhere under its header.
+    const QPointF last = onScreen(at(0, 4));
+    const QPointF hiddenArea = grid->layout()->frameForHeader(1).center() + QPointF(0, 40) - grid->contentOffset();
+    kit::Touch::down(grid, last);
+    kit::Clock::advance(0.6);
+    kit::Touch::move(grid, hiddenArea);
+    EXPECT_EQ(grid->movementTarget(), at(1, 0));
+    kit::Touch::up(grid, hiddenArea);
+    EXPECT_EQ(titles(e->saveNoSelectTypes()), QStringList({"贵金属"}));
+    kit::Touch::down(grid, onScreen(at(1, 0)));
+    kit::Clock::advance(0.6);
+    kit::Touch::move(grid, onScreen(at(0, 3)) + QPointF(0, 5));
+    kit::Touch::up(grid, onScreen(at(0, 3)) + QPointF(0, 5));
+    ASSERT_EQ(titles(e->saveSelectTypes()), QStringList({"生活", "热门", "股票", "贵金属", "期货"}));
+    // Put back as it was for the taps below.
+    e->collectionViewMoveItemAtIndexPathToIndexPath(grid, at(0, 3), at(0, 4));
+    grid->reloadData();
+
     // A press let go early is a tap (and the third channel does not move).
     const QPointF third = onScreen(at(0, 2));
     kit::Touch::down(grid, third);
