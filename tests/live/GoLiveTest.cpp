@@ -3,8 +3,10 @@
 // camera, the end of a broadcast and the summary.
 #include "tests/live/GoLiveFixture.h"
 
+#include "common/JXHTTPTool.h"
 #include "live/KTRoomConnection.h"
 #include "live/LiveAnimationView.h"
+#include "platform/media/AudioSession.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Keyboard.h"
@@ -80,6 +82,37 @@ TEST_F(GoLiveTest, RefusedGoLiveLeavesThePreLiveScreenAndTopicsGoAsNumbers)
     EXPECT_EQ(standin.api().requests(kGoLive).at(1).param("type"), "4");
 }
 
+TEST_F(GoLiveTest, GoLiveCheckRefusesWhatIsNotAVerifiedHostsOwnRoom)
+{
+    // Through the stand-in's route itself: code by case.
+    struct Case {
+        const char* name;
+        QString token;
+        QString roomid;
+        int code;
+    };
+    const QString host = KTAccountTool::account()->token;
+    const QString viewer = logIn(kViewer);
+    const Case cases[] = {
+        {"verified host, own room", host, "1001", 200},
+        {"verified host, another room", host, "1102", 300},
+        {"user who is no host", viewer, "", 300},
+        {"unknown token", "nope", "1001", 401},
+    };
+    for (const Case& c : cases) {
+        QJsonValue reply;
+        bool done = false;
+        JXHTTPTool::GET(standin.apiBaseUrl() + kGoLive,
+                        {{"accesstoken", c.token}, {"roomid", c.roomid}, {"status", "1"}, {"title", "t"}, {"type", "1"}},
+                        {}, [&](const QJsonValue& r) { reply = r; done = true; },
+                        [&](const kit::HttpError&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; })) << c.name;
+        EXPECT_EQ(JXHTTPTool::replyCode(reply), c.code) << c.name;
+        if (c.code == 200)
+            EXPECT_FALSE(reply.toObject().value("result").toObject().value("publishKey").toString().isEmpty());
+    }
+}
+
 TEST_F(GoLiveTest, EmptyTitleAndTransportFailureShowTheirErrors)
 {
     openPreLive();
@@ -149,6 +182,17 @@ TEST_F(GoLiveTest, WithoutTheCameraTheRoomWorksAndTheButtonsDoNoHarm)
     a->shareBtn()->setViewHidden(false);
     kit::Touch::tap(a->shareBtn());
     EXPECT_EQ(a->presentedViewController(), nullptr);
+    // An interruption that ends makes the audio session active again; one
+    // that begins changes nothing.
+    auto* audio = kit::AudioSession::sharedInstance();
+    const int activations = audio->activationCount();
+    audio->postInterruption(kit::AudioSession::InterruptionType::Began);
+    EXPECT_EQ(audio->activationCount(), activations);
+    audio->postInterruption(kit::AudioSession::InterruptionType::Ended);
+    EXPECT_EQ(audio->activationCount(), activations + 1);
+    audio->postInterruption(QVariantMap{});
+    EXPECT_EQ(audio->activationCount(), activations + 2);
+
     // Every disconnect report asks for a start again, without back-off.
     a->publisherSessionDidDisconnectWithError(nullptr, {});
     a->publisherSessionDidDisconnectWithError(nullptr, {});
