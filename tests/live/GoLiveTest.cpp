@@ -234,6 +234,20 @@ TEST_F(GoLiveTest, HostSeesTheRoomsChatAndHeartsAndChats)
     ASSERT_TRUE(waitFor([&] { return viewer->isAdmitted(); }));
     EXPECT_TRUE(waitFor([&] { return a->renshuLabel()->text() == "1"; }));
 
+    // The host's count follows login replies only; the host's end of a
+    // room is none of the host's business.
+    int hostConnection = -1;
+    for (const auto& c : standin.rooms().connections())
+        if (c.host && c.open)
+            hostConnection = c.id;
+    ASSERT_GE(hostConnection, 0);
+    standin.rooms().sendJson(hostConnection, {{"type", "zhuboout"}, {"person", "7"}});
+    standin.rooms().sendJson(hostConnection, {{"type", "chat"}, {"code", 3}, {"person", "8"}});
+    settle();
+    EXPECT_EQ(a->renshuLabel()->text(), "1");
+    EXPECT_FALSE(a->socket()->isClosedOnPurpose());
+    EXPECT_TRUE(a->chatDataArray().isEmpty());
+
     viewer->sendChat("老师好");
     ASSERT_TRUE(waitFor([&] { return a->chatDataArray().size() == 1; }));
     EXPECT_EQ(a->chatDataArray().first()->content, "老师好");
