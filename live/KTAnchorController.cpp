@@ -1,0 +1,712 @@
+#include "live/KTAnchorController.h"
+
+#include "common/HUDHelper.h"
+#include "common/KTAccountTool.h"
+#include "live/KTChatCell.h"
+#include "live/KTEndAnchorController.h"
+#include "live/LiveAnimationView.h"
+#include "platform/core/Json.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
+#include "platform/core/Timer.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/CameraPermission.h"
+#include "platform/media/LivePublisherAudioCaptureConfiguration.h"
+#include "platform/media/LivePublisherAudioStreamingConfiguration.h"
+#include "platform/media/LivePublisherPreviewView.h"
+#include "platform/media/LivePublisherSession.h"
+#include "platform/media/LivePublisherStream.h"
+#include "platform/net/Reachability.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewLoading.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <QEvent>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+const char* const kPageName = "KTAnchorController";
+const char* const kUntranslatedFrame = "kt_untranslatedFrame";
+
+std::atomic<int> gDeviceOrientation {1};
+
+double screenWidth() { return kit::Screen::mainSize().width(); }
+double screenHeight() { return kit::Screen::mainSize().height(); }
+
+std::optional<KTAccount> currentAccount() { return KTAccountTool::account(); }
+
+// Moves a view up or down by dy from where it stood before any move; 0 puts
+// it back.
+void translateY(kit::View* view, double dy)
+{
+    if (!view)
+        return;
+    QVariant saved = view->property(kUntranslatedFrame);
+    const QRectF base = saved.isValid() ? saved.toRectF() : view->frame();
+    if (dy == 0) {
+        view->setProperty(kUntranslatedFrame, QVariant());
+        view->setFrame(base);
+        return;
+    }
+    view->setProperty(kUntranslatedFrame, base);
+    view->setFrame(base.translated(0, dy));
+}
+
+} // namespace
+
+KTAnchorController::KTAnchorController(QObject* parent)
+    : kit::ViewController(parent)
+{
+}
+
+KTAnchorController::~KTAnchorController()
+{
+    kit::Keyboard::shared()->removeAll(this);
+    if (socket_)
+        socket_->close();
+    // The session ends for good on its own queue, and the screen waits for it.
+    if (sessionQueue_) {
+        kit::LivePublisherSession* s = nullptr;
+        sessionQueue_->sync([this, &s] {
+            if (queueSession_)
+                queueSession_->destroy();
+            s = queueSession_;
+            queueSession_ = nullptr;
+        });
+        delete s;
+        session_ = nullptr;
+        sessionQueue_.reset();
+    }
+}
+
+int KTAnchorController::deviceOrientation() { return gDeviceOrientation.load(); }
+void KTAnchorController::setDeviceOrientation(int orientation) { gDeviceOrientation = orientation; }
+
+int KTAnchorController::videoOrientationFor(int deviceOrientation)
+{
+    return deviceOrientation >= 1 && deviceOrientation <= 4 ? deviceOrientation : 1;
+}
+
+kit::LivePublisherVideoStreamingConfiguration KTAnchorController::streamingConfigurationFor(const QSizeF& screenSize)
+{
+    return kit::LivePublisherVideoStreamingConfiguration(
+        QSize(int(std::lround(screenSize.width())), int(std::lround(screenSize.height()))), 30, 72, 800000,
+        kit::LivePublisherH264ProfileLevel::Baseline31);
+}
+
+QJsonValue KTAnchorController::webcastid() const { return socket_ ? socket_->webcastid() : QJsonValue(); }
+bool KTAnchorController::wedSocketStatus() const { return socket_ && socket_->wedSocketStatus(); }
+int KTAnchorController::reconnectWebSocket() const { return socket_ ? socket_->reconnectWebSocket() : 0; }
+
+// ---- set-up ---------------------------------------------------------------------------
+
+void KTAnchorController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::black);
+    view()->installEventFilter(this);
+
+    msgBtn();
+    cancelBtn();
+    beautyBtn();
+    cameraBtn();
+    shareBtn();
+
+    setupAnchorDefault();
+    chatTableView();
+
+    const auto account = currentAccount();
+    const QUrl server = roomServerUrl_.isValid() ? roomServerUrl_ : KTRoomConnection::roomServerUrl();
+    // The host joins its own room.
+    socket_ = new KTRoomConnection(KTRoomRole::Broadcaster, account ? account->token : QString(),
+                                   account ? account->roomid : QString(), server, this);
+    socket_->setDelegate(this);
+    socket_->connectToRoom();
+
+    setupHeaderIcon();
+    kit::Keyboard::shared()->observe(this, [this](const kit::KeyboardChange& change) { keyboardChanged(change); });
+}
+
+void KTAnchorController::viewWillAppear(bool)
+{
+    kit::Analytics::beginPageView(QString::fromLatin1(kPageName));
+}
+
+void KTAnchorController::viewWillDisappear(bool)
+{
+    kit::Analytics::endPageView(QString::fromLatin1(kPageName));
+}
+
+// ---- publishing ------------------------------------------------------------------------
+
+void KTAnchorController::setupAnchorDefault()
+{
+    videoStreamingConfigurations_ = {streamingConfigurationFor(kit::Screen::mainSize())};
+    videoCaptureConfigurations_ = {kit::LivePublisherVideoCaptureConfiguration::defaultConfiguration()};
+    sessionQueue_ = std::make_unique<kit::SerialQueue>(QStringLiteral("veltora.anchor.session"));
+
+    kit::Reachability::observeChanges(this, [this](kit::Reachability* monitor) { reachabilityChanged(monitor); });
+    internetReachability_ = kit::Reachability::reachabilityForInternetConnection(this);
+    internetReachability_->startNotifier();
+    currentNetworkStatus_ = int(internetReachability_->currentReachabilityStatus());
+
+    connect(kit::AudioSession::sharedInstance(), &kit::AudioSession::interruption, this,
+            [this](const QVariantMap& info) { handleInterruption(info); });
+
+    // Whatever the server says, the stream is published with static security.
+    model_.publishSecurity = QStringLiteral("static");
+    streamDictionary_ = kit::Mapper::toJson(model_);
+
+    switch (kit::CameraPermission::status()) {
+    case kit::CameraPermission::Status::NotDetermined: {
+        QPointer<KTAnchorController> self(this);
+        kit::CameraPermission::request([self](bool granted) {
+            if (self && granted)
+                self->createSession();
+        });
+        break;
+    }
+    case kit::CameraPermission::Status::Authorized:
+        createSession();
+        break;
+    default:
+        // No camera: no session, no preview, nothing published; the room
+        // works all the same.
+        break;
+    }
+}
+
+void KTAnchorController::createSession()
+{
+    if (!sessionQueue_)
+        return;
+    const auto capture = videoCaptureConfigurations_.last();
+    const auto streaming = videoStreamingConfigurations_.last();
+    const auto stream = kit::LivePublisherStream::fromJsonDictionary(streamDictionary_);
+    const int orientation = videoOrientationFor(deviceOrientation());
+    QPointer<KTAnchorController> self(this);
+    sessionQueue_->async([this, self, capture, streaming, stream, orientation] {
+        // The screen waits for this queue before it goes, so `this` stands.
+        auto* s = new kit::LivePublisherSession(capture, kit::LivePublisherAudioCaptureConfiguration::defaultConfiguration(),
+                                                streaming,
+                                                kit::LivePublisherAudioStreamingConfiguration::defaultConfiguration(),
+                                                stream, orientation);
+        queueSession_ = s;
+        s->setDelegate(this);
+        s->setSendingBufferDelegate(this);
+        s->setBeautyFilterOn(true);
+        s->setBeautify(0.5);
+        s->setWhiten(0.5);
+        s->setRedden(0.5);
+        kit::MainQueue::async(this, [this, s] { sessionCreated(s); });
+    });
+}
+
+void KTAnchorController::sessionCreated(kit::LivePublisherSession* s)
+{
+    session_ = s;
+    auto* preview = s->previewView();
+    view()->insertSubview(preview, 0);
+    preview->show();
+    startSession();
+}
+
+void KTAnchorController::startSession()
+{
+    if (!sessionQueue_)
+        return;
+    ++startRequests_;
+    sessionQueue_->async([this] {
+        if (!queueSession_)
+            return;
+        queueSession_->start([](bool) {});
+    });
+}
+
+void KTAnchorController::stopSession()
+{
+    if (!sessionQueue_)
+        return;
+    sessionQueue_->async([this] {
+        if (queueSession_)
+            queueSession_->stop();
+    });
+}
+
+void KTAnchorController::crame()
+{
+    if (!sessionQueue_)
+        return;
+    sessionQueue_->async([this] {
+        if (queueSession_)
+            queueSession_->toggleCamera();
+    });
+}
+
+void KTAnchorController::showBeautyBtn(kit::Button* button)
+{
+    if (!button)
+        return;
+    button->setSelected(!button->isSelected());
+    if (session_)
+        session_->setBeautyFilterOn(button->isSelected());
+}
+
+void KTAnchorController::reachabilityChanged(kit::Reachability* monitor)
+{
+    if (!monitor)
+        return;
+    const int status = int(monitor->currentReachabilityStatus());
+    if (status == kit::Reachability::NotReachable) {
+        stopSession();
+    } else if (status == kit::Reachability::ReachableViaWiFi
+               && currentNetworkStatus_ == kit::Reachability::ReachableViaWWAN) {
+        if (session_)
+            session_->restart();
+    }
+}
+
+void KTAnchorController::handleInterruption(const QVariantMap& userInfo)
+{
+    const QVariant type = userInfo.value(QLatin1String(kit::AudioSession::InterruptionTypeKey));
+    if (type.isValid() && type.toInt() == int(kit::AudioSession::InterruptionType::Began))
+        return;
+    kit::AudioSession::sharedInstance()->setActive(true);
+}
+
+void KTAnchorController::reloadQuality(int index)
+{
+    if (!session_ || index < 0 || index >= videoStreamingConfigurations_.size()
+        || index >= videoCaptureConfigurations_.size())
+        return;
+    session_->reloadVideoConfigurations(videoStreamingConfigurations_.at(index),
+                                        videoCaptureConfigurations_.at(index));
+}
+
+void KTAnchorController::higherQuality()
+{
+    if (!session_)
+        return;
+    const int i = int(videoStreamingConfigurations_.indexOf(session_->currentVideoStreamingConfiguration()));
+    if (i < 0 || i + 1 >= videoStreamingConfigurations_.size())
+        return;
+    reloadQuality(i + 1);
+}
+
+void KTAnchorController::lowerQuality()
+{
+    if (!session_)
+        return;
+    const int i = int(videoStreamingConfigurations_.indexOf(session_->currentVideoStreamingConfiguration()));
+    if (i <= 0)
+        return;
+    reloadQuality(i - 1);
+}
+
+void KTAnchorController::publisherSessionStreamStateDidChange(kit::LivePublisherSession*, kit::LivePublisherStreamState)
+{
+}
+
+void KTAnchorController::publisherSessionDidDisconnectWithError(kit::LivePublisherSession*, const kit::LivePublisherError&)
+{
+    startSession();
+}
+
+void KTAnchorController::publisherSessionStreamStatusDidUpdate(kit::LivePublisherSession*,
+                                                               const kit::LivePublisherStreamStatus&)
+{
+}
+
+// ---- header and buttons ------------------------------------------------------------------
+
+void KTAnchorController::setupHeaderIcon()
+{
+    const auto account = currentAccount();
+    auto* header = new kit::View(QRectF(10, 40, 128, 44));
+    header->setBackgroundColor(kit::Color::rgb(49, 55, 61, 0.4));
+    header->setCornerRadius(22);
+    header->setClipsToBounds(true);
+    view()->addSubview(header);
+    headerView_ = header;
+
+    auto* avatar = new kit::ImageView;
+    avatar->setFrame(QRectF(2, 2, 40, 40));
+    avatar->setCornerRadius(20);
+    avatar->setClipsToBounds(true);
+    header->addSubview(avatar);
+    kit::ImageViewLoading::setImage(avatar, QUrl(account ? account->headimage : QString()),
+                                    kit::Image::named(QStringLiteral("personal_default")));
+
+    auto* name = new kit::Label(account ? account->nickname : QString());
+    name->setFrame(QRectF(44, 2, 60, 20));
+    name->setFont(kit::Font::system(14));
+    name->setTextColor(Qt::white);
+    name->setTextAlignment(Qt::AlignHCenter);
+    header->addSubview(name);
+
+    auto* count = new kit::Label;
+    count->setFrame(QRectF(44, 22, 60, 20));
+    count->setFont(kit::Font::system(11));
+    count->setTextColor(Qt::white);
+    count->setTextAlignment(Qt::AlignHCenter);
+    header->addSubview(count);
+    renshuLabel_ = count;
+}
+
+kit::Button* KTAnchorController::bottomButton(QPointer<kit::Button>& slot, int tag, double x, const QString& image)
+{
+    if (slot)
+        return slot;
+    auto* b = new kit::Button(kit::Button::Type::Custom);
+    b->setFrame(QRectF(x, screenHeight() - 45, 40, 40));
+    b->setTag(tag);
+    b->setBackgroundImage(kit::Image::named(image));
+    b->addAction(this, kit::Control::TouchUpInside,
+                 [this](kit::Control* c) { anchorBtnClick(qobject_cast<kit::Button*>(c)); });
+    view()->addSubview(b);
+    slot = b;
+    return b;
+}
+
+kit::Button* KTAnchorController::msgBtn() { return bottomButton(msgBtn_, MsgTag, 20, QStringLiteral("anchor_msg")); }
+
+kit::Button* KTAnchorController::cancelBtn()
+{
+    return bottomButton(cancelBtn_, CancelTag, screenWidth() - 60, QStringLiteral("anchor_cancel_anchor"));
+}
+
+kit::Button* KTAnchorController::beautyBtn()
+{
+    if (beautyBtn_)
+        return beautyBtn_;
+    kit::Button* b = bottomButton(beautyBtn_, BeautyTag, screenWidth() - 120, QStringLiteral("anchor_beauty"));
+    b->setBackgroundImage(kit::Image::named(QStringLiteral("anchor_beauty_select")), kit::Control::Selected);
+    b->setSelected(true);
+    return b;
+}
+
+kit::Button* KTAnchorController::cameraBtn()
+{
+    return bottomButton(cameraBtn_, CameraTag, screenWidth() - 180, QStringLiteral("anchor_camera"));
+}
+
+kit::Button* KTAnchorController::shareBtn()
+{
+    if (shareBtn_)
+        return shareBtn_;
+    kit::Button* b = bottomButton(shareBtn_, ShareTag, screenWidth() - 240, QStringLiteral("anchor_share"));
+    b->setViewHidden(true);
+    return b;
+}
+
+void KTAnchorController::anchorBtnClick(kit::Button* button)
+{
+    if (!button)
+        return;
+    switch (button->tag()) {
+    case MsgTag:
+        chat();
+        break;
+    case CancelTag:
+        cancel();
+        break;
+    case BeautyTag:
+        showBeautyBtn(button);
+        break;
+    case CameraTag:
+        crame();
+        break;
+    default:
+        // The share button has no action.
+        break;
+    }
+}
+
+// ---- the room ------------------------------------------------------------------------------
+
+void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, const KTRoomMessage& message)
+{
+    switch (message.reaction) {
+    case KTRoomReaction::Admitted:
+    case KTRoomReaction::Audience:
+        login(message);
+        break;
+    case KTRoomReaction::ChatLine:
+        addChatRow(message.body);
+        break;
+    case KTRoomReaction::Heart:
+        aixin(message);
+        break;
+    case KTRoomReaction::ErrorMessage:
+        HUDHelper::showError(message.text);
+        break;
+    case KTRoomReaction::CloseAnswered:
+        closeZhibo(message);
+        break;
+    default:
+        // Gifts and red packets are taken in by their own parts of the room.
+        break;
+    }
+}
+
+void KTAnchorController::roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert)
+{
+    auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
+    QPointer<KTRoomConnection> c(connection);
+    for (const auto& action : alert.actions) {
+        const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
+                                                                      : kit::AlertAction::Style::Default;
+        const auto choice = action.choice;
+        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
+            if (c)
+                c->answerReconnectAlert(choice);
+        });
+    }
+    showAlert(controller);
+}
+
+void KTAnchorController::roomConnectionShouldLeave(KTRoomConnection*) { cancelLiveWithExpersion(); }
+
+void KTAnchorController::login(const KTRoomMessage& message)
+{
+    if (renshuLabel_ && message.body.contains(QStringLiteral("person")))
+        renshuLabel_->setText(message.personText());
+}
+
+void KTAnchorController::aixin(const KTRoomMessage&)
+{
+    kit::View* v = view();
+    auto* heart = new LiveAnimationView(QRectF(0, 0, 40, 40), v);
+    heart->setPosition(QPointF(v->frame().width() / 1.2, v->frame().height() - 100));
+    heart->addAnimationView();
+    v->addSubview(heart);
+}
+
+// ---- chat -----------------------------------------------------------------------------------
+
+kit::TableView* KTAnchorController::chatTableView()
+{
+    if (chatTableView_)
+        return chatTableView_;
+    const double w = screenWidth(), h = screenHeight();
+    auto* table = new kit::TableView(QRectF(0, 2 * h / 3 - 40, w, h / 3), kit::TableView::Style::Plain);
+    table->setDelegate(this);
+    table->setDataSource(this);
+    table->setShowsSeparators(false);
+    table->setBackgroundColor(kit::Color::clear());
+    table->setEstimatedRowHeight(100);
+    table->setAllowsSelection(false);
+    kit::TapGestureRecognizer::attach(table, this, [this] { commentTableViewTouchInSide(); });
+    view()->addSubview(table);
+    chatTableView_ = table;
+    return table;
+}
+
+int KTAnchorController::numberOfRows(kit::TableView*, int) { return int(chatDataArray_.size()); }
+
+kit::TableViewCell* KTAnchorController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    KTChatCell* cell = KTChatCell::cellWithTableView(tableView);
+    if (indexPath.row >= 0 && indexPath.row < chatDataArray_.size())
+        cell->setModel(chatDataArray_.at(indexPath.row));
+    return cell;
+}
+
+double KTAnchorController::heightForRow(kit::TableView*, const kit::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= chatDataArray_.size())
+        return 0;
+    return chatDataArray_.at(indexPath.row)->cellHeight;
+}
+
+double KTAnchorController::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
+
+void KTAnchorController::addChatRow(const QJsonObject& dict)
+{
+    chatDataArray_.append(KTChatModel::chatWithDict(dict));
+    kit::TableView* table = chatTableView();
+    table->insertRows({kit::IndexPath{0, int(chatDataArray_.size()) - 1}}, false);
+    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
+    table->reloadData();
+    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
+}
+
+void KTAnchorController::chat()
+{
+    const double w = screenWidth(), h = screenHeight();
+    auto* bar = new kit::View(QRectF(0, h, w, 44));
+    bar->setBackgroundColor(QColor(230, 230, 230));
+
+    auto* field = new kit::TextField(QRectF(0, 0, w - 54, 44));
+    field->setBorderStyle(kit::TextField::BorderStyle::RoundedRect);
+    bar->addSubview(field);
+
+    auto* send = new kit::Button(kit::Button::Type::Custom);
+    send->setFrame(QRectF(w - 54, 0, 54, 44));
+    send->setTitle(QStringLiteral("发送"));
+    send->setTitleColor(Qt::white);
+    send->setBackgroundColor(QColor(58, 88, 153));
+    send->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { ChatMessage(); });
+    bar->addSubview(send);
+
+    view()->addSubview(bar);
+    LiaoTian_ = bar;
+    textField_ = field;
+    sendButton_ = send;
+    field->becomeFirstResponder();
+}
+
+void KTAnchorController::ChatMessage()
+{
+    if (!textField_ || !socket_)
+        return;
+    // A line that could not go out (no connection, or before the room gave
+    // the broadcast's id) stays in the field.
+    if (!socket_->sendChat(textField_->text()))
+        return;
+    textField_->setText(QString());
+}
+
+void KTAnchorController::keyboardChanged(const kit::KeyboardChange& change)
+{
+    switch (change.kind) {
+    case kit::KeyboardChange::WillShow: {
+        const double k = change.endFrame.height();
+        kit::Animation::animate(change.duration, [this, k] {
+            translateY(LiaoTian_, -40 - k);
+            translateY(chatTableView_, -k);
+        });
+        break;
+    }
+    case kit::KeyboardChange::WillHide:
+        kit::Animation::animate(change.duration, [this] {
+            translateY(LiaoTian_, 0);
+            translateY(chatTableView_, 0);
+        });
+        break;
+    default:
+        break;
+    }
+}
+
+void KTAnchorController::commentTableViewTouchInSide()
+{
+    if (isViewLoaded())
+        kit::TextField::endEditing(view());
+    if (LiaoTian_) {
+        LiaoTian_->setProperty(kUntranslatedFrame, QVariant());
+        QRectF f = LiaoTian_->frame();
+        f.moveTop(screenHeight());
+        LiaoTian_->setFrame(f);
+    }
+}
+
+bool KTAnchorController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::MouseButtonPress) {
+        // A touch that reached the screen itself ends editing.
+        kit::TextField::endEditing(view());
+        return false;
+    }
+    return kit::ViewController::eventFilter(watched, event);
+}
+
+// ---- ending ---------------------------------------------------------------------------------
+
+void KTAnchorController::cancel()
+{
+    auto* alert = new kit::AlertController(QStringLiteral("确定结束直播"), QString(), kit::AlertController::Style::Alert);
+    alert->addAction(QStringLiteral("取消"), kit::AlertAction::Style::Cancel);
+    QPointer<KTAnchorController> self(this);
+    alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default, [self](kit::AlertAction*) {
+        if (self)
+            self->cancelLive();
+    });
+    showAlert(alert);
+}
+
+void KTAnchorController::cancelLive()
+{
+    stopSession();
+    if (socket_) {
+        const auto account = currentAccount();
+        socket_->sendClose(account ? account->roomid : QString());
+    }
+}
+
+void KTAnchorController::closeZhibo(const KTRoomMessage& message)
+{
+    // The connection is already closed: the room is over for the host.
+    presentSummary(kit::Json::text(message.body.value(QStringLiteral("person"))),
+                   kit::Json::text(message.body.value(QStringLiteral("veltoramoney"))));
+}
+
+void KTAnchorController::cancelLiveWithExpersion()
+{
+    presentSummary(QStringLiteral("系统正在统计"), QStringLiteral("系统正在统计"));
+}
+
+void KTAnchorController::presentSummary(const QString& people, const QString& coins)
+{
+    auto* summary = new KTEndAnchorController(this);
+    summary->setPeoplesCount(people);
+    summary->setCoinsCount(coins);
+    QPointer<KTEndAnchorController> s(summary);
+    whenSettled([this, s] {
+        if (!s)
+            return;
+        if (presentedViewController()) {
+            // Already showing the summary (or something else): this one goes.
+            s->deleteLater();
+            return;
+        }
+        s->setParent(nullptr);
+        presentViewController(s, false);
+        if (!s->presentingViewController())
+            s->deleteLater();
+    });
+}
+
+bool KTAnchorController::judgeRedStatusWithGradeid() const
+{
+    const auto account = currentAccount();
+    return account && kit::Json::intValue(QJsonValue(account->gradeid)) > 4;
+}
+
+// ---- presenting -------------------------------------------------------------------------------
+
+void KTAnchorController::whenSettled(std::function<void()> fn)
+{
+    const kit::ViewController* presenter = presentingViewController();
+    const kit::ViewController* presented = presentedViewController();
+    const bool settled = !isTransitioning() && !(presenter && presenter->isTransitioning())
+        && !(presented && presented->isTransitioning());
+    if (settled) {
+        fn();
+        return;
+    }
+    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
+}
+
+void KTAnchorController::showAlert(kit::AlertController* alert)
+{
+    alert->setParent(this);
+    QPointer<kit::AlertController> a(alert);
+    whenSettled([this, a] {
+        if (!a)
+            return;
+        a->setParent(nullptr);
+        presentViewController(a, true);
+        if (!a->presentingViewController())
+            a->deleteLater();
+    });
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "live/KTChatModel.h"
+#include "live/KTRoomConnection.h"
+#include "live/KTStreamModelOne.h"
+#include "platform/media/LivePublisherSession.h"
+#include "platform/media/LivePublisherSessionDelegate.h"
+#include "platform/media/LivePublisherVideoCaptureConfiguration.h"
+#include "platform/media/LivePublisherVideoStreamingConfiguration.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QSizeF>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+
+namespace kit {
+class AlertController;
+class Reachability;
+class SerialQueue;
+struct KeyboardChange;
+}
+
+// The host's screen while a broadcast is live.
+//
+// Publishing: the camera and microphone are captured, filtered for beauty,
+// encoded and published over RTMP to the stream description given as
+// `model`, by one publishing session that lives on the screen's serial
+// session queue. The session is made once the camera is permitted; a lost
+// publishing connection is started again at once, a lost network stops it,
+// and Wi-Fi after a start on a cellular link restarts it.
+//
+// The room: the host joins its own room over the room connection, sees the
+// audience count, the chat and the hearts of the room, and chats. Ending:
+// after the host confirms, publishing stops and "close" goes to the room
+// server; its answer opens the summary with the server's figures. When the
+// connection cannot be restored and the host chooses to leave, the summary
+// opens with "系统正在统计" instead.
+class KTAnchorController : public kit::ViewController,
+                           public KTRoomConnectionDelegate,
+                           public kit::LivePublisherSessionDelegate,
+                           public kit::LivePublisherSendingBufferDelegate,
+                           public kit::TableViewDataSource,
+                           public kit::TableViewDelegate {
+    Q_OBJECT
+public:
+    enum ButtonTag { MsgTag = 300, CancelTag = 301, BeautyTag = 302, CameraTag = 303, ShareTag = 304 };
+
+    explicit KTAnchorController(QObject* parent = nullptr);
+    ~KTAnchorController() override;
+
+    // The broadcast's stream description, set before presenting.
+    const KTStreamModelOne& model() const { return model_; }
+    void setModel(const KTStreamModelOne& model) { model_ = model; }
+
+    // Where the room connection goes (the configured room server unless set,
+    // for tests); set before the view loads.
+    void setRoomServerUrl(const QUrl& url) { roomServerUrl_ = url; }
+
+    // The device's orientation as the phone numbers it (0 none reported,
+    // 1 portrait, 2 upside down, 3 and 4 landscape, 5 face up, 6 face down).
+    // A desktop stands upright; tests set others.
+    static int deviceOrientation();
+    static void setDeviceOrientation(int orientation);
+    // The session's video orientation for a device orientation: 1 to 4 as
+    // they are, anything else portrait.
+    static int videoOrientationFor(int deviceOrientation);
+    // The one video streaming configuration of a broadcast, for a screen of
+    // the given size in points.
+    static kit::LivePublisherVideoStreamingConfiguration streamingConfigurationFor(const QSizeF& screenSize);
+
+    // ---- Publishing
+    void setupAnchorDefault();
+    void startSession();
+    void stopSession();
+    void crame();
+    void showBeautyBtn(kit::Button* button);
+    void reachabilityChanged(kit::Reachability* monitor);
+    void handleInterruption(const QVariantMap& userInfo);
+    void higherQuality();
+    void lowerQuality();
+
+    // The session, once made (main thread).
+    kit::LivePublisherSession* session() const { return session_; }
+    kit::SerialQueue* sessionQueue() const { return sessionQueue_.get(); }
+    const QList<kit::LivePublisherVideoStreamingConfiguration>& videoStreamingConfigurations() const
+    {
+        return videoStreamingConfigurations_;
+    }
+    const QList<kit::LivePublisherVideoCaptureConfiguration>& videoCaptureConfigurations() const
+    {
+        return videoCaptureConfigurations_;
+    }
+    kit::Reachability* internetReachability() const { return internetReachability_; }
+    int currentNetworkStatus() const { return currentNetworkStatus_; }
+    // The dictionary the session's stream was made from.
+    QJsonObject streamDictionary() const { return streamDictionary_; }
+    // How often the session was asked to start (tests).
+    int startRequests() const { return startRequests_; }
+
+    // ---- The room
+    KTRoomConnection* socket() const { return socket_; }
+    QJsonValue webcastid() const;
+    bool wedSocketStatus() const;
+    int reconnectWebSocket() const;
+
+    kit::View* headerView() const { return headerView_; }
+    kit::Label* renshuLabel() const { return renshuLabel_; }
+    kit::Button* msgBtn();
+    kit::Button* cancelBtn();
+    kit::Button* beautyBtn();
+    kit::Button* cameraBtn();
+    kit::Button* shareBtn();
+    kit::TableView* chatTableView();
+    QList<KTChatModel::Ptr>& chatDataArray() { return chatDataArray_; }
+    kit::View* LiaoTian() const { return LiaoTian_; }
+    kit::TextField* textField() const { return textField_; }
+    kit::Button* sendButton() const { return sendButton_; }
+
+    void setupHeaderIcon();
+    void anchorBtnClick(kit::Button* button);
+    void chat();
+    void ChatMessage();
+    void commentTableViewTouchInSide();
+    void login(const KTRoomMessage& message);
+    void aixin(const KTRoomMessage& message);
+
+    // ---- Ending
+    void cancel();
+    void cancelLive();
+    void closeZhibo(const KTRoomMessage& message);
+    void cancelLiveWithExpersion();
+
+    // Nothing calls it: the host's level gates nothing.
+    bool judgeRedStatusWithGradeid() const;
+
+    // KTRoomConnectionDelegate
+    void roomConnectionDidReceiveMessage(KTRoomConnection* connection, const KTRoomMessage& message) override;
+    void roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert) override;
+    void roomConnectionShouldLeave(KTRoomConnection* connection) override;
+
+    // kit::LivePublisherSessionDelegate
+    void publisherSessionStreamStateDidChange(kit::LivePublisherSession* session,
+                                              kit::LivePublisherStreamState state) override;
+    void publisherSessionDidDisconnectWithError(kit::LivePublisherSession* session,
+                                                const kit::LivePublisherError& error) override;
+    void publisherSessionStreamStatusDidUpdate(kit::LivePublisherSession* session,
+                                               const kit::LivePublisherStreamStatus& status) override;
+
+    // kit::TableViewDataSource, kit::TableViewDelegate
+    int numberOfRows(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createSession();
+    void sessionCreated(kit::LivePublisherSession* session);
+    void reloadQuality(int index);
+    kit::Button* bottomButton(QPointer<kit::Button>& slot, int tag, double x, const QString& image);
+    void addChatRow(const QJsonObject& dict);
+    void keyboardChanged(const kit::KeyboardChange& change);
+    void presentSummary(const QString& people, const QString& coins);
+    void showAlert(kit::AlertController* alert);
+    void whenSettled(std::function<void()> fn);
+
+    KTStreamModelOne model_;
+    QUrl roomServerUrl_;
+
+    // Publishing. session_ is the main thread's reference, published to it
+    // after the session queue made the session; queueSession_ is the queue's.
+    std::unique_ptr<kit::SerialQueue> sessionQueue_;
+    kit::LivePublisherSession* queueSession_ = nullptr;
+    QPointer<kit::LivePublisherSession> session_;
+    QList<kit::LivePublisherVideoStreamingConfiguration> videoStreamingConfigurations_;
+    QList<kit::LivePublisherVideoCaptureConfiguration> videoCaptureConfigurations_;
+    QJsonObject streamDictionary_;
+    kit::Reachability* internetReachability_ = nullptr;
+    int currentNetworkStatus_ = 0;
+    int startRequests_ = 0;
+
+    // The room.
+    KTRoomConnection* socket_ = nullptr;
+    QPointer<kit::View> headerView_;
+    QPointer<kit::Label> renshuLabel_;
+    QPointer<kit::Button> msgBtn_, cancelBtn_, beautyBtn_, cameraBtn_, shareBtn_;
+    QPointer<kit::TableView> chatTableView_;
+    QList<KTChatModel::Ptr> chatDataArray_;
+    QPointer<kit::View> LiaoTian_;
+    QPointer<kit::TextField> textField_;
+    QPointer<kit::Button> sendButton_;
+    bool summaryShown_ = false;
+};

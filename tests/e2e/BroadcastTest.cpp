@@ -1,0 +1,110 @@
+// A host's broadcast end to end: the pre-live screen's go-live request to the
+// stand-in, the broadcasting screen publishing its camera (the test pattern)
+// to the local RTMP server (scripts/rtmp), a viewer's player reading it, and
+// the end: publishing stops, "close" goes out and the summary shows.
+#include "tests/live/GoLiveFixture.h"
+
+#include "platform/core/Random.h"
+#include "platform/media/LivePlayer.h"
+#include "platform/media/LivePlayerView.h"
+#include "platform/media/LivePublisherPreviewView.h"
+#include "platform/media/LivePublisherSession.h"
+#include "platform/net/Reachability.h"
+
+namespace {
+
+class BroadcastTest : public GoLiveFixture {
+protected:
+    void SetUp() override
+    {
+        const QString rtmpHost = qEnvironmentVariable("VELTORA_TEST_RTMP_HOST");
+        if (rtmpHost.isEmpty())
+            GTEST_SKIP() << "no local RTMP server (run through scripts/test)";
+        qputenv("VELTORA_CAMERA_TEST_PATTERN", "1");
+        qputenv("VELTORA_MICROPHONE_TONE", "1");
+        GoLiveFixture::SetUp();
+        kit::CameraPermission::setStatus(kit::CameraPermission::Status::Authorized);
+        standin.setRtmpHost(rtmpHost);
+        // A stream name of this run's own, so no other publisher is there.
+        auto room = *standin.data().room("1001");
+        room.streamTitle = QString("hostcheck%1").arg(QCoreApplication::applicationPid());
+        standin.data().addRoom(room);
+        streamTitle = room.streamTitle;
+    }
+    void TearDown() override
+    {
+        if (player)
+            player->stop();
+        delete player;
+        GoLiveFixture::TearDown();
+        qunsetenv("VELTORA_CAMERA_TEST_PATTERN");
+        qunsetenv("VELTORA_MICROPHONE_TONE");
+    }
+
+    QString streamTitle;
+    kit::LivePlayer* player = nullptr;
+};
+
+TEST_F(BroadcastTest, HostPublishesTheCameraAndEndsWithTheSummary)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->session() != nullptr; }, 20));
+    kit::LivePublisherSession* s = a->session();
+    EXPECT_TRUE(s->isBeautyFilterOn());
+    EXPECT_DOUBLE_EQ(s->beautify(), 0.5);
+    EXPECT_DOUBLE_EQ(s->whiten(), 0.5);
+    EXPECT_DOUBLE_EQ(s->redden(), 0.5);
+    EXPECT_EQ(s->videoOrientation(), 1);
+    EXPECT_EQ(s->stream().publishSecurity(), "static");
+    ASSERT_TRUE(waitFor([&] { return s->streamState() == kit::LivePublisherStreamState::Connected; }, 30))
+        << kit::toString(s->streamState()).toStdString();
+
+    // The preview lies beneath everything else of the screen.
+    EXPECT_EQ(s->previewView()->parentWidget(), a->view());
+
+    // A viewer's player reads what the host publishes.
+    const QString playUrl = QString("rtmp://%1/live/%2").arg(standin.rtmpHost(), streamTitle);
+    kit::LivePlayerOptions options;
+    options.packetTimeout = 10.0;
+    player = new kit::LivePlayer(QUrl(playUrl), options);
+    player->play();
+    EXPECT_TRUE(waitFor([&] { return player->view()->hasFrame(); }, 40)) << "no picture from " << playUrl.toStdString();
+    player->stop();
+
+    // The beauty toggle reaches the session.
+    kit::Touch::tap(a->beautyBtn());
+    EXPECT_FALSE(s->isBeautyFilterOn());
+    kit::Touch::tap(a->beautyBtn());
+    EXPECT_TRUE(s->isBeautyFilterOn());
+    EXPECT_DOUBLE_EQ(s->beautify(), 0.5);
+
+    // The network lost: publishing stops; Wi-Fi again after a start that was
+    // not on a cellular link restarts nothing.
+    kit::Reachability::simulateStatus(kit::Reachability::NotReachable);
+    EXPECT_TRUE(waitFor([&] { return !s->isRunning(); }, 10));
+    kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWiFi);
+    settle(1.0);
+    EXPECT_FALSE(s->isRunning());
+    kit::Reachability::clearSimulatedStatus();
+    // A lost publishing connection starts again at once.
+    const int starts = a->startRequests();
+    a->publisherSessionDidDisconnectWithError(s, {});
+    EXPECT_EQ(a->startRequests(), starts + 1);
+    EXPECT_TRUE(waitFor([&] { return s->streamState() == kit::LivePublisherStreamState::Connected; }, 30));
+
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    kit::Touch::tap(a->cancelBtn());
+    kit::AlertController* alert = waitForAlert("确定结束直播");
+    ASSERT_NE(alert, nullptr);
+    alert->tapAction("确定");
+    ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }, 30));
+    EXPECT_TRUE(waitFor([&] { return !s->isRunning(); }, 10));
+    EXPECT_EQ(standin.rooms().framesOfType("close").size(), 1);
+    EXPECT_EQ(summary()->peoplesLabel()->text(), "0");
+
+    kit::Touch::tap(summary()->startLiveBtn());
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "common/AppConfig.h"
+#include "common/KTAccount.h"
+#include "common/KTAccountTool.h"
+#include "live/KTAnchorController.h"
+#include "live/KTEndAnchorController.h"
+#include "live/KTWelcomeLiveController.h"
+#include "platform/core/Clock.h"
+#include "platform/media/CameraPermission.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
+#include "standin/SampleData.h"
+#include "standin/Standin.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The host's way on air against the whole stand-in service (API and room
+// server): a window whose root opens the pre-live screen, as the side menu
+// does, with the sample host logged in. The camera is refused unless a test
+// says otherwise, so nothing publishes.
+class GoLiveFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kHost = "13800000002";
+    static constexpr const char* kViewer = "13800000001";
+
+    void SetUp() override
+    {
+        kit::Image::setSearchPaths({QStringLiteral(VELTORA_RESOURCES)});
+        kit::CameraPermission::reset();
+        kit::CameraPermission::setStatus(kit::CameraPermission::Status::Denied);
+        standin.rooms().setPingInterval(0);
+        ASSERT_TRUE(standin.start());
+        qputenv("VELTORA_API_BASEURL", standin.apiBaseUrl().toUtf8());
+        AppConfig::reload();
+        logIn(kHost);
+
+        window = std::make_unique<kit::Window>();
+        root = new kit::ViewController;
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        if (root)
+            root->dismissViewController(false);
+        for (int i = 0; i < 40 && kit::Animation::runningCount() > 0; ++i)
+            kit::Clock::advance(0.5);
+        kit::TextField::endEditing(window.get());
+        kit::Clock::advance(1.0);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What going away started ends on this test's clock too: a frame
+        // timer left for later would hold the next test's animations back.
+        for (int i = 0; i < 40 && kit::Animation::runningCount() > 0; ++i)
+            kit::Clock::advance(0.5);
+        kit::Clock::advance(0.1);
+        KTAccountTool::removeAccount();
+        qunsetenv("VELTORA_API_BASEURL");
+        AppConfig::reload();
+        kit::CameraPermission::reset();
+        kit::Image::setSearchPaths({});
+    }
+
+    // Logs in a sample account and stores it as the current one; answers its token.
+    QString logIn(const char* username)
+    {
+        auto reply = standin.data().login(QString::fromLatin1(username), standin::SampleData::md5Hex("123456"));
+        EXPECT_TRUE(reply.has_value());
+        if (!reply)
+            return {};
+        KTAccountTool::saveAccount(KTAccount::accountWithDict(*reply));
+        return reply->value("token").toString();
+    }
+
+    QUrl roomUrl() const { return QUrl(QString("ws://127.0.0.1:%1").arg(standin.roomPort())); }
+
+    KTWelcomeLiveController* openPreLive()
+    {
+        auto* s = new KTWelcomeLiveController;
+        s->setRoomServerUrl(roomUrl());
+        root->presentViewController(s, false);
+        prelive = s;
+        return s;
+    }
+
+    // Types a title and goes live; answers the broadcasting screen once it is up.
+    KTAnchorController* goLive(const QString& title = QStringLiteral("黄金早评"))
+    {
+        openPreLive();
+        type(prelive->liveTitleTextField(), title);
+        kit::Touch::tap(prelive->startLiveBtn());
+        EXPECT_TRUE(waitStepping([&] { return anchor() != nullptr && anchor()->isAppeared() && !anchor()->isTransitioning(); }));
+        return anchor();
+    }
+
+    KTAnchorController* anchor() const
+    {
+        return prelive ? qobject_cast<KTAnchorController*>(prelive->presentedViewController()) : nullptr;
+    }
+    KTEndAnchorController* summary() const
+    {
+        KTAnchorController* a = anchor();
+        return a ? qobject_cast<KTEndAnchorController*>(a->presentedViewController()) : nullptr;
+    }
+
+    static bool waitFor(const std::function<bool()>& pred, double seconds = 10.0)
+    {
+        return testing_support::waitUntil(pred, seconds);
+    }
+    static void settle(double seconds = 0.3)
+    {
+        testing_support::waitUntil([] { return false; }, seconds);
+    }
+    // Waits while stepping the clock (for what follows a clocked step).
+    static bool waitStepping(const std::function<bool()>& pred, double seconds = 10.0)
+    {
+        return waitFor(
+            [&] {
+                if (pred())
+                    return true;
+                kit::Clock::advance(0.05);
+                return false;
+            },
+            seconds);
+    }
+    // Steps the clock until an alert with the title is up and settled.
+    static kit::AlertController* waitForAlert(const QString& title, double seconds = 30)
+    {
+        kit::AlertController* found = nullptr;
+        waitStepping([&] {
+            kit::AlertController* a = kit::AlertController::visibleAlert();
+            if (a && a->alertTitle() == title && a->presentingViewController() && !a->isTransitioning()
+                && !a->presentingViewController()->isTransitioning()) {
+                found = a;
+                return true;
+            }
+            return false;
+        }, seconds);
+        return found;
+    }
+
+    QStringList hudTexts() const
+    {
+        QStringList out;
+        for (kit::View* v : window->subviews())
+            if (auto* hud = qobject_cast<kit::ProgressHUD*>(v))
+                out << hud->labelText();
+        return out;
+    }
+
+    static void type(kit::TextField* field, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field->editor(), &press);
+        }
+    }
+
+    testing_support::VirtualClock clock;
+    standin::Standin standin;
+    std::unique_ptr<kit::Window> window;
+    kit::ViewController* root = nullptr;
+    QPointer<KTWelcomeLiveController> prelive;
+};
