@@ -1,5 +1,6 @@
 #include "standin/Standin.h"
 
+#include "standin/AccountApi.h"
 #include "standin/ContentApi.h"
 #include "standin/UserApi.h"
 
@@ -14,6 +15,7 @@ Standin::Standin(QObject* parent)
     data_.setRtmpHost(rtmpHost.isEmpty() ? QStringLiteral("127.0.0.1:19350") : rtmpHost);
     UserApi::install(*api_, data_);
     ContentApi::install(*api_, data_, pictures_);
+    AccountApi::install(*api_, data_);
     connectRoomServer();
 }
 
