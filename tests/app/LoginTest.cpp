@@ -7,6 +7,8 @@
 #include "platform/ui/Touch.h"
 #include "tests/app/MenuFixture.h"
 
+#include <QDir>
+
 using testing_support::waitUntil;
 
 namespace {
@@ -74,6 +76,9 @@ TEST_F(LoginTest, ScreenOffersPasswordLoginRegistrationAndRecovery)
     for (const auto& e : kit::Analytics::events())
         begun = begun || (e.kind == kit::Analytics::Event::PageBegin && e.page == "KTLoginController");
     EXPECT_TRUE(begun);
+
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/login.png", "PNG"));
 }
 
 TEST_F(LoginTest, SuccessStoresTheAccountClosesAndPostsLoginSuccess)

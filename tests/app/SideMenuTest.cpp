@@ -9,6 +9,8 @@
 #include "platform/ui/Touch.h"
 #include "tests/app/MenuFixture.h"
 
+#include <QDir>
+
 using testing_support::waitUntil;
 using Screen = KTSliderListController::Screen;
 
@@ -95,6 +97,10 @@ TEST_F(SideMenuTest, FiveRowsAndTwoButtonsLaidOutOverTheBackground)
               QRectF(screen.width() * 0.35, screen.height() - 40, screen.width() * 0.35, 40));
     EXPECT_EQ(menu_->severButton()->imageRect(), QRectF(20, 7.5, 25, 25));
     EXPECT_EQ(menu_->severButton()->titleRect().left(), 60);
+
+    // A picture of the open menu, to be looked at.
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/side-menu.png", "PNG"));
 }
 
 TEST_F(SideMenuTest, HeaderFollowsTheStoredAccount)
