@@ -108,6 +108,20 @@ TEST_F(LoginTest, SuccessStoresTheAccountClosesAndPostsLoginSuccess)
     EXPECT_TRUE(header()->loginButton()->isViewHidden());
 }
 
+TEST_F(LoginTest, TwoQuickTapsSendTwoRequestsAndEachReplyStoresItsAccount)
+{
+    typeAndLogIn("13800000001", "123456");
+    kit::Touch::tap(login_->loginButton());
+    ASSERT_TRUE(waitUntil([&] { return posted_ == 2; }, 20));
+    EXPECT_EQ(standin_.api().requestCount(Path), 2);
+    const auto stored = KTAccountTool::account();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, "2");
+    EXPECT_NE(stored->token, guest_.token);
+    kit::Clock::advance(1.0);
+    EXPECT_FALSE(loginShown());
+}
+
 TEST_F(LoginTest, WrongPasswordShowsItsTextAndKeepsTheScreen)
 {
     typeAndLogIn("13800000001", "654321");
