@@ -1,5 +1,6 @@
 #include "standin/Standin.h"
 
+#include "standin/AccountApi.h"
 #include "standin/ContentApi.h"
 #include "standin/GoLiveApi.h"
 #include "standin/UserApi.h"
@@ -16,6 +17,7 @@ Standin::Standin(QObject* parent)
     UserApi::install(*api_, data_);
     ContentApi::install(*api_, data_, pictures_);
     GoLiveApi::install(*api_, data_);
+    AccountApi::install(*api_, data_);
     connectRoomServer();
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/core/ModelMapper.h"
+
+#include <QString>
+
+// An icon and a title for a side-menu header entry. Nothing shows one yet.
+struct KTSliderHeaderModel {
+    QString personalIcon;
+    QString personalTitle;
+
+    static const kit::ModelSchema<KTSliderHeaderModel>& schema();
+};

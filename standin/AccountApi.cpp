@@ -1,0 +1,38 @@
+#include "standin/AccountApi.h"
+
+#include "standin/ApiServer.h"
+#include "standin/SampleData.h"
+
+#include "platform/core/Json.h"
+
+namespace standin {
+
+void AccountApi::install(ApiServer& server, SampleData& data)
+{
+    // A fresh token for a user whose username and password digest match;
+    // -129 for anything else (no such user, wrong password, missing fields).
+    server.route(QLatin1String(kLoginPath), [&data](const HttpRequest& r) {
+        const QString username = r.param(QStringLiteral("username"));
+        const QString userpwd = r.param(QStringLiteral("userpwd"));
+        if (username.isEmpty() || userpwd.isEmpty())
+            return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("账号或密码有误"));
+        auto account = data.login(username, userpwd);
+        if (!account)
+            return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("账号或密码有误"));
+        return HttpReply::envelope(200, *account);
+    });
+
+    // A host (usertype "2") is verified; other users are not; guests are
+    // refused.
+    server.route(QLatin1String(kHostStatusPath), [&data](const HttpRequest& r) {
+        auto account = data.accountForToken(r.param(QStringLiteral("accesstoken")));
+        if (!account)
+            return HttpReply::envelope(kCodeBadToken, QStringLiteral("请先登录"));
+        if (kit::Json::intValue(account->value("type")) == 1)
+            return HttpReply::envelope(kCodeRefused, QStringLiteral("请先登录"));
+        const bool host = kit::Json::intValue(account->value("usertype")) == 2;
+        return HttpReply::envelope(200, QJsonObject{{"status", host ? kHostVerified : kHostNotVerified}});
+    });
+}
+
+} // namespace standin

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "account/KTSliderHeaderView.h"
+#include "account/KTSliderListController.h"
+#include "app/AppDelegate.h"
+#include "app/KTSliderController.h"
+#include "common/AppConfig.h"
+#include "common/KTAccountTool.h"
+#include "common/StringHash.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "standin/Standin.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+// The application launched against the stand-in with a chosen stored
+// account, the side menu at hand.
+class MenuFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin_.start());
+        qputenv("VELTORA_API_BASEURL", standin_.apiBaseUrl().toUtf8());
+        AppConfig::reload();
+        kit::Analytics::reset();
+    }
+    void TearDown() override
+    {
+        kit::Clock::advance(1.0);
+        delegate_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTSliderListController::resetScreenMakers();
+        KTAccountTool::removeAccount();
+        qunsetenv("VELTORA_API_BASEURL");
+        AppConfig::reload();
+    }
+
+    // A sample account of the stand-in, logged in for a real token.
+    KTAccount loggedIn(const QString& username)
+    {
+        auto record = standin_.data().login(username, StringHash::md5String("123456"));
+        EXPECT_TRUE(record.has_value());
+        return KTAccount::accountWithDict(record.value_or(QJsonObject()));
+    }
+    // A record of the given type, with a token the stand-in knows when it
+    // is a guest's.
+    KTAccount ofType(const QString& type, const QJsonObject& more = {})
+    {
+        QJsonObject o = standin_.data().newGuestAccount();
+        o.insert("type", type);
+        for (auto it = more.begin(); it != more.end(); ++it)
+            o.insert(it.key(), it.value());
+        return KTAccount::accountWithDict(o);
+    }
+
+    void launch(const std::optional<KTAccount>& account)
+    {
+        if (account)
+            KTAccountTool::saveAccount(*account);
+        delegate_ = std::make_unique<AppDelegate>();
+        delegate_->applicationDidFinishLaunchingWithOptions();
+        // Without a stored account the window comes after the guest request.
+        ASSERT_TRUE(testing_support::waitUntil([this] { return delegate_->window() != nullptr; }, 20));
+        kit::Clock::advance(1.0);
+        slider_ = qobject_cast<KTSliderController*>(delegate_->window()->rootViewController());
+        ASSERT_NE(slider_, nullptr);
+        menu_ = qobject_cast<KTSliderListController*>(slider_->leftViewController());
+        ASSERT_NE(menu_, nullptr);
+        if (!account) {
+            // Launching stores a guest; this case wants nothing stored.
+            KTAccountTool::removeAccount();
+        }
+    }
+
+    // Opens the menu the way the shell's menu button does.
+    void openMenu()
+    {
+        if (!slider_->isLeftOpen())
+            kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
+        kit::Clock::advance(1.0);
+    }
+
+    // The one header the menu shows now.
+    KTSliderHeaderView* header()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto all = menu_->tableView()->findChildren<KTSliderHeaderView*>();
+        EXPECT_EQ(all.size(), 1);
+        return all.value(0);
+    }
+
+    // The texts of the HUD messages still on the window.
+    QStringList hudTexts() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList out;
+        for (auto* hud : delegate_->window()->findChildren<kit::ProgressHUD*>())
+            if (hud->parent() && !hud->isViewHidden())
+                out << hud->labelText();
+        return out;
+    }
+
+    testing_support::VirtualClock clock_;
+    standin::Standin standin_;
+    std::unique_ptr<AppDelegate> delegate_;
+    KTSliderController* slider_ = nullptr;
+    KTSliderListController* menu_ = nullptr;
+};
