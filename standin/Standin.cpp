@@ -1,6 +1,7 @@
 #include "standin/Standin.h"
 
 #include "standin/ContentApi.h"
+#include "standin/GiftApi.h"
 #include "standin/UserApi.h"
 
 #include "platform/core/Json.h"
@@ -14,6 +15,7 @@ Standin::Standin(QObject* parent)
     data_.setRtmpHost(rtmpHost.isEmpty() ? QStringLiteral("127.0.0.1:19350") : rtmpHost);
     UserApi::install(*api_, data_);
     ContentApi::install(*api_, data_, pictures_);
+    GiftApi::install(*api_, data_);
     connectRoomServer();
 }
 
