@@ -179,7 +179,11 @@ void ZXRollView::scrollViewDidScroll(kit::ScrollView* scroll)
         return;
     const double w = wScrollView_;
     const double x = scroll->contentOffset().x();
-    if (x < 0.5 * w)
+    // Our scroll view ends a running slide when the offset is set in code:
+    // jump to the twin slot once the slide has come to rest there.
+    if (scroll->isScrollAnimating())
+        ;
+    else if (x < 0.5 * w)
         scroll->setContentOffset(QPointF(x + n * w, 0), false);
     else if (x >= (n + 0.5) * w)
         scroll->setContentOffset(QPointF(x - n * w, 0), false);
@@ -190,6 +194,10 @@ void ZXRollView::scrollViewDidScroll(kit::ScrollView* scroll)
         refreshViews();
     }
 }
+
+// A slide that came to rest: wrap if it ended on a twin slot.
+void ZXRollView::scrollViewDidEndScrollingAnimation(kit::ScrollView* scroll) { scrollViewDidScroll(scroll); }
+void ZXRollView::scrollViewDidEndDecelerating(kit::ScrollView* scroll) { scrollViewDidScroll(scroll); }
 
 void ZXRollView::scrollViewWillBeginDragging(kit::ScrollView*) { counting_ = false; }
 

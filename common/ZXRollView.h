@@ -72,6 +72,8 @@ public:
     void scrollViewDidScroll(kit::ScrollView* scrollView) override;
     void scrollViewWillBeginDragging(kit::ScrollView* scrollView) override;
     void scrollViewDidEndDragging(kit::ScrollView* scrollView, bool willDecelerate) override;
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView* scrollView) override;
+    void scrollViewDidEndDecelerating(kit::ScrollView* scrollView) override;
 
 protected:
     void layoutSubviews() override;
