@@ -1,3 +1,21 @@
+# veltora_autogen_follows_sources(TARGET SOURCES)
+# With Ninja, a target's moc step re-runs only when a file it scanned last
+# time changes (its depfile); a new header that the globs pick up after a pull
+# is not among those, so its moc code would be missing from the target and
+# linking would fail on the header's signals. When the globbed list differs
+# from the last configure, drop the moc step's stamp so the next build runs it.
+function(veltora_autogen_follows_sources TARGET SOURCES)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${TARGET}_sources.txt)
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT old STREQUAL SOURCES)
+    file(WRITE ${list_file} "${SOURCES}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_autogen/timestamp)
+  endif()
+endfunction()
+
 # veltora_library(NAME DIRS d... [EXCLUDE f...] LIBS l...)
 # Builds a static library from every .cpp/.h below the given folders (relative
 # to the source root). A folder set with no sources yet gives an interface
@@ -18,6 +36,7 @@ function(veltora_library NAME)
   if(cpps)
     add_library(${NAME} STATIC ${srcs})
     target_link_libraries(${NAME} PUBLIC ${A_LIBS})
+    veltora_autogen_follows_sources(${NAME} "${srcs}")
   else()
     add_library(${NAME} INTERFACE)
     target_link_libraries(${NAME} INTERFACE ${A_LIBS})
@@ -44,6 +63,7 @@ function(veltora_test NAME)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${NAME} ${srcs})
+  veltora_autogen_follows_sources(${NAME} "${srcs}")
   target_link_libraries(${NAME} PRIVATE test_support ${A_LIBS})
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST

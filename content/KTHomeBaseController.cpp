@@ -1,20 +1,15 @@
 #include "content/KTHomeBaseController.h"
 
 #include "common/AppConfig.h"
-#include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "content/KTHomeBaseView.h"
-#include "content/KTHomeBaseCell.h"
-#include "content/KTHomeBaseRightCell.h"
-#include "live/KTPlayController.h"
-#include "live/KTPlayerTool.h"
-#include "live/KTStreamModelOne.h"
+#include "content/KTRoomGrid.h"
+#include "content/KTRoomOpener.h"
 #include "platform/core/Json.h"
 #include "platform/core/MainQueue.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Screen.h"
 
 #include <QJsonArray>
@@ -24,7 +19,6 @@
 namespace {
 constexpr const char* kHotPath = "Api/Slideshow/recommentlist/";
 constexpr const char* kClassPath = "Api/Livecategory/allwebcast/";
-constexpr const char* kRoomPath = "Api/liveDetail/getvideos";
 constexpr const char* kBasePage = "KTHomeBaseController";
 constexpr double kHeaderHeight = 170;
 }
@@ -82,20 +76,7 @@ kit::CollectionView* KTHomeBaseController::collectionView()
 {
     if (!collectionView_) {
         const QSizeF screen = kit::Screen::mainSize();
-        auto* layout = new kit::FlowLayout;
-        layout->setItemSize(QSizeF((screen.width() - 0.01) / 2, 180));
-        layout->setMinimumLineSpacing(5);
-        layout->setMinimumInteritemSpacing(0.01);
-        layout->setEstimatedItemSize(QSizeF(10, 10));
-        auto* grid = new kit::CollectionView(QRectF(0, 0, screen.width(), screen.height() - 113), layout);
-        grid->setBackgroundColor(Qt::white);
-        grid->setContentInset(QMarginsF(0, 0, 0, 10));
-        grid->setAlwaysBounceVertical(true);
-        grid->registerCell("Cell", [](const QString&) { return new KTHomeBaseCell; });
-        grid->registerCell("CellRight", [](const QString&) { return new KTHomeBaseRightCell; });
-        grid->setDataSource(this);
-        grid->setDelegate(this);
-        collectionView_ = grid;
+        collectionView_ = KTRoomGrid::make(QRectF(0, 0, screen.width(), screen.height() - 113), this, this);
     }
     return collectionView_;
 }
@@ -151,8 +132,7 @@ void KTHomeBaseController::takeRooms(const QJsonValue& reply, bool replace)
         bases_ = rooms;
     else
         bases_.append(rooms);
-    if (bases_.size() % 2 == 1)
-        bases_.append(KTPlayModel{});
+    KTRoomGrid::evenOut(bases_);
     reloadGrid();
 }
 
@@ -259,12 +239,7 @@ int KTHomeBaseController::numberOfItems(kit::CollectionView*, int) { return int(
 
 kit::CollectionViewCell* KTHomeBaseController::cellForItem(kit::CollectionView* view, const kit::IndexPath& indexPath)
 {
-    // Even positions are the left column, odd ones the right.
-    const bool left = indexPath.item() % 2 == 0;
-    auto* cell = static_cast<KTHomeBaseCell*>(view->dequeueReusableCell(left ? "CellRight" : "Cell", indexPath));
-    if (indexPath.item() < bases_.size())
-        cell->setModel(bases_.at(indexPath.item()));
-    return cell;
+    return KTRoomGrid::cellForItem(view, indexPath, bases_);
 }
 
 QSizeF KTHomeBaseController::referenceSizeForHeader(kit::CollectionView*, int)
@@ -300,39 +275,12 @@ void KTHomeBaseController::collectionViewDidSelectItemAtIndexPath(kit::Collectio
 
 void KTHomeBaseController::loadPlayData(const KTPlayModel& model)
 {
-    // One room at a time: a tap while a room request runs or a viewer is up
-    // would otherwise open a second viewer over the first.
-    if (openingRoom_ || presentedViewController())
-        return;
-    openingRoom_ = true;
-    QVariantMap params = tokenParams();
-    params.insert("roomid", model.roomid);
-    const QString roomid = model.roomid;
-    JXHTTPTool::GET(
-        url(kRoomPath), params, nullptr,
-        [this, roomid](const QJsonValue& reply) {
-            openingRoom_ = false;
-            if (JXHTTPTool::replyCode(reply) != 200 || presentedViewController())
-                return;
-            const QJsonObject top = reply.toObject();
-            const auto stream = kit::Mapper::fromJson<KTStreamModelOne>(top.value("result").toObject());
-            const QString playUrl = KTPlayerTool::getPlayerUrl(stream);
-            // The follow state as text; a reply without it reads as not followed.
-            const QJsonValue foucus = top.value("foucus");
-            const QString focus = foucus.isUndefined() || foucus.isNull() ? QStringLiteral("0") : kit::Json::text(foucus);
-            auto* player = new KTPlayController;
-            player->setUrl(QUrl(playUrl));
-            player->setRoomid(roomid);
-            player->setFocus(focus);
-            player->setNickname(kit::Json::text(top.value("nickname")));
-            player->setHeadimage(kit::Json::text(top.value("headimage")));
-            presentViewController(player, true);
-            if (!player->presentingViewController())
-                delete player; // not shown (no window): nothing else owns it
-        },
-        [this](const kit::HttpError&) {
-            openingRoom_ = false;
-            HUDHelper::showError("请求数据失败");
-        },
-        this);
+    roomOpener()->open(model);
+}
+
+KTRoomOpener* KTHomeBaseController::roomOpener()
+{
+    if (!roomOpener_)
+        roomOpener_ = new KTRoomOpener(this);
+    return roomOpener_;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "content/KTHomeBaseView.h"
+#include "content/KTRoomOpener.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -63,7 +64,7 @@ public:
     void collectionViewDidSelectItemAtIndexPath(kit::CollectionView* view, const kit::IndexPath& indexPath);
     void loadPlayData(const KTPlayModel& model);
     // A room request is under way.
-    bool isOpeningRoom() const { return openingRoom_; }
+    bool isOpeningRoom() const { return roomOpener_ && roomOpener_->isOpening(); }
 
     // The banner strip of the hot list, made on first use.
     KTHomeBaseView* baner();
@@ -115,7 +116,8 @@ private:
     QString pendingClassType_;
     int pendingHeaderType_ = 0;
     QString pageName_;
-    bool openingRoom_ = false;
+    KTRoomOpener* roomOpener();
+    QPointer<KTRoomOpener> roomOpener_;
     QPointer<KTHomeBaseView> baner_;
 
     QPointer<kit::CollectionView> collectionView_;

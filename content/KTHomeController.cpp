@@ -3,6 +3,7 @@
 #include "common/JXBarButtonItem.h"
 #include "content/KTFutureController.h"
 #include "content/KTGoodsController.h"
+#include "content/KTHomeSliderController.h"
 #include "content/KTHomeSliderView.h"
 #include "content/KTHotController.h"
 #include "content/KTLifeController.h"
@@ -13,6 +14,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -84,9 +86,22 @@ KTHomeSliderView* KTHomeController::sliderView()
         const double width = kit::Screen::mainSize().width();
         sliderView_ = new KTHomeSliderView(QRectF(0, 0, width, kBarHeight));
         sliderView_->setDelegate(this);
+        connect(sliderView_, &KTHomeSliderView::channelEditorRequested, this,
+                [this](const QVariantList& types) { openChannelEditor(types); });
         view()->addSubview(sliderView_);
     }
     return sliderView_;
+}
+
+void KTHomeController::openChannelEditor(const QVariantList& types)
+{
+    kit::NavigationController* nav = navigationController();
+    // Only from the top of the stack: a second tap during the push opens nothing.
+    if (!nav || nav->topViewController() != this)
+        return;
+    auto* editor = new KTHomeSliderController;
+    editor->setSelectTypes(types);
+    nav->pushViewController(editor, true);
 }
 
 kit::ScrollView* KTHomeController::contentVc()

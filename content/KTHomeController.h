@@ -38,6 +38,8 @@ public:
     // select nothing and the content area keeps what it shows.
     void selectChildView(int type);
     void setupChildViewIndex(int index);
+    // Pushes the channel editor with the bar's channels.
+    void openChannelEditor(const QVariantList& types);
 
     // The child list on show (nullptr before the first channel is shown).
     kit::ViewController* shownChild() const { return shown_; }

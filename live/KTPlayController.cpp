@@ -5,6 +5,7 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "live/KTChatCell.h"
+#include "live/KTDetailTableViewCell.h"
 #include "live/LiveAnimationView.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
@@ -251,6 +252,7 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
     }
     default:
         // Gifts and red packets are taken in by their own parts of the room.
+        redPacketMessage(message);
         break;
     }
 }
@@ -342,7 +344,6 @@ void KTPlayController::setupUI()
     closeButton_->addAction(this, kit::Control::TouchUpInside,
                             [this](kit::Control* c) { buttonPressed(qobject_cast<kit::Button*>(c)); });
 
-    // The red-packet button gets its action with the red packets.
     giftButton_ = makeButton(QRectF(w / 2 - 20, 0, 40, 40));
     giftButton_->setBackgroundImage(kit::Image::named(QStringLiteral("gift")));
     giftButton_->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { gift(); });
@@ -353,6 +354,7 @@ void KTPlayController::setupUI()
 
     hongbaoButton_ = makeButton(QRectF(w / 2 + 60, 0, 40, 40));
     hongbaoButton_->setBackgroundImage(kit::Image::named(QStringLiteral("hongbao1")));
+    hongbaoButton_->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { hongbao(); });
 }
 
 kit::View* KTPlayController::bottomBtnsBg()
@@ -627,18 +629,31 @@ kit::TableView* KTPlayController::chatTableView()
     return table;
 }
 
-int KTPlayController::numberOfRows(kit::TableView*, int) { return int(chatDataArray_.size()); }
+int KTPlayController::numberOfRows(kit::TableView* tableView, int)
+{
+    if (tableView && tableView == tableview2_)
+        return int(array2_.size());
+    return int(chatDataArray_.size());
+}
 
 kit::TableViewCell* KTPlayController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
+    if (tableView && tableView == tableview2_) {
+        auto* cell = new KTDetailTableViewCell;
+        if (indexPath.row >= 0 && indexPath.row < array2_.size())
+            cell->setDetail(array2_.at(indexPath.row));
+        return cell;
+    }
     KTChatCell* cell = KTChatCell::cellWithTableView(tableView);
     if (indexPath.row >= 0 && indexPath.row < chatDataArray_.size())
         cell->setModel(chatDataArray_.at(indexPath.row));
     return cell;
 }
 
-double KTPlayController::heightForRow(kit::TableView*, const kit::IndexPath& indexPath)
+double KTPlayController::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
+    if (tableView && tableView == tableview2_)
+        return 44;
     if (indexPath.row < 0 || indexPath.row >= chatDataArray_.size())
         return 0;
     return chatDataArray_.at(indexPath.row)->cellHeight;

@@ -3,6 +3,7 @@
 #include "common/ZXRollView.h"
 #include "live/KTChatModel.h"
 #include "live/KTParentsButton.h"
+#include "live/KTDetail.h"
 #include "live/KTRoomConnection.h"
 #include "platform/media/LivePlayerListener.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -109,6 +110,37 @@ public:
     kit::View* redView() const { return redView_; }
     void setRedView(kit::View* view) { redView_ = view; }
 
+    // Red packets: the send sheet's fields, the packet on screen, the result
+    // and receivers cards.
+    kit::TextField* redMoneyTextField() const { return redMoneyTextField_; }
+    kit::TextField* redCountTextField() const { return redCountTextField_; }
+    kit::Label* moneyLabel() const { return moneyLabel_; }
+    kit::View* showRedBg() const { return showRedBg_; }
+    kit::Button* robButton() const { return robButton_; }
+    kit::Button* Guanbi() const { return Guanbi_; }
+    QJsonObject dict1() const { return dict1_; }
+    kit::ImageView* imageView() const { return imageView_; }
+    kit::ImageView* imageView2() const { return imageView2_; }
+    kit::TableView* tableview2() const { return tableview2_; }
+    QJsonObject dictionary2() const { return dictionary2_; }
+    const QList<KTDetail>& array2() const { return array2_; }
+    int IsXianshi() const { return IsXianshi_; }
+
+    void hongbao();
+    void moneyChange(kit::TextField* field);
+    void cancelRed(kit::Button* sender = nullptr);
+    void fahongbao();
+    void xianshiHongBao(const QJsonObject& announcement);
+    void qiang(kit::Button* sender = nullptr);
+    void tuichu();
+    void Fail();
+    void shanchu();
+    void xianshi(const QJsonObject& reply);
+    void yichu();
+    void look(kit::Button* sender);
+    void detail(const QJsonObject& reply);
+    void yichuxiangqing();
+
     // Operations of the room.
     void IsZhibo();
     void setupUI();
@@ -205,6 +237,8 @@ protected:
 
 private:
     void addChatRow(const QJsonObject& dict);
+    bool redPacketMessage(const KTRoomMessage& message);
+    void showRedPacketCard(const QJsonObject& reply);
     void removeCover();
     void endPlayerRetries();
     void keyboardChanged(const kit::KeyboardChange& change);
@@ -263,6 +297,18 @@ private:
     QString chargeDiamo_;
     QString balance_;
     bool giftPanelOpen_ = false;
+
+    // Red packets.
+    QPointer<kit::TextField> redMoneyTextField_, redCountTextField_;
+    QPointer<kit::Label> moneyLabel_;
+    QPointer<kit::View> showRedBg_;
+    QPointer<kit::Button> robButton_, Guanbi_;
+    QJsonObject dict1_;
+    QPointer<kit::ImageView> imageView_, imageView2_;
+    QPointer<kit::TableView> tableview2_;
+    QJsonObject dictionary2_;
+    QList<KTDetail> array2_;
+    int IsXianshi_ = 0;
 
     // The car with the turning wheel that nothing starts.
     QPointer<kit::Timer> timer_;

@@ -32,23 +32,25 @@ double Scheduler::now() const
 
 void Scheduler::setVirtual(bool on, double start)
 {
-    virtual_ = on;
-    if (on) {
-        // Pending timers keep their distance to "now" across the switch.
-        double realNow = QDateTime::currentMSecsSinceEpoch() / 1000.0;
-        std::map<Key, QPointer<Timer>> moved;
-        for (auto& [k, t] : timers_) {
-            if (!t)
-                continue;
-            t->fireAt_ = start + std::max(0.0, k.first - realNow);
-            moved.emplace(Key{t->fireAt_, k.second}, t);
-        }
-        timers_.swap(moved);
-        virtualNow_ = start;
-        wake_.stop();
-    } else {
-        rearm();
+    // Pending timers keep their distance to "now" across a switch, either way
+    // (and across a restart of virtual time), so nothing is left waiting for a
+    // moment of the other time line.
+    const double oldNow = now();
+    const double newNow = on ? start : QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    std::map<Key, QPointer<Timer>> moved;
+    for (auto& [k, t] : timers_) {
+        if (!t)
+            continue;
+        t->fireAt_ = newNow + std::max(0.0, k.first - oldNow);
+        moved.emplace(Key{t->fireAt_, k.second}, t);
     }
+    timers_.swap(moved);
+    virtualNow_ = newNow;
+    virtual_ = on;
+    if (on)
+        wake_.stop();
+    else
+        rearm();
 }
 
 bool Scheduler::eligible(const Timer* t) const
@@ -83,6 +85,10 @@ void Scheduler::remove(Timer* t)
 void Scheduler::rearm()
 {
     if (virtual_ || firing_)
+        return;
+    // Timers that go with the application's own children on its way down
+    // have no event loop left to wake.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
         return;
     // Drop entries whose timer is gone.
     for (auto it = timers_.begin(); it != timers_.end();) {

@@ -8,7 +8,6 @@
 
 namespace kit {
 
-
 // The spinning wheel: twelve spokes, turning twelve steps a second on the
 // kit clock while animating. Hidden when stopped unless told otherwise.
 class ActivityIndicatorView : public View {
@@ -26,6 +25,7 @@ public:
     void setHidesWhenStopped(bool hides);
     QColor color() const { return color_; }
     void setColor(const QColor& c);
+    // The spoke drawn brightest (0-11); moves on every twelfth of a second.
     int step() const { return step_; }
 
     QSizeF sizeThatFits(const QSizeF&) const override;

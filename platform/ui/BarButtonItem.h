@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 namespace kit {
 
-class View;
 
 // An item of a navigation bar: a custom view, or a title or image that the
 // bar shows as a button sending the action on touch-up-inside. The item owns

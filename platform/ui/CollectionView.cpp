@@ -138,6 +138,83 @@ std::optional<IndexPath> CollectionView::indexPathForItemAt(const QPointF& point
     return std::nullopt;
 }
 
+bool CollectionView::beginInteractiveMovementForItem(const IndexPath& p)
+{
+    if (moving_ || p.section < 0 || p.section >= numberOfSections() || p.item() < 0
+        || p.item() >= numberOfItems(p.section))
+        return false;
+    auto* source = dataSource_.get();
+    if (!source || !source->canMoveItem(this, p))
+        return false;
+    moving_ = p;
+    target_ = p;
+    if (CollectionViewCell* cell = visible_.value(p))
+        cell->raise();
+    return true;
+}
+
+std::optional<IndexPath> CollectionView::targetAt(const QPointF& point) const
+{
+    if (auto p = indexPathForItemAt(point))
+        return p;
+    // Past the items: the end of the section whose area the point is in
+    // (a section starts at its header, or at its first item without one).
+    std::optional<int> section;
+    for (int s = 0; s < layout_->sectionCount(); ++s) {
+        const QRectF header = layout_->frameForHeader(s);
+        double top;
+        if (header.height() > 0)
+            top = header.top();
+        else if (layout_->itemCount(s) > 0)
+            top = layout_->frameForItem({s, 0}).top();
+        else
+            continue;
+        if (point.y() >= top)
+            section = s;
+    }
+    if (!section)
+        return std::nullopt;
+    int end = layout_->itemCount(*section);
+    if (moving_ && moving_->section == *section)
+        end -= 1; // the moved item leaves its place first
+    return IndexPath{*section, std::max(end, 0)};
+}
+
+void CollectionView::updateInteractiveMovementTargetPosition(const QPointF& point)
+{
+    if (!moving_)
+        return;
+    if (CollectionViewCell* cell = visible_.value(*moving_)) {
+        QRectF f = cell->frame();
+        f.moveCenter(point);
+        Animation::performWithoutAnimation([&] { cell->setFrame(f); });
+    }
+    if (auto to = targetAt(point))
+        target_ = to;
+}
+
+void CollectionView::endInteractiveMovement()
+{
+    if (!moving_)
+        return;
+    const IndexPath from = *moving_, to = target_.value_or(from);
+    moving_.reset();
+    target_.reset();
+    if (!(from == to))
+        if (auto* source = dataSource_.get())
+            source->moveItem(this, from, to);
+    reloadData();
+}
+
+void CollectionView::cancelInteractiveMovement()
+{
+    if (!moving_)
+        return;
+    moving_.reset();
+    target_.reset();
+    reloadData();
+}
+
 void CollectionView::scrollToItem(const IndexPath& p, ScrollPosition position, bool animated)
 {
     if (dirty_)

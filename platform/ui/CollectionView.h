@@ -46,6 +46,19 @@ public:
     QList<IndexPath> indexPathsForVisibleItems() const { return visible_.keys(); }
     std::optional<IndexPath> indexPathForItemAt(const QPointF& contentPoint) const;
 
+    // Moving an item by hand (usually driven by a long press): begin picks
+    // the item up when the data source lets it move; each update puts the
+    // cell's centre at the point (content coordinates) and aims at the item
+    // under it, or at the end of the section the point is in; end hands the
+    // move to the data source and shows the new order; cancel puts the item
+    // back.
+    bool beginInteractiveMovementForItem(const IndexPath& indexPath);
+    void updateInteractiveMovementTargetPosition(const QPointF& contentPoint);
+    void endInteractiveMovement();
+    void cancelInteractiveMovement();
+    std::optional<IndexPath> movingItem() const { return moving_; }
+    std::optional<IndexPath> movementTarget() const { return target_; }
+
 protected:
     void contentChanged() override;
     void tapped(const QPointF& contentPoint) override;
@@ -53,6 +66,7 @@ protected:
 private:
     void layoutCells();
     void recycle(CollectionViewCell* cell);
+    std::optional<IndexPath> targetAt(const QPointF& contentPoint) const;
 
     FlowLayout* layout_;
     WeakDelegate<CollectionViewDataSource> dataSource_;
@@ -65,6 +79,8 @@ private:
     bool inLayout_ = false;
     bool dirty_ = true;
     QSizeF preparedFor_;
+    std::optional<IndexPath> moving_;
+    std::optional<IndexPath> target_;
 };
 
 } // namespace kit

@@ -23,6 +23,11 @@ public:
     // A view shown as the section's header when the layout gives it a size
     // (the collection view takes it over).
     virtual View* viewForHeader(CollectionView*, int section) { return nullptr; }
+    // Interactive movement: whether an item may be picked up, and the
+    // finished move of one item to its new place (the data source changes
+    // its data; the collection view then shows the new order).
+    virtual bool canMoveItem(CollectionView*, const IndexPath&) { return false; }
+    virtual void moveItem(CollectionView*, const IndexPath& from, const IndexPath& to) {}
 };
 
 // Reports of a collection view and, for a flow layout, sizes per item and

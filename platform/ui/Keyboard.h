@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "platform/core/NotificationCenter.h"
-
-class QWidget;
+#include "platform/ui/View.h"
 
 namespace kit {
 
-class View;
 
 // The simulated soft keyboard. A desktop has no soft keyboard, so when a
 // text input becomes first responder the kit slides a keyboard panel up at

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
 #include <QFont>
@@ -11,7 +12,6 @@ namespace kit {
 
 class Button;
 class Label;
-class NavigationItem;
 
 // The bar of a navigation controller: 64 points (a 20-point status area and
 // 44 for the items), background image or colour, the top screen's title or

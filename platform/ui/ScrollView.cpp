@@ -426,6 +426,14 @@ void ScrollView::mouseMoveEvent(QMouseEvent* e)
     applyOffset(to);
 }
 
+void ScrollView::cancelTouch()
+{
+    if (!touching_ || dragging_)
+        return;
+    touching_ = false;
+    touchCancelled();
+}
+
 void ScrollView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (!touching_) {

@@ -68,6 +68,9 @@ public:
 
     // A finger is down on the content / moving it / the content decelerates.
     bool isTracking() const { return touching_; }
+    // Lets go of a touch that has not started a drag, so that no tap comes
+    // of it (a recogniser has taken the touch over).
+    void cancelTouch();
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
     // An animated offset (from code) is under way.

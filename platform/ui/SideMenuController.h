@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
 
 namespace kit {
-
-class View;
 
 // A centre screen with a menu on its left. Opening slides the centre to
 // the right until only leftSize points of it stay visible, revealing the

@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 
-class QWidget;
 
 namespace kit {
 

@@ -78,6 +78,36 @@ void TextField::setClearButtonMode(ClearButtonMode mode)
                                  || (mode == ClearButtonMode::WhileEditing && isFirstResponder()));
 }
 
+void TextField::setKeyboardType(KeyboardType type)
+{
+    keyboardType_ = type;
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    switch (type) {
+    case KeyboardType::NumberPad:
+        hints = Qt::ImhDigitsOnly;
+        break;
+    case KeyboardType::DecimalPad:
+        hints = Qt::ImhFormattedNumbersOnly;
+        break;
+    case KeyboardType::PhonePad:
+        hints = Qt::ImhDialableCharactersOnly;
+        break;
+    case KeyboardType::Email:
+        hints = Qt::ImhEmailCharactersOnly;
+        break;
+    case KeyboardType::Default:
+        break;
+    }
+    edit_->setInputMethodHints(hints);
+}
+
+Qt::Alignment TextField::textAlignment() const { return edit_->alignment() & Qt::AlignHorizontal_Mask; }
+
+void TextField::setTextAlignment(Qt::Alignment horizontal)
+{
+    edit_->setAlignment((horizontal & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
 bool TextField::isSecureTextEntry() const { return edit_->echoMode() == QLineEdit::Password; }
 void TextField::setSecureTextEntry(bool on) { edit_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
 

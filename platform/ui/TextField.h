@@ -22,6 +22,9 @@ public:
     enum class BorderStyle { None, Line, RoundedRect };
     enum class ClearButtonMode { Never, WhileEditing, Always };
     enum class ReturnKey { Default, Go, Search, Send, Done, Next };
+    // The kind of keyboard the field asks for. On the desktop it is a hint to
+    // the input method; typing is not filtered.
+    enum class KeyboardType { Default, NumberPad, DecimalPad, PhonePad, Email };
 
     explicit TextField(QWidget* parent = nullptr);
     explicit TextField(const QRectF& frame, QWidget* parent = nullptr);
@@ -41,6 +44,10 @@ public:
     void setClearButtonMode(ClearButtonMode mode);
     ReturnKey returnKey() const { return returnKey_; }
     void setReturnKey(ReturnKey key) { returnKey_ = key; }
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type);
+    Qt::Alignment textAlignment() const;
+    void setTextAlignment(Qt::Alignment horizontal);
     bool isSecureTextEntry() const;
     void setSecureTextEntry(bool on);
 
@@ -72,6 +79,7 @@ private:
     BorderStyle border_ = BorderStyle::None;
     ClearButtonMode clearMode_ = ClearButtonMode::Never;
     ReturnKey returnKey_ = ReturnKey::Default;
+    KeyboardType keyboardType_ = KeyboardType::Default;
     WeakDelegate<TextFieldDelegate> delegate_;
     bool changingFocus_ = false;
     static QPointer<TextField> current_;

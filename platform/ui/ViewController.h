@@ -38,7 +38,7 @@ public:
     ~ViewController() override;
 
     View* view();
-    bool isViewLoaded() const { return view_ != nullptr; }
+    bool isViewLoaded() const { return !view_.isNull(); }
     void setView(View* view);
 
     QString title() const { return title_; }

@@ -124,7 +124,12 @@ TEST_F(HomeListTest, HotListShowsRecommendedRoomsUnderTheBannerAndItsLoadMoreOnl
 
 TEST_F(HomeListTest, TileCellsByPosition)
 {
+    pageCounts[1] = 0; // the list's own first replies bring no rooms...
     auto* list = show<KTStockController>();
+    // ...and land before the tiles are set by hand (setLists appends).
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) >= 2 && !list->isHeaderRefreshing(); }));
+    settle();
+    ASSERT_TRUE(list->bases().isEmpty());
     list->setLists(KTPlayModel::schema().listFromJson(rooms("x", 3)));
     kit::CollectionView* grid = list->collectionView();
     struct Case {

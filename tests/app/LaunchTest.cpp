@@ -184,8 +184,8 @@ TEST_F(LaunchTest, RetriesBackOffUpToAMinute)
     for (int i = 0; i < 7; ++i) {
         ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->isRetryingGuestAccount(); }, 20));
         delays << delegate_->guestRetryDelay();
+        // The attempt starts; its refusal may already arrive within this step.
         kit::Clock::advance(delegate_->guestRetryDelay());
-        EXPECT_FALSE(delegate_->isRetryingGuestAccount()); // the attempt is under way
     }
     EXPECT_EQ(delays, QList<double>({2, 4, 8, 16, 32, 60, 60}));
 }

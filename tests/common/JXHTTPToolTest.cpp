@@ -2,42 +2,21 @@
 #include "platform/core/ModelMapper.h"
 #include "standin/Standin.h"
 #include "standin/UserApi.h"
+#include "tests/support/HttpOutcome.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
 
 using kit::HttpError;
 using standin::ScriptedReply;
+using Outcome = testing_support::HttpOutcome;
 using testing_support::waitUntil;
 
 namespace {
-
-struct Outcome {
-    bool done = false;
-    bool onMainThread = true;
-    std::optional<QJsonValue> value;
-    std::optional<HttpError> error;
-
-    JXHTTPTool::Success success()
-    {
-        return [this](const QJsonValue& v) { note(); value = v; };
-    }
-    JXHTTPTool::Failure failure()
-    {
-        return [this](const HttpError& e) { note(); error = e; };
-    }
-    void note()
-    {
-        done = true;
-        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
-    }
-    bool wait() { return waitUntil([this] { return done; }, 10); }
-};
 
 class JXHTTPToolTest : public ::testing::Test {
 protected:

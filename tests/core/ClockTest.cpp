@@ -114,3 +114,22 @@ TEST(MainQueue, AsyncWithAGoneContextIsDropped)
     testing_support::waitUntil([] { return false; }, 0.05);
     EXPECT_FALSE(ran);
 }
+
+TEST(Clock, PendingTimersKeepTheirDistanceAcrossASwitchOfTimeLines)
+{
+    QObject owner;
+    int fired = 0;
+    {
+        testing_support::VirtualClock vc(5000.0);
+        Timer::singleShot(0.05, &owner, [&] { ++fired; });
+        Clock::advance(0.01);
+    }
+    // Back on real time the timer is due 0.04 s from now, not at a virtual moment.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return fired == 1; }, 2.0));
+
+    testing_support::VirtualClock first(1000.0);
+    Timer::singleShot(1.0, &owner, [&] { ++fired; });
+    Clock::useVirtualTime(9000.0); // a fresh virtual time line
+    Clock::advance(1.0);
+    EXPECT_EQ(fired, 2);
+}

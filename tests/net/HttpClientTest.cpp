@@ -3,6 +3,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpTask.h"
 #include "standin/Standin.h"
+#include "tests/support/HttpOutcome.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -15,33 +16,10 @@
 using kit::HttpClient;
 using kit::HttpError;
 using standin::ScriptedReply;
+using Outcome = testing_support::HttpOutcome;
 using testing_support::waitUntil;
 
 namespace {
-
-struct Outcome {
-    bool done = false;
-    int calls = 0;
-    bool onMainThread = true;
-    std::optional<QJsonValue> value;
-    std::optional<HttpError> error;
-
-    HttpClient::Success success()
-    {
-        return [this](const QJsonValue& v) { note(); value = v; };
-    }
-    HttpClient::Failure failure()
-    {
-        return [this](const HttpError& e) { note(); error = e; };
-    }
-    void note()
-    {
-        ++calls;
-        done = true;
-        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
-    }
-    bool wait(double seconds = 10) { return waitUntil([this] { return done; }, seconds); }
-};
 
 class HttpClientTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/net/ImageLoader.h"
-#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ImageViewLoading.h"
@@ -30,10 +30,10 @@ public:
 
 } // namespace
 
-TEST(ActivityIndicator, LargeWhiteSpinnerTurnsOnTheKitClockOnlyWhileAnimating)
+TEST(ActivityIndicatorView, LargeWhiteSpinnerTurnsOnTheKitClockOnlyWhileAnimating)
 {
     testing_support::VirtualClock clock;
-    ActivityIndicator spinner(ActivityIndicator::Style::WhiteLarge);
+    ActivityIndicatorView spinner(ActivityIndicatorView::Style::WhiteLarge);
     EXPECT_EQ(spinner.frame().size(), QSizeF(37, 37));
     EXPECT_TRUE(spinner.isViewHidden());
     spinner.startAnimating();
@@ -41,10 +41,10 @@ TEST(ActivityIndicator, LargeWhiteSpinnerTurnsOnTheKitClockOnlyWhileAnimating)
     Clock::setTracking(true); // it keeps turning while the user scrolls
     Clock::advance(0.5);
     Clock::setTracking(false);
-    EXPECT_EQ(spinner.phase(), 6);
+    EXPECT_EQ(spinner.step(), 6);
     spinner.stopAnimating();
     Clock::advance(1.0);
-    EXPECT_EQ(spinner.phase(), 6);
+    EXPECT_EQ(spinner.step(), 6);
     EXPECT_TRUE(spinner.isViewHidden());
 }
 

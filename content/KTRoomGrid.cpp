@@ -1,0 +1,44 @@
+#include "content/KTRoomGrid.h"
+
+#include "content/KTHomeBaseCell.h"
+#include "content/KTHomeBaseRightCell.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/FlowLayout.h"
+#include "platform/ui/Screen.h"
+
+kit::CollectionView* KTRoomGrid::make(const QRectF& frame, kit::CollectionViewDataSource* dataSource,
+                                      kit::CollectionViewDelegate* delegate)
+{
+    const QSizeF screen = kit::Screen::mainSize();
+    auto* layout = new kit::FlowLayout;
+    layout->setItemSize(QSizeF((screen.width() - 0.01) / 2, 180));
+    layout->setMinimumLineSpacing(5);
+    layout->setMinimumInteritemSpacing(0.01);
+    layout->setEstimatedItemSize(QSizeF(10, 10));
+    auto* grid = new kit::CollectionView(frame, layout);
+    grid->setBackgroundColor(Qt::white);
+    grid->setContentInset(QMarginsF(0, 0, 0, 10));
+    grid->setAlwaysBounceVertical(true);
+    grid->registerCell("Cell", [](const QString&) { return new KTHomeBaseCell; });
+    grid->registerCell("CellRight", [](const QString&) { return new KTHomeBaseRightCell; });
+    grid->setDataSource(dataSource);
+    grid->setDelegate(delegate);
+    return grid;
+}
+
+kit::CollectionViewCell* KTRoomGrid::cellForItem(kit::CollectionView* grid, const kit::IndexPath& indexPath,
+                                                 const QList<KTPlayModel>& tiles)
+{
+    // Even positions are the left column, odd ones the right.
+    const bool left = indexPath.item() % 2 == 0;
+    auto* cell = static_cast<KTHomeBaseCell*>(grid->dequeueReusableCell(left ? "CellRight" : "Cell", indexPath));
+    if (indexPath.item() < tiles.size())
+        cell->setModel(tiles.at(indexPath.item()));
+    return cell;
+}
+
+void KTRoomGrid::evenOut(QList<KTPlayModel>& tiles)
+{
+    if (tiles.size() % 2 == 1)
+        tiles.append(KTPlayModel{});
+}
