@@ -95,6 +95,8 @@ KTPlayController::~KTPlayController()
     }
     if (socket_)
         socket_->close();
+    if (rollViewColor_)
+        rollViewColor_->invalidate();
 }
 
 QJsonValue KTPlayController::webcastid() const { return socket_ ? socket_->webcastid() : QJsonValue(); }
@@ -230,7 +232,18 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
     case KTRoomReaction::ErrorMessage:
         HUDHelper::showError(message.text);
         break;
+    case KTRoomReaction::GiftReceived:
+        receiveLiwu(message.body);
+        break;
     case KTRoomReaction::Alert: {
+        if (message.type == QLatin1String("gifts") && message.code == 0) {
+            YouKe(message.body);
+            break;
+        }
+        if (message.type == QLatin1String("gifts") && message.code == 3) {
+            zhuanshiEnough(message.body);
+            break;
+        }
         auto* alert = new kit::AlertController(KTRoomMessage::alertTitle(), message.text,
                                                kit::AlertController::Style::Alert);
         alert->addAction(KTRoomMessage::alertAction(), kit::AlertAction::Style::Cancel);
@@ -298,6 +311,7 @@ void KTPlayController::IsZhibo()
 
     setupHeaderIcon();
     // The spinner stays above everything the room lays over the picture.
+    giftBg();
     if (activityIndicatorView_)
         view()->bringSubviewToFront(activityIndicatorView_);
 }
@@ -330,10 +344,9 @@ void KTPlayController::setupUI()
     closeButton_->addAction(this, kit::Control::TouchUpInside,
                             [this](kit::Control* c) { buttonPressed(qobject_cast<kit::Button*>(c)); });
 
-    // The gift and red-packet buttons get their actions with the gift panel
-    // and the red packets.
     giftButton_ = makeButton(QRectF(w / 2 - 20, 0, 40, 40));
     giftButton_->setBackgroundImage(kit::Image::named(QStringLiteral("gift")));
+    giftButton_->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { gift(); });
 
     chatButton_ = makeButton(QRectF(20, 0, 40, 40));
     chatButton_->setBackgroundImage(kit::Image::named(QStringLiteral("anchor_msg")));
@@ -784,6 +797,7 @@ void KTPlayController::commentTableViewTouchInSide()
     }
     kit::TableView* table = chatTableView();
     kit::Animation::animate(0.5, [table] { table->setViewHidden(false); }, {}, this);
+    closeGiftPanel();
     kit::View* row = bottomBtnsBg();
     QRectF f = row->frame();
     f.moveTop(screenHeight() - 40);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/ZXRollView.h"
 #include "live/KTChatModel.h"
+#include "live/KTParentsButton.h"
 #include "live/KTDetail.h"
 #include "live/KTRoomConnection.h"
 #include "platform/media/LivePlayerListener.h"
@@ -50,7 +52,8 @@ class KTPlayController : public kit::ViewController,
                          public kit::LivePlayerListener,
                          public kit::TableViewDataSource,
                          public kit::TableViewDelegate,
-                         public kit::TextFieldDelegate {
+                         public kit::TextFieldDelegate,
+                         public ZXRollViewDelegate {
     Q_OBJECT
 public:
     explicit KTPlayController(QObject* parent = nullptr);
@@ -187,6 +190,45 @@ public:
 
     static QColor followBlue() { return QColor(58, 88, 153); }
 
+    // ---- The gift panel, sending and receiving gifts.
+    // The panel getter: builds the panel on first use, then on every use
+    // shows the balance controls to a full user (and asks for the balance
+    // again) or hides them.
+    kit::View* giftBg();
+    bool isGiftPanelOpen() const { return giftPanelOpen_; }
+    void gift(); // opens the panel
+    kit::View* frist();
+    kit::View* second();
+    kit::Button* songchu();
+    ZXRollView* rollViewColor();
+    KTParentsButton* appview() const { return appview_; }
+    KTParentsButton* selectedButton() const { return selectedButton_; }
+    kit::Button* money() const { return money_; }
+    kit::ImageView* diamoImageView() const { return diamoImageView_; }
+    kit::Label* moreLabel() const { return moreLabel_; }
+    QString chargeDiamo() const { return chargeDiamo_; }
+    QString balance() const { return balance_; }
+    kit::ImageView* cachesImageView();
+    void fashionButtonPressed(KTParentsButton* button);
+    void fashionButtonPressed1(KTParentsButton* button);
+    void songchusongchu();
+    void sendGift();
+    void loadMoneyCount();
+    void chongzhiClick(kit::Button* button = nullptr);
+    void buyDiamo(const QString& price, const QString& diamo);
+    void cancelClick();
+    void YouKe(const QJsonObject& message);
+    void zhuanshiEnough(const QJsonObject& message);
+    void receiveLiwu(const QJsonObject& message);
+    void paresents(const QString& text, const QString& idCard, const QImage& imageName, const kit::Image& giftImage,
+                   const QString& xznum, const QJsonObject& dict);
+    void starAnimtion(const QString& text);
+
+    // ZXRollViewDelegate
+    long numberOfItemsInRollView(ZXRollView* rollView) override;
+    void rollViewSetViewForRollViewAtIndex(ZXRollView* rollView, kit::View* container, long index) override;
+    void rollViewDidTapItemAtIndex(ZXRollView* rollView, long index) override;
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -234,6 +276,27 @@ private:
     QPointer<kit::TextField> textField_;
     QPointer<kit::Button> sendBtn_;
     QPointer<kit::View> redView_;
+
+    // Gift panel.
+    void buildGiftPanel();
+    void placeBalanceControls(double gap);
+    void closeGiftPanel();
+    QPointer<kit::View> giftBg_;
+    QPointer<ZXRollView> rollViewColor_;
+    QPointer<kit::View> frist_, second_;
+    QPointer<KTParentsButton> appview_;
+    QPointer<KTParentsButton> selectedButton_;
+    QPointer<KTParentsButton> selectedButton1_;
+    QPointer<kit::Button> money_;
+    QPointer<kit::ImageView> diamoImageView_;
+    QPointer<kit::Label> moreLabel_;
+    QPointer<kit::Button> songchu_;
+    QPointer<kit::Label> chargeLabel_;
+    QPointer<kit::View> buyBgView_;
+    QPointer<kit::ImageView> cachesImageView_;
+    QString chargeDiamo_;
+    QString balance_;
+    bool giftPanelOpen_ = false;
 
     // Red packets.
     QPointer<kit::TextField> redMoneyTextField_, redCountTextField_;

@@ -3,6 +3,7 @@
 #include "standin/AccountApi.h"
 #include "standin/ContentApi.h"
 #include "standin/GoLiveApi.h"
+#include "standin/GiftApi.h"
 #include "standin/UserApi.h"
 
 #include "platform/core/Json.h"
@@ -18,6 +19,7 @@ Standin::Standin(QObject* parent)
     ContentApi::install(*api_, data_, pictures_);
     GoLiveApi::install(*api_, data_);
     AccountApi::install(*api_, data_);
+    GiftApi::install(*api_, data_);
     connectRoomServer();
 }
 

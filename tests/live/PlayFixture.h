@@ -53,6 +53,10 @@ protected:
         api.route("Api/Focus/addUserRooms", [this](const standin::HttpRequest&) {
             return standin::HttpReply::envelope(followCode);
         });
+        // The gift panel asks for the balance of a full user.
+        api.route("Api/User/getbalance", [this](const standin::HttpRequest&) {
+            return standin::HttpReply::envelope(balanceCode, QJsonObject{{"veltoramoney", "100"}, {"balance", "12"}});
+        });
         qputenv("VELTORA_API_BASEURL", api.baseUrl().toUtf8());
         AppConfig::reload();
 
@@ -202,6 +206,7 @@ protected:
     standin::ApiServer api;
     QTcpServer silent;
     int followCode = 200;
+    int balanceCode = 200;
     std::unique_ptr<kit::Window> window;
     kit::ViewController* root = nullptr;
     QPointer<KTPlayController> screen;

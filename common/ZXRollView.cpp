@@ -1,0 +1,253 @@
+#include "common/ZXRollView.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <cmath>
+
+ZXRollView::ZXRollView(QWidget* parent) : kit::View(parent) { createComponent(); }
+
+ZXRollView::ZXRollView(const QRectF& frame, QWidget* parent) : kit::View(frame, parent) { createComponent(); }
+
+ZXRollView::~ZXRollView() = default;
+
+void ZXRollView::createComponent()
+{
+    setClipsToBounds(true);
+    setUserInteractionEnabled(false);
+    setAutoRollingTimeInterval(3.0);
+    setBackgroundColor(QColor(239, 239, 244));
+
+    auto* scroll = new kit::ScrollView;
+    scroll->setShowsHorizontalScrollIndicator(false);
+    scroll->setShowsVerticalScrollIndicator(false);
+    scroll->setPagingEnabled(true);
+    scroll->setDelegate(this);
+    scroll->setViewHidden(true);
+    scroll->setBackgroundColor(QColor(0, 0, 0, 0));
+    addSubview(scroll);
+    scrollView_ = scroll;
+
+    auto* dots = new kit::PageControl;
+    dots->setUserInteractionEnabled(false);
+    addSubview(dots);
+    pageControlColor_ = dots;
+
+    kit::TapGestureRecognizer::attach(this, this, [this] { tapped(); });
+    // Ticks in every run-loop mode, also while a list is dragged.
+    timer_ = kit::Timer::repeating(kTickPeriod, this, [this] { timerTicking(); }, kit::RunLoopMode::Common);
+}
+
+void ZXRollView::setAutoRollingTimeInterval(double seconds)
+{
+    if (seconds >= 1.599998950958252 && seconds <= 6.000000953674316)
+        autoRollingTimeInterval_ = seconds;
+}
+
+void ZXRollView::setInteritemSpacing(double spacing)
+{
+    interitemSpacing_ = spacing;
+    reSetFrame();
+}
+
+void ZXRollView::setIndicatorToBottomSpacing(double spacing)
+{
+    indicatorToBottomSpacing_ = spacing;
+    reSetFrame();
+}
+
+void ZXRollView::setHideIndicatorForSinglePage(bool on)
+{
+    hideIndicatorForSinglePage_ = on;
+    if (pageControlColor_)
+        pageControlColor_->setHidesForSinglePage(on);
+}
+
+void ZXRollView::setPageIndicatorColor(const QColor& color)
+{
+    pageIndicatorColor_ = color;
+    if (pageControlColor_)
+        pageControlColor_->setPageIndicatorTintColor(color);
+}
+
+void ZXRollView::setCurrentPageIndicatorColor(const QColor& color)
+{
+    currentPageIndicatorColor_ = color;
+    if (pageControlColor_)
+        pageControlColor_->setCurrentPageIndicatorTintColor(color);
+}
+
+kit::ImageView* ZXRollView::createImageView() const
+{
+    auto* v = new kit::ImageView;
+    v->setContentMode(imageContentMode_);
+    v->setClipsToBounds(true);
+    return v;
+}
+
+void ZXRollView::setCurrentPage(long page)
+{
+    currentPage_ = page;
+    if (pageControlColor_)
+        pageControlColor_->setCurrentPage(int(page));
+}
+
+void ZXRollView::setNumberOfPages(long pages)
+{
+    numberOfPages_ = pages;
+    if (pageControlColor_)
+        pageControlColor_->setNumberOfPages(int(std::max(0L, pages)));
+}
+
+void ZXRollView::layoutSubviews() { reSetFrame(); }
+
+void ZXRollView::reSetFrame()
+{
+    if (!scrollView_)
+        return;
+    wSelf_ = frame().width();
+    hSelf_ = frame().height();
+    wScrollView_ = wSelf_ + interitemSpacing_;
+    scrollView_->setFrame(QRectF(0, 0, wScrollView_, hSelf_));
+    scrollView_->setContentSize(QSizeF(rollViews_.size() * wScrollView_, hSelf_));
+    for (int i = 0; i < rollViews_.size(); ++i) {
+        rollViews_[i]->setFrame(QRectF(i * wScrollView_, 0, wSelf_, hSelf_));
+        if (rollViews_[i]->parentWidget() != scrollView_->contentView())
+            scrollView_->addSubview(rollViews_[i]);
+    }
+    scrollView_->setContentOffset(QPointF(wScrollView_, 0), false);
+    const double indicatorHeight = 7;
+    if (pageControlColor_)
+        pageControlColor_->setFrame(
+            QRectF(0, hSelf_ - indicatorToBottomSpacing_ - indicatorHeight, wSelf_, indicatorHeight));
+}
+
+void ZXRollView::reloadViews()
+{
+    if (invalidated_ || !delegate_)
+        return;
+    counting_ = false;
+    const long n = delegate_->numberOfItemsInRollView(this);
+    setNumberOfPages(n);
+    if (n == 1 && hideIndicatorForSinglePage_)
+        scrollView_->setScrollEnabled(false);
+    for (kit::View* v : rollViews_) {
+        // What a container shows belongs to the data source: let go of it.
+        for (kit::View* content : v->subviews())
+            content->removeFromSuperview();
+        v->removeFromSuperview();
+        v->deleteLater();
+    }
+    rollViews_.clear();
+    if (n >= 1) {
+        for (long i = 0; i < n + 2; ++i) {
+            auto* container = new kit::View;
+            container->setClipsToBounds(true);
+            rollViews_.append(container);
+        }
+        reSetFrame();
+        setCurrentPage(0);
+        refreshViews();
+        cycleCounter_ = 0;
+        counting_ = true;
+        scrollView_->setViewHidden(false);
+        setUserInteractionEnabled(true);
+    } else {
+        scrollView_->setViewHidden(true);
+        setUserInteractionEnabled(false);
+    }
+}
+
+void ZXRollView::refreshViews()
+{
+    ZXRollViewDelegate* d = delegate_.get();
+    const long n = numberOfPages_;
+    const long c = currentPage_;
+    if (!d || n < 1 || rollViews_.size() < c + 3)
+        return;
+    d->rollViewSetViewForRollViewAtIndex(this, rollViews_[c], (c - 1 + n) % n);
+    d->rollViewSetViewForRollViewAtIndex(this, rollViews_[c + 1], c);
+    d->rollViewSetViewForRollViewAtIndex(this, rollViews_[c + 2], (c + 1) % n);
+}
+
+void ZXRollView::scrollViewDidScroll(kit::ScrollView* scroll)
+{
+    const long n = numberOfPages_;
+    if (n < 1 || wScrollView_ <= 0 || invalidated_)
+        return;
+    const double w = wScrollView_;
+    const double x = scroll->contentOffset().x();
+    // Our scroll view ends a running slide when the offset is set in code:
+    // jump to the twin slot once the slide has come to rest there.
+    if (scroll->isScrollAnimating())
+        ;
+    else if (x < 0.5 * w)
+        scroll->setContentOffset(QPointF(x + n * w, 0), false);
+    else if (x >= (n + 0.5) * w)
+        scroll->setContentOffset(QPointF(x - n * w, 0), false);
+    const double x2 = scroll->contentOffset().x();
+    const long page = long((x2 - 0.5 * w) / w);
+    if (page != currentPage_ && page >= 0 && page < n) {
+        setCurrentPage(page);
+        refreshViews();
+    }
+}
+
+// A slide that came to rest: wrap if it ended on a twin slot.
+void ZXRollView::scrollViewDidEndScrollingAnimation(kit::ScrollView* scroll) { scrollViewDidScroll(scroll); }
+void ZXRollView::scrollViewDidEndDecelerating(kit::ScrollView* scroll) { scrollViewDidScroll(scroll); }
+
+void ZXRollView::scrollViewWillBeginDragging(kit::ScrollView*) { counting_ = false; }
+
+void ZXRollView::scrollViewDidEndDragging(kit::ScrollView*, bool)
+{
+    cycleCounter_ = 0;
+    counting_ = true;
+}
+
+void ZXRollView::timerTicking()
+{
+    const long n = numberOfPages_;
+    if (invalidated_ || !viewWindow() || !counting_ || !autoRolling_ || n < 1 || scrollView_->isDragging()
+        || rollViews_.size() != n + 2) {
+        cycleCounter_ = 0;
+        return;
+    }
+    if (n == 1 && hideIndicatorForSinglePage_) {
+        cycleCounter_ = 0;
+        return;
+    }
+    if (kit::Clock::now() < pausedUntil_)
+        return;
+    if (cycleCounter_ * kTickPeriod >= autoRollingTimeInterval_ - 1e-9) {
+        cycleCounter_ = 0;
+        // The next tick comes a quarter second from now.
+        pausedUntil_ = kit::Clock::now() + 0.25 - 1e-9;
+        scrollView_->setContentOffset(QPointF(wScrollView_ * (currentPage_ + 2), 0), true);
+    } else {
+        cycleCounter_ += 1;
+    }
+}
+
+void ZXRollView::tapped()
+{
+    if (invalidated_)
+        return;
+    if (ZXRollViewDelegate* d = delegate_.get())
+        d->rollViewDidTapItemAtIndex(this, currentPage_);
+}
+
+void ZXRollView::invalidate()
+{
+    invalidated_ = true;
+    if (timer_) {
+        timer_->invalidate();
+        timer_->deleteLater();
+        timer_ = nullptr;
+    }
+    if (scrollView_)
+        scrollView_->setDelegate(nullptr);
+    delegate_.set(nullptr);
+}

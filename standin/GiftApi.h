@@ -1,0 +1,28 @@
+#pragma once
+
+namespace standin {
+
+class ApiServer;
+class SampleData;
+
+// The routes of the room's gift panel: the account's balances and buying
+// diamonds from the money balance. Every reply is the envelope
+// {"code": ..., "result": ...}; a missing, unknown or expired token is
+// answered with kCodeBadToken, a purchase a rule refuses (no positive whole
+// number of diamonds, not enough money) with kCodeRefused.
+//
+// Diamonds are the sample data's own; the money balance (yuan) is kept here
+// per account, starting from the account's "balance" field.
+class GiftApi {
+public:
+    static constexpr const char* kBalancePath = "Api/User/getbalance";
+    static constexpr const char* kBuyWithMoneyPath = "Api/User/moneyBydiamond";
+    static constexpr int kCodeRefused = 300;
+    static constexpr int kCodeBadToken = 401;
+    // Diamonds per yuan, as the store's products price them (36 for 6).
+    static constexpr int kDiamondsPerYuan = 6;
+
+    static void install(ApiServer& server, SampleData& data);
+};
+
+} // namespace standin

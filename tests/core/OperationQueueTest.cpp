@@ -1,0 +1,62 @@
+#include "platform/core/OperationQueue.h"
+#include "tests/support/TestSupport.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records its start and finishes only when told to.
+class Step : public kit::Operation {
+public:
+    Step(QString name, QStringList* log, QMutex* mutex) : name_(std::move(name)), log_(log), mutex_(mutex) {}
+    void start() override
+    {
+        QMutexLocker lock(mutex_);
+        log_->append((isCancelled() ? "skip " : "start ") + name_);
+        if (isCancelled()) {
+            lock.unlock();
+            setFinished(true);
+            return;
+        }
+        setExecuting(true);
+    }
+    void finish() { setFinished(true); }
+
+private:
+    QString name_;
+    QStringList* log_;
+    QMutex* mutex_;
+};
+
+} // namespace
+
+TEST(OperationQueueTest, RunsOneAtATimeInOrderAndSkipsCancelledOnes)
+{
+    QStringList log;
+    QMutex mutex;
+    auto logged = [&] {
+        QMutexLocker lock(&mutex);
+        return log;
+    };
+    kit::OperationQueue queue("test");
+    auto a = std::make_shared<Step>("a", &log, &mutex);
+    auto b = std::make_shared<Step>("b", &log, &mutex);
+    auto c = std::make_shared<Step>("c", &log, &mutex);
+    queue.addOperation(a);
+    queue.addOperation(b);
+    queue.addOperation(c);
+    b->cancel();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return logged().size() == 1; }));
+    testing_support::waitUntil([] { return false; }, 0.1);
+    // a has not finished: nothing else starts.
+    EXPECT_EQ(logged(), QStringList{"start a"});
+    EXPECT_TRUE(a->isExecuting());
+    a->finish();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return logged().size() == 3; }));
+    EXPECT_EQ(logged(), (QStringList{"start a", "skip b", "start c"}));
+    EXPECT_EQ(queue.operationCount(), 1);
+    c->finish();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return queue.operationCount() == 0; }));
+}

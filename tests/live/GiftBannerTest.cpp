@@ -1,0 +1,153 @@
+#include "live/AnimOperationManager.h"
+#include "live/PresentView.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
+#include "tests/support/TestSupport.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The shared banner queue feeding a plain 375 x 667 room view, on the
+// virtual clock.
+class GiftBannerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager()->resetForTesting();
+        room = std::make_unique<kit::View>(QRectF(0, 0, 375, 667));
+    }
+    void TearDown() override
+    {
+        // Let every banner of this test go on this test's clock.
+        for (int i = 0; i < 20 && (manager()->queue1()->operationCount() || manager()->queue2()->operationCount()); ++i) {
+            kit::Clock::advance(2.5);
+            testing_support::waitUntil([] { return false; }, 0.05);
+        }
+        room.reset();
+        manager()->resetForTesting();
+    }
+
+    static AnimOperationManager* manager() { return AnimOperationManager::sharedManager(); }
+
+    void feed(const QString& uid, const QString& text)
+    {
+        auto m = GiftModel::create();
+        m->name = "u" + uid;
+        m->giftName = text;
+        m->giftCount = 1;
+        manager()->setParentView(room.get());
+        manager()->cancelOperationWithLastUserID(uid);
+        manager()->animWithUserID(uid, m, [this, uid](bool, qint64 count) { finished << uid + ":" + QString::number(count); });
+    }
+
+    // The banners shown in the room, by their sender's name.
+    PresentView* shown(const QString& name) const
+    {
+        for (kit::View* v : room->subviews())
+            if (auto* b = qobject_cast<PresentView*>(v))
+                if (b->model() && b->model()->name == name)
+                    return b;
+        return nullptr;
+    }
+
+    // Waits for the lane's hop to the main thread, stepping the clock a frame
+    // at a time so that the zero-length slide-in ends.
+    bool waitShown(const QString& name, const QString& counter)
+    {
+        return testing_support::waitUntil([&] {
+            PresentView* b = shown(name);
+            if (b && b->skLabel()->text() == counter)
+                return true;
+            kit::Clock::advance(0.02);
+            return false;
+        }, 10.0);
+    }
+
+    testing_support::VirtualClock clock;
+    std::unique_ptr<kit::View> room;
+    QStringList finished;
+};
+
+TEST_F(GiftBannerTest, OneGiftShowsInItsLaneAndLeavesTwoSecondsLater)
+{
+    feed("7", "1个【鲜花】");
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    const double shownAt = kit::Clock::now();
+    PresentView* b = shown("u7");
+    EXPECT_EQ(b->frame(), QRectF(0, 300, 187.5, 40));
+    EXPECT_EQ(b->giftLabel()->text(), "送了1个【鲜花】");
+    // The counter stands right of the banner and above it.
+    EXPECT_EQ(b->skLabel()->frame(), QRectF(192.5, 280, 50, 30));
+
+    kit::Clock::advance(shownAt + 1.95 - kit::Clock::now());
+    EXPECT_NE(shown("u7"), nullptr);
+    kit::Clock::advance(0.1);
+    EXPECT_EQ(shown("u7"), nullptr);
+    EXPECT_EQ(finished, QStringList{"7:1"});
+    EXPECT_FALSE(manager()->operationCache().contains("7"));
+}
+
+TEST_F(GiftBannerTest, RepeatsOfTheSameGiftCountUpOnOneBanner)
+{
+    feed("7", "1个【点赞】");
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    kit::Clock::advance(1.5);
+    feed("7", "1个【点赞】");
+    EXPECT_EQ(shown("u7")->skLabel()->text(), "X 2");
+    kit::Clock::advance(1.5);
+    feed("7", "1个【点赞】");
+    EXPECT_EQ(shown("u7")->skLabel()->text(), "X 3");
+    EXPECT_EQ(manager()->queue1()->operationCount(), 1);
+
+    // 2.0 s after the third, not after the first.
+    kit::Clock::advance(1.95);
+    EXPECT_NE(shown("u7"), nullptr);
+    kit::Clock::advance(0.1);
+    EXPECT_EQ(shown("u7"), nullptr);
+    EXPECT_EQ(finished, QStringList{"7:3"});
+}
+
+TEST_F(GiftBannerTest, AnotherCountIsAnotherGiftAndQueuesBehind)
+{
+    feed("7", "1个【鲜花】");
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    feed("7", "2个【鲜花】");
+    // The second banner waits in the same lane until the first has gone.
+    EXPECT_EQ(manager()->queue1()->operationCount(), 2);
+    EXPECT_EQ(shown("u7")->giftLabel()->text(), "送了1个【鲜花】");
+    kit::Clock::advance(2.05);
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    EXPECT_EQ(shown("u7")->giftLabel()->text(), "送了2个【鲜花】");
+}
+
+TEST_F(GiftBannerTest, OddAndEvenSendersUseTwoLanesAtOnce)
+{
+    feed("7", "1个【看多】");
+    feed("8", "1个【看空】");
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    ASSERT_TRUE(waitShown("u8", "X 1"));
+    EXPECT_EQ(shown("u7")->frame().y(), 300);
+    EXPECT_EQ(shown("u8")->frame().y(), 240);
+
+    // Two odd senders share a lane: the second waits for the first.
+    feed("9", "1个【掌声】");
+    testing_support::waitUntil([] { return false; }, 0.2);
+    EXPECT_EQ(shown("u9"), nullptr);
+    kit::Clock::advance(2.05);
+    ASSERT_TRUE(waitShown("u9", "X 1"));
+    EXPECT_EQ(shown("u7"), nullptr);
+    EXPECT_EQ(shown("u9")->frame().y(), 300);
+}
+
+TEST_F(GiftBannerTest, AScreenThatGoesTakesItsBannerWithoutStallingTheLane)
+{
+    feed("7", "1个【鲜花】");
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    room = std::make_unique<kit::View>(QRectF(0, 0, 375, 667));
+    // The lane is free at once for the next room.
+    feed("11", "1个【拉菲】");
+    ASSERT_TRUE(waitShown("u11", "X 1"));
+}

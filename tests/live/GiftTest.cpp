@@ -1,0 +1,247 @@
+#include "live/AnimOperationManager.h"
+#include "live/KTGiftCatalogue.h"
+#include "live/PresentView.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/ui/Touch.h"
+#include "tests/live/PlayFixture.h"
+
+TEST(GiftCatalogueTest, TwelveGiftsByTagAndId)
+{
+    struct Row {
+        int tag;
+        const char* id;
+        const char* name;
+        const char* sent;
+        const char* shown;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {0, "101", "鲜花", "2", "3", "xianhua"},       {1, "102", "点赞", "2", "2", "dianzan"},
+        {4, "105", "神算子", "66", "66", "shensuanzi"}, {7, "108", "拉菲", "1800", "1800", "lafei"},
+        {9, "110", "财神庇佑", "180", "180", "caishen"}, {11, "112", "法拉利", "1088", "1088", "paoche"},
+    };
+    ASSERT_EQ(KTGiftCatalogue::count(), 12);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tag);
+        const auto g = KTGiftCatalogue::giftForTag(r.tag);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->giftid, r.id);
+        EXPECT_EQ(g->giftname, QString::fromUtf8(r.name));
+        EXPECT_EQ(g->giftprice, r.sent);
+        EXPECT_EQ(g->priceShown, r.shown);
+        EXPECT_EQ(g->picture, r.picture);
+        EXPECT_EQ(KTGiftCatalogue::giftForId(QString(r.id).toLongLong())->tag, r.tag);
+    }
+    EXPECT_EQ(KTGiftCatalogue::giftForTag(0)->experience, "+30经验值");
+    EXPECT_EQ(KTGiftCatalogue::giftForId(102)->receiptWithCount("5"), "5个【点赞】");
+    EXPECT_TRUE(KTGiftCatalogue::giftForId(112)->receiptText.isEmpty());
+    EXPECT_FALSE(KTGiftCatalogue::giftForTag(12));
+    EXPECT_FALSE(KTGiftCatalogue::giftForId(100));
+    EXPECT_FALSE(KTGiftCatalogue::giftForId(113));
+}
+
+class GiftTest : public PlayFixture {
+protected:
+    void SetUp() override
+    {
+        PlayFixture::SetUp();
+        AnimOperationManager::sharedManager()->resetForTesting();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 20
+                        && (AnimOperationManager::sharedManager()->queue1()->operationCount()
+                            || AnimOperationManager::sharedManager()->queue2()->operationCount());
+             ++i) {
+            kit::Clock::advance(2.5);
+            settle(0.05);
+        }
+        PlayFixture::TearDown();
+        AnimOperationManager::sharedManager()->resetForTesting();
+    }
+
+    void signIn(const QString& type, const QString& nickname = "小明")
+    {
+        KTAccount account;
+        account.token = "tok-viewer";
+        account.type = type;
+        account.nickname = nickname;
+        KTAccountTool::saveAccount(account);
+    }
+
+    KTParentsButton* item(int tag)
+    {
+        kit::View* page = tag < 8 ? screen->frist() : screen->second();
+        for (kit::View* v : page->subviews())
+            if (v->tag() == tag)
+                return qobject_cast<KTParentsButton*>(v);
+        return nullptr;
+    }
+
+    PresentView* banner(const QString& text)
+    {
+        for (kit::View* v : screen->view()->subviews())
+            if (auto* b = qobject_cast<PresentView*>(v))
+                if (b->giftLabel()->text() == text)
+                    return b;
+        return nullptr;
+    }
+};
+
+TEST_F(GiftTest, FullUserSeesTheBalanceAndPicksOneGiftAtATime)
+{
+    signIn("2");
+    openAdmitted();
+    kit::Button* money = screen->money();
+    ASSERT_NE(money, nullptr);
+    ASSERT_TRUE(waitFor([&] { return money->title() == "余额：100"; }));
+    EXPECT_FALSE(money->isViewHidden());
+    EXPECT_EQ(screen->chargeDiamo(), "100");
+    EXPECT_EQ(screen->balance(), "12");
+    // The icon and the mark follow the fitted button.
+    EXPECT_EQ(screen->diamoImageView()->frame().x(), money->frame().width() + 20);
+    EXPECT_EQ(screen->moreLabel()->frame().x(),
+              screen->diamoImageView()->frame().x() + screen->diamoImageView()->frame().width() + 5);
+
+    kit::Touch::tap(screen->giftButton());
+    kit::Clock::advance(0.6);
+    EXPECT_EQ(screen->giftBg()->frame(), QRectF(0, 667 - 280, 375, 280));
+    EXPECT_EQ(screen->bottomBtnsBg()->frame().y(), 667);
+    EXPECT_TRUE(screen->chatTableView()->isViewHidden());
+    EXPECT_FALSE(screen->songchu()->isEnabled());
+
+    // Two rows of four, then one row of four.
+    EXPECT_EQ(screen->frist()->subviews().size(), 8);
+    EXPECT_EQ(screen->second()->subviews().size(), 4);
+    EXPECT_EQ(item(5)->frame(), QRectF(375 / 4.0, 125, 375 / 4.0, 125));
+    EXPECT_EQ(item(10)->frame(), QRectF(2 * 375 / 4.0, 0, 375 / 4.0, 125));
+    EXPECT_EQ(item(0)->labelText(), "3");
+    EXPECT_EQ(item(0)->jingyan(), "+30经验值");
+
+    int posted = 0;
+    const auto observer = kit::NotificationCenter::defaultCenter().observe(
+        QStringLiteral("RECEIVEGIFT"), screen, [&](const kit::Notification&) { ++posted; });
+    screen->fashionButtonPressed(item(0));
+    screen->fashionButtonPressed(item(9));
+    EXPECT_FALSE(item(0)->isMarked());
+    EXPECT_TRUE(item(9)->isMarked());
+    EXPECT_EQ(screen->selectedButton(), item(9));
+    EXPECT_TRUE(screen->songchu()->isEnabled());
+    EXPECT_EQ(posted, 2);
+    kit::NotificationCenter::defaultCenter().remove(observer);
+
+    // A tap on the room closes the panel and disables sending; reopening
+    // clears the old mark but keeps the choice.
+    screen->commentTableViewTouchInSide();
+    kit::Clock::advance(0.6);
+    EXPECT_EQ(screen->giftBg()->frame().y(), 667);
+    EXPECT_FALSE(screen->songchu()->isEnabled());
+    screen->gift();
+    EXPECT_FALSE(item(9)->isMarked());
+    EXPECT_EQ(screen->selectedButton(), item(9));
+}
+
+TEST_F(GiftTest, GuestsAndUnboundAccountsCannotSend)
+{
+    struct Case {
+        const char* type;
+        const char* message;
+    };
+    for (const Case& c : {Case{"1", "游客不能发送礼物"}, Case{"3", "请先绑定手机"}}) {
+        SCOPED_TRACE(c.type);
+        signIn(c.type);
+        const int balanceRequests = api.requestCount("Api/User/getbalance");
+        openAdmitted();
+        // No balance controls and no balance request.
+        EXPECT_TRUE(screen->money()->isViewHidden());
+        EXPECT_FALSE(screen->money()->isEnabled());
+        EXPECT_TRUE(screen->diamoImageView()->isViewHidden());
+        EXPECT_TRUE(screen->moreLabel()->isViewHidden());
+
+        screen->gift();
+        kit::Clock::advance(0.6);
+        screen->fashionButtonPressed(item(1));
+        kit::Touch::tap(screen->songchu());
+        EXPECT_TRUE(hudTexts().contains(QString::fromUtf8(c.message))) << hudTexts().join(",").toStdString();
+        settle(0.3);
+        EXPECT_TRUE(server.framesOfType("gifts").isEmpty());
+        EXPECT_EQ(api.requestCount("Api/User/getbalance"), balanceRequests);
+        screen->buttonPressed();
+        ASSERT_TRUE(dismissed());
+        kit::Clock::advance(1.0);
+    }
+}
+
+TEST_F(GiftTest, SentGiftGoesOutAsOneBinaryFrameAndComesBackAsABanner)
+{
+    signIn("2");
+    openAdmitted();
+    ASSERT_TRUE(waitFor([&] { return screen->money()->title() == "余额：100"; }));
+    screen->gift();
+    kit::Clock::advance(0.6);
+    screen->fashionButtonPressed(item(1));
+    kit::Touch::tap(screen->songchu());
+
+    ASSERT_TRUE(waitFor([&] { return server.framesOfType("gifts").size() == 1; }));
+    const auto frame = server.framesOfType("gifts").first();
+    EXPECT_TRUE(frame.binary);
+    const QJsonObject expected{{"type", "gifts"},  {"touserid", "r1"},   {"webcastid", "w-77"}, {"webcastkey", "1"},
+                               {"giftid", "102"},  {"giftprice", "2"},   {"giftname", "点赞"},  {"xznum", "1"}};
+    EXPECT_EQ(frame.object, expected);
+    // The panel stays open and ready for another.
+    EXPECT_TRUE(screen->songchu()->isEnabled());
+
+    // The room's broadcast: the sender's own balance, then the banner in the
+    // lane of its user id ("u1" reads as no number: the even lane).
+    ASSERT_TRUE(waitStepping([&] { return banner("送了1个【点赞】") != nullptr; }));
+    EXPECT_EQ(screen->money()->title(), "余额：98");
+    EXPECT_EQ(screen->chargeDiamo(), "100");
+    PresentView* b = banner("送了1个【点赞】");
+    EXPECT_EQ(b->nameLabel()->text(), "小明");
+    EXPECT_FALSE(b->giftImageView()->image().isNull());
+    EXPECT_TRUE(b->headImageView()->image().isNull());
+    EXPECT_EQ(b->frame().y(), 240);
+
+    // A second send while it shows counts up on the same banner.
+    kit::Touch::tap(screen->songchu());
+    ASSERT_TRUE(waitStepping([&] { return b->skLabel()->text() == "X 2"; }));
+    EXPECT_TRUE(waitFor([&] { return screen->money()->title() == "余额：96"; }));
+    kit::Clock::advance(2.1);
+    EXPECT_EQ(banner("送了1个【点赞】"), nullptr);
+}
+
+TEST_F(GiftTest, TheRoomRefusesAGiftBeyondTheBalance)
+{
+    signIn("2");
+    openAdmitted();
+    screen->gift();
+    kit::Clock::advance(0.6);
+    screen->fashionButtonPressed(item(7)); // 1800 diamonds
+    kit::Touch::tap(screen->songchu());
+    EXPECT_TRUE(waitForAlert("亲！你的钻石不够了哟，请及时购买。"));
+    EXPECT_EQ(alert()->alertTitle(), "温馨提示");
+}
+
+TEST_F(GiftTest, TheSportsCarDrivesAcrossInsteadOfABanner)
+{
+    signIn("2");
+    openAdmitted();
+    const int before = int(screen->view()->subviews().size());
+    screen->receiveLiwu(QJsonObject{{"type", "gifts"}, {"code", "11"}, {"giftid", "112"}, {"count", "1"},
+                                    {"nickname", "老王"}, {"frmuserid", "5"}, {"headimg", ""},
+                                    {"veltoramoney", "3"}});
+    ASSERT_EQ(int(screen->view()->subviews().size()), before + 1);
+    kit::View* car = screen->view()->subviews().last();
+    auto* label = qobject_cast<kit::Label*>(car->subviews().value(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "老王 送了一辆法拉利");
+    EXPECT_EQ(car->frame(), QRectF(375 / 2.0 - 75, 200, 210, 105));
+    // Somebody else's gift leaves the own balance alone.
+    EXPECT_NE(screen->money()->title(), "余额：3");
+    QPointer<kit::View> c(car);
+    kit::Clock::advance(5.2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(c.isNull());
+    EXPECT_EQ(AnimOperationManager::sharedManager()->queue1()->operationCount(), 0);
+}
