@@ -4,6 +4,8 @@
 #include "common/KTAccountTool.h"
 #include "live/KTChatCell.h"
 #include "live/KTEndAnchorController.h"
+#include "live/KTRoomChat.h"
+#include "live/KTRoomScreen.h"
 #include "live/LiveAnimationView.h"
 #include "platform/core/Json.h"
 #include "platform/core/MainQueue.h"
@@ -36,7 +38,6 @@
 namespace {
 
 const char* const kPageName = "KTAnchorController";
-const char* const kUntranslatedFrame = "kt_untranslatedFrame";
 
 std::atomic<int> gDeviceOrientation {1};
 
@@ -44,23 +45,6 @@ double screenWidth() { return kit::Screen::mainSize().width(); }
 double screenHeight() { return kit::Screen::mainSize().height(); }
 
 std::optional<KTAccount> currentAccount() { return KTAccountTool::account(); }
-
-// Moves a view up or down by dy from where it stood before any move; 0 puts
-// it back.
-void translateY(kit::View* view, double dy)
-{
-    if (!view)
-        return;
-    QVariant saved = view->property(kUntranslatedFrame);
-    const QRectF base = saved.isValid() ? saved.toRectF() : view->frame();
-    if (dy == 0) {
-        view->setProperty(kUntranslatedFrame, QVariant());
-        view->setFrame(base);
-        return;
-    }
-    view->setProperty(kUntranslatedFrame, base);
-    view->setFrame(base.translated(0, dy));
-}
 
 } // namespace
 
@@ -331,20 +315,8 @@ void KTAnchorController::publisherSessionStreamStatusDidUpdate(kit::LivePublishe
 void KTAnchorController::setupHeaderIcon()
 {
     const auto account = currentAccount();
-    auto* header = new kit::View(QRectF(10, 40, 128, 44));
-    header->setBackgroundColor(kit::Color::rgb(49, 55, 61, 0.4));
-    header->setCornerRadius(22);
-    header->setClipsToBounds(true);
-    view()->addSubview(header);
+    kit::View* header = KTRoomScreen::headerView(view(), 128, QUrl(account ? account->headimage : QString()));
     headerView_ = header;
-
-    auto* avatar = new kit::ImageView;
-    avatar->setFrame(QRectF(2, 2, 40, 40));
-    avatar->setCornerRadius(20);
-    avatar->setClipsToBounds(true);
-    header->addSubview(avatar);
-    kit::ImageViewLoading::setImage(avatar, QUrl(account ? account->headimage : QString()),
-                                    kit::Image::named(QStringLiteral("personal_default")));
 
     auto* name = new kit::Label(account ? account->nickname : QString());
     name->setFrame(QRectF(44, 2, 60, 20));
@@ -460,18 +432,7 @@ void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, cons
 
 void KTAnchorController::roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert)
 {
-    auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
-    QPointer<KTRoomConnection> c(connection);
-    for (const auto& action : alert.actions) {
-        const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
-                                                                      : kit::AlertAction::Style::Default;
-        const auto choice = action.choice;
-        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
-            if (c)
-                c->answerReconnectAlert(choice);
-        });
-    }
-    showAlert(controller);
+    showAlert(KTRoomScreen::reconnectAlert(connection, alert));
 }
 
 void KTAnchorController::roomConnectionShouldLeave(KTRoomConnection*) { cancelLiveWithExpersion(); }
@@ -484,11 +445,7 @@ void KTAnchorController::login(const KTRoomMessage& message)
 
 void KTAnchorController::aixin(const KTRoomMessage&)
 {
-    kit::View* v = view();
-    auto* heart = new LiveAnimationView(QRectF(0, 0, 40, 40), v);
-    heart->setPosition(QPointF(v->frame().width() / 1.2, v->frame().height() - 100));
-    heart->addAnimationView();
-    v->addSubview(heart);
+    LiveAnimationView::floatHeart(view());
 }
 
 // ---- chat -----------------------------------------------------------------------------------
@@ -497,16 +454,8 @@ kit::TableView* KTAnchorController::chatTableView()
 {
     if (chatTableView_)
         return chatTableView_;
-    const double w = screenWidth(), h = screenHeight();
-    auto* table = new kit::TableView(QRectF(0, 2 * h / 3 - 40, w, h / 3), kit::TableView::Style::Plain);
-    table->setDelegate(this);
-    table->setDataSource(this);
-    table->setShowsSeparators(false);
-    table->setBackgroundColor(kit::Color::clear());
-    table->setEstimatedRowHeight(100);
-    table->setAllowsSelection(false);
-    kit::TapGestureRecognizer::attach(table, this, [this] { commentTableViewTouchInSide(); });
-    view()->addSubview(table);
+    kit::TableView* table = KTRoomChat::chatTableView(view(), screenWidth(), screenHeight(), this, this, this,
+                                                      [this] { commentTableViewTouchInSide(); });
     chatTableView_ = table;
     return table;
 }
@@ -515,54 +464,30 @@ int KTAnchorController::numberOfRows(kit::TableView*, int) { return int(chatData
 
 kit::TableViewCell* KTAnchorController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
-    KTChatCell* cell = KTChatCell::cellWithTableView(tableView);
-    if (indexPath.row >= 0 && indexPath.row < chatDataArray_.size())
-        cell->setModel(chatDataArray_.at(indexPath.row));
-    return cell;
+    return KTRoomChat::cellForRow(tableView, chatDataArray_, indexPath);
 }
 
 double KTAnchorController::heightForRow(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= chatDataArray_.size())
-        return 0;
-    return chatDataArray_.at(indexPath.row)->cellHeight;
+    return KTRoomChat::heightForRow(chatDataArray_, indexPath);
 }
 
 double KTAnchorController::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
 
 void KTAnchorController::addChatRow(const QJsonObject& dict)
 {
-    chatDataArray_.append(KTChatModel::chatWithDict(dict));
-    kit::TableView* table = chatTableView();
-    table->insertRows({kit::IndexPath{0, int(chatDataArray_.size()) - 1}}, false);
-    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
-    table->reloadData();
-    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
+    KTRoomChat::addChatRow(chatDataArray_, dict, [this] { return chatTableView(); });
 }
 
 void KTAnchorController::chat()
 {
-    const double w = screenWidth(), h = screenHeight();
-    auto* bar = new kit::View(QRectF(0, h, w, 44));
-    bar->setBackgroundColor(QColor(230, 230, 230));
-
-    auto* field = new kit::TextField(QRectF(0, 0, w - 54, 44));
-    field->setBorderStyle(kit::TextField::BorderStyle::RoundedRect);
-    bar->addSubview(field);
-
-    auto* send = new kit::Button(kit::Button::Type::Custom);
-    send->setFrame(QRectF(w - 54, 0, 54, 44));
-    send->setTitle(QStringLiteral("发送"));
-    send->setTitleColor(Qt::white);
-    send->setBackgroundColor(QColor(58, 88, 153));
-    send->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { ChatMessage(); });
-    bar->addSubview(send);
-
-    view()->addSubview(bar);
-    LiaoTian_ = bar;
-    textField_ = field;
-    sendButton_ = send;
-    field->becomeFirstResponder();
+    const auto input = KTRoomChat::inputBar(screenHeight(), screenWidth(), QColor(58, 88, 153), this,
+                                            [this] { ChatMessage(); });
+    view()->addSubview(input.bar);
+    LiaoTian_ = input.bar;
+    textField_ = input.field;
+    sendButton_ = input.send;
+    input.field->becomeFirstResponder();
 }
 
 void KTAnchorController::ChatMessage()
@@ -578,24 +503,8 @@ void KTAnchorController::ChatMessage()
 
 void KTAnchorController::keyboardChanged(const kit::KeyboardChange& change)
 {
-    switch (change.kind) {
-    case kit::KeyboardChange::WillShow: {
-        const double k = change.endFrame.height();
-        kit::Animation::animate(change.duration, [this, k] {
-            translateY(LiaoTian_, -40 - k);
-            translateY(chatTableView_, -k);
-        });
-        break;
-    }
-    case kit::KeyboardChange::WillHide:
-        kit::Animation::animate(change.duration, [this] {
-            translateY(LiaoTian_, 0);
-            translateY(chatTableView_, 0);
-        });
-        break;
-    default:
-        break;
-    }
+    // The bar rises 40 above the keyboard, the list with the keyboard.
+    KTRoomChat::followKeyboard(change, LiaoTian_, chatTableView_, 40);
 }
 
 void KTAnchorController::commentTableViewTouchInSide()
@@ -603,10 +512,9 @@ void KTAnchorController::commentTableViewTouchInSide()
     if (isViewLoaded())
         kit::TextField::endEditing(view());
     if (LiaoTian_) {
-        LiaoTian_->setProperty(kUntranslatedFrame, QVariant());
         QRectF f = LiaoTian_->frame();
         f.moveTop(screenHeight());
-        LiaoTian_->setFrame(f);
+        KTRoomChat::placeAt(LiaoTian_, f);
     }
 }
 
@@ -701,12 +609,5 @@ void KTAnchorController::showAlert(kit::AlertController* alert)
 {
     alert->setParent(this);
     QPointer<kit::AlertController> a(alert);
-    whenSettled([this, a] {
-        if (!a)
-            return;
-        a->setParent(nullptr);
-        presentViewController(a, true);
-        if (!a->presentingViewController())
-            a->deleteLater();
-    });
+    whenSettled([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
 }

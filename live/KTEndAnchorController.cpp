@@ -1,5 +1,6 @@
 #include "live/KTEndAnchorController.h"
 
+#include "live/KTShareButtons.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -11,7 +12,7 @@ namespace {
 
 const char* const kPageName = "KTEndAnchorController";
 
-QColor teal() { return QColor(25, 203, 190); }
+QColor teal() { return KTShareButtons::teal(); }
 
 kit::Label* makeLabel(const QString& text, const QRectF& frame, const QColor& color, double size)
 {
@@ -99,13 +100,7 @@ kit::Button* KTEndAnchorController::shareButton(QPointer<kit::Button>& slot, int
 {
     if (slot)
         return slot;
-    auto* b = new kit::Button(kit::Button::Type::Custom);
-    b->setTag(tag);
-    b->setImage(kit::Image::named(QStringLiteral("anchor_%1_nomal").arg(name)));
-    b->setImage(kit::Image::named(QStringLiteral("anchor_%1_select").arg(name)), kit::Control::Selected);
-    b->addAction(this, kit::Control::TouchUpInside,
-                 [this](kit::Control* c) { typeClick(qobject_cast<kit::Button*>(c)); });
-    view()->addSubview(b);
+    kit::Button* b = KTShareButtons::shareButton(view(), tag, name, this, [this](kit::Button* c) { typeClick(c); });
     slot = b;
     return b;
 }
@@ -120,16 +115,8 @@ kit::Button* KTEndAnchorController::startLiveBtn()
 {
     if (startLiveBtn_)
         return startLiveBtn_;
-    auto* b = new kit::Button(kit::Button::Type::Custom);
-    b->setTitle(QStringLiteral("返回首页"));
-    b->setBackgroundColor(kit::Color::clear());
-    b->setTitleColor(teal());
-    b->setCornerRadius(20);
-    b->setBorderWidth(1);
-    b->setBorderColor(teal());
-    b->setClipsToBounds(true);
-    b->addAction(this, kit::Control::TouchUpInside,
-                 [this](kit::Control* c) { backClick(qobject_cast<kit::Button*>(c)); });
+    kit::Button* b = KTShareButtons::outlinedButton(QStringLiteral("返回首页"), this,
+                                                    [this](kit::Button* c) { backClick(c); });
     view()->addSubview(b);
     startLiveBtn_ = b;
     return b;

@@ -6,6 +6,8 @@
 #include "common/KTAccountTool.h"
 #include "live/KTChatCell.h"
 #include "live/KTDetailTableViewCell.h"
+#include "live/KTRoomChat.h"
+#include "live/KTRoomScreen.h"
 #include "live/LiveAnimationView.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
@@ -36,8 +38,6 @@
 namespace {
 
 const char* const kPageName = "KTPlayController";
-// The frame a view had before the keyboard moved it up.
-const char* const kUntranslatedFrame = "kt_untranslatedFrame";
 
 double screenWidth() { return kit::Screen::mainSize().width(); }
 double screenHeight() { return kit::Screen::mainSize().height(); }
@@ -49,29 +49,6 @@ QString accountToken()
 {
     const auto account = KTAccountTool::account();
     return account ? account->token : QString();
-}
-
-// Moves a view up or down by dy from where it stood before any move; 0 puts
-// it back.
-void translateY(kit::View* view, double dy)
-{
-    if (!view)
-        return;
-    QVariant saved = view->property(kUntranslatedFrame);
-    const QRectF base = saved.isValid() ? saved.toRectF() : view->frame();
-    if (dy == 0) {
-        view->setProperty(kUntranslatedFrame, QVariant());
-        view->setFrame(base);
-        return;
-    }
-    view->setProperty(kUntranslatedFrame, base);
-    view->setFrame(base.translated(0, dy));
-}
-
-void placeAt(kit::View* view, const QRectF& frame)
-{
-    view->setProperty(kUntranslatedFrame, QVariant());
-    view->setFrame(frame);
 }
 
 } // namespace
@@ -266,18 +243,7 @@ void KTPlayController::roomConnectionShouldShowReconnectAlert(KTRoomConnection* 
 {
     if (left_)
         return;
-    auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
-    QPointer<KTRoomConnection> c(connection);
-    for (const auto& action : alert.actions) {
-        const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
-                                                                      : kit::AlertAction::Style::Default;
-        const auto choice = action.choice;
-        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
-            if (c)
-                c->answerReconnectAlert(choice);
-        });
-    }
-    showAlert(controller);
+    showAlert(KTRoomScreen::reconnectAlert(connection, alert));
 }
 
 void KTPlayController::roomConnectionShouldLeave(KTRoomConnection*) { buttonPressed(); }
@@ -471,19 +437,8 @@ kit::Label* KTPlayController::renshuLabel()
 
 void KTPlayController::setupHeaderIcon()
 {
-    auto* header = new kit::View(QRectF(10, 40, 168, 44));
-    header->setBackgroundColor(QColor(49, 55, 61, int(std::round(0.4 * 255))));
-    header->setCornerRadius(22);
-    header->setClipsToBounds(true);
-    view()->addSubview(header);
+    kit::View* header = KTRoomScreen::headerView(view(), 168, QUrl(headimage_));
     headerView_ = header;
-
-    auto* avatar = new kit::ImageView;
-    avatar->setFrame(QRectF(2, 2, 40, 40));
-    avatar->setCornerRadius(20);
-    avatar->setClipsToBounds(true);
-    header->addSubview(avatar);
-    kit::ImageViewLoading::setImage(avatar, QUrl(headimage_), kit::Image::named(QStringLiteral("personal_default")));
 
     auto* name = new kit::Label(nickname_);
     name->setFrame(QRectF(44, 2, 70, 20));
@@ -565,14 +520,7 @@ void KTPlayController::showAlert(kit::AlertController* alert)
     // Held by the screen until shown; then its presenter owns it.
     alert->setParent(this);
     QPointer<kit::AlertController> a(alert);
-    whenSettled([this, a] {
-        if (!a)
-            return;
-        a->setParent(nullptr);
-        presentViewController(a, true);
-        if (!a->presentingViewController())
-            a->deleteLater(); // another alert is up
-    });
+    whenSettled([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
 }
 
 void KTPlayController::haveNoAnchor()
@@ -613,18 +561,8 @@ kit::TableView* KTPlayController::chatTableView()
 {
     if (chatTableView_)
         return chatTableView_;
-    const double w = screenWidth(), h = screenHeight();
-    auto* table = new kit::TableView(QRectF(0, 2 * h / 3 - 40, w, h / 3), kit::TableView::Style::Plain);
-    table->setDelegate(this);
-    table->setDataSource(this);
-    table->setShowsSeparators(false);
-    table->setBackgroundColor(kit::Color::clear());
-    table->setEstimatedRowHeight(100);
-    table->setAllowsSelection(false);
-    // A tap on the list counts as a tap on the room; the list keeps its own
-    // touches (it still scrolls).
-    kit::TapGestureRecognizer::attach(table, this, [this] { commentTableViewTouchInSide(); });
-    view()->addSubview(table);
+    kit::TableView* table = KTRoomChat::chatTableView(view(), screenWidth(), screenHeight(), this, this, this,
+                                                      [this] { commentTableViewTouchInSide(); });
     chatTableView_ = table;
     return table;
 }
@@ -644,32 +582,21 @@ kit::TableViewCell* KTPlayController::cellForRow(kit::TableView* tableView, cons
             cell->setDetail(array2_.at(indexPath.row));
         return cell;
     }
-    KTChatCell* cell = KTChatCell::cellWithTableView(tableView);
-    if (indexPath.row >= 0 && indexPath.row < chatDataArray_.size())
-        cell->setModel(chatDataArray_.at(indexPath.row));
-    return cell;
+    return KTRoomChat::cellForRow(tableView, chatDataArray_, indexPath);
 }
 
 double KTPlayController::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
     if (tableView && tableView == tableview2_)
         return 44;
-    if (indexPath.row < 0 || indexPath.row >= chatDataArray_.size())
-        return 0;
-    return chatDataArray_.at(indexPath.row)->cellHeight;
+    return KTRoomChat::heightForRow(chatDataArray_, indexPath);
 }
 
 double KTPlayController::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
 
 void KTPlayController::addChatRow(const QJsonObject& dict)
 {
-    chatDataArray_.append(KTChatModel::chatWithDict(dict));
-    kit::TableView* table = chatTableView();
-    table->insertRows({kit::IndexPath{0, int(chatDataArray_.size()) - 1}}, false);
-    // To the end, then every row's height again from its model.
-    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
-    table->reloadData();
-    table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
+    KTRoomChat::addChatRow(chatDataArray_, dict, [this] { return chatTableView(); });
 }
 
 void KTPlayController::chat()
@@ -678,29 +605,15 @@ void KTPlayController::chat()
         HUDHelper::showError(QStringLiteral("请先登录！"));
         return;
     }
-    const double w = screenWidth(), h = screenHeight();
-    auto* bar = new kit::View(QRectF(0, h - 40, w, 44));
-    bar->setBackgroundColor(QColor(230, 230, 230));
-
-    auto* field = new kit::TextField(QRectF(0, 0, w - 54, 44));
-    field->setBorderStyle(kit::TextField::BorderStyle::RoundedRect);
-    field->setDelegate(this);
-    bar->addSubview(field);
-
-    auto* send = new kit::Button(kit::Button::Type::Custom);
-    send->setFrame(QRectF(w - 54, 0, 54, 44));
-    send->setTitle(QStringLiteral("发送"));
-    send->setTitleColor(Qt::white);
-    send->setBackgroundColor(kit::Color::gray());
-    send->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { ChatMessage(); });
-    bar->addSubview(send);
-
-    view()->addSubview(bar);
-    LiaoTian_ = bar;
-    textField_ = field;
-    sendBtn_ = send;
+    const auto input = KTRoomChat::inputBar(screenHeight() - 40, screenWidth(), kit::Color::gray(), this,
+                                            [this] { ChatMessage(); });
+    input.field->setDelegate(this);
+    view()->addSubview(input.bar);
+    LiaoTian_ = input.bar;
+    textField_ = input.field;
+    sendBtn_ = input.send;
     // In the window now, so the keyboard comes up with it.
-    field->becomeFirstResponder();
+    input.field->becomeFirstResponder();
 }
 
 bool KTPlayController::textFieldShouldChangeCharacters(kit::TextField* field, int start, int length,
@@ -730,21 +643,9 @@ void KTPlayController::ChatMessage()
 
 void KTPlayController::keyboardChanged(const kit::KeyboardChange& change)
 {
+    if (KTRoomChat::followKeyboard(change, LiaoTian_, chatTableView_))
+        return;
     switch (change.kind) {
-    case kit::KeyboardChange::WillShow: {
-        const double dy = -change.endFrame.height();
-        kit::Animation::animate(change.duration, [this, dy] {
-            translateY(LiaoTian_, dy);
-            translateY(chatTableView_, dy);
-        });
-        break;
-    }
-    case kit::KeyboardChange::WillHide:
-        kit::Animation::animate(change.duration, [this] {
-            translateY(LiaoTian_, 0);
-            translateY(chatTableView_, 0);
-        });
-        break;
     case kit::KeyboardChange::WillChangeFrame: {
         if (!redView_)
             break;
@@ -792,7 +693,7 @@ void KTPlayController::commentTableViewTouchInSide()
     if (LiaoTian_) {
         QRectF f = LiaoTian_->frame();
         f.moveTop(screenHeight());
-        placeAt(LiaoTian_, f);
+        KTRoomChat::placeAt(LiaoTian_, f);
         LiaoTian_->setViewHidden(true);
     }
     kit::TableView* table = chatTableView();
@@ -814,11 +715,7 @@ void KTPlayController::show()
 
 void KTPlayController::aixin(const KTRoomMessage&)
 {
-    kit::View* v = view();
-    auto* heart = new LiveAnimationView(QRectF(0, 0, 40, 40), v);
-    heart->setPosition(QPointF(v->frame().width() / 1.2, v->frame().height() - 100));
-    heart->addAnimationView();
-    v->addSubview(heart);
+    LiveAnimationView::floatHeart(view());
 }
 
 // ---- members that nothing calls ------------------------------------------------------------

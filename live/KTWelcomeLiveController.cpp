@@ -6,6 +6,7 @@
 #include "common/KTAccountTool.h"
 #include "live/KTAnchorController.h"
 #include "live/KTLiveAnchorModel.h"
+#include "live/KTShareButtons.h"
 #include "live/KTStreamModelOne.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
@@ -21,7 +22,7 @@ namespace {
 const char* const kPageName = "KTWelcomeLiveController";
 const char* const kGoLivePath = "Api/Livecategory/getVideosStatu";
 
-QColor teal() { return QColor(25, 203, 190); }
+QColor teal() { return KTShareButtons::teal(); }
 double screenWidth() { return kit::Screen::mainSize().width(); }
 
 } // namespace
@@ -115,13 +116,7 @@ kit::Button* KTWelcomeLiveController::shareButton(QPointer<kit::Button>& slot, i
 {
     if (slot)
         return slot;
-    auto* b = new kit::Button(kit::Button::Type::Custom);
-    b->setTag(tag);
-    b->setImage(kit::Image::named(QStringLiteral("anchor_%1_nomal").arg(name)));
-    b->setImage(kit::Image::named(QStringLiteral("anchor_%1_select").arg(name)), kit::Control::Selected);
-    b->addAction(this, kit::Control::TouchUpInside,
-                 [this](kit::Control* c) { typeClick(qobject_cast<kit::Button*>(c)); });
-    view()->addSubview(b);
+    kit::Button* b = KTShareButtons::shareButton(view(), tag, name, this, [this](kit::Button* c) { typeClick(c); });
     slot = b;
     return b;
 }
@@ -147,16 +142,8 @@ kit::Button* KTWelcomeLiveController::startLiveBtn()
     if (startLiveBtn_)
         return startLiveBtn_;
     const double W = screenWidth(), H = view()->frame().height();
-    auto* b = new kit::Button(kit::Button::Type::Custom);
-    b->setTitle(QStringLiteral("开始直播"));
-    b->setBackgroundColor(kit::Color::clear());
-    b->setTitleColor(teal());
-    b->setCornerRadius(20);
-    b->setBorderWidth(1);
-    b->setBorderColor(teal());
-    b->setClipsToBounds(true);
-    b->addAction(this, kit::Control::TouchUpInside,
-                 [this](kit::Control* c) { backClick(qobject_cast<kit::Button*>(c)); });
+    kit::Button* b = KTShareButtons::outlinedButton(QStringLiteral("开始直播"), this,
+                                                    [this](kit::Button* c) { backClick(c); });
     // Bottom 80 above the view's bottom, 40 high, as wide as the line.
     b->setFrame(QRectF(30, H - 80 - 40, W - 60, 40));
     view()->addSubview(b);

@@ -145,3 +145,12 @@ void LiveAnimationView::draw(QPainter& p)
     QPen pen(borderColor_, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.strokePath(path, pen);
 }
+
+LiveAnimationView* LiveAnimationView::floatHeart(kit::View* view)
+{
+    auto* heart = new LiveAnimationView(QRectF(0, 0, 40, 40), view);
+    heart->setPosition(QPointF(view->frame().width() / 1.2, view->frame().height() - 100));
+    heart->addAnimationView();
+    view->addSubview(heart);
+    return heart;
+}

@@ -30,6 +30,9 @@ public:
 
     LiveAnimationView(const QRectF& frame, kit::View* superView);
 
+    // Floats one 40 x 40 heart up through `view` from near its lower right.
+    static LiveAnimationView* floatHeart(kit::View* view);
+
     QColor borderColor() const { return borderColor_; }
     void setBorderColor(const QColor& c) { borderColor_ = c; update(); }
     QColor fillColor() const { return fillColor_; }

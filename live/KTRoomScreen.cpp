@@ -1,0 +1,54 @@
+#include "live/KTRoomScreen.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewLoading.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl& avatar)
+{
+    auto* header = new kit::View(QRectF(10, 40, width, 44));
+    header->setBackgroundColor(kit::Color::rgb(49, 55, 61, 0.4));
+    header->setCornerRadius(22);
+    header->setClipsToBounds(true);
+    parent->addSubview(header);
+
+    auto* image = new kit::ImageView;
+    image->setFrame(QRectF(2, 2, 40, 40));
+    image->setCornerRadius(20);
+    image->setClipsToBounds(true);
+    header->addSubview(image);
+    kit::ImageViewLoading::setImage(image, avatar, kit::Image::named(QStringLiteral("personal_default")));
+    return header;
+}
+
+kit::AlertController* KTRoomScreen::reconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert)
+{
+    auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
+    QPointer<KTRoomConnection> c(connection);
+    for (const auto& action : alert.actions) {
+        const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
+                                                                      : kit::AlertAction::Style::Default;
+        const auto choice = action.choice;
+        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
+            if (c)
+                c->answerReconnectAlert(choice);
+        });
+    }
+    return controller;
+}
+
+void KTRoomScreen::presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert)
+{
+    if (!alert)
+        return;
+    alert->setParent(nullptr);
+    screen->presentViewController(alert, true);
+    if (!alert->presentingViewController())
+        alert->deleteLater(); // another alert is up
+}
