@@ -199,6 +199,7 @@ public:
     void gift(); // opens the panel
     kit::View* frist();
     kit::View* second();
+    kit::View* giftPage(int firstTag, int count);
     kit::Button* songchu();
     ZXRollView* rollViewColor();
     KTParentsButton* appview() const { return appview_; }

@@ -187,60 +187,44 @@ void KTPlayController::closeGiftPanel()
 
 kit::View* KTPlayController::frist()
 {
-    if (!frist_) {
-        const double q = screenWidth() / 4;
-        auto* page = new kit::View;
-        for (int i = 0; i < 8; ++i) {
-            auto* item = new KTParentsButton;
-            item->kit::Button::setImage(kit::Image::named(QStringLiteral("weixuan")), kit::Control::Normal);
-            item->kit::Button::setImage(kit::Image::named(QStringLiteral("xuanzhong")), kit::Control::Selected);
-            item->addAction(this, kit::Control::TouchUpInside,
-                            [this](kit::Control* c) { fashionButtonPressed(qobject_cast<KTParentsButton*>(c)); });
-            appview_ = item;
-            item->setTag(i);
-            item->setFrame(QRectF(q * (i % 4), 125 * (i / 4), q, 125));
-            const KTGift g = KTGiftCatalogue::gifts().at(i);
-            item->setImage(kit::Image::named(g.picture));
-            item->setLabelText(g.priceShown);
-            item->setJingyan(g.experience);
-            page->addSubview(item);
-        }
-        connect(this, &QObject::destroyed, page, [page] {
-            if (!page->parentWidget())
-                delete page;
-        });
-        frist_ = page;
-    }
+    if (!frist_)
+        frist_ = giftPage(0, 8);
     return frist_;
 }
 
 kit::View* KTPlayController::second()
 {
-    if (!second_) {
-        const double q = screenWidth() / 4;
-        auto* page = new kit::View;
-        for (int i = 0; i < 4; ++i) {
-            auto* item = new KTParentsButton;
-            item->kit::Button::setImage(kit::Image::named(QStringLiteral("weixuan")), kit::Control::Normal);
-            item->kit::Button::setImage(kit::Image::named(QStringLiteral("xuanzhong")), kit::Control::Selected);
-            item->addAction(this, kit::Control::TouchUpInside,
-                            [this](kit::Control* c) { fashionButtonPressed(qobject_cast<KTParentsButton*>(c)); });
-            appview_ = item;
-            item->setTag(8 + i);
-            item->setFrame(QRectF(q * i, 0, q, 125));
-            const KTGift g = KTGiftCatalogue::gifts().at(8 + i);
-            item->setImage(kit::Image::named(g.picture));
-            item->setLabelText(g.priceShown);
-            item->setJingyan(g.experience);
-            page->addSubview(item);
-        }
-        connect(this, &QObject::destroyed, page, [page] {
-            if (!page->parentWidget())
-                delete page;
-        });
-        second_ = page;
-    }
+    if (!second_)
+        second_ = giftPage(8, 4);
     return second_;
+}
+
+// One page of the gift panel: the gifts from `firstTag` on, four to a row.
+kit::View* KTPlayController::giftPage(int firstTag, int count)
+{
+    const double q = screenWidth() / 4;
+    auto* page = new kit::View;
+    for (int i = 0; i < count; ++i) {
+        auto* item = new KTParentsButton;
+        item->kit::Button::setImage(kit::Image::named(QStringLiteral("weixuan")), kit::Control::Normal);
+        item->kit::Button::setImage(kit::Image::named(QStringLiteral("xuanzhong")), kit::Control::Selected);
+        item->addAction(this, kit::Control::TouchUpInside,
+                        [this](kit::Control* c) { fashionButtonPressed(qobject_cast<KTParentsButton*>(c)); });
+        appview_ = item;
+        item->setTag(firstTag + i);
+        item->setFrame(QRectF(q * (i % 4), 125 * (i / 4), q, 125));
+        const KTGift g = KTGiftCatalogue::gifts().at(firstTag + i);
+        item->setImage(kit::Image::named(g.picture));
+        item->setLabelText(g.priceShown);
+        item->setJingyan(g.experience);
+        page->addSubview(item);
+    }
+    // The pager lets go of its pages; the screen keeps them for its own life.
+    connect(this, &QObject::destroyed, page, [page] {
+        if (!page->parentWidget())
+            delete page;
+    });
+    return page;
 }
 
 long KTPlayController::numberOfItemsInRollView(ZXRollView*) { return 2; }
