@@ -5,6 +5,8 @@
 #include "live/KTChatCell.h"
 #include "live/KTEndAnchorController.h"
 #include "live/KTRoomChat.h"
+#include "live/KTRoomGifts.h"
+#include "live/KTRoomRedPackets.h"
 #include "live/KTRoomScreen.h"
 #include "live/LiveAnimationView.h"
 #include "platform/core/Json.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <QEvent>
+#include <QJsonArray>
 #include <atomic>
 #include <cmath>
 
@@ -421,11 +424,32 @@ void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, cons
     case KTRoomReaction::ErrorMessage:
         HUDHelper::showError(message.text);
         break;
+    case KTRoomReaction::GiftReceived:
+        receiveLiwu(message.body);
+        break;
+    case KTRoomReaction::RedPacketAnnounced:
+        // One packet at a time: one announced while another shows is dropped.
+        if (IsXianshi_ == 0) {
+            IsXianshi_ = 1;
+            xianshiHongBao(message.body);
+        }
+        break;
+    case KTRoomReaction::RedPacketOpened:
+        xianshi(message.body);
+        break;
+    case KTRoomReaction::RedPacketMissed:
+        Fail();
+        break;
+    case KTRoomReaction::RedPacketReceivers:
+        detail(message.body);
+        array2_ = KTDetail::listFromJson(message.body.value(QStringLiteral("redinfo")).toArray());
+        if (tableview2_)
+            tableview2_->reloadData();
+        break;
     case KTRoomReaction::CloseAnswered:
         closeZhibo(message);
         break;
     default:
-        // Gifts and red packets are taken in by their own parts of the room.
         break;
     }
 }
@@ -448,6 +472,128 @@ void KTAnchorController::aixin(const KTRoomMessage&)
     LiveAnimationView::floatHeart(view());
 }
 
+// ---- gifts --------------------------------------------------------------------------------
+
+void KTAnchorController::receiveLiwu(const QJsonObject& m)
+{
+    // No balance here, whoever sent the gift.
+    const KTRoomGifts::Received gift = KTRoomGifts::read(m);
+    if (gift.kind == KTRoomGifts::Received::Kind::Car)
+        starAnimtion(gift.text);
+    else if (gift.kind == KTRoomGifts::Received::Kind::Banner)
+        paresents(gift.text, gift.nickname, QImage(), gift.picture, gift.text, m);
+}
+
+void KTAnchorController::paresents(const QString& text, const QString& idCard, const QImage& imageName,
+                                   const kit::Image& giftImage, const QString&, const QJsonObject& dict)
+{
+    KTRoomGifts::presentBanner(view(), text, idCard, imageName, giftImage, dict);
+}
+
+void KTAnchorController::starAnimtion(const QString& text) { KTRoomGifts::driveCar(view(), text); }
+
+// ---- red packets ---------------------------------------------------------------------------
+
+void KTAnchorController::xianshiHongBao(const QJsonObject& message)
+{
+    IsXianshi_ = 1;
+    dict1_ = message;
+    const auto p = KTRoomRedPackets::packet(
+        view(), this, [this] { qiang(btn1_); }, [this] { tuichu(); });
+    view11_ = p.container;
+    btn1_ = p.grab;
+    Guanbi_ = p.close;
+}
+
+void KTAnchorController::qiang(kit::Button*)
+{
+    KTRoomRedPackets::discard(Guanbi_);
+    Guanbi_ = nullptr;
+    KTRoomRedPackets::turn(btn1_);
+    if (socket_)
+        socket_->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))));
+}
+
+void KTAnchorController::tuichu()
+{
+    IsXianshi_ = 0;
+    KTRoomRedPackets::discard(btn1_);
+    btn1_ = nullptr;
+    KTRoomRedPackets::discard(view11_);
+    view11_ = nullptr;
+}
+
+void KTAnchorController::Fail()
+{
+    KTRoomRedPackets::discard(btn1_);
+    btn1_ = nullptr;
+    if (view11_)
+        KTRoomRedPackets::missedPicture(view11_, this, [this] { shanchu(); });
+}
+
+void KTAnchorController::shanchu()
+{
+    KTRoomRedPackets::discard(view11_);
+    view11_ = nullptr;
+    IsXianshi_ = 0;
+}
+
+void KTAnchorController::xianshi(const QJsonObject& message)
+{
+    IsXianshi_ = 1;
+    kit::Timer::singleShot(1.0, this, [this, message] {
+        KTRoomRedPackets::discard(btn1_);
+        btn1_ = nullptr;
+        // One result card at a time.
+        KTRoomRedPackets::discard(imageView_);
+        const QString amount =
+            QString::asprintf("%.2f", kit::Json::doubleValue(message.value(QStringLiteral("money"))));
+        imageView_ = KTRoomRedPackets::resultCard(
+            view(), message, amount, QStringLiteral("    元"), this, [this] { yichu(); },
+            [this](kit::Button*) { look(); });
+    });
+}
+
+void KTAnchorController::yichu()
+{
+    IsXianshi_ = 0;
+    KTRoomRedPackets::discard(imageView_);
+    imageView_ = nullptr;
+    KTRoomRedPackets::discard(view11_);
+    view11_ = nullptr;
+}
+
+void KTAnchorController::look()
+{
+    // Every tap asks again.
+    if (socket_)
+        socket_->redPacketDetail(kit::Json::text(dict1_.value(QStringLiteral("result"))));
+}
+
+void KTAnchorController::detail(const QJsonObject& message)
+{
+    IsXianshi_ = 1;
+    // The result card gives way to the receivers.
+    KTRoomRedPackets::discard(imageView_);
+    imageView_ = nullptr;
+    KTRoomRedPackets::discard(imageView2_);
+    const auto r = KTRoomRedPackets::receiversCard(view(), message, this, this, this, [this] { yichuxiangqing(); });
+    imageView2_ = r.card;
+    tableview2_ = r.table;
+}
+
+void KTAnchorController::yichuxiangqing()
+{
+    IsXianshi_ = 0;
+    KTRoomRedPackets::discard(imageView2_);
+    imageView2_ = nullptr;
+    tableview2_ = nullptr;
+    KTRoomRedPackets::discard(imageView_);
+    imageView_ = nullptr;
+    KTRoomRedPackets::discard(view11_);
+    view11_ = nullptr;
+}
+
 // ---- chat -----------------------------------------------------------------------------------
 
 kit::TableView* KTAnchorController::chatTableView()
@@ -460,15 +606,24 @@ kit::TableView* KTAnchorController::chatTableView()
     return table;
 }
 
-int KTAnchorController::numberOfRows(kit::TableView*, int) { return int(chatDataArray_.size()); }
+int KTAnchorController::numberOfRows(kit::TableView* tableView, int)
+{
+    if (tableView && tableView == tableview2_)
+        return int(array2_.size());
+    return int(chatDataArray_.size());
+}
 
 kit::TableViewCell* KTAnchorController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
+    if (tableView && tableView == tableview2_)
+        return KTRoomRedPackets::receiverCell(array2_, indexPath);
     return KTRoomChat::cellForRow(tableView, chatDataArray_, indexPath);
 }
 
-double KTAnchorController::heightForRow(kit::TableView*, const kit::IndexPath& indexPath)
+double KTAnchorController::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
+    if (tableView && tableView == tableview2_)
+        return 44;
     return KTRoomChat::heightForRow(chatDataArray_, indexPath);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live/KTChatModel.h"
+#include "live/KTDetail.h"
 #include "live/KTRoomConnection.h"
 #include "live/KTStreamModelOne.h"
 #include "platform/media/LivePublisherSession.h"
@@ -8,6 +9,8 @@
 #include "platform/media/LivePublisherVideoCaptureConfiguration.h"
 #include "platform/media/LivePublisherVideoStreamingConfiguration.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -135,6 +139,34 @@ public:
     void login(const KTRoomMessage& message);
     void aixin(const KTRoomMessage& message);
 
+    // ---- Gifts the room receives: banners and the car, as on the viewer's
+    // screen, but the host's screen shows no balance.
+    void receiveLiwu(const QJsonObject& message);
+    void paresents(const QString& text, const QString& idCard, const QImage& imageName, const kit::Image& giftImage,
+                   const QString& xznum, const QJsonObject& dict);
+    void starAnimtion(const QString& text);
+
+    // ---- Red packets viewers send: the host sees each one and may grab it.
+    int IsXianshi() const { return IsXianshi_; }
+    QJsonObject dict1() const { return dict1_; }
+    kit::View* view11() const { return view11_; }
+    kit::Button* btn1() const { return btn1_; }
+    kit::Button* Guanbi() const { return Guanbi_; }
+    kit::ImageView* imageView() const { return imageView_; }
+    kit::ImageView* imageView2() const { return imageView2_; }
+    kit::TableView* tableview2() const { return tableview2_; }
+    const QList<KTDetail>& array2() const { return array2_; }
+    void xianshiHongBao(const QJsonObject& message);
+    void qiang(kit::Button* sender = nullptr);
+    void tuichu();
+    void Fail();
+    void shanchu();
+    void xianshi(const QJsonObject& message);
+    void yichu();
+    void look();
+    void detail(const QJsonObject& message);
+    void yichuxiangqing();
+
     // ---- Ending
     void cancel();
     void cancelLive();
@@ -206,4 +238,13 @@ private:
     QPointer<kit::TextField> textField_;
     QPointer<kit::Button> sendButton_;
     bool summaryShown_ = false;
+
+    // Red packets.
+    int IsXianshi_ = 0;
+    QJsonObject dict1_;
+    QPointer<kit::View> view11_;
+    QPointer<kit::Button> btn1_, Guanbi_;
+    QPointer<kit::ImageView> imageView_, imageView2_;
+    QPointer<kit::TableView> tableview2_;
+    QList<KTDetail> array2_;
 };

@@ -6,6 +6,7 @@
 #include "common/KTAccountTool.h"
 #include "live/KTChatCell.h"
 #include "live/KTDetailTableViewCell.h"
+#include "live/KTRoomRedPackets.h"
 #include "live/KTRoomChat.h"
 #include "live/KTRoomScreen.h"
 #include "live/LiveAnimationView.h"
@@ -576,12 +577,8 @@ int KTPlayController::numberOfRows(kit::TableView* tableView, int)
 
 kit::TableViewCell* KTPlayController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
-    if (tableView && tableView == tableview2_) {
-        auto* cell = new KTDetailTableViewCell;
-        if (indexPath.row >= 0 && indexPath.row < array2_.size())
-            cell->setDetail(array2_.at(indexPath.row));
-        return cell;
-    }
+    if (tableView && tableView == tableview2_)
+        return KTRoomRedPackets::receiverCell(array2_, indexPath);
     return KTRoomChat::cellForRow(tableView, chatDataArray_, indexPath);
 }
 

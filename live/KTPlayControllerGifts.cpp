@@ -11,6 +11,7 @@
 #include "live/GSPChatMessage.h"
 #include "live/GiftModel.h"
 #include "live/KTGiftCatalogue.h"
+#include "live/KTRoomGifts.h"
 #include "platform/core/Json.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -409,87 +410,29 @@ void KTPlayController::zhuanshiEnough(const QJsonObject&)
 
 void KTPlayController::receiveLiwu(const QJsonObject& m)
 {
-    const QJsonValue code = m.value("code");
-    if (!code.isString() || code.toString() != QLatin1String("11"))
+    const KTRoomGifts::Received gift = KTRoomGifts::read(m);
+    if (gift.kind == KTRoomGifts::Received::Kind::NotCounted)
         return;
-    const qint64 g = kit::Json::intValue(m.value("giftid"));
-    const QString nickname = kit::Json::text(m.value("nickname"));
 
     const auto account = KTAccountTool::account();
-    if (account && nickname == account->nickname && money_) {
+    if (account && gift.nickname == account->nickname && money_) {
         money_->setTitle(QStringLiteral("余额：%1").arg(kit::Json::text(m.value("veltoramoney"))));
         placeBalanceControls(5);
     }
 
-    if (g == KTGiftCatalogue::kCarGiftId) {
-        starAnimtion(KTGiftCatalogue::carText(nickname));
-        return;
-    }
-    const auto gift = KTGiftCatalogue::giftForId(g);
-    if (!gift)
-        return;
-    const QString text = gift->receiptWithCount(kit::Json::text(m.value("count")));
-    paresents(text, nickname, QImage(), kit::Image::named(gift->picture), text, m);
+    if (gift.kind == KTRoomGifts::Received::Kind::Car)
+        starAnimtion(gift.text);
+    else if (gift.kind == KTRoomGifts::Received::Kind::Banner)
+        paresents(gift.text, gift.nickname, QImage(), gift.picture, gift.text, m);
 }
 
 void KTPlayController::paresents(const QString& text, const QString& idCard, const QImage& imageName,
                                  const kit::Image& giftImage, const QString&, const QJsonObject& dict)
 {
-    GSPChatMessage message;
-    message.text = text;
-    message.senderChatID = kit::Json::text(dict.value("frmuserid"));
-    message.senderName = idCard;
-
-    // The avatar only when an earlier download left it in the cache; no
-    // download starts here.
-    const QString key = kit::Json::text(dict.value("headimg"));
-    kit::ImageCache* cache = kit::ImageCache::shared();
-    cache->store(imageName, key);
-    const QImage avatar = key.isEmpty() ? QImage() : cache->imageFromDisk(key);
-
-    auto model = GiftModel::create();
-    model->headImage = avatar.isNull() ? kit::Image() : kit::Image(avatar);
-    model->name = message.senderName;
-    model->giftImage = giftImage;
-    model->giftName = message.text;
-    model->giftCount = 1;
-
-    AnimOperationManager* manager = AnimOperationManager::sharedManager();
-    manager->setParentView(view());
-    manager->cancelOperationWithLastUserID(dict.value("frmuserid"));
-    manager->animWithUserID(message.senderChatID, model, [](bool, qint64) {});
+    KTRoomGifts::presentBanner(view(), text, idCard, imageName, giftImage, dict);
 }
 
 void KTPlayController::starAnimtion(const QString& text)
 {
-    const double w = screenWidth();
-    auto* car = new kit::View(QRectF(-150, 50, 200, 150));
-    car->setBackgroundColor(kit::Color::clear());
-    auto* label = new kit::Label(text);
-    label->setFrame(QRectF(50, 20, 150, 70));
-    label->setNumberOfLines(0);
-    label->setTextColor(QColor(255, 165, 0));
-    label->setBackgroundColor(kit::Color::clear());
-    car->addSubview(label);
-    auto* picture = new kit::ImageView(kit::Image::named(QStringLiteral("paoche")));
-    picture->setFrame(QRectF(0, 80, 150, 70));
-    car->addSubview(picture);
-    view()->addSubview(car);
-    view()->bringSubviewToFront(car);
-
-    QPointer<kit::View> c(car);
-    kit::Animation::animate(3.0, [c, w] { c->setFrame(QRectF(w / 2 - 75, 200, 210, 105)); }, {}, car);
-    kit::MainQueue::after(3.0, car, [c] {
-        if (!c)
-            return;
-        kit::Animation::animate(
-            2.0, [c] { c->setFrame(QRectF(500, 350, 280, 140)); },
-            [c](bool) {
-                if (!c)
-                    return;
-                c->removeFromSuperview();
-                c->deleteLater();
-            },
-            c);
-    });
+    KTRoomGifts::driveCar(view(), text);
 }

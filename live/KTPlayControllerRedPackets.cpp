@@ -7,6 +7,7 @@
 
 #include "common/HUDHelper.h"
 #include "live/KTDetailTableViewCell.h"
+#include "live/KTRoomRedPackets.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Animation.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr double kCardSide = 288;
-
 // The leading number of a text, as typed numbers are read: "12.5" is 12.5,
 // "12abc" is 12, a text without a leading number is 0.
 double doubleOf(const QString& text)
@@ -44,15 +43,7 @@ double doubleOf(const QString& text)
 
 qint64 integerOf(const QString& text) { return kit::Json::intValue(QJsonValue(text)); }
 
-// Takes a view off the screen and lets it go once the current event is over
-// (it may be the very button that is reporting).
-void discard(kit::View* view)
-{
-    if (!view)
-        return;
-    view->removeFromSuperview();
-    view->deleteLater();
-}
+void discard(kit::View* view) { KTRoomRedPackets::discard(view); }
 
 kit::Label* sheetLabel(const QString& text, const QRectF& frame)
 {
@@ -75,39 +66,6 @@ kit::TextField* sheetField(const QRectF& frame, const QString& placeholder)
     f->setKeyboardType(kit::TextField::KeyboardType::NumberPad);
     f->setBackgroundColor(Qt::white);
     return f;
-}
-
-// The small "关闭" button in the top right corner of a packet or card.
-kit::Button* cornerCloseButton()
-{
-    auto* b = new kit::Button(kit::Button::Type::Custom);
-    b->setFrame(QRectF(208, 20, 30, 30));
-    b->setBackgroundColor(kit::Color::clear());
-    b->setTitle(QStringLiteral("关闭"));
-    b->setFont(kit::Font::system(10));
-    return b;
-}
-
-// A card of the packet's size centred on the screen's view.
-kit::ImageView* card(kit::View* screenView)
-{
-    auto* v = new kit::ImageView(kit::Image::named(QStringLiteral("chaihongbao")));
-    v->setFrame(QRectF(0, 0, kCardSide, kCardSide));
-    v->setCenter(screenView->bounds().center());
-    v->setBackgroundColor(kit::Color::clear());
-    v->setUserInteractionEnabled(true);
-    screenView->addSubview(v);
-    return v;
-}
-
-kit::ImageView* avatar(const QRectF& frame, const QJsonValue& url)
-{
-    auto* v = new kit::ImageView;
-    v->setFrame(frame);
-    v->setCornerRadius(frame.width() / 2);
-    v->setClipsToBounds(true);
-    kit::ImageViewLoading::setImage(v, QUrl(kit::Json::text(url)));
-    return v;
 }
 
 } // namespace
@@ -258,25 +216,11 @@ void KTPlayController::xianshiHongBao(const QJsonObject& announcement)
 {
     IsXianshi_ = 1;
     dict1_ = announcement;
-
-    auto* container = new kit::View(QRectF(0, 0, kCardSide, kCardSide));
-    container->setBackgroundColor(kit::Color::clear());
-    container->setCenter(view()->bounds().center());
-    view()->addSubview(container);
-    showRedBg_ = container;
-
-    auto* rob = new kit::Button(kit::Button::Type::Custom);
-    rob->setFrame(container->bounds());
-    rob->setBackgroundImage(kit::Image::named(QStringLiteral("qianghongbao")));
-    rob->addAction(this, kit::Control::TouchUpInside,
-                   [this](kit::Control* c) { qiang(qobject_cast<kit::Button*>(c)); });
-    container->addSubview(rob);
-    robButton_ = rob;
-
-    auto* close = cornerCloseButton();
-    close->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { tuichu(); });
-    rob->addSubview(close);
-    Guanbi_ = close;
+    const auto p = KTRoomRedPackets::packet(
+        view(), this, [this] { qiang(robButton_); }, [this] { tuichu(); });
+    showRedBg_ = p.container;
+    robButton_ = p.grab;
+    Guanbi_ = p.close;
 }
 
 void KTPlayController::tuichu()
@@ -292,10 +236,7 @@ void KTPlayController::qiang(kit::Button*)
 {
     discard(Guanbi_);
     Guanbi_ = nullptr;
-    if (robButton_) {
-        kit::Button* rob = robButton_;
-        kit::Animation::animate(1.0, [rob] { rob->setTransform(QTransform().rotate(180, Qt::YAxis)); }, {}, rob);
-    }
+    KTRoomRedPackets::turn(robButton_);
     if (socket() && !hasLeft())
         socket()->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))));
 }
@@ -306,11 +247,7 @@ void KTPlayController::Fail()
     robButton_ = nullptr;
     if (!showRedBg_)
         return;
-    auto* missed = new kit::Button(kit::Button::Type::Custom);
-    missed->setFrame(showRedBg_->bounds());
-    missed->setBackgroundImage(kit::Image::named(QStringLiteral("qiangbudao")));
-    missed->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { shanchu(); });
-    showRedBg_->addSubview(missed);
+    KTRoomRedPackets::missedPicture(showRedBg_, this, [this] { shanchu(); });
 }
 
 void KTPlayController::shanchu()
@@ -338,51 +275,9 @@ void KTPlayController::showRedPacketCard(const QJsonObject& reply)
     // One result card at a time.
     discard(imageView_);
 
-    kit::ImageView* c = card(view());
-    imageView_ = c;
-    const double cw = c->frame().width(), ch = c->frame().height();
-
-    const QJsonObject sender = reply.value(QStringLiteral("fhb")).toObject();
-    c->addSubview(avatar(QRectF(114, 50, 60, 60), sender.value(QStringLiteral("headimg"))));
-
-    auto* whose = new kit::Label(QStringLiteral("的红包"));
-    whose->setFont(kit::Font::system(15));
-    whose->setTextColor(Qt::black);
-    whose->setTextAlignment(Qt::AlignHCenter);
-    whose->setBackgroundColor(kit::Color::clear());
-    whose->setFrame(QRectF(0, 120, cw, 30));
-    c->addSubview(whose);
-
-    auto* close = cornerCloseButton();
-    close->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { yichu(); });
-    c->addSubview(close);
-
-    auto* amount = new kit::Label(QString::number(kit::Json::intValue(reply.value(QStringLiteral("money")))));
-    amount->setFont(kit::Font::bold(40));
-    amount->setTextColor(Qt::black);
-    amount->setTextAlignment(Qt::AlignRight);
-    amount->setBackgroundColor(kit::Color::clear());
-    amount->sizeToFit();
-    const double aw = amount->frame().width();
-    amount->setFrame(QRectF(cw / 2 - aw / 2, ch - 100, aw, 50));
-    c->addSubview(amount);
-
-    auto* unit = new kit::Label(QStringLiteral("    钻"));
-    unit->setFont(kit::Font::system(12));
-    unit->setTextColor(kit::Color::gray());
-    unit->setTextAlignment(Qt::AlignLeft);
-    unit->setBackgroundColor(kit::Color::clear());
-    unit->setFrame(QRectF(amount->frame().x() + aw, ch - 100, cw - aw, 50));
-    c->addSubview(unit);
-
-    auto* others = new kit::Button(kit::Button::Type::Custom);
-    others->setTitle(QStringLiteral("查看大家的手气"));
-    others->setTitleColor(kit::Color::gray());
-    others->setFont(kit::Font::system(10));
-    others->setFrame(QRectF(10, ch - 25, cw - 20, 20));
-    others->addAction(this, kit::Control::TouchUpInside,
-                      [this](kit::Control* b) { look(qobject_cast<kit::Button*>(b)); });
-    c->addSubview(others);
+    imageView_ = KTRoomRedPackets::resultCard(
+        view(), reply, QString::number(kit::Json::intValue(reply.value(QStringLiteral("money")))),
+        QStringLiteral("    钻"), this, [this] { yichu(); }, [this](kit::Button* b) { look(b); });
 }
 
 void KTPlayController::yichu()
@@ -413,27 +308,10 @@ void KTPlayController::detail(const QJsonObject& reply)
     imageView_ = nullptr;
     discard(imageView2_);
 
-    kit::ImageView* c = card(view());
-    imageView2_ = c;
-    const double cw = c->frame().width(), ch = c->frame().height();
-
-    const QJsonArray heads = reply.value(QStringLiteral("fhbheadimg")).toArray();
-    const QJsonValue senderHead = heads.isEmpty() ? QJsonValue() : heads.last().toObject().value(QStringLiteral("headimage"));
-    c->addSubview(avatar(QRectF(114, 30, 60, 60), senderHead));
-
-    auto* table = new kit::TableView(QRectF(30, 100, cw - 60, ch - 120), kit::TableView::Style::Plain);
-    table->setBackgroundColor(Qt::white);
-    table->setShowsSeparators(false);
-    table->setAllowsSelection(false);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    c->addSubview(table);
-    tableview2_ = table;
+    const auto r = KTRoomRedPackets::receiversCard(view(), reply, this, this, this, [this] { yichuxiangqing(); });
+    imageView2_ = r.card;
+    tableview2_ = r.table;
     dictionary2_ = reply;
-
-    auto* close = cornerCloseButton();
-    close->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { yichuxiangqing(); });
-    c->addSubview(close);
 }
 
 void KTPlayController::yichuxiangqing()

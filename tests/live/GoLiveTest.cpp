@@ -4,13 +4,20 @@
 #include "tests/live/GoLiveFixture.h"
 
 #include "common/JXHTTPTool.h"
+#include "live/AnimOperationManager.h"
 #include "live/KTRoomConnection.h"
+#include "live/PresentView.h"
 #include "live/LiveAnimationView.h"
+#include "platform/core/Json.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/media/AudioSession.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Keyboard.h"
 #include "standin/GoLiveApi.h"
+#include "standin/RoomServer.h"
+
+#include <QJsonArray>
 
 namespace {
 
@@ -352,3 +359,156 @@ TEST_F(GoLiveTest, LeavingAfterFailedReconnectsShowsTheSummaryWithoutClose)
 }
 
 } // namespace
+
+namespace {
+
+int hostConnectionOf(const RoomServer& rooms)
+{
+    for (const auto& c : rooms.connections())
+        if (c.host && c.open)
+            return c.id;
+    return -1;
+}
+
+PresentView* bannerOn(kit::View* view, const QString& text)
+{
+    for (kit::View* v : view->subviews())
+        if (auto* b = qobject_cast<PresentView*>(v))
+            if (b->giftLabel()->text() == text)
+                return b;
+    return nullptr;
+}
+
+QStringList labelTexts(kit::View* view)
+{
+    QStringList out;
+    for (kit::Label* l : view->findChildren<kit::Label*>())
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+TEST_F(GoLiveTest, GiftsTheRoomReceivesFeedTheBannersAndTheCarOnTheHostsScreen)
+{
+    AnimOperationManager::sharedManager()->resetForTesting();
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    const int host = hostConnectionOf(standin.rooms());
+    ASSERT_GE(host, 0);
+    const QString hostName = KTAccountTool::account()->nickname;
+
+    // Even a gift under the host's own name only shows its banner.
+    standin.rooms().sendJson(host, {{"type", "gifts"}, {"code", "11"}, {"giftid", "101"}, {"count", "1"},
+                                    {"nickname", hostName}, {"frmuserid", "5"}, {"headimg", ""},
+                                    {"veltoramoney", "3"}});
+    ASSERT_TRUE(waitStepping([&] { return bannerOn(a->view(), "送了1个【鲜花】") != nullptr; }));
+    EXPECT_EQ(bannerOn(a->view(), "送了1个【鲜花】")->nameLabel()->text(), hostName);
+    EXPECT_FALSE(labelTexts(a->view()).contains("余额：3"));
+
+    // A numeric code, or an unknown gift, shows nothing.
+    const int before = int(a->view()->subviews().size());
+    standin.rooms().sendJson(host, {{"type", "gifts"}, {"code", 11}, {"giftid", "102"}, {"nickname", "老王"},
+                                    {"frmuserid", "6"}, {"count", "1"}});
+    standin.rooms().sendJson(host, {{"type", "gifts"}, {"code", "11"}, {"giftid", "113"}, {"nickname", "老王"},
+                                    {"frmuserid", "6"}, {"count", "1"}});
+    settle();
+    EXPECT_EQ(int(a->view()->subviews().size()), before);
+
+    standin.rooms().sendJson(host, {{"type", "gifts"}, {"code", "11"}, {"giftid", "112"}, {"nickname", "老王"},
+                                    {"frmuserid", "6"}, {"count", "1"}});
+    ASSERT_TRUE(waitFor([&] { return labelTexts(a->view()).contains("老王 送了一辆法拉利"); }));
+
+    for (int i = 0; i < 20
+                    && (AnimOperationManager::sharedManager()->queue1()->operationCount()
+                        || AnimOperationManager::sharedManager()->queue2()->operationCount());
+         ++i) {
+        kit::Clock::advance(2.5);
+        settle(0.05);
+    }
+    AnimOperationManager::sharedManager()->resetForTesting();
+}
+
+TEST_F(GoLiveTest, HostSeesAViewersRedPacketGrabsItAndAsksForTheReceivers)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    const int host = hostConnectionOf(standin.rooms());
+    ASSERT_GE(host, 0);
+
+    standin.rooms().sendJson(host, {{"type", "sendredpacket"}, {"code", 11}, {"result", 77}});
+    ASSERT_TRUE(waitFor([&] { return a->view11() != nullptr; }));
+    EXPECT_EQ(a->IsXianshi(), 1);
+    EXPECT_EQ(a->view11()->frame().size(), QSizeF(288, 288));
+    // One packet at a time.
+    standin.rooms().sendJson(host, {{"type", "sendredpacket"}, {"code", 11}, {"result", 78}});
+    settle();
+    EXPECT_EQ(kit::Json::text(a->dict1().value("result")), "77");
+
+    // The grab turns the button, drops the close button and asks for packet 77.
+    standin.rooms().ignore("getredpacket", 3);
+    kit::Touch::tap(a->btn1());
+    EXPECT_EQ(a->Guanbi(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return standin.rooms().framesOfType("getredpacket").size() == 1; }));
+    EXPECT_EQ(standin.rooms().framesOfType("getredpacket").last().object.value("redpacketid").toString(), "77");
+
+    // Already grabbed: only the message; the packet stays.
+    standin.rooms().sendJson(host, {{"type", "getredpacket"}, {"code", 7}});
+    ASSERT_TRUE(waitFor([&] { return hudTexts().contains("您已经抢过一次红包!"); }));
+    EXPECT_NE(a->view11(), nullptr);
+    EXPECT_EQ(a->IsXianshi(), 1);
+
+    // The result card shows money to the cent in 元, a second later.
+    standin.rooms().sendJson(host, {{"type", "getredpacket"}, {"code", 11}, {"money", "1.5"},
+                                    {"fhb", QJsonObject{{"headimg", ""}}}});
+    settle();
+    EXPECT_EQ(a->imageView(), nullptr);
+    ASSERT_TRUE(waitStepping([&] { return a->imageView() != nullptr; }));
+    const QStringList texts = labelTexts(a->imageView());
+    EXPECT_TRUE(texts.contains("1.50"));
+    EXPECT_TRUE(texts.contains("    元"));
+
+    // Every tap on "查看大家的手气" asks again.
+    kit::Button* others = nullptr;
+    for (kit::Button* b : a->imageView()->findChildren<kit::Button*>())
+        if (b->title() == "查看大家的手气")
+            others = b;
+    ASSERT_NE(others, nullptr);
+    standin.rooms().ignore("redpacketdetail", 2);
+    kit::Touch::tap(others);
+    kit::Touch::tap(others);
+    EXPECT_TRUE(others->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return standin.rooms().framesOfType("redpacketdetail").size() == 2; }));
+    EXPECT_EQ(standin.rooms().framesOfType("redpacketdetail").last().object.value("redpacketid").toString(), "77");
+
+    standin.rooms().sendJson(host, {{"type", "redpacketdetail"}, {"code", 11},
+                                    {"redinfo", QJsonArray{QJsonObject{{"nickname", "老王"}, {"money", "1.5"}},
+                                                           QJsonObject{{"nickname", "小明"}, {"money", "0.5"}}}},
+                                    {"fhbheadimg", QJsonArray{}}});
+    ASSERT_TRUE(waitFor([&] { return a->tableview2() != nullptr; }));
+    EXPECT_EQ(a->imageView(), nullptr);
+    EXPECT_EQ(a->array2().size(), 2);
+    EXPECT_EQ(a->numberOfRows(a->tableview2(), 0), 2);
+    a->yichuxiangqing();
+    EXPECT_EQ(a->IsXianshi(), 0);
+    EXPECT_EQ(a->view11(), nullptr);
+
+    // A missed packet: the picture, and a tap on it makes room for the next.
+    standin.rooms().sendJson(host, {{"type", "sendredpacket"}, {"code", 11}, {"result", 79}});
+    ASSERT_TRUE(waitFor([&] { return a->view11() != nullptr; }));
+    kit::Touch::tap(a->btn1());
+    standin.rooms().sendJson(host, {{"type", "getredpacket"}, {"code", 3}});
+    ASSERT_TRUE(waitFor([&] { return a->btn1() == nullptr; }));
+    QPointer<kit::View> packet(a->view11());
+    ASSERT_FALSE(packet.isNull());
+    kit::Button* missed = packet->findChildren<kit::Button*>().value(0);
+    ASSERT_NE(missed, nullptr);
+    kit::Touch::tap(missed);
+    EXPECT_EQ(a->IsXianshi(), 0);
+    EXPECT_EQ(a->view11(), nullptr);
+    standin.rooms().sendJson(host, {{"type", "sendredpacket"}, {"code", 11}, {"result", 80}});
+    ASSERT_TRUE(waitFor([&] { return a->view11() != nullptr; }));
+    EXPECT_EQ(kit::Json::text(a->dict1().value("result")), "80");
+}

@@ -1,0 +1,186 @@
+#include "live/KTRoomRedPackets.h"
+
+#include "live/KTDetailTableViewCell.h"
+#include "platform/core/Json.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewLoading.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+
+#include <QJsonArray>
+#include <QUrl>
+
+namespace {
+
+constexpr double kSide = KTRoomRedPackets::kCardSide;
+
+// The small "关闭" button in the top right corner of a packet or card.
+kit::Button* cornerCloseButton(QObject* context, std::function<void()> fn)
+{
+    auto* b = new kit::Button(kit::Button::Type::Custom);
+    b->setFrame(QRectF(208, 20, 30, 30));
+    b->setBackgroundColor(kit::Color::clear());
+    b->setTitle(QStringLiteral("关闭"));
+    b->setFont(kit::Font::system(10));
+    b->addAction(context, kit::Control::TouchUpInside, [fn](kit::Control*) { fn(); });
+    return b;
+}
+
+// A card of the packet's size centred on the screen's view.
+kit::ImageView* card(kit::View* screenView)
+{
+    auto* v = new kit::ImageView(kit::Image::named(QStringLiteral("chaihongbao")));
+    v->setFrame(QRectF(0, 0, kSide, kSide));
+    v->setCenter(screenView->bounds().center());
+    v->setBackgroundColor(kit::Color::clear());
+    v->setUserInteractionEnabled(true);
+    screenView->addSubview(v);
+    return v;
+}
+
+kit::ImageView* avatar(const QRectF& frame, const QJsonValue& url)
+{
+    auto* v = new kit::ImageView;
+    v->setFrame(frame);
+    v->setCornerRadius(frame.width() / 2);
+    v->setClipsToBounds(true);
+    kit::ImageViewLoading::setImage(v, QUrl(kit::Json::text(url)));
+    return v;
+}
+
+} // namespace
+
+void KTRoomRedPackets::discard(kit::View* view)
+{
+    if (!view)
+        return;
+    view->removeFromSuperview();
+    view->deleteLater();
+}
+
+KTRoomRedPackets::Packet KTRoomRedPackets::packet(kit::View* parent, QObject* context, std::function<void()> grab,
+                                                  std::function<void()> close)
+{
+    Packet p;
+    auto* container = new kit::View(QRectF(0, 0, kSide, kSide));
+    container->setBackgroundColor(kit::Color::clear());
+    container->setCenter(parent->bounds().center());
+    parent->addSubview(container);
+    p.container = container;
+
+    auto* rob = new kit::Button(kit::Button::Type::Custom);
+    rob->setFrame(container->bounds());
+    rob->setBackgroundImage(kit::Image::named(QStringLiteral("qianghongbao")));
+    rob->addAction(context, kit::Control::TouchUpInside, [grab](kit::Control*) { grab(); });
+    container->addSubview(rob);
+    p.grab = rob;
+
+    p.close = cornerCloseButton(context, std::move(close));
+    rob->addSubview(p.close);
+    return p;
+}
+
+void KTRoomRedPackets::turn(kit::Button* rob)
+{
+    if (rob)
+        kit::Animation::animate(1.0, [rob] { rob->setTransform(QTransform().rotate(180, Qt::YAxis)); }, {}, rob);
+}
+
+kit::Button* KTRoomRedPackets::missedPicture(kit::View* container, QObject* context, std::function<void()> tap)
+{
+    auto* missed = new kit::Button(kit::Button::Type::Custom);
+    missed->setFrame(container->bounds());
+    missed->setBackgroundImage(kit::Image::named(QStringLiteral("qiangbudao")));
+    missed->addAction(context, kit::Control::TouchUpInside, [tap](kit::Control*) { tap(); });
+    container->addSubview(missed);
+    return missed;
+}
+
+kit::ImageView* KTRoomRedPackets::resultCard(kit::View* parent, const QJsonObject& reply, const QString& amountText,
+                                             const QString& unitText, QObject* context, std::function<void()> close,
+                                             std::function<void(kit::Button*)> look)
+{
+    kit::ImageView* c = card(parent);
+    const double cw = c->frame().width(), ch = c->frame().height();
+
+    const QJsonObject sender = reply.value(QStringLiteral("fhb")).toObject();
+    c->addSubview(avatar(QRectF(114, 50, 60, 60), sender.value(QStringLiteral("headimg"))));
+
+    auto* whose = new kit::Label(QStringLiteral("的红包"));
+    whose->setFont(kit::Font::system(15));
+    whose->setTextColor(Qt::black);
+    whose->setTextAlignment(Qt::AlignHCenter);
+    whose->setBackgroundColor(kit::Color::clear());
+    whose->setFrame(QRectF(0, 120, cw, 30));
+    c->addSubview(whose);
+
+    c->addSubview(cornerCloseButton(context, std::move(close)));
+
+    auto* amount = new kit::Label(amountText);
+    amount->setFont(kit::Font::bold(40));
+    amount->setTextColor(Qt::black);
+    amount->setTextAlignment(Qt::AlignRight);
+    amount->setBackgroundColor(kit::Color::clear());
+    amount->sizeToFit();
+    const double aw = amount->frame().width();
+    amount->setFrame(QRectF(cw / 2 - aw / 2, ch - 100, aw, 50));
+    c->addSubview(amount);
+
+    auto* unit = new kit::Label(unitText);
+    unit->setFont(kit::Font::system(12));
+    unit->setTextColor(kit::Color::gray());
+    unit->setTextAlignment(Qt::AlignLeft);
+    unit->setBackgroundColor(kit::Color::clear());
+    unit->setFrame(QRectF(amount->frame().x() + aw, ch - 100, cw - aw, 50));
+    c->addSubview(unit);
+
+    auto* others = new kit::Button(kit::Button::Type::Custom);
+    others->setTitle(QStringLiteral("查看大家的手气"));
+    others->setTitleColor(kit::Color::gray());
+    others->setFont(kit::Font::system(10));
+    others->setFrame(QRectF(10, ch - 25, cw - 20, 20));
+    others->addAction(context, kit::Control::TouchUpInside,
+                      [look](kit::Control* b) { look(qobject_cast<kit::Button*>(b)); });
+    c->addSubview(others);
+    return c;
+}
+
+KTRoomRedPackets::Receivers KTRoomRedPackets::receiversCard(kit::View* parent, const QJsonObject& reply,
+                                                            kit::TableViewDataSource* dataSource,
+                                                            kit::TableViewDelegate* delegate, QObject* context,
+                                                            std::function<void()> close)
+{
+    Receivers r;
+    kit::ImageView* c = card(parent);
+    r.card = c;
+    const double cw = c->frame().width(), ch = c->frame().height();
+
+    const QJsonArray heads = reply.value(QStringLiteral("fhbheadimg")).toArray();
+    const QJsonValue senderHead = heads.isEmpty() ? QJsonValue() : heads.last().toObject().value(QStringLiteral("headimage"));
+    c->addSubview(avatar(QRectF(114, 30, 60, 60), senderHead));
+
+    auto* table = new kit::TableView(QRectF(30, 100, cw - 60, ch - 120), kit::TableView::Style::Plain);
+    table->setBackgroundColor(Qt::white);
+    table->setShowsSeparators(false);
+    table->setAllowsSelection(false);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    c->addSubview(table);
+    r.table = table;
+
+    c->addSubview(cornerCloseButton(context, std::move(close)));
+    return r;
+}
+
+kit::TableViewCell* KTRoomRedPackets::receiverCell(const QList<KTDetail>& receivers, const kit::IndexPath& indexPath)
+{
+    auto* cell = new KTDetailTableViewCell;
+    if (indexPath.row >= 0 && indexPath.row < receivers.size())
+        cell->setDetail(receivers.at(indexPath.row));
+    return cell;
+}
