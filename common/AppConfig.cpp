@@ -19,7 +19,6 @@ const QHash<QString, QString>& defaults()
         {"analytics/appKey", "57a1f5e467e58e7d2b0017f0"},
         {"analytics/endpoint", ""},
         {"messaging/appKey", "veltora#veltoralive"},
-        {"share/appKey", "15d5a1e8d2f8e"},
         {"share/webUrl", "http://www.veltora.tv/"},
         {"weibo/redirectUrl", "http://www.veltora.tv/weibo/callback"},
         {"wechat/appId", "wx7a8c3d2f1b9e4c60"},
@@ -80,7 +79,6 @@ int AppConfig::roomPort() { return intValue("room/port"); }
 QString AppConfig::analyticsAppKey() { return value("analytics/appKey"); }
 QString AppConfig::analyticsEndpoint() { return value("analytics/endpoint"); }
 QString AppConfig::messagingAppKey() { return value("messaging/appKey"); }
-QString AppConfig::shareAppKey() { return value("share/appKey"); }
 QString AppConfig::wechatAppId() { return value("wechat/appId"); }
 QString AppConfig::wechatAppSecret() { return value("wechat/appSecret"); }
 QString AppConfig::qqAppId() { return value("qq/appId"); }

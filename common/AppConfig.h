@@ -28,7 +28,6 @@ public:
     static QString analyticsAppKey();
     static QString analyticsEndpoint();
     static QString messagingAppKey();
-    static QString shareAppKey();
     static QString wechatAppId();
     static QString wechatAppSecret();   // secret
     static QString qqAppId();
