@@ -1,7 +1,7 @@
 #include "account/KTLoginController.h"
 
 #include "account/KTLogiinModel.h"
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"

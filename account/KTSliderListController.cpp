@@ -1,11 +1,9 @@
 #include "account/KTSliderListController.h"
 
-#include "account/KTLoginController.h"
-#include "live/KTWelcomeLiveController.h"
 #include "account/KTSliderBottomBtn.h"
 #include "account/KTSliderCell.h"
 #include "account/KTSliderHeaderView.h"
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
@@ -23,17 +21,9 @@ namespace {
 
 using Screen = KTSliderListController::Screen;
 
-QHash<Screen, KTSliderListController::ScreenMaker> defaultMakers()
-{
-    QHash<Screen, KTSliderListController::ScreenMaker> makers;
-    makers.insert(Screen::Login, [] { return new KTLoginController; });
-    makers.insert(Screen::WelcomeLive, [] { return new KTWelcomeLiveController; });
-    return makers;
-}
-
 QHash<Screen, KTSliderListController::ScreenMaker>& makers()
 {
-    static QHash<Screen, KTSliderListController::ScreenMaker> m = defaultMakers();
+    static QHash<Screen, KTSliderListController::ScreenMaker> m;
     return m;
 }
 
@@ -52,7 +42,7 @@ KTSliderListController::ScreenMaker KTSliderListController::screenMaker(Screen s
     return makers().value(screen);
 }
 
-void KTSliderListController::resetScreenMakers() { makers() = defaultMakers(); }
+void KTSliderListController::clearScreenMakers() { makers().clear(); }
 
 KTSliderListController::KTSliderListController(QObject* parent) : kit::ViewController(parent) {}
 

@@ -45,8 +45,8 @@ public:
     // Replaces the maker of a screen (an empty one: the screen opens nothing).
     static void setScreenMaker(Screen screen, ScreenMaker maker);
     static ScreenMaker screenMaker(Screen screen);
-    // Back to the makers the application is built with.
-    static void resetScreenMakers();
+    // Forgets every maker (the application sets them: app/AppScreens).
+    static void clearScreenMakers();
 
     static constexpr const char* kLiveStatusPath = "Api/Anchor/getaccedstatus";
     static constexpr double kRowHeight = 60;

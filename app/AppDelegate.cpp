@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppScreens.h"
 
 #include "platform/net/ImageLoader.h"
 
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonObject>
+#include "ResourcesDir.h"
 
 const char* const AppDelegate::MemoryWarningNotification = "ApplicationDidReceiveMemoryWarning";
 
@@ -32,6 +34,7 @@ const double MaxGuestRetryDelay = 60.0;
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
 {
+    AppScreens::registerAll();
     // The application's own pictures.
     QStringList paths = kit::Image::searchPaths();
     if (!paths.contains(QStringLiteral(VELTORA_RESOURCES))) {

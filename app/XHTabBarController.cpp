@@ -1,6 +1,6 @@
 #include "app/XHTabBarController.h"
 
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 #include "common/ColorExtensions.h"
 #include "common/XHImage.h"
 #include "content/KTAttViewController.h"

@@ -1,4 +1,4 @@
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 #include "content/KTHomeController.h"
 #include "content/KTHomeSliderCell.h"
 #include "content/KTHomeSliderController.h"

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include "ResourcesDir.h"
 
 using testing_support::waitUntil;
 

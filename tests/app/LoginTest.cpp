@@ -1,5 +1,5 @@
 #include "account/KTLoginController.h"
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 #include "common/JXSearchBar.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"

@@ -2,6 +2,7 @@
 
 #include "account/KTSliderHeaderView.h"
 #include "account/KTSliderListController.h"
+#include "app/AppScreens.h"
 #include "app/AppDelegate.h"
 #include "app/KTSliderController.h"
 #include "common/AppConfig.h"
@@ -28,6 +29,7 @@ class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        AppScreens::registerAll();
         ASSERT_TRUE(standin_.start());
         qputenv("VELTORA_API_BASEURL", standin_.apiBaseUrl().toUtf8());
         AppConfig::reload();
@@ -38,7 +40,8 @@ protected:
         kit::Clock::advance(1.0);
         delegate_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        KTSliderListController::resetScreenMakers();
+        KTSliderListController::clearScreenMakers();
+        AppScreens::registerAll();
         KTAccountTool::removeAccount();
         qunsetenv("VELTORA_API_BASEURL");
         AppConfig::reload();

@@ -1,7 +1,7 @@
 #include "account/KTSliderListController.h"
 #include "app/AppDelegate.h"
 #include "app/KTSliderController.h"
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 #include "app/XHTabBarController.h"
 #include "common/HUDHelper.h"
 #include "common/KTAccountTool.h"

@@ -1,7 +1,7 @@
 #include "account/KTLoginController.h"
 #include "account/KTSliderBottomBtn.h"
 #include "account/KTSliderCell.h"
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

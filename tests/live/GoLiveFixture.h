@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
+#include "ResourcesDir.h"
 
 // The host's way on air against the whole stand-in service (API and room
 // server): a window whose root opens the pre-live screen, as the side menu

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include "ResourcesDir.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include "ResourcesDir.h"
 
 // A viewer's room against the stand-in room server (one live room "r1") and
 // an API server answering the follow request, on the virtual clock, in a

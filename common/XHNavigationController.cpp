@@ -1,4 +1,4 @@
-#include "app/XHNavigationController.h"
+#include "common/XHNavigationController.h"
 
 #include "common/JXBarButtonItem.h"
 #include "platform/ui/BarButtonItem.h"
