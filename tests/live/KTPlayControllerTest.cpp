@@ -457,11 +457,14 @@ TEST_F(KTPlayControllerTest, RedPacketSheetRidesOnTheKeyboard)
 TEST_F(KTPlayControllerTest, DormantMembers)
 {
     openAdmitted();
-    EXPECT_FALSE(screen->judgeRedStatusWithGradeid());
-    KTAccount a = *KTAccountTool::account();
-    a.gradeid = "5";
-    KTAccountTool::saveAccount(a);
-    EXPECT_TRUE(screen->judgeRedStatusWithGradeid());
+    // Above level 4, read as a number ("10" is above, though it sorts below "4").
+    for (const auto& [grade, above] : {std::pair{"", false}, std::pair{"4", false}, std::pair{"5", true},
+                                       std::pair{"10", true}, std::pair{"abc", false}, std::pair{"-7", false}}) {
+        KTAccount a = *KTAccountTool::account();
+        a.gradeid = grade;
+        KTAccountTool::saveAccount(a);
+        EXPECT_EQ(screen->judgeRedStatusWithGradeid(), above) << grade;
+    }
 }
 
 } // namespace
