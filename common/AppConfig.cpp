@@ -28,6 +28,7 @@ const QHash<QString, QString>& defaults()
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
+        {"payment/returnScheme", "veltorapayreturn"},
     };
     return d;
 }
@@ -92,5 +93,6 @@ QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
 QString AppConfig::smsGatewayPassword() { return value("sms/password"); }
 QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
 QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
+QString AppConfig::paymentReturnScheme() { return value("payment/returnScheme"); }
 
 void AppConfig::reload() { settings().reset(); }
