@@ -31,7 +31,7 @@ namespace {
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
-QString repoRoot() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../.."); }
+QString repoRoot() { return QStringLiteral(VELTORA_SOURCE_DIR); }
 
 // Runs scripts/rtmp with the test server's state folder.
 bool rtmpScript(const QStringList& args)
