@@ -43,6 +43,20 @@ public:
     static QString receiptCheckUrl();
     static QStringList productIds();
 
+    // The platform store's service (in-app purchase); empty: no store.
+    static QString storeUrl();
+    // The payment service: its cashier, the merchant's configuration and the
+    // application's return scheme. The private key is a secret (base64 of
+    // the PKCS#1 DER on one line, or PEM).
+    static QString payCashierUrl();
+    static QString alipayPartner();
+    static QString alipaySeller();
+    static QString alipayPrivateKey(); // secret
+    static QString alipayTradeNo();
+    static QString alipayNotifyUrl();
+    static QString alipayShowUrl();
+    static QString alipayScheme();
+
     // Drops cached settings (tests change the environment between cases).
     static void reload();
 };

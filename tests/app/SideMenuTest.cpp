@@ -179,7 +179,6 @@ TEST_F(SideMenuTest, HeaderPlacesItsPartsBesideTheAvatar)
 
 TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
 {
-    fakeScreens();
     struct Case {
         const char* entry;
         QString guest;  // what a guest gets: an error text or the screen
@@ -195,6 +194,8 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
         {"客服", "请先登录", "nav:service", "nav:service"},
     };
     launch(std::nullopt);
+    // The application sets the real makers at launch; these replace them.
+    fakeScreens();
     openMenu();
     for (int state = 0; state < 3; ++state) {
         if (state == 1)
@@ -222,8 +223,9 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
 
 TEST_F(SideMenuTest, LoginAndEditButtonsOpenTheirScreens)
 {
-    fakeScreens();
     launch(std::nullopt);
+    // The application sets the real makers at launch; these replace them.
+    fakeScreens();
     openMenu();
     kit::Touch::tap(header()->loginButton());
     kit::Clock::advance(0.1);
@@ -243,7 +245,6 @@ TEST_F(SideMenuTest, LoginAndEditButtonsOpenTheirScreens)
 
 TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
 {
-    fakeScreens();
     const QString path = KTSliderListController::kLiveStatusPath;
     struct Case {
         const char* name;
@@ -262,6 +263,8 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
         {"other code", QByteArray(R"({"code":500,"result":{"status":1}})"), "host", "", {}},
     };
     launch(loggedIn("13800000001"));
+    // The application sets the real makers at launch; these replace them.
+    fakeScreens();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KTAccountTool::saveAccount(c.account == "host" ? loggedIn("13800000002")
@@ -292,8 +295,9 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
 
 TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
 {
-    fakeScreens();
     launch(std::nullopt);
+    // The application sets the real makers at launch; these replace them.
+    fakeScreens();
     openMenu();
     tapEntry("live");
     EXPECT_EQ(hudTexts(), QStringList{"请先登录"});
@@ -306,6 +310,7 @@ TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
 TEST_F(SideMenuTest, ScreensWithoutAMakerOpenNothing)
 {
     launch(loggedIn("13800000001"));
+    KTSliderListController::clearScreenMakers();
     openMenu();
     for (const char* entry : {"row0", "row1", "row2", "row3", "row4", "设置", "客服"}) {
         tapEntry(entry);
