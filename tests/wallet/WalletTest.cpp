@@ -1,6 +1,7 @@
 #include "account/KTDetailCell.h"
 #include "account/KTDetailController.h"
 #include "platform/core/Rsa.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationItem.h"
@@ -107,6 +108,11 @@ TEST_F(WalletTest, BuyingThe588PackEndToEnd)
     kit::Clock::advance(1.0);
     wallet->navigationController()->popViewController(true);
     ASSERT_TRUE(settle([&] { return wallet->priceLabel() && wallet->priceLabel()->text() == "1588"; }));
+    kit::Clock::advance(1.0);
+    // Back on the wallet, its own bar buttons show again.
+    for (auto* item : {wallet->navigationItem()->leftBarButtonItem(), wallet->navigationItem()->rightBarButtonItem()})
+        EXPECT_TRUE(item->customView()->isVisible());
+    screenshot("wallet_after.png");
     EXPECT_EQ(standin_.store().purchases().size(), 1);
     const auto records = standin_.ledger().records(kUser);
     ASSERT_EQ(records.size(), 1);
