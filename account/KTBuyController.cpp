@@ -46,8 +46,11 @@ KTBuyController::KTBuyController(QObject* parent) : kit::ViewController(parent) 
 
 KTBuyController::~KTBuyController()
 {
-    for (auto it = asked_.begin(); it != asked_.end(); ++it)
-        it.key()->cancel();
+    const auto running = asked_.keys();
+    for (kit::ProductsRequest* request : running) {
+        disconnect(request, nullptr, this, nullptr);
+        request->cancel();
+    }
 }
 
 void KTBuyController::viewDidLoad()

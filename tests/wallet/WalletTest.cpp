@@ -271,7 +271,7 @@ TEST_P(ReportFailureTest, AnUncreditedPurchaseStaysUnfinishedAndTheNextStartCred
 }
 
 INSTANTIATE_TEST_SUITE_P(RefusedOrUnreachable, ReportFailureTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Unreachable" : "Refused"; });
+                         [](const auto& p) { return p.param ? "Unreachable" : "Refused"; });
 
 TEST_F(WalletTest, ATransactionCreditedButNotFinishedIsNotCreditedAgain)
 {
@@ -358,7 +358,7 @@ TEST_F(WalletTest, RecordsComeInPagesAndRefresh)
     screenshot("records.png");
 
     for (int expected : {20, 25, 25}) {
-        detail->loadMore();
+        detail->loadMoreFooter()->beginRefreshing(); // as scrolling to the end does
         ASSERT_TRUE(settle([&] { return !detail->loadMoreFooter()->isRefreshing() && detail->items().size() == expected; }))
             << expected;
     }
