@@ -55,6 +55,8 @@ TEST_F(ChargeTest, TheOrderStringAndItsSignatureAreWhatThePeerChecks)
     KTChargeController* screen = openCharge();
     screen->moneyTextField()->setText("100"); // the typed amount is not part of the order
     screen->suerClick();
+    // The payment goes its way (the cashier knows no key here); let it come back.
+    ASSERT_TRUE(settle([] { return !kit::PaymentClient::results().isEmpty(); }));
     const QString order = screen->lastOrder();
     ASSERT_TRUE(order.startsWith(QString::fromUtf8(kOrder) + "&sign=\"")) << order.toStdString();
     ASSERT_TRUE(order.endsWith("\"&sign_type=\"RSA\""));
