@@ -15,6 +15,8 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Messaging.h"
 #include "platform/services/PaymentClient.h"
+#include "platform/services/PaymentQueue.h"
+#include "account/KTPurchaseCoordinator.h"
 #include "platform/services/PublishingEnvironment.h"
 #include "platform/services/ShareClient.h"
 #include "platform/ui/Image.h"
@@ -55,6 +57,20 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
 
     // The messaging client starts in both cases, before any reply can arrive.
     kit::Messaging::registerApp(AppConfig::messagingAppKey(), "istore_dev", {{"consoleLog", true}});
+
+    // The store and the payment service. The purchase coordinator observes
+    // the store from the start, so a paid transaction left unfinished by an
+    // earlier run is credited now.
+    kit::PaymentQueue::setStoreUrl(AppConfig::storeUrl());
+    kit::PaymentClient::setCashierUrl(AppConfig::payCashierUrl());
+    QPointer<AppDelegate> self(this);
+    kit::PaymentClient::setUrlOpener([self](const QUrl& url) {
+        if (self)
+            self->applicationOpenURLSourceApplicationAnnotation(url, QStringLiteral("payment"));
+        else
+            kit::PaymentClient::processPaymentResult(url);
+    });
+    KTPurchaseCoordinator::shared()->start();
     return true;
 }
 
@@ -163,7 +179,7 @@ bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(const QUrl& url,
     // Payment results come back only on the application's own scheme: another
     // application could otherwise hand in a made-up result.
     if (!taken && url.host() == "safepay"
-        && url.scheme().compare(AppConfig::paymentReturnScheme(), Qt::CaseInsensitive) == 0)
+        && url.scheme().compare(AppConfig::alipayScheme(), Qt::CaseInsensitive) == 0)
         kit::PaymentClient::processPaymentResult(url, [](const QVariantMap&) {});
     return taken;
 }

@@ -1,7 +1,9 @@
 #include "app/AppScreens.h"
 
+#include "account/KTBuyController.h"
 #include "account/KTLoginController.h"
 #include "account/KTSliderListController.h"
+#include "live/KTPlayController.h"
 #include "live/KTWelcomeLiveController.h"
 
 namespace AppScreens {
@@ -12,6 +14,8 @@ void registerAll()
     KTSliderListController::setScreenMaker(Menu::Login, [] { return new KTLoginController; });
     KTSliderListController::setScreenMaker(Menu::WelcomeLive,
                                            [] { return new KTWelcomeLiveController; });
+    KTSliderListController::setScreenMaker(Menu::Wallet, [] { return new KTBuyController; });
+    KTPlayController::setWalletMaker([] { return new KTBuyController; });
 }
 
 } // namespace AppScreens

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/DemoWallet.h"
 #include "content/KTHomeBaseController.h"
 #include "content/KTHomeController.h"
 #include "platform/core/Timer.h"
@@ -145,5 +146,6 @@ int main(int argc, char** argv)
     }
     scheduleScreenshot(&delegate);
     scheduleRoomScreenshot(&delegate);
+    DemoWallet::schedule(&delegate);
     return app.exec();
 }

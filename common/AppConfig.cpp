@@ -28,7 +28,14 @@ const QHash<QString, QString>& defaults()
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
-        {"payment/returnScheme", "veltorapayreturn"},
+        {"store/url", ""},
+        {"pay/cashierUrl", "https://mapi.alipay.com/gateway/pay"},
+        {"alipay/partner", "2088721004518833"},
+        {"alipay/seller", "pay@veltora.tv"},
+        {"alipay/tradeNo", "VT20161213A7F3K9Q2M5X8B1D"},
+        {"alipay/notifyUrl", "http://notify.veltora.tv/index.php?mod=api&name=api&do=alicallback"},
+        {"alipay/showUrl", "m.alipay.com"},
+        {"alipay/scheme", "veltoraliveorder"},
     };
     return d;
 }
@@ -93,6 +100,15 @@ QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
 QString AppConfig::smsGatewayPassword() { return value("sms/password"); }
 QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
 QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
-QString AppConfig::paymentReturnScheme() { return value("payment/returnScheme"); }
+
+QString AppConfig::storeUrl() { return value("store/url"); }
+QString AppConfig::payCashierUrl() { return value("pay/cashierUrl"); }
+QString AppConfig::alipayPartner() { return value("alipay/partner"); }
+QString AppConfig::alipaySeller() { return value("alipay/seller"); }
+QString AppConfig::alipayPrivateKey() { return value("alipay/privateKey"); }
+QString AppConfig::alipayTradeNo() { return value("alipay/tradeNo"); }
+QString AppConfig::alipayNotifyUrl() { return value("alipay/notifyUrl"); }
+QString AppConfig::alipayShowUrl() { return value("alipay/showUrl"); }
+QString AppConfig::alipayScheme() { return value("alipay/scheme"); }
 
 void AppConfig::reload() { settings().reset(); }

@@ -42,8 +42,22 @@ public:
     static QString smsGatewayPassword(); // secret
     static QString receiptCheckUrl();
     static QStringList productIds();
-    // The application's own URL scheme, on which the payment client returns.
-    static QString paymentReturnScheme();
+
+    // The platform store's service (in-app purchase); empty: no store.
+    static QString storeUrl();
+    // The payment service: its cashier, the merchant's configuration and the
+    // application's return scheme. The private key is a secret (base64 of
+    // the PKCS#1 DER on one line, or PEM).
+    static QString payCashierUrl();
+    static QString alipayPartner();
+    static QString alipaySeller();
+    static QString alipayPrivateKey(); // secret
+    static QString alipayTradeNo();
+    static QString alipayNotifyUrl();
+    static QString alipayShowUrl();
+    // The application's own URL scheme: the payment client returns on it, and
+    // incoming payment results are taken on no other.
+    static QString alipayScheme();
 
     // Drops cached settings (tests change the environment between cases).
     static void reload();

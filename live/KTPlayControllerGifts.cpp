@@ -7,6 +7,7 @@
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "common/XHNavigationController.h"
 #include "live/AnimOperationManager.h"
 #include "live/GSPChatMessage.h"
 #include "live/GiftModel.h"
@@ -317,10 +318,25 @@ void KTPlayController::loadMoneyCount()
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("请求失败")); }, this);
 }
 
+namespace {
+KTPlayController::ScreenMaker& walletMaker()
+{
+    static KTPlayController::ScreenMaker m;
+    return m;
+}
+} // namespace
+
+void KTPlayController::setWalletMaker(ScreenMaker maker) { walletMaker() = std::move(maker); }
+
 void KTPlayController::chongzhiClick(kit::Button*)
 {
-    // The wallet screen is not part of the application yet: nothing opens.
-    qDebug() << "wallet requested from the gift panel";
+    kit::ViewController* wallet = walletMaker() ? walletMaker()() : nullptr;
+    if (!wallet)
+        return;
+    auto* nav = new XHNavigationController(wallet);
+    presentViewController(nav, false);
+    if (!nav->presentingViewController())
+        delete nav; // refused (another presentation under way)
 }
 
 void KTPlayController::buyDiamo(const QString& price, const QString& diamo)

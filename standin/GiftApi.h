@@ -3,6 +3,7 @@
 namespace standin {
 
 class ApiServer;
+class Ledger;
 class SampleData;
 
 // The routes of the room's gift panel: the account's balances and buying
@@ -12,7 +13,7 @@ class SampleData;
 // number of diamonds, not enough money) with kCodeRefused.
 //
 // Diamonds are the sample data's own; the money balance (yuan) is kept here
-// per account, starting from the account's "balance" field.
+// per account in the ledger, starting from the account's "balance" field.
 class GiftApi {
 public:
     static constexpr const char* kBalancePath = "Api/User/getbalance";
@@ -22,7 +23,7 @@ public:
     // Diamonds per yuan, as the store's products price them (36 for 6).
     static constexpr int kDiamondsPerYuan = 6;
 
-    static void install(ApiServer& server, SampleData& data);
+    static void install(ApiServer& server, SampleData& data, Ledger& ledger);
 };
 
 } // namespace standin

@@ -5,6 +5,7 @@
 #include "standin/GoLiveApi.h"
 #include "standin/GiftApi.h"
 #include "standin/UserApi.h"
+#include "standin/WalletApi.h"
 
 #include "platform/core/Json.h"
 
@@ -19,7 +20,10 @@ Standin::Standin(QObject* parent)
     ContentApi::install(*api_, data_, pictures_);
     GoLiveApi::install(*api_, data_);
     AccountApi::install(*api_, data_);
-    GiftApi::install(*api_, data_);
+    GiftApi::install(*api_, data_, ledger_);
+    WalletApi::install(*api_, data_, ledger_);
+    store_.install(*api_);
+    cashier_.install(*api_);
     connectRoomServer();
 }
 
@@ -40,8 +44,15 @@ void Standin::connectRoomServer()
         r.balance = double(data->diamonds(token));
         return r;
     });
-    room_->setBalanceHook([data](const QString& token, double balance) {
+    Ledger* ledger = &ledger_;
+    room_->setBalanceHook([data, ledger](const QString& token, double balance) {
+        const qint64 before = data->diamonds(token);
         data->setDiamonds(token, qint64(balance));
+        const qint64 change = qint64(balance) - before;
+        if (const auto a = data->accountForToken(token); a && change != 0)
+            ledger->addRecord(kit::Json::text(a->value("username")),
+                              change < 0 ? QStringLiteral("直播间送出") : QStringLiteral("抢到红包"),
+                              QStringLiteral("钻石"), QString::asprintf("%+lld", static_cast<long long>(change)));
     });
     room_->setHostCheck([accounts](const QString& token, const QString& roomid) {
         auto a = accounts(token);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "standin/ApiServer.h"
+#include "standin/Ledger.h"
+#include "standin/PayCashier.h"
+#include "standin/StoreApi.h"
 #include "standin/RoomServer.h"
 #include "standin/SampleData.h"
 #include "standin/SamplePictures.h"
@@ -37,11 +40,21 @@ public:
     // "http://127.0.0.1:PORT/": the application's API base URL.
     QString apiBaseUrl() const { return api_->baseUrl(); }
 
+    // Money balances and transaction records.
+    Ledger& ledger() { return ledger_; }
+    // The platform store and its receipt check ("verifyReceipt" on the API server).
+    StoreApi& store() { return store_; }
+    // The payment service's cashier ("gateway/pay" on the API server).
+    PayCashier& cashier() { return cashier_; }
+
 private:
     void connectRoomServer();
 
     SampleData data_;
     SamplePictures pictures_;
+    Ledger ledger_;
+    StoreApi store_;
+    PayCashier cashier_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
 };

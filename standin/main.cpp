@@ -5,9 +5,12 @@
 //                                       a line, and exit (publish each to
 //                                       live/<name>: scripts/rtmp start <names>)
 //   veltora-standin --rtmp-host H:P     play and publish the rooms' streams there
+//   veltora-standin --cashier-key FILE  the merchant's public key (PEM) the
+//                                       payment cashier checks orders with
 #include "standin/Standin.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <cstdio>
@@ -44,6 +47,11 @@ int main(int argc, char** argv)
     parser.addOption(roomPortOption);
     parser.addOption(rtmpHostOption);
     parser.addOption(listStreamsOption);
+    QCommandLineOption cashierKeyOption(
+        QStringLiteral("cashier-key"),
+        QStringLiteral("PEM file of the merchant's public key, for the payment cashier."),
+        QStringLiteral("file"));
+    parser.addOption(cashierKeyOption);
     parser.process(app);
 
     standin::Standin standin;
@@ -72,6 +80,15 @@ int main(int argc, char** argv)
         standin.setRtmpHost(rtmpHost);
     }
 
+    if (parser.isSet(cashierKeyOption)) {
+        QFile keyFile(parser.value(cashierKeyOption));
+        if (!keyFile.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "veltora-standin: cannot read --cashier-key\n");
+            return 2;
+        }
+        standin.cashier().setPublicKey(keyFile.readAll());
+    }
+
     standin.pictures().drawAll();
     if (!standin.start(host, quint16(port), quint16(roomPort))) {
         std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",
@@ -83,6 +100,9 @@ int main(int argc, char** argv)
     std::printf("VELTORA_ROOM_HOST=%s\n", qPrintable(host.toString()));
     std::printf("VELTORA_ROOM_PORT=%u\n", unsigned(standin.roomPort()));
     std::printf("VELTORA_TEST_RTMP_HOST=%s\n", qPrintable(standin.rtmpHost()));
+    std::printf("VELTORA_STORE_URL=%s\n", qPrintable(standin.apiBaseUrl()));
+    std::printf("VELTORA_STORE_RECEIPTURL=%s\n", qPrintable(standin.api().url(QStringLiteral("verifyReceipt"))));
+    std::printf("VELTORA_PAY_CASHIERURL=%s\n", qPrintable(standin.api().url(QStringLiteral("gateway/pay"))));
     std::fflush(stdout);
     return app.exec();
 }

@@ -117,8 +117,14 @@ void NavigationBar::rebuild()
     // Views of items that are no longer shown leave the bar (their item keeps them).
     for (QWidget* w : {left_.data(), right_.data(), titleView_.data()})
         if (w && w->parentWidget() == this) {
-            w->hide();
-            w->setParent(nullptr);
+            // A view keeps its own hidden setting, so it shows again when its
+            // item comes back (after a pop).
+            if (auto* v = qobject_cast<View*>(w)) {
+                v->removeFromSuperview();
+            } else {
+                w->hide();
+                w->setParent(nullptr);
+            }
         }
     left_ = right_ = titleView_ = nullptr;
     NavigationItem* item = item_;

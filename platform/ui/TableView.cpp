@@ -240,9 +240,35 @@ void TableView::deleteRows(const QList<IndexPath>& indexPaths, bool animated)
     layoutCells();
 }
 
+void TableView::setTableHeaderView(View* view)
+{
+    if (tableHeader_ == view)
+        return;
+    delete tableHeader_.data();
+    tableHeader_ = view;
+    if (view)
+        contentView()->addSubview(view);
+    layoutCells();
+}
+
+void TableView::setTableFooterView(View* view)
+{
+    if (tableFooter_ == view)
+        return;
+    delete tableFooter_.data();
+    tableFooter_ = view;
+    if (view)
+        contentView()->addSubview(view);
+    layoutCells();
+}
+
 void TableView::computePositions()
 {
     double y = 0;
+    if (tableHeader_) {
+        tableHeader_->setFrame(QRectF(0, 0, frame().width(), tableHeader_->frame().height()));
+        y = tableHeader_->frame().height();
+    }
     for (Section& sec : sections_) {
         sec.top = y;
         y += sec.headerHeight;
@@ -251,6 +277,10 @@ void TableView::computePositions()
             sec.rowTops[r] = y;
             y += sec.heights[r];
         }
+    }
+    if (tableFooter_) {
+        tableFooter_->setFrame(QRectF(0, y, frame().width(), tableFooter_->frame().height()));
+        y += tableFooter_->frame().height();
     }
     setContentSize(QSizeF(frame().width(), y));
 }

@@ -53,6 +53,14 @@ public:
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool on) { allowsSelection_ = on; }
 
+    // A view above the first section and one below the last, as high as
+    // their frames and as wide as the table. The table takes the view over;
+    // a new one replaces (and deletes) the one before; nullptr removes it.
+    View* tableHeaderView() const { return tableHeader_; }
+    void setTableHeaderView(View* view);
+    View* tableFooterView() const { return tableFooter_; }
+    void setTableFooterView(View* view);
+
     // Cells by identifier: a registered factory makes new ones when none waits for reuse.
     void registerCell(const QString& identifier, CellFactory factory);
     // A cell that waits for reuse, or a new one from the registered factory,
@@ -118,6 +126,8 @@ private:
     QHash<QString, CellFactory> factories_;
     std::optional<IndexPath> selected_;
     std::optional<IndexPath> highlighted_;
+    QPointer<View> tableHeader_;
+    QPointer<View> tableFooter_;
     bool laidOut_ = false;
     bool inLayout_ = false;
 };

@@ -220,7 +220,7 @@ TEST_F(LaunchTest, IncomingUrlRule)
 {
     delegate_->umLogin();
     const QString wechat = AppConfig::wechatAppId();
-    const QString own = AppConfig::paymentReturnScheme();
+    const QString own = AppConfig::alipayScheme();
     struct Case {
         QString url;
         bool answer;

@@ -307,6 +307,7 @@ TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
 TEST_F(SideMenuTest, ScreensWithoutAMakerOpenNothing)
 {
     launch(loggedIn("13800000001"));
+    KTSliderListController::clearScreenMakers();
     openMenu();
     for (const char* entry : {"row0", "row1", "row2", "row3", "row4", "设置", "客服"}) {
         tapEntry(entry);

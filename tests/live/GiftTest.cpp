@@ -3,6 +3,7 @@
 #include "live/PresentView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
 #include "tests/live/PlayFixture.h"
 
@@ -259,4 +260,26 @@ TEST_F(GiftTest, ANamesakesGiftDoesNotOverwriteTheOwnBalance)
     ASSERT_TRUE(waitFor([&] { return api.requestCount("Api/User/getbalance") == asked + 1; }));
     settle(0.2);
     EXPECT_EQ(screen->money()->title(), "余额：100");
+}
+
+TEST_F(GiftTest, TheBalanceButtonOpensTheWalletInANavigationController)
+{
+    KTPlayController::setWalletMaker([] {
+        auto* wallet = new kit::ViewController;
+        wallet->setObjectName("wallet");
+        return wallet;
+    });
+    signIn("2");
+    openAdmitted();
+    ASSERT_TRUE(waitFor([&] { return screen->money()->title() == "余额：100"; }));
+    screen->gift();
+    kit::Clock::advance(0.6);
+    kit::Touch::tap(screen->money());
+    auto* nav = qobject_cast<kit::NavigationController*>(screen->presentedViewController());
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->viewControllers().value(0)->objectName(), "wallet");
+    EXPECT_FALSE(screen->isTransitioning()); // not animated
+    KTPlayController::setWalletMaker({});
+    screen->dismissViewController(false);
+    kit::Clock::advance(1.0);
 }

@@ -1,0 +1,141 @@
+#include "app/DemoWallet.h"
+
+#include "account/KTBuyCell.h"
+#include "account/KTBuyController.h"
+#include "app/AppDelegate.h"
+#include "common/AppConfig.h"
+#include "common/JXHTTPTool.h"
+#include "common/KTAccount.h"
+#include "common/KTAccountTool.h"
+#include "common/StringHash.h"
+#include "live/KTPlayController.h"
+#include "platform/core/Timer.h"
+#include "platform/services/StorePurchaseSheet.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
+
+#include <QDebug>
+#include <QJsonObject>
+#include <QPointer>
+#include <functional>
+
+namespace DemoWallet {
+
+namespace {
+
+void save(const QString& folder, const QString& name)
+{
+    if (kit::Window* w = kit::Window::lastWindow())
+        if (!w->grab().save(folder + "/" + name, "PNG"))
+            qWarning().noquote() << "demo: could not write" << name;
+}
+
+KTPlayController* openRoom()
+{
+    kit::Window* w = kit::Window::lastWindow();
+    kit::ViewController* root = w ? w->rootViewController() : nullptr;
+    return root ? qobject_cast<KTPlayController*>(root->presentedViewController()) : nullptr;
+}
+
+KTBuyController* walletOver(KTPlayController* room)
+{
+    auto* nav = room ? qobject_cast<kit::NavigationController*>(room->presentedViewController()) : nullptr;
+    return nav ? qobject_cast<KTBuyController*>(nav->viewControllers().value(0)) : nullptr;
+}
+
+// Runs the steps one after the other, each `gap` seconds after the one before.
+void chain(AppDelegate* delegate, QList<std::function<void()>> steps, double gap)
+{
+    if (steps.isEmpty())
+        return;
+    auto step = steps.takeFirst();
+    kit::Timer::singleShot(gap, delegate, [delegate, step, steps, gap] {
+        step();
+        chain(delegate, steps, gap);
+    });
+}
+
+} // namespace
+
+void schedule(AppDelegate* delegate)
+{
+    const QString folder = qEnvironmentVariable("VELTORA_DEMO_WALLET");
+    if (folder.isEmpty())
+        return;
+    // The sample user of the stand-in (not an account of any real service).
+    kit::Timer::singleShot(1.5, delegate, [] {
+        JXHTTPTool::POST(
+            AppConfig::apiBaseUrl() + QStringLiteral("Api/Account/login/"),
+            {{QStringLiteral("username"), QStringLiteral("13800000001")},
+             {QStringLiteral("userpwd"), StringHash::md5String(QStringLiteral("123456"))}},
+            nullptr,
+            [](const QJsonValue& reply) {
+                if (JXHTTPTool::replyCode(reply) == 200)
+                    KTAccountTool::saveAccount(KTAccount::accountWithDict(reply.toObject().value("result").toObject()));
+            },
+            {});
+    });
+    bool ok = false;
+    double start = qEnvironmentVariable("VELTORA_DEMO_WALLET_DELAY").toDouble(&ok);
+    if (!ok || start < 0)
+        start = 11.0;
+    auto before = std::make_shared<QString>();
+    kit::Timer::singleShot(start, delegate, [delegate, folder, before] {
+        KTPlayController* room = openRoom();
+        if (!room) {
+            qWarning().noquote() << "demo: no room open for the wallet walk";
+            return;
+        }
+        room->gift();
+        QPointer<KTPlayController> r(room);
+        chain(delegate,
+              {
+                  [r] {
+                      if (r && r->money())
+                          kit::Touch::tap(r->money()); // the balance button: the wallet comes up
+                  },
+                  [r, folder, before] {
+                      KTBuyController* wallet = walletOver(r);
+                      if (!wallet) {
+                          qWarning().noquote() << "demo: the balance button opened no wallet";
+                          return;
+                      }
+                      save(folder, QStringLiteral("wallet.png"));
+                      *before = wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
+                      if (auto* cell = qobject_cast<KTBuyCell*>(
+                              wallet->tableView()->cellForRow(kit::IndexPath::forRow(2, 0))))
+                          kit::Touch::tap(cell->priceButton());
+                  },
+                  [] {
+                      if (auto* alert = kit::AlertController::visibleAlert())
+                          alert->tapAction(QStringLiteral("苹果商店购买"));
+                  },
+                  [folder] {
+                      if (auto* sheet = kit::StorePurchaseSheet::visibleSheet()) {
+                          save(folder, QStringLiteral("store-sheet.png"));
+                          kit::Touch::tap(sheet->buyButton());
+                      }
+                  },
+                  [r] {
+                      if (KTBuyController* wallet = walletOver(r))
+                          wallet->detailClick();
+                  },
+                  [r] {
+                      if (KTBuyController* wallet = walletOver(r))
+                          wallet->navigationController()->popViewController(true);
+                  },
+                  [r, folder, before] {
+                      KTBuyController* wallet = walletOver(r);
+                      const QString after = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
+                      save(folder, QStringLiteral("wallet-after.png"));
+                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << after;
+                  },
+              },
+              2.0);
+    });
+}
+
+} // namespace DemoWallet

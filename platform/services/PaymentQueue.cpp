@@ -1,0 +1,328 @@
+#include "platform/services/PaymentQueue.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Folders.h"
+#include "platform/core/Json.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/Timer.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/StorePurchaseSheet.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace kit {
+
+namespace {
+
+PaymentQueue*& instance()
+{
+    static PaymentQueue* q = nullptr;
+    return q;
+}
+bool& paymentsAllowed()
+{
+    static bool allowed = true;
+    return allowed;
+}
+QString& baseUrl()
+{
+    static QString url;
+    return url;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
+    return f.commit();
+}
+
+QJsonObject toJson(const StoreTransaction& t)
+{
+    return {{"local", t.localIdentifier},
+            {"id", t.transactionIdentifier},
+            {"product", t.payment.productIdentifier},
+            {"title", t.payment.productTitle},
+            {"price", t.payment.price},
+            {"quantity", t.payment.quantity},
+            {"state", int(t.state)},
+            {"error", t.error},
+            {"date", t.date}};
+}
+
+StoreTransaction fromJson(const QJsonObject& o)
+{
+    StoreTransaction t;
+    t.localIdentifier = Json::text(o.value("local"));
+    t.transactionIdentifier = Json::text(o.value("id"));
+    t.payment = {Json::text(o.value("product")), Json::text(o.value("title")), Json::text(o.value("price")),
+                 int(Json::intValue(o.value("quantity")))};
+    t.state = StoreTransaction::State(Json::intValue(o.value("state")));
+    t.error = Json::text(o.value("error"));
+    t.date = Json::doubleValue(o.value("date"));
+    return t;
+}
+
+} // namespace
+
+PaymentQueue::PaymentQueue(QObject* parent) : QObject(parent) { load(); }
+
+PaymentQueue* PaymentQueue::defaultQueue()
+{
+    if (!instance())
+        instance() = new PaymentQueue;
+    return instance();
+}
+
+void PaymentQueue::resetDefaultQueue()
+{
+    if (instance()) {
+        if (instance()->sheet_)
+            instance()->sheet_->dismissViewController(false);
+        delete instance();
+    }
+    instance() = nullptr;
+}
+
+bool PaymentQueue::canMakePayments() { return paymentsAllowed(); }
+void PaymentQueue::setCanMakePayments(bool allowed) { paymentsAllowed() = allowed; }
+
+QString PaymentQueue::storeUrl() { return baseUrl(); }
+void PaymentQueue::setStoreUrl(const QString& url)
+{
+    baseUrl() = url.isEmpty() || url.endsWith('/') ? url : url + '/';
+}
+
+QString PaymentQueue::folder()
+{
+    const QString path = Folders::root() + QStringLiteral("/Library/Store");
+    QDir().mkpath(path);
+    return path;
+}
+
+QString PaymentQueue::appStoreReceiptPath() { return folder() + QStringLiteral("/receipt"); }
+
+QString PaymentQueue::deviceIdentifier()
+{
+    const QString path = folder() + QStringLiteral("/device");
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString id = QString::fromLatin1(f.readAll()).trimmed();
+        if (!id.isEmpty())
+            return id;
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    writeFile(path, id.toLatin1());
+    return id;
+}
+
+void PaymentQueue::load()
+{
+    QFile f(folder() + QStringLiteral("/transactions.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
+        StoreTransaction t = fromJson(v.toObject());
+        // A payment whose sheet never got an answer did not happen.
+        if (!t.localIdentifier.isEmpty() && t.state != StoreTransaction::State::Purchasing)
+            transactions_.append(t);
+    }
+}
+
+void PaymentQueue::save() const
+{
+    QJsonArray a;
+    for (const auto& t : transactions_)
+        if (t.state != StoreTransaction::State::Purchasing)
+            a.append(toJson(t));
+    writeFile(folder() + QStringLiteral("/transactions.json"), QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+void PaymentQueue::addTransactionObserver(PaymentTransactionObserver* observer)
+{
+    QObject* object = dynamic_cast<QObject*>(observer);
+    if (!object)
+        return;
+    observers_.removeIf([](const WeakDelegate<PaymentTransactionObserver>& o) { return !o; });
+    for (const auto& o : observers_)
+        if (o.get() == observer)
+            return;
+    WeakDelegate<PaymentTransactionObserver> weak;
+    weak.set(observer);
+    observers_.append(weak);
+    // What is left unfinished goes to every new observer, after the current call.
+    QList<StoreTransaction> pending;
+    for (const auto& t : transactions_)
+        if (t.state != StoreTransaction::State::Purchasing)
+            pending.append(t);
+    if (pending.isEmpty())
+        return;
+    QPointer<QObject> guard(object);
+    MainQueue::async(this, [this, guard, observer, pending] {
+        if (!guard)
+            return;
+        // Only those still unfinished by now.
+        QList<StoreTransaction> still;
+        for (const auto& p : pending)
+            for (const auto& t : transactions_)
+                if (t.localIdentifier == p.localIdentifier && t.state == p.state)
+                    still.append(t);
+        if (!still.isEmpty())
+            observer->paymentQueueUpdatedTransactions(this, still);
+    });
+}
+
+void PaymentQueue::removeTransactionObserver(PaymentTransactionObserver* observer)
+{
+    observers_.removeIf([observer](const WeakDelegate<PaymentTransactionObserver>& o) {
+        return !o || o.get() == observer;
+    });
+}
+
+void PaymentQueue::notify(const QList<StoreTransaction>& changed)
+{
+    const auto observers = observers_;
+    for (const auto& o : observers)
+        if (auto* observer = o.get())
+            observer->paymentQueueUpdatedTransactions(this, changed);
+}
+
+void PaymentQueue::addPayment(const StorePayment& payment)
+{
+    StoreTransaction t;
+    t.localIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    t.payment = payment;
+    if (t.payment.quantity < 1)
+        t.payment.quantity = 1;
+    t.date = Clock::now();
+    transactions_.append(t);
+    waiting_.append(t.localIdentifier);
+    notify({t});
+    showNextSheet();
+}
+
+void PaymentQueue::finishTransaction(const StoreTransaction& transaction)
+{
+    const auto before = transactions_.size();
+    transactions_.removeIf([&transaction](const StoreTransaction& t) {
+        return t.localIdentifier == transaction.localIdentifier && t.state != StoreTransaction::State::Purchasing;
+    });
+    if (transactions_.size() != before)
+        save();
+}
+
+void PaymentQueue::update(const QString& localId, StoreTransaction::State state, const QString& error,
+                          const QString& transactionId)
+{
+    for (auto& t : transactions_) {
+        if (t.localIdentifier != localId)
+            continue;
+        t.state = state;
+        t.error = error;
+        t.transactionIdentifier = transactionId;
+        t.date = Clock::now();
+        const StoreTransaction changed = t;
+        save();
+        notify({changed});
+        return;
+    }
+}
+
+void PaymentQueue::showNextSheet()
+{
+    if (sheet_ || sheetPending_ || waiting_.isEmpty())
+        return;
+    Window* window = Window::keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    ViewController* top = root ? root->topPresentedViewController() : nullptr;
+    if (!top || top->isTransitioning()) {
+        // Wait for the screen to settle (or a window to come).
+        sheetPending_ = true;
+        Timer::singleShot(0.1, this, [this] {
+            sheetPending_ = false;
+            showNextSheet();
+        });
+        return;
+    }
+    const QString localId = waiting_.takeFirst();
+    StorePayment payment;
+    for (const auto& t : transactions_)
+        if (t.localIdentifier == localId)
+            payment = t.payment;
+    QPointer<PaymentQueue> self(this);
+    auto* sheet = new StorePurchaseSheet(
+        payment,
+        [self, localId] {
+            if (self) {
+                self->sheet_ = nullptr;
+                self->purchase(localId);
+                self->showNextSheet();
+            }
+        },
+        [self, localId] {
+            if (self) {
+                self->sheet_ = nullptr;
+                self->update(localId, StoreTransaction::State::Failed, QStringLiteral("cancelled"));
+                self->showNextSheet();
+            }
+        });
+    sheet_ = sheet;
+    top->presentViewController(sheet, true);
+    if (!sheet->presentingViewController()) {
+        // Refused: try again shortly.
+        delete sheet;
+        waiting_.prepend(localId);
+        sheetPending_ = true;
+        Timer::singleShot(0.1, this, [this] {
+            sheetPending_ = false;
+            showNextSheet();
+        });
+    }
+}
+
+void PaymentQueue::purchase(const QString& localId)
+{
+    StorePayment payment;
+    for (const auto& t : transactions_)
+        if (t.localIdentifier == localId)
+            payment = t.payment;
+    if (baseUrl().isEmpty()) {
+        MainQueue::async(this, [this, localId] {
+            update(localId, StoreTransaction::State::Failed, QStringLiteral("the store cannot be reached"));
+        });
+        return;
+    }
+    const QVariantMap form{{QStringLiteral("device"), deviceIdentifier()},
+                           {QStringLiteral("product"), payment.productIdentifier},
+                           {QStringLiteral("quantity"), payment.quantity}};
+    HttpClient().POST(
+        baseUrl() + QStringLiteral("store/purchase"), form, {},
+        [this, localId](const QJsonValue& reply) {
+            const QJsonObject o = reply.toObject();
+            const QString state = Json::text(o.value("state"));
+            if (state != QLatin1String("purchased")) {
+                update(localId, StoreTransaction::State::Failed,
+                       o.contains("error") ? Json::text(o.value("error")) : QStringLiteral("purchase failed"));
+                return;
+            }
+            auto receipt = QByteArray::fromBase64Encoding(Json::text(o.value("receipt")).toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+            if (receipt && !receipt.decoded.isEmpty())
+                writeFile(appStoreReceiptPath(), *receipt);
+            update(localId, StoreTransaction::State::Purchased, {}, Json::text(o.value("transaction_id")));
+        },
+        [this, localId](const HttpError& e) { update(localId, StoreTransaction::State::Failed, e.message); },
+        this);
+}
+
+} // namespace kit

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/services/PaymentTransactionObserver.h"
+#include "platform/services/StoreProduct.h"
+#include "platform/ui/WeakDelegate.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace kit {
+
+class StorePurchaseSheet;
+
+// The platform store's payment queue, over the store's HTTP service
+// (storeUrl(): "store/purchase", "store/receipt").
+//
+// Adding a payment makes a transaction in the purchasing state and shows the
+// store's confirmation sheet over the key window's top screen (one sheet at a
+// time; later payments wait their turn). "购买" sends the purchase to the
+// store: the transaction becomes purchased, and the app receipt file is
+// replaced by the store's newly signed receipt; the store's refusal, a
+// transport failure or "取消" make it failed. Observers hear every change.
+//
+// A transaction stays in the queue until finishTransaction. Unfinished
+// transactions outlive the application: they are kept in a file of the
+// application root, and a new queue (the next start) delivers them to each
+// observer as it is added, as the store does at launch.
+class PaymentQueue : public QObject {
+    Q_OBJECT
+public:
+    static PaymentQueue* defaultQueue();
+    // Drops the default queue, as when the application ends; the next
+    // defaultQueue() reads the unfinished transactions back (tests).
+    static void resetDefaultQueue();
+
+    // Whether this device allows in-app payments (a device restriction).
+    static bool canMakePayments();
+    static void setCanMakePayments(bool allowed);
+
+    // The store service's base address, ending in "/"; empty: no store.
+    static QString storeUrl();
+    static void setStoreUrl(const QString& url);
+
+    // The app receipt file: the store's signed receipt of this device's
+    // purchases; absent before the first purchase.
+    static QString appStoreReceiptPath();
+
+    void addTransactionObserver(PaymentTransactionObserver* observer);
+    void removeTransactionObserver(PaymentTransactionObserver* observer);
+    void addPayment(const StorePayment& payment);
+    // Ends a transaction that is not purchasing any more; it is delivered no more.
+    void finishTransaction(const StoreTransaction& transaction);
+    // The transactions not finished yet.
+    QList<StoreTransaction> transactions() const { return transactions_; }
+
+private:
+    explicit PaymentQueue(QObject* parent = nullptr);
+    void load();
+    void save() const;
+    void notify(const QList<StoreTransaction>& changed);
+    void update(const QString& localId, StoreTransaction::State state, const QString& error,
+                const QString& transactionId = {});
+    void showNextSheet();
+    void purchase(const QString& localId);
+    static QString folder();
+    static QString deviceIdentifier();
+
+    QList<StoreTransaction> transactions_;
+    QList<WeakDelegate<PaymentTransactionObserver>> observers_;
+    QStringList waiting_; // local ids whose sheet is still to come
+    QPointer<StorePurchaseSheet> sheet_;
+    bool sheetPending_ = false;
+};
+
+} // namespace kit

@@ -1,0 +1,51 @@
+#include "standin/Ledger.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Json.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+namespace standin {
+
+double Ledger::money(const QJsonObject& account)
+{
+    const QString uid = kit::Json::text(account.value("username"));
+    auto it = money_.find(uid);
+    if (it == money_.end())
+        it = money_.insert(uid, kit::Json::text(account.value("balance")).toDouble());
+    return *it;
+}
+
+void Ledger::setMoney(const QJsonObject& account, double amount)
+{
+    money_.insert(kit::Json::text(account.value("username")), std::round(amount * 100.0) / 100.0);
+}
+
+void Ledger::addRecord(const QString& uid, const QString& what, const QString& by, const QString& amount)
+{
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(kit::Clock::now() * 1000.0));
+    records_[uid].append(QJsonObject{{"createtime", at.toString(QStringLiteral("MM-dd"))},
+                                     {"ry", at.toString(QStringLiteral("HH:mm"))},
+                                     {"specialdes", what},
+                                     {"paymentby", by},
+                                     {"realprice", amount}});
+}
+
+QList<QJsonObject> Ledger::records(const QString& uid) const
+{
+    QList<QJsonObject> r = records_.value(uid);
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+QString Ledger::moneyText(double amount)
+{
+    const double rounded = std::round(amount * 100.0) / 100.0;
+    if (rounded == std::trunc(rounded))
+        return QString::number(qint64(rounded));
+    return QString::number(rounded, 'f', 2);
+}
+
+} // namespace standin

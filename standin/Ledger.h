@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace standin {
+
+// What the service keeps about the accounts' money: the money balance (yuan)
+// per account, starting from the account's "balance" field, and the
+// transaction records that "Api/User/accountdetail" lists. Accounts are
+// keyed by their "username". Diamonds stay in SampleData.
+class Ledger {
+public:
+    double money(const QJsonObject& account);
+    void setMoney(const QJsonObject& account, double amount);
+
+    // A record in the form the records list shows: "createtime" (month-day),
+    // "ry" (hour:minute), "specialdes" (what), "paymentby" (how), "realprice"
+    // (the signed amount), stamped with the kit clock.
+    void addRecord(const QString& uid, const QString& what, const QString& by, const QString& amount);
+    // Newest first.
+    QList<QJsonObject> records(const QString& uid) const;
+
+    // Money as the service shows it: whole amounts without decimals, else two.
+    static QString moneyText(double amount);
+
+private:
+    QHash<QString, double> money_;
+    QHash<QString, QList<QJsonObject>> records_; // oldest first
+};
+
+} // namespace standin
