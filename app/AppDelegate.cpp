@@ -54,7 +54,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
         requestGuestAccount();
 
     // The messaging client starts in both cases, before any reply can arrive.
-    kit::Messaging::registerApp(AppConfig::messagingAppKey(), "istore_dev", {{"consoleLog", true}});
+    kit::Messaging::registerApp(AppConfig::messagingAppKey(), "istore_dev",
+                                {{"consoleLog", true},
+                                 {"host", AppConfig::messagingHost()},
+                                 {"port", AppConfig::messagingPort()},
+                                 {"domain", AppConfig::messagingDomain()}});
     return true;
 }
 

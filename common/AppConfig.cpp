@@ -28,6 +28,9 @@ const QHash<QString, QString>& defaults()
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
+        {"messaging/host", "im.veltora.tv"},
+        {"messaging/port", "5222"},
+        {"messaging/domain", "veltora.tv"},
     };
     return d;
 }
@@ -94,3 +97,6 @@ QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
 QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
 
 void AppConfig::reload() { settings().reset(); }
+QString AppConfig::messagingHost() { return value("messaging/host"); }
+int AppConfig::messagingPort() { return intValue("messaging/port"); }
+QString AppConfig::messagingDomain() { return value("messaging/domain"); }
