@@ -8,6 +8,8 @@
 #include "platform/services/ChatViewController.h"
 #include "platform/services/Messaging.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
 #include "standin/ServiceDesk.h"
@@ -125,6 +127,7 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     ASSERT_TRUE(settle([] { return kit::Messaging::isLoggedIn(); }));
     EXPECT_EQ(kit::Messaging::loggedInUser(), QStringLiteral("veltora10001"));
     EXPECT_EQ(chat->stripText(), QString());
+    EXPECT_TRUE(kit::Analytics::pages(kit::Analytics::Event::PageBegin).contains("KTSeverController"));
 
     type(chat, QStringLiteral("你好，充值没有到账"));
     EXPECT_TRUE(chat->inputField()->text().isEmpty());
@@ -149,6 +152,30 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(menu_->presentedViewController(), nullptr);
     EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(kit::Analytics::pages(kit::Analytics::Event::PageEnd).contains("KTSeverController"));
+}
+
+// The wallet pushes the screen onto its own stack: "navigative_back" then
+// closes the wallet's whole presentation with it.
+TEST_F(ServiceChatTest, PushedOntoAPresentedStackBackClosesTheWholeStack)
+{
+    launch(loggedIn("13800000001"));
+    auto* wallet = new kit::ViewController;
+    auto* nav = new XHNavigationController(wallet);
+    menu_->presentViewController(nav, false);
+    kit::Clock::advance(1.0);
+    auto* screen = new KTSeverController;
+    nav->pushViewController(screen, true);
+    kit::Clock::advance(1.0);
+    ASSERT_EQ(nav->topViewController(), screen);
+    // The chat lies within the screen, its input bar inside the window.
+    const QRectF bar = screen->chatViewController()->inputBar()->convertRectToView(
+        screen->chatViewController()->inputBar()->bounds(), delegate_->window());
+    EXPECT_LE(bar.bottom(), kit::Screen::mainSize().height() + 0.5);
+    EXPECT_GE(bar.top(), kit::NavigationBar::kHeight);
+    screen->back();
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(menu_->presentedViewController(), nullptr);
 }
 
 TEST_F(ServiceChatTest, WhatTheServiceWroteWhileTheUserWasAwayShowsAsPlainText)

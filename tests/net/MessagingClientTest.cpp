@@ -131,6 +131,28 @@ TEST_F(MessagingClientTest, ARefusedLoginStopsAndWhatWasWrittenShowsAsNotSent)
     EXPECT_TRUE(texts(Status::Failed).contains(QStringLiteral("after refusal")));
 }
 
+// The console log tells the connection's story but never the password.
+TEST_F(MessagingClientTest, TheConsoleLogNeverShowsThePassword)
+{
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        lines << m;
+    });
+    client_->setConsoleLog(true);
+    EXPECT_FALSE(login(password_).has_value());
+    client_->logout();
+    EXPECT_TRUE(login(QStringLiteral("Wrong-Secret-42")).has_value());
+    qInstallMessageHandler(previous);
+
+    EXPECT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("logged in as veltora10001")));
+    for (const QString& line : std::as_const(lines)) {
+        EXPECT_FALSE(line.contains(password_)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("Wrong-Secret-42"))) << line.toStdString();
+    }
+}
+
 TEST_F(MessagingClientTest, ReconnectsAfterTheServerRestartsAndSendsWhatWasWrittenMeanwhile)
 {
     EXPECT_FALSE(login(password_).has_value());
