@@ -7,6 +7,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/XmppServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -16,6 +19,17 @@ using kit::MessagingMessage;
 using Status = kit::MessagingMessage::Status;
 
 namespace {
+
+// The sockets this process holds open.
+int openSockets()
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& f : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        if (f.symLinkTarget().contains(QLatin1String("socket:")) || QFile::symLinkTarget(f.filePath()).startsWith("socket:"))
+            ++n;
+    return n;
+}
 
 // Spins the event loop while the kit clock runs on (back-off delays pass).
 bool settle(const std::function<bool()>& pred, double seconds = 15)
@@ -175,13 +189,17 @@ TEST_F(MessagingClientTest, ReconnectsAfterTheServerRestartsAndSendsWhatWasWritt
 
 TEST_F(MessagingClientTest, TheBackgroundLeavesNoSocketOrTimerAndTheForegroundReconnects)
 {
+    const int socketsBefore = openSockets();
     EXPECT_FALSE(login(password_).has_value());
     EXPECT_TRUE(client_->hasSocket());
+    EXPECT_EQ(openSockets(), socketsBefore + 1);
     client_->setActive(false);
     EXPECT_EQ(client_->state(), MessagingClient::State::Suspended);
     settle([] { return false; }, 0.3);
     EXPECT_FALSE(client_->hasSocket());
     EXPECT_FALSE(client_->hasTimers());
+    // The process holds no more sockets than before the login.
+    EXPECT_EQ(openSockets(), socketsBefore);
 
     // Written in the background: waits, then goes out in the foreground.
     client_->send(standin::ServiceDesk::kAccount, QStringLiteral("from the background"));
