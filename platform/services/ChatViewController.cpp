@@ -132,7 +132,8 @@ void ChatViewController::layout()
     if (!isViewLoaded() || !table_)
         return;
     const QRectF b = view()->bounds();
-    const double bottom = keyboardTop_ >= 0 ? std::min(b.height(), keyboardTop_) : b.height();
+    const double keyboard = keyboardTop();
+    const double bottom = keyboard >= 0 ? std::min(b.height(), keyboard) : b.height();
     const double top = strip_->isViewHidden() ? 0 : kStripHeight;
     strip_->setFrame(QRectF(0, 0, b.width(), kStripHeight));
     bar_->setFrame(QRectF(0, bottom - kInputBarHeight, b.width(), kInputBarHeight));
@@ -145,15 +146,27 @@ void ChatViewController::layout()
 
 void ChatViewController::keyboardChanged(const KeyboardChange& change)
 {
-    if (!isViewLoaded() || !view()->window())
+    if (!isViewLoaded())
         return;
     if (change.kind != KeyboardChange::WillShow && change.kind != KeyboardChange::WillHide
         && change.kind != KeyboardChange::WillChangeFrame)
         return;
-    const QRectF inView = view()->convertRectFromView(change.endFrame, view()->window());
-    keyboardTop_ = inView.top() >= view()->bounds().height() ? -1 : inView.top();
+    keyboardFrame_ = change.endFrame;
     Animation::animate(change.duration, [this] { layout(); });
     scrollToBottom(false);
+}
+
+// The keyboard's top in this screen's view, from the views' own frames (not
+// where an animation happens to show them); -1 when it covers none of it.
+double ChatViewController::keyboardTop() const
+{
+    if (keyboardFrame_.isEmpty())
+        return -1;
+    double y = 0;
+    for (const View* v = const_cast<ChatViewController*>(this)->view(); v; v = v->superview())
+        y += v->frame().top();
+    const double top = keyboardFrame_.top() - y;
+    return top >= const_cast<ChatViewController*>(this)->view()->bounds().height() ? -1 : top;
 }
 
 QString ChatViewController::shownText(const MessagingMessage& message) const

@@ -94,7 +94,8 @@ private:
     QPointer<View> bar_;
     QPointer<TextField> input_;
     QPointer<Button> send_;
-    double keyboardTop_ = -1; // the keyboard's top in the view, -1 while hidden
+    double keyboardTop() const;
+    QRectF keyboardFrame_; // the keyboard's last end frame, in window coordinates
 };
 
 } // namespace kit

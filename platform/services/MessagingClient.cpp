@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -173,7 +175,7 @@ void MessagingClient::libraryReport(bool error, const QString& area, const QStri
 
 bool MessagingClient::hasTimers() const
 {
-    return pumpTimer_->isActive() || pumpPosted_ || !retryTimer_.isNull();
+    return pumpTimer_->isActive() || pumpPosted_ || !retryTimer_.isNull() || lookupId_ >= 0;
 }
 
 void MessagingClient::log(const QString& line) const
@@ -256,13 +258,42 @@ void MessagingClient::setActive(bool active)
 
 void MessagingClient::connectNow()
 {
-    if (user_.isEmpty() || !active_)
+    if (user_.isEmpty() || !active_ || lookupId_ >= 0)
         return;
     if (link_) {
         if (!link_->closing)
             return;
         dead_.append(link_.release());
     }
+    if (!QHostAddress(host_).isNull()) {
+        connectTo(host_);
+        return;
+    }
+    // A name is looked up first, off the main thread: libstrophe's own
+    // lookup would wait for the name server inside the event loop.
+    lookupId_ = QHostInfo::lookupHost(host_, this, [this](const QHostInfo& info) {
+        lookupId_ = -1;
+        if (user_.isEmpty() || !active_ || link_)
+            return;
+        const QList<QHostAddress> addresses = info.addresses();
+        if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
+            log(QStringLiteral("cannot find %1").arg(host_));
+            connectionLost(false);
+            return;
+        }
+        QHostAddress chosen = addresses.first();
+        for (const QHostAddress& a : addresses) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                chosen = a;
+                break;
+            }
+        }
+        connectTo(chosen.toString());
+    });
+}
+
+void MessagingClient::connectTo(const QString& address)
+{
     auto* ctx = static_cast<xmpp_ctx_t*>(ctx_);
     auto link = std::make_unique<Link>();
     link->client = this;
@@ -275,10 +306,10 @@ void MessagingClient::connectNow()
     xmpp_conn_set_sockopt_callback(link->conn, &LinkCallbacks::onSocket);
     xmpp_handler_add(link->conn, &LinkCallbacks::onMessage, nullptr, "message", nullptr, link.get());
     xmpp_handler_add(link->conn, &LinkCallbacks::onIqResult, nullptr, "iq", nullptr, link.get());
-    log(QStringLiteral("connecting %1@%2 to %3:%4").arg(user_, domain_, host_).arg(port_));
+    log(QStringLiteral("connecting %1@%2 to %3:%4").arg(user_, domain_, address).arg(port_));
     Link* raw = link.get();
     link_ = std::move(link);
-    const QByteArray host = host_.toUtf8();
+    const QByteArray host = address.toUtf8();
     if (xmpp_connect_client(raw->conn, host.constData(), static_cast<unsigned short>(port_),
                             &LinkCallbacks::onConnection, raw)
         != XMPP_EOK) {
@@ -291,6 +322,10 @@ void MessagingClient::connectNow()
 
 void MessagingClient::dropConnection()
 {
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
     if (!link_)
         return;
     Link* link = link_.release();
@@ -407,7 +442,12 @@ void MessagingClient::linkDisconnected(Link* link, int error, bool streamError)
         return;
     }
     log(QStringLiteral("connection lost (error %1%2)").arg(error).arg(streamError ? ", stream error" : ""));
-    if (!link->established && state_ == State::Connecting) {
+    connectionLost(link->established);
+}
+
+void MessagingClient::connectionLost(bool wasEstablished)
+{
+    if (!wasEstablished && state_ == State::Connecting) {
         lastError_ = MessagingError{MessagingError::Unreachable, "no connection to the messaging server"};
         finishLogin(lastError_);
     }

@@ -105,7 +105,7 @@ public:
     QString user() const { return user_; }
     bool isLoggedIn() const { return state_ == State::Connected; }
     std::optional<MessagingError> lastError() const { return lastError_; }
-    // Whether a socket, a pump or a retry timer is alive (tests).
+    // Whether a socket, or a pump, retry timer or name lookup is alive (tests).
     bool hasSocket() const { return fd_ >= 0; }
     bool hasTimers() const;
 
@@ -125,6 +125,8 @@ private:
     friend struct LinkCallbacks;
 
     void connectNow();
+    void connectTo(const QString& address);
+    void connectionLost(bool wasEstablished);
     void dropConnection();
     void setState(State state);
     void finishLogin(std::optional<MessagingError> error);
@@ -175,6 +177,7 @@ private:
     QTimer* pumpTimer_ = nullptr;
     bool pumpPosted_ = false;
     QPointer<Timer> retryTimer_;
+    int lookupId_ = -1; // a name lookup of the server's host under way
     double retryDelay_ = 0;
 
     QHash<QString, QList<MessagingMessage>> conversations_;

@@ -255,9 +255,10 @@ TEST_F(ServiceChatTest, TheServerRestartingMidChatLosesNothing)
     ASSERT_TRUE(settle([&] { return desk_->received("veltora10001").size() == 2; }, 40));
     EXPECT_EQ(desk_->received("veltora10001").last(), QStringLiteral("断线时写的"));
     ASSERT_TRUE(settle([&] { return shown(chat).size() == 5 && chat->stripText().isEmpty(); }));
-    cell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(3, 0)));
-    ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(cell->statusLabel()->text().isEmpty());
+    EXPECT_TRUE(settle([&] {
+        auto* c = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(3, 0)));
+        return c && c->statusLabel()->text().isEmpty();
+    }));
 }
 
 TEST_F(ServiceChatTest, LeavingTheScreenAndTheBackgroundLeaveNoTimerOrSocket)

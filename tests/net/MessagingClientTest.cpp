@@ -57,7 +57,9 @@ protected:
         }
         ASSERT_FALSE(password_.isEmpty());
         client_ = std::make_unique<MessagingClient>();
-        client_->setServer(server_.host(), server_.port(), server_.domain());
+        // By name: the client looks the host up before it connects (the
+        // screens' tests connect by address).
+        client_->setServer(QStringLiteral("localhost"), server_.port(), server_.domain());
     }
     void TearDown() override
     {
@@ -109,7 +111,7 @@ TEST_F(MessagingClientTest, LogsInAndTheDeskAnswersEachMessage)
                                                     standin::ServiceDesk::acknowledgement(),
                                                     standin::ServiceDesk::acknowledgement()}));
     // Both of ours were taken by the server.
-    EXPECT_EQ(texts(Status::Sent).size(), 2);
+    EXPECT_TRUE(settle([&] { return texts(Status::Sent).size() == 2; }));
     EXPECT_TRUE(texts(Status::Pending).isEmpty());
 }
 
@@ -183,7 +185,8 @@ TEST_F(MessagingClientTest, ReconnectsAfterTheServerRestartsAndSendsWhatWasWritt
     ASSERT_TRUE(settle([&] { return client_->isLoggedIn() && desk_->client()->isLoggedIn(); }, 30));
     ASSERT_TRUE(settle([&] { return desk_->received(user_).size() == 1; }, 30));
     EXPECT_EQ(desk_->received(user_), QStringList{QStringLiteral("written while down")});
-    EXPECT_EQ(texts(Status::Sent), QStringList{QStringLiteral("written while down")});
+    // The server's answer to the ping after it may come after the desk has it.
+    EXPECT_TRUE(settle([&] { return texts(Status::Sent) == QStringList{QStringLiteral("written while down")}; }));
     ASSERT_TRUE(settle([&] { return texts(Status::Received).size() == 2; }));
 }
 
