@@ -138,7 +138,9 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     // The first row starts the conversation with its time.
     EXPECT_FALSE(chat->timeText(0).isEmpty());
     EXPECT_TRUE(chat->timeText(1).isEmpty());
-    // The input bar lies above the simulated keyboard, inside the window.
+    // The input bar lies above the simulated keyboard, inside the window,
+    // once the keyboard's animation is over.
+    kit::Clock::advance(1.0);
     const QRectF bar = chat->inputBar()->convertRectToView(chat->inputBar()->bounds(), delegate_->window());
     EXPECT_LE(bar.bottom(), kit::Keyboard::shared()->frame().top() + 0.5);
     chat->inputField()->resignFirstResponder();
