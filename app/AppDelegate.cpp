@@ -56,7 +56,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
         requestGuestAccount();
 
     // The messaging client starts in both cases, before any reply can arrive.
-    kit::Messaging::registerApp(AppConfig::messagingAppKey(), "istore_dev", {{"consoleLog", true}});
+    kit::Messaging::registerApp(AppConfig::messagingAppKey(), "istore_dev",
+                                {{"consoleLog", true},
+                                 {"host", AppConfig::messagingHost()},
+                                 {"port", AppConfig::messagingPort()},
+                                 {"domain", AppConfig::messagingDomain()}});
 
     // The store and the payment service. The purchase coordinator observes
     // the store from the start, so a paid transaction left unfinished by an

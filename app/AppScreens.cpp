@@ -3,6 +3,7 @@
 #include "account/KTBuyController.h"
 #include "account/KTLoginController.h"
 #include "account/KTSliderListController.h"
+#include "common/KTSeverController.h"
 #include "live/KTPlayController.h"
 #include "live/KTWelcomeLiveController.h"
 
@@ -16,6 +17,8 @@ void registerAll()
                                            [] { return new KTWelcomeLiveController; });
     KTSliderListController::setScreenMaker(Menu::Wallet, [] { return new KTBuyController; });
     KTPlayController::setWalletMaker([] { return new KTBuyController; });
+    KTSliderListController::setScreenMaker(Menu::Service, [] { return new KTSeverController; });
+    KTBuyController::setSeverMaker([] { return new KTSeverController; });
 }
 
 } // namespace AppScreens

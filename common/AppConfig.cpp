@@ -36,6 +36,9 @@ const QHash<QString, QString>& defaults()
         {"alipay/notifyUrl", "http://notify.veltora.tv/index.php?mod=api&name=api&do=alicallback"},
         {"alipay/showUrl", "m.alipay.com"},
         {"alipay/scheme", "veltoraliveorder"},
+        {"messaging/host", "im.veltora.tv"},
+        {"messaging/port", "5222"},
+        {"messaging/domain", "veltora.tv"},
     };
     return d;
 }
@@ -112,3 +115,6 @@ QString AppConfig::alipayShowUrl() { return value("alipay/showUrl"); }
 QString AppConfig::alipayScheme() { return value("alipay/scheme"); }
 
 void AppConfig::reload() { settings().reset(); }
+QString AppConfig::messagingHost() { return value("messaging/host"); }
+int AppConfig::messagingPort() { return intValue("messaging/port"); }
+QString AppConfig::messagingDomain() { return value("messaging/domain"); }

@@ -42,6 +42,11 @@ public:
     static QString smsGatewayPassword(); // secret
     static QString receiptCheckUrl();
     static QStringList productIds();
+    // The messaging (XMPP) server of the customer-service chat: address and
+    // port of its client service, and its domain.
+    static QString messagingHost();
+    static int messagingPort();
+    static QString messagingDomain();
 
     // The platform store's service (in-app purchase); empty: no store.
     static QString storeUrl();

@@ -140,7 +140,11 @@ SampleData::SampleData() : state_(std::make_shared<State>())
                      {"usertype", "2"}, {"roomid", "1001"}, {"roomcode", "100001"},
                      {"job", QStringLiteral("分析师")}, {"emcid", "veltora10002"}};
     QJsonObject social{{"uid", "wx_10003"}, {"nickname", QStringLiteral("微信用户")}, {"type", "3"},
-                       {"gradeid", "1"}, {"weixin", "wx_10003"}};
+                       {"gradeid", "1"}, {"weixin", "wx_10003"}, {"emcid", "veltora10003"}};
+    // Messaging passwords are made anew for each run (the stand-in makes the
+    // accounts on the messaging server with them).
+    for (QJsonObject* o : {&viewer, &host, &social})
+        o->insert("emcpwd", newToken().left(20));
     // Sample logins for tests and the demo; not accounts of any real service.
     addUser(viewer, QStringLiteral("123456"));
     addUser(host, QStringLiteral("123456"));
@@ -172,6 +176,19 @@ SampleData::SampleData() : state_(std::make_shared<State>())
     // The sample viewer follows a live room and one off the air.
     state_->follows.insert(QStringLiteral("13800000001"),
                            {QStringLiteral("1102"), QStringLiteral("1107")});
+}
+
+QList<QPair<QString, QString>> SampleData::messagingAccounts() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const Account& a : std::as_const(state_->accounts)) {
+        const QString id = a.fields.value("emcid").toString();
+        const QString pwd = a.fields.value("emcpwd").toString();
+        if (!id.isEmpty() && !pwd.isEmpty())
+            out.append({id, pwd});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 QJsonObject SampleData::newGuestAccount()

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,6 +57,10 @@ public:
     bool setDiamonds(const QString& token, qint64 diamonds);
 
     static QString md5Hex(const QString& text);
+
+    // The messaging logins (emcid, emcpwd) of the accounts that have one;
+    // guests have none.
+    QList<QPair<QString, QString>> messagingAccounts() const;
 
     // ---- Rooms
 

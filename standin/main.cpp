@@ -7,6 +7,11 @@
 //   veltora-standin --rtmp-host H:P     play and publish the rooms' streams there
 //   veltora-standin --cashier-key FILE  the merchant's public key (PEM) the
 //                                       payment cashier checks orders with
+//
+// With the messaging server's environment (scripts/xmpp's env file) it also
+// makes the sample accounts' messaging logins there and keeps the
+// customer-service account "veltoraSever" logged in.
+#include "standin/ServiceDesk.h"
 #include "standin/Standin.h"
 
 #include <QCommandLineParser>
@@ -14,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -94,6 +100,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",
                      qPrintable(host.toString()), port);
         return 1;
+    }
+    std::unique_ptr<standin::ServiceDesk> desk;
+    if (const auto server = standin::MessagingServer::fromEnvironment()) {
+        desk = std::make_unique<standin::ServiceDesk>(standin.data(), *server);
+        desk->client()->setConsoleLog(true);
+        if (!desk->start())
+            std::fprintf(stderr, "veltora-standin: could not make the messaging accounts\n");
     }
     // In the form the application's configuration reads from the environment.
     std::printf("VELTORA_API_BASEURL=%s\n", qPrintable(standin.apiBaseUrl()));

@@ -2,7 +2,9 @@
 
 #include "platform/services/ServiceCallLog.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 namespace kit {
 
@@ -14,8 +16,6 @@ struct State {
     QString appKey;
     QString certificate;
     QVariantMap options;
-    QString user;
-    Messaging::Authenticator check;
 };
 
 State& state()
@@ -24,9 +24,34 @@ State& state()
     return s;
 }
 
+QPointer<MessagingClient>& shared()
+{
+    static QPointer<MessagingClient> c;
+    return c;
+}
+
 bool consoleLog() { return state().options.value("consoleLog").toBool(); }
 
+void configure(MessagingClient* c)
+{
+    const QVariantMap& o = state().options;
+    c->setConsoleLog(consoleLog());
+    if (o.contains("host") || o.contains("port") || o.contains("domain"))
+        c->setServer(o.value("host").toString(), o.value("port").toInt(), o.value("domain").toString());
+}
+
 } // namespace
+
+MessagingClient* Messaging::client()
+{
+    QPointer<MessagingClient>& c = shared();
+    if (!c) {
+        c = new MessagingClient(QCoreApplication::instance());
+        configure(c);
+        c->setActive(!state().background);
+    }
+    return c;
+}
 
 void Messaging::registerApp(const QString& appKey, const QString& pushCertificate,
                             const QVariantMap& options)
@@ -37,6 +62,8 @@ void Messaging::registerApp(const QString& appKey, const QString& pushCertificat
     s.certificate = pushCertificate;
     s.options = options;
     ServiceCallLog::record("Messaging.registerApp " + pushCertificate);
+    if (shared())
+        configure(shared());
     if (consoleLog())
         qDebug().noquote() << "messaging: registered, certificate" << pushCertificate;
 }
@@ -45,52 +72,58 @@ void Messaging::applicationDidEnterBackground()
 {
     state().background = true;
     ServiceCallLog::record("Messaging.applicationDidEnterBackground");
+    if (shared())
+        shared()->setActive(false);
 }
 
 void Messaging::applicationWillEnterForeground()
 {
     state().background = false;
     ServiceCallLog::record("Messaging.applicationWillEnterForeground");
+    if (shared())
+        shared()->setActive(true);
 }
 
-std::optional<Messaging::Error> Messaging::login(const QString& user, const QString& password)
+void Messaging::login(const QString& user, const QString& password, Done done, QObject* context)
 {
-    State& s = state();
     ServiceCallLog::record("Messaging.login " + user);
-    std::optional<Error> error;
-    if (!s.registered)
-        error = Error{Error::NotRegistered, "the messaging client is not registered"};
-    else if (user.isEmpty() || password.isEmpty())
-        error = Error{Error::InvalidCredentials, "user name or password missing"};
-    else if (s.check)
-        error = s.check(user, password);
-    if (error) {
+    if (!state().registered) {
         if (consoleLog())
-            qDebug().noquote() << "messaging: login failed:" << error->description;
-        return error;
+            qDebug().noquote() << "messaging: login before registration";
+        if (done) {
+            QObject* target = context ? context : static_cast<QObject*>(client());
+            QPointer<QObject> guard(context);
+            const bool hasContext = context != nullptr;
+            QMetaObject::invokeMethod(target, [done, guard, hasContext] {
+                if (!hasContext || guard)
+                    done(Error{Error::NotRegistered, "the messaging client is not registered"});
+            }, Qt::QueuedConnection);
+        }
+        return;
     }
-    s.user = user;
-    if (consoleLog())
-        qDebug().noquote() << "messaging: logged in as" << user;
-    return std::nullopt;
+    client()->login(user, password, std::move(done), context);
 }
 
 void Messaging::logout()
 {
-    state().user.clear();
     ServiceCallLog::record("Messaging.logout");
+    if (shared())
+        shared()->logout();
 }
 
 bool Messaging::isRegistered() { return state().registered; }
 bool Messaging::isInBackground() { return state().background; }
-bool Messaging::isLoggedIn() { return !state().user.isEmpty(); }
-QString Messaging::loggedInUser() { return state().user; }
+bool Messaging::isLoggedIn() { return shared() && shared()->isLoggedIn(); }
+QString Messaging::loggedInUser() { return shared() ? shared()->user() : QString(); }
 QString Messaging::appKey() { return state().appKey; }
 QString Messaging::pushCertificate() { return state().certificate; }
 QVariantMap Messaging::options() { return state().options; }
 
-void Messaging::setAuthenticator(Authenticator check) { state().check = std::move(check); }
-
-void Messaging::reset() { state() = State{}; }
+void Messaging::reset()
+{
+    delete shared().data();
+    shared() = nullptr;
+    state() = State{};
+}
 
 } // namespace kit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/MessagingClient.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -7,27 +9,31 @@
 
 namespace kit {
 
-// The instant-messaging client (used for the customer-service chat). It is
-// registered once at start with the service's app key, the push-certificate
-// name and options ("consoleLog": true switches its console logging on), is
-// told when the application enters the background and the foreground, and
-// logs a user in with the user's own messaging credentials.
+// The application's instant-messaging client (used for the customer-service
+// chat). It is registered once at start with the service's app key, the
+// push-certificate name and options ("consoleLog": true switches its console
+// logging on; "host", "port" and "domain" name the messaging server), is told
+// when the application enters the background and the foreground, and logs a
+// user in with the user's own messaging credentials. The one shared
+// MessagingClient does the work.
 class Messaging {
 public:
-    struct Error {
-        enum Code { NotRegistered, InvalidCredentials, Refused };
-        Code code;
-        QString description;
-    };
+    using Error = MessagingError;
+    using Done = MessagingClient::Done;
 
     static void registerApp(const QString& appKey, const QString& pushCertificate,
                             const QVariantMap& options = {});
     static void applicationDidEnterBackground();
     static void applicationWillEnterForeground();
 
-    // Logs in synchronously; answers the error, or nothing on success.
-    static std::optional<Error> login(const QString& user, const QString& password);
+    // Logs in without blocking; `done` gets the outcome (nothing on success)
+    // on the main thread unless `context` has gone.
+    static void login(const QString& user, const QString& password, Done done = {},
+                      QObject* context = nullptr);
     static void logout();
+
+    // The shared client (made on first use).
+    static MessagingClient* client();
 
     static bool isRegistered();
     static bool isInBackground();
@@ -37,11 +43,7 @@ public:
     static QString pushCertificate();
     static QVariantMap options();
 
-    // Replaces how credentials are checked (tests, or a real service later):
-    // answer an error to refuse the login.
-    using Authenticator = std::function<std::optional<Error>(const QString& user, const QString& password)>;
-    static void setAuthenticator(Authenticator check);
-
+    // Forgets the registration and ends the shared client (tests).
     static void reset();
 };
 

@@ -18,10 +18,11 @@ namespace {
 
 class SideMenuTest : public MenuFixture {
 protected:
-    // Every screen the menu opens, as a plain screen named after its entry.
-    // Set after launch: the application delegate fills the real makers.
+    // Every screen the menu opens, as a plain screen named after its entry
+    // (set again at each tap, since launching sets the application's makers).
     void fakeScreens()
     {
+        fakes_ = true;
         const QList<QPair<Screen, QString>> names{
             {Screen::Wallet, "wallet"},   {Screen::SignIn, "signin"},   {Screen::Level, "level"},
             {Screen::OpenAccount, "kaihu"}, {Screen::Settings, "settings"}, {Screen::Service, "service"},
@@ -61,6 +62,8 @@ protected:
     // Taps an entry: "row<i>", "设置", "客服" or "live".
     void tapEntry(const QString& entry)
     {
+        if (fakes_)
+            fakeScreens();
         if (entry.startsWith("row"))
             kit::Touch::tap(row(entry.mid(3).toInt()));
         else if (entry == "设置")
@@ -71,6 +74,8 @@ protected:
             kit::Touch::tap(header()->liveButton());
         kit::Clock::advance(0.1);
     }
+
+    bool fakes_ = false;
 };
 
 TEST_F(SideMenuTest, FiveRowsAndTwoButtonsLaidOutOverTheBackground)

@@ -124,32 +124,45 @@ TEST_F(ServicesTest, AnalyticsWithoutEndpointOnlyKeeps)
     EXPECT_EQ(Analytics::events().size(), 1);
 }
 
-TEST_F(ServicesTest, MessagingLoginAnswersAnErrorOrNone)
+// Logins that never reach a server: the answer comes on the event loop, and
+// nothing is connected. Names that would change what the address means are refused.
+TEST_F(ServicesTest, MessagingLoginRefusesWhatCannotReachAServer)
 {
     using kit::Messaging;
-    auto e = Messaging::login("u", "p");
+    auto answer = [](const QString& user, const QString& password) {
+        std::optional<Messaging::Error> got;
+        bool called = false;
+        Messaging::login(user, password, [&](std::optional<Messaging::Error> e) {
+            called = true;
+            got = e;
+        });
+        EXPECT_FALSE(called); // never inside the call
+        EXPECT_TRUE(testing_support::waitUntil([&] { return called; }, 2));
+        return got;
+    };
+    auto e = answer("u", "p");
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->code, Messaging::Error::NotRegistered);
 
-    Messaging::registerApp("org#app", "istore_dev");
-    e = Messaging::login("u", "");
-    ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->code, Messaging::Error::InvalidCredentials);
-
-    Messaging::setAuthenticator([](const QString& u, const QString&) -> std::optional<Messaging::Error> {
-        if (u == "bad")
-            return Messaging::Error{Messaging::Error::Refused, "refused"};
-        return std::nullopt;
-    });
-    EXPECT_TRUE(Messaging::login("bad", "p").has_value());
-    EXPECT_FALSE(Messaging::isLoggedIn());
-    EXPECT_FALSE(Messaging::login("good", "p").has_value());
-    EXPECT_EQ(Messaging::loggedInUser(), "good");
+    Messaging::registerApp("org#app", "istore_dev", {{"host", "127.0.0.1"}, {"port", 1}, {"domain", "localhost"}});
+    const struct {
+        const char* user;
+        const char* password;
+    } refused[] = {{"u", ""}, {"", "p"}, {"evil@other.host", "p"}, {"u/resource", "p"}, {"a b", "p"}};
+    for (const auto& c : refused) {
+        e = answer(c.user, c.password);
+        ASSERT_TRUE(e.has_value()) << c.user;
+        EXPECT_EQ(e->code, Messaging::Error::InvalidCredentials) << c.user;
+        EXPECT_EQ(Messaging::client()->state(), kit::MessagingClient::State::Failed);
+        EXPECT_FALSE(Messaging::client()->hasSocket());
+    }
 
     Messaging::applicationDidEnterBackground();
     EXPECT_TRUE(Messaging::isInBackground());
+    EXPECT_FALSE(Messaging::client()->isActive());
     Messaging::applicationWillEnterForeground();
     EXPECT_FALSE(Messaging::isInBackground());
+    EXPECT_TRUE(Messaging::client()->isActive());
 }
 
 TEST_F(ServicesTest, ShareClientTakesOnlyUrlsOfItsRegisteredPlatforms)

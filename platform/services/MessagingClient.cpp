@@ -1,0 +1,659 @@
+#include "platform/services/MessagingClient.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <strophe.h>
+
+namespace kit {
+
+namespace {
+
+const char* const kPingNs = "urn:xmpp:ping";
+const char* const kDelayNs = "urn:xmpp:delay";
+const char* const kAckPrefix = "ack-";
+// How often the connection is served besides socket reports: libstrophe's
+// own timers, a connect in progress, data left in a TLS buffer.
+const int kPumpWhileConnectingMs = 20;
+const int kPumpMs = 100;
+
+void ensureInitialized()
+{
+    static bool done = false;
+    if (!done) {
+        xmpp_initialize();
+        done = true;
+    }
+}
+
+// libstrophe's warnings and errors only; its debug output carries the raw
+// stream (SASL exchanges included) and is never written.
+void logHandler(void* userdata, xmpp_log_level_t level, const char* area, const char* msg)
+{
+    auto* client = static_cast<MessagingClient*>(userdata);
+    if (level < XMPP_LEVEL_WARN || !client)
+        return;
+    client->libraryReport(level == XMPP_LEVEL_ERROR, QString::fromUtf8(area), QString::fromUtf8(msg));
+}
+
+QString randomResource()
+{
+    return QStringLiteral("veltora-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Plain text for showing: no control characters but line breaks and tabs.
+QString cleanText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || !(c.category() == QChar::Other_Control))
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+// One connection attempt. libstrophe reports to it until it is released.
+struct MessagingClient::Link {
+    MessagingClient* client = nullptr;
+    xmpp_conn_t* conn = nullptr;
+    bool established = false;
+    bool closing = false; // we asked for the disconnect
+    bool disconnected = false;
+    bool authFailed = false;
+};
+
+struct LinkCallbacks {
+    static QHash<xmpp_conn_t*, MessagingClient::Link*>& links()
+    {
+        static QHash<xmpp_conn_t*, MessagingClient::Link*> map;
+        return map;
+    }
+
+    static void onConnection(xmpp_conn_t*, xmpp_conn_event_t event, int error,
+                             xmpp_stream_error_t* streamError, void* userdata)
+    {
+        auto* link = static_cast<MessagingClient::Link*>(userdata);
+        if (!link->client)
+            return;
+        if (event == XMPP_CONN_CONNECT)
+            link->client->linkConnected(link);
+        else if (event == XMPP_CONN_DISCONNECT || event == XMPP_CONN_FAIL)
+            link->client->linkDisconnected(link, error, streamError != nullptr);
+    }
+
+    static int onSocket(xmpp_conn_t* conn, void* sock)
+    {
+        const int result = xmpp_sockopt_cb_keepalive(conn, sock);
+        MessagingClient::Link* link = links().value(conn);
+        if (link && link->client)
+            link->client->socketCreated(link, *static_cast<int*>(sock));
+        return result;
+    }
+
+    static int onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
+    {
+        auto* link = static_cast<MessagingClient::Link*>(userdata);
+        if (link->client && !link->closing)
+            link->client->messageStanza(stanza);
+        return 1;
+    }
+
+    static int onIqResult(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
+    {
+        auto* link = static_cast<MessagingClient::Link*>(userdata);
+        if (link->client && !link->closing)
+            link->client->ackStanza(stanza);
+        return 1;
+    }
+};
+
+MessagingClient::MessagingClient(QObject* parent) : QObject(parent), resource_(randomResource())
+{
+    ensureInitialized();
+    auto* logger = new xmpp_log_t{&logHandler, this};
+    ctx_ = xmpp_ctx_new(nullptr, logger);
+    logger_ = logger;
+    pumpTimer_ = new QTimer(this);
+    connect(pumpTimer_, &QTimer::timeout, this, &MessagingClient::pump);
+}
+
+MessagingClient::~MessagingClient()
+{
+    waiters_.clear();
+    if (link_) {
+        link_->client = nullptr;
+        dead_.append(link_.release());
+    }
+    for (Link* l : dead_)
+        l->client = nullptr;
+    delete notifier_;
+    notifier_ = nullptr;
+    for (Link* l : std::as_const(dead_)) {
+        LinkCallbacks::links().remove(l->conn);
+        xmpp_conn_release(l->conn);
+        delete l;
+    }
+    dead_.clear();
+    xmpp_ctx_free(static_cast<xmpp_ctx_t*>(ctx_));
+    delete static_cast<xmpp_log_t*>(logger_);
+}
+
+void MessagingClient::setServer(const QString& host, int port, const QString& domain)
+{
+    host_ = host;
+    port_ = port;
+    domain_ = domain;
+}
+
+bool MessagingClient::isValidUserName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    return re.match(name).hasMatch();
+}
+
+void MessagingClient::libraryReport(bool error, const QString& area, const QString& text)
+{
+    // The library's way of saying that the server took none of its login
+    // attempts: the stream is ended next, and trying again would not help.
+    if (error && link_ && (area == QLatin1String("auth") || text.contains(QLatin1String("authenticate"))))
+        link_->authFailed = true;
+    if (consoleLog_)
+        qDebug().noquote() << "messaging:" << (error ? "error:" : "warning:") << text;
+}
+
+bool MessagingClient::hasTimers() const
+{
+    return pumpTimer_->isActive() || pumpPosted_ || !retryTimer_.isNull() || lookupId_ >= 0;
+}
+
+void MessagingClient::log(const QString& line) const
+{
+    if (consoleLog_)
+        qDebug().noquote() << "messaging:" << line;
+}
+
+void MessagingClient::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void MessagingClient::login(const QString& user, const QString& password, Done done, QObject* context)
+{
+    if (done)
+        waiters_.append(Waiter{std::move(done), context, context != nullptr});
+    if (state_ == State::Connected && user == user_ && password == password_) {
+        finishLogin(std::nullopt);
+        return;
+    }
+    if (!user_.isEmpty() && (user != user_ || password != password_))
+        logout();
+    if (user.isEmpty() || password.isEmpty() || !isValidUserName(user) || host_.isEmpty() || port_ <= 0
+        || domain_.isEmpty()) {
+        log(QStringLiteral("login refused here: unusable user name, password or server"));
+        setState(State::Failed);
+        finishLogin(MessagingError{MessagingError::InvalidCredentials, "user name, password or server missing"});
+        failPending();
+        return;
+    }
+    user_ = user;
+    password_ = password;
+    retryDelay_ = 0;
+    if (!active_) {
+        setState(State::Suspended);
+        return; // connects when the application comes back
+    }
+    if (link_ && !link_->closing)
+        return; // already on its way
+    setState(State::Connecting);
+    connectNow();
+}
+
+void MessagingClient::logout()
+{
+    const bool had = !user_.isEmpty();
+    user_.clear();
+    password_.clear();
+    if (retryTimer_)
+        retryTimer_->invalidate();
+    dropConnection();
+    failPending();
+    if (had)
+        log(QStringLiteral("logged out"));
+    setState(State::LoggedOut);
+}
+
+void MessagingClient::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    if (!active) {
+        if (retryTimer_)
+            retryTimer_->invalidate();
+        dropConnection();
+        if (!user_.isEmpty() && state_ != State::Failed)
+            setState(State::Suspended);
+        return;
+    }
+    if (!user_.isEmpty() && state_ == State::Suspended) {
+        setState(State::Reconnecting);
+        connectNow();
+    }
+}
+
+void MessagingClient::connectNow()
+{
+    if (user_.isEmpty() || !active_ || lookupId_ >= 0)
+        return;
+    if (link_) {
+        if (!link_->closing)
+            return;
+        dead_.append(link_.release());
+    }
+    if (!QHostAddress(host_).isNull()) {
+        connectTo(host_);
+        return;
+    }
+    // A name is looked up first, off the main thread: libstrophe's own
+    // lookup would wait for the name server inside the event loop.
+    lookupId_ = QHostInfo::lookupHost(host_, this, [this](const QHostInfo& info) {
+        lookupId_ = -1;
+        if (user_.isEmpty() || !active_ || link_)
+            return;
+        const QList<QHostAddress> addresses = info.addresses();
+        if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
+            log(QStringLiteral("cannot find %1").arg(host_));
+            connectionLost(false);
+            return;
+        }
+        QHostAddress chosen = addresses.first();
+        for (const QHostAddress& a : addresses) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                chosen = a;
+                break;
+            }
+        }
+        connectTo(chosen.toString());
+    });
+}
+
+void MessagingClient::connectTo(const QString& address)
+{
+    auto* ctx = static_cast<xmpp_ctx_t*>(ctx_);
+    auto link = std::make_unique<Link>();
+    link->client = this;
+    link->conn = xmpp_conn_new(ctx);
+    LinkCallbacks::links().insert(link->conn, link.get());
+    const QByteArray jid = QStringLiteral("%1@%2/%3").arg(user_, domain_, resource_).toUtf8();
+    const QByteArray pass = password_.toUtf8();
+    xmpp_conn_set_jid(link->conn, jid.constData());
+    xmpp_conn_set_pass(link->conn, pass.constData());
+    xmpp_conn_set_sockopt_callback(link->conn, &LinkCallbacks::onSocket);
+    xmpp_handler_add(link->conn, &LinkCallbacks::onMessage, nullptr, "message", nullptr, link.get());
+    xmpp_handler_add(link->conn, &LinkCallbacks::onIqResult, nullptr, "iq", nullptr, link.get());
+    log(QStringLiteral("connecting %1@%2 to %3:%4").arg(user_, domain_, address).arg(port_));
+    Link* raw = link.get();
+    link_ = std::move(link);
+    const QByteArray host = address.toUtf8();
+    if (xmpp_connect_client(raw->conn, host.constData(), static_cast<unsigned short>(port_),
+                            &LinkCallbacks::onConnection, raw)
+        != XMPP_EOK) {
+        linkDisconnected(raw, -1, false);
+        return;
+    }
+    pumpTimer_->start(kPumpWhileConnectingMs);
+    schedulePump();
+}
+
+void MessagingClient::dropConnection()
+{
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
+    if (!link_)
+        return;
+    Link* link = link_.release();
+    link->closing = true;
+    dead_.append(link);
+    if (!link->disconnected && xmpp_conn_is_disconnected(link->conn) == 0)
+        xmpp_disconnect(link->conn);
+    // The stream is closed now; the socket and the pump go once the link is
+    // released, which needs no wait on a connection being let go.
+    delete notifier_;
+    notifier_ = nullptr;
+    releaseDeadLinks();
+}
+
+void MessagingClient::releaseDeadLinks()
+{
+    // A link is released outside libstrophe's own calls only.
+    if (inRun_) {
+        schedulePump();
+        return;
+    }
+    const QList<Link*> dead = dead_;
+    dead_.clear();
+    for (Link* l : dead) {
+        l->client = nullptr;
+        LinkCallbacks::links().remove(l->conn);
+        xmpp_conn_release(l->conn);
+        delete l;
+    }
+    if (!link_) {
+        fd_ = -1;
+        delete notifier_;
+        notifier_ = nullptr;
+        pumpTimer_->stop();
+    }
+}
+
+void MessagingClient::socketCreated(Link* link, int fd)
+{
+    if (link != link_.get())
+        return;
+    delete notifier_;
+    fd_ = fd;
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &MessagingClient::schedulePump);
+}
+
+void MessagingClient::schedulePump()
+{
+    if (pumpPosted_)
+        return;
+    pumpPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        pumpPosted_ = false;
+        pump();
+    }, Qt::QueuedConnection);
+}
+
+void MessagingClient::pump()
+{
+    if (inRun_)
+        return;
+    if (link_ || !dead_.isEmpty()) {
+        inRun_ = true;
+        xmpp_run_once(static_cast<xmpp_ctx_t*>(ctx_), 0);
+        inRun_ = false;
+    }
+    if (!dead_.isEmpty())
+        releaseDeadLinks();
+}
+
+void MessagingClient::linkConnected(Link* link)
+{
+    if (link != link_.get())
+        return;
+    link->established = true;
+    retryDelay_ = 0;
+    pumpTimer_->start(kPumpMs);
+    // Available presence: the server hands over what it stored meanwhile.
+    xmpp_stanza_t* presence = xmpp_presence_new(static_cast<xmpp_ctx_t*>(ctx_));
+    xmpp_send(link->conn, presence);
+    xmpp_stanza_release(presence);
+    log(QStringLiteral("logged in as %1").arg(user_));
+    lastError_.reset();
+    setState(State::Connected);
+    transmitPending();
+    schedulePump();
+    finishLogin(std::nullopt);
+}
+
+void MessagingClient::linkDisconnected(Link* link, int error, bool streamError)
+{
+    link->disconnected = true;
+    if (link != link_.get() || link->closing) {
+        schedulePump();
+        return;
+    }
+    dead_.append(link_.release());
+    fd_ = -1;
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
+    schedulePump(); // releases the link outside this call
+    if (link->authFailed && !link->established) {
+        log(QStringLiteral("login of %1 refused by the server").arg(user_));
+        user_.clear();
+        password_.clear();
+        lastError_ = MessagingError{MessagingError::Refused, "the server refused the login"};
+        setState(State::Failed);
+        failPending();
+        finishLogin(lastError_);
+        return;
+    }
+    log(QStringLiteral("connection lost (error %1%2)").arg(error).arg(streamError ? ", stream error" : ""));
+    connectionLost(link->established);
+}
+
+void MessagingClient::connectionLost(bool wasEstablished)
+{
+    if (!wasEstablished && state_ == State::Connecting) {
+        lastError_ = MessagingError{MessagingError::Unreachable, "no connection to the messaging server"};
+        finishLogin(lastError_);
+    }
+    setState(State::Reconnecting);
+    scheduleReconnect();
+}
+
+void MessagingClient::scheduleReconnect()
+{
+    if (retryTimer_ || user_.isEmpty() || !active_)
+        return;
+    retryDelay_ = retryDelay_ <= 0 ? kFirstRetryDelay : std::min(retryDelay_ * 2, kMaxRetryDelay);
+    log(QStringLiteral("trying again in %1 s").arg(retryDelay_));
+    retryTimer_ = Timer::singleShot(retryDelay_, this, [this] {
+        retryTimer_ = nullptr;
+        connectNow();
+    });
+}
+
+void MessagingClient::finishLogin(std::optional<MessagingError> error)
+{
+    const QList<Waiter> waiters = waiters_;
+    waiters_.clear();
+    for (const Waiter& w : waiters) {
+        if (w.hasContext && !w.context)
+            continue;
+        QObject* target = w.hasContext ? w.context.data() : this;
+        Done done = w.done;
+        QMetaObject::invokeMethod(target, [done, error] { done(error); }, Qt::QueuedConnection);
+    }
+}
+
+QString MessagingClient::send(const QString& peer, const QString& text)
+{
+    MessagingMessage m;
+    m.id = QStringLiteral("m%1-%2").arg(resource_).arg(++nextId_);
+    m.peer = peer.toLower();
+    // Control characters cannot travel in the stream's XML.
+    m.text = cleanText(text);
+    m.time = Clock::now();
+    m.outgoing = true;
+    const bool canWait = !user_.isEmpty() && isValidUserName(m.peer) && state_ != State::Failed;
+    m.status = canWait ? MessagingMessage::Status::Pending : MessagingMessage::Status::Failed;
+    addMessage(m);
+    if (!canWait)
+        return m.id;
+    pendingIds_.append(m.id);
+    if (state_ == State::Connected && link_ && link_->established) {
+        transmit(*findMessage(m.id));
+        schedulePump();
+    }
+    return m.id;
+}
+
+void MessagingClient::transmitPending()
+{
+    for (const QString& id : std::as_const(pendingIds_)) {
+        if (MessagingMessage* m = findMessage(id))
+            transmit(*m);
+    }
+}
+
+void MessagingClient::transmit(MessagingMessage& message)
+{
+    auto* ctx = static_cast<xmpp_ctx_t*>(ctx_);
+    const QByteArray to = QStringLiteral("%1@%2").arg(message.peer, domain_).toUtf8();
+    const QByteArray id = message.id.toUtf8();
+    const QByteArray body = message.text.toUtf8();
+    xmpp_stanza_t* stanza = xmpp_message_new(ctx, "chat", to.constData(), id.constData());
+    xmpp_message_set_body(stanza, body.constData());
+    xmpp_send(link_->conn, stanza);
+    xmpp_stanza_release(stanza);
+
+    // The server answers pings in order: its answer to this one says that
+    // everything sent before it was taken.
+    const int ack = ++nextAck_;
+    ackOf_.insert(message.id, ack);
+    const QByteArray ackId = (QLatin1String(kAckPrefix) + QString::number(ack)).toUtf8();
+    const QByteArray server = domain_.toUtf8();
+    xmpp_stanza_t* iq = xmpp_iq_new(ctx, "get", ackId.constData());
+    xmpp_stanza_set_to(iq, server.constData());
+    xmpp_stanza_t* ping = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(ping, "ping");
+    xmpp_stanza_set_ns(ping, kPingNs);
+    xmpp_stanza_add_child(iq, ping);
+    xmpp_stanza_release(ping);
+    xmpp_send(link_->conn, iq);
+    xmpp_stanza_release(iq);
+}
+
+void MessagingClient::ackStanza(void* raw)
+{
+    auto* stanza = static_cast<xmpp_stanza_t*>(raw);
+    const char* id = xmpp_stanza_get_id(stanza);
+    const char* type = xmpp_stanza_get_type(stanza);
+    if (!id || !type || qstrcmp(type, "result") != 0)
+        return;
+    const QString s = QString::fromUtf8(id);
+    if (!s.startsWith(QLatin1String(kAckPrefix)))
+        return;
+    bool ok = false;
+    const int ack = s.mid(int(qstrlen(kAckPrefix))).toInt(&ok);
+    if (!ok)
+        return;
+    QList<QString> still;
+    for (const QString& mid : std::as_const(pendingIds_)) {
+        const int mine = ackOf_.value(mid, -1);
+        MessagingMessage* m = findMessage(mid);
+        if (mine >= 0 && mine <= ack && m) {
+            ackOf_.remove(mid);
+            if (m->status == MessagingMessage::Status::Pending) {
+                m->status = MessagingMessage::Status::Sent;
+                emit messageChanged(*m);
+            }
+        } else if (m) {
+            still.append(mid);
+        }
+    }
+    pendingIds_ = still;
+}
+
+void MessagingClient::failPending()
+{
+    const QList<QString> ids = pendingIds_;
+    pendingIds_.clear();
+    ackOf_.clear();
+    for (const QString& id : ids) {
+        if (MessagingMessage* m = findMessage(id); m && m->status == MessagingMessage::Status::Pending) {
+            m->status = MessagingMessage::Status::Failed;
+            emit messageChanged(*m);
+        }
+    }
+}
+
+void MessagingClient::messageStanza(void* raw)
+{
+    auto* stanza = static_cast<xmpp_stanza_t*>(raw);
+    auto* ctx = static_cast<xmpp_ctx_t*>(ctx_);
+    const char* type = xmpp_stanza_get_type(stanza);
+    const char* id = xmpp_stanza_get_id(stanza);
+    if (type && qstrcmp(type, "error") == 0) {
+        // The server could not deliver one of ours.
+        if (!id)
+            return;
+        const QString mid = QString::fromUtf8(id);
+        pendingIds_.removeAll(mid);
+        ackOf_.remove(mid);
+        if (MessagingMessage* m = findMessage(mid); m && m->outgoing) {
+            m->status = MessagingMessage::Status::Failed;
+            emit messageChanged(*m);
+        }
+        return;
+    }
+    if (type && qstrcmp(type, "chat") != 0 && qstrcmp(type, "normal") != 0)
+        return; // group chat and headlines are not ours
+    const char* from = xmpp_stanza_get_from(stanza);
+    if (!from)
+        return;
+    // Only users of our own domain: "user@domain[/resource]".
+    const QString jid = QString::fromUtf8(from);
+    const qsizetype at = jid.indexOf(QLatin1Char('@'));
+    if (at <= 0)
+        return;
+    // The server folds the case of user names.
+    const QString peer = jid.left(at).toLower();
+    QString rest = jid.mid(at + 1);
+    if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0)
+        rest = rest.left(slash);
+    if (rest.compare(domain_, Qt::CaseInsensitive) != 0 || !isValidUserName(peer))
+        return;
+    char* body = xmpp_message_get_body(stanza);
+    if (!body)
+        return; // typing notices and the like
+    MessagingMessage m;
+    m.text = cleanText(QString::fromUtf8(body));
+    xmpp_free(ctx, body);
+    m.peer = peer;
+    m.id = id ? QString::fromUtf8(id) : QStringLiteral("in-%1").arg(++nextId_);
+    m.outgoing = false;
+    m.status = MessagingMessage::Status::Received;
+    m.time = Clock::now();
+    if (xmpp_stanza_t* delay = xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", kDelayNs)) {
+        if (const char* stamp = xmpp_stanza_get_attribute(delay, "stamp")) {
+            const QDateTime t = QDateTime::fromString(QString::fromUtf8(stamp), Qt::ISODateWithMs);
+            if (t.isValid())
+                m.time = t.toMSecsSinceEpoch() / 1000.0;
+        }
+    }
+    addMessage(m);
+}
+
+MessagingMessage* MessagingClient::findMessage(const QString& id)
+{
+    for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
+        for (MessagingMessage& m : it.value()) {
+            if (m.id == id && m.outgoing)
+                return &m;
+        }
+    }
+    return nullptr;
+}
+
+void MessagingClient::addMessage(const MessagingMessage& message)
+{
+    conversations_[message.peer].append(message);
+    emit messageAdded(message);
+}
+
+} // namespace kit

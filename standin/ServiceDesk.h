@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/services/MessagingClient.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace standin {
+
+class SampleData;
+
+// The local messaging server (prosody, started by scripts/xmpp) as the
+// stand-in sees it: where its clients connect, its domain, and its config,
+// with which accounts are made through prosodyctl.
+struct MessagingServer {
+    QString host;
+    int port = 0;
+    QString domain;
+    QString config;
+
+    // From VELTORA_MESSAGING_HOST, _PORT, _DOMAIN and VELTORA_XMPP_CONFIG
+    // (scripts/xmpp writes them to its env file); nothing when one is missing.
+    static std::optional<MessagingServer> fromEnvironment();
+
+    // Makes each account (or sets its password when it exists), the
+    // passwords given on prosodyctl's input, never on its command line.
+    // Waits for prosodyctl, at most `seconds`; false if any account failed.
+    bool addAccounts(const QList<QPair<QString, QString>>& accounts, double seconds = 30) const;
+};
+
+// The service's customer-service desk: the messaging account "veltoraSever",
+// kept logged in, that answers every conversation: a greeting to a user's
+// first message, then a short acknowledgement of each message.
+class ServiceDesk : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kAccount = "veltoraSever";
+    static QString greeting();
+    static QString acknowledgement();
+
+    ServiceDesk(SampleData& data, const MessagingServer& server, QObject* parent = nullptr);
+
+    // Makes the messaging accounts of the sample data's users and the desk's
+    // own on the server, then logs the desk in (the login completes on the
+    // event loop). False if the accounts could not be made.
+    bool start();
+
+    kit::MessagingClient* client() { return client_; }
+    // The texts each user has written to the desk, in order.
+    QStringList received(const QString& user) const { return received_.value(user.toLower()); }
+    // Writes to a user as the desk (stored by the server if the user is away).
+    void sendTo(const QString& user, const QString& text);
+
+signals:
+    void messageReceived(const QString& user, const QString& text);
+
+private:
+    void answer(const kit::MessagingMessage& message);
+
+    SampleData& data_;
+    MessagingServer server_;
+    QString password_;
+    kit::MessagingClient* client_;
+    QHash<QString, QStringList> received_;
+};
+
+} // namespace standin

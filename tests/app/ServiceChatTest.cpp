@@ -1,0 +1,288 @@
+// "客服" against a real prosody of the test's own and the stand-in's
+// customer-service desk ("veltoraSever"), opened as the user opens it.
+#include "MenuFixture.h"
+
+#include "common/KTSeverController.h"
+#include "common/XHNavigationController.h"
+#include "platform/services/ChatMessageCell.h"
+#include "platform/services/ChatViewController.h"
+#include "platform/services/Messaging.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Touch.h"
+#include "standin/ServiceDesk.h"
+#include "tests/support/XmppServer.h"
+
+#include <QDir>
+
+using kit::ChatViewController;
+using kit::MessagingClient;
+
+namespace {
+
+bool settle(const std::function<bool()>& pred, double seconds = 20)
+{
+    return testing_support::waitUntil([&] {
+        kit::Clock::advance(0.02);
+        return pred();
+    }, seconds);
+}
+
+class ServiceChatTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        kit::Messaging::reset();
+        MenuFixture::SetUp();
+        ASSERT_TRUE(xmpp_.start());
+        qputenv("VELTORA_MESSAGING_HOST", xmpp_.host().toUtf8());
+        qputenv("VELTORA_MESSAGING_PORT", QByteArray::number(xmpp_.port()));
+        qputenv("VELTORA_MESSAGING_DOMAIN", xmpp_.domain().toUtf8());
+        AppConfig::reload();
+        desk_ = std::make_unique<standin::ServiceDesk>(
+            standin_.data(), standin::MessagingServer{xmpp_.host(), xmpp_.port(), xmpp_.domain(), xmpp_.config()});
+        ASSERT_TRUE(desk_->start());
+        ASSERT_TRUE(settle([&] { return desk_->client()->isLoggedIn(); }));
+    }
+    void TearDown() override
+    {
+        MenuFixture::TearDown();
+        kit::Messaging::reset();
+        desk_.reset();
+        for (const char* name : {"VELTORA_MESSAGING_HOST", "VELTORA_MESSAGING_PORT", "VELTORA_MESSAGING_DOMAIN"})
+            qunsetenv(name);
+        AppConfig::reload();
+    }
+
+    // Opens "客服" from the side menu; answers the screen.
+    KTSeverController* openFromMenu()
+    {
+        openMenu();
+        kit::Touch::tap(menu_->severButton());
+        kit::Clock::advance(1.0);
+        auto* nav = qobject_cast<kit::NavigationController*>(menu_->presentedViewController());
+        EXPECT_NE(nav, nullptr);
+        return nav ? qobject_cast<KTSeverController*>(nav->topViewController()) : nullptr;
+    }
+
+    // Presents the screen as the help page does (no account check).
+    KTSeverController* openAsHelpDoes()
+    {
+        auto* nav = new XHNavigationController(new KTSeverController);
+        menu_->presentViewController(nav, false);
+        kit::Clock::advance(1.0);
+        return qobject_cast<KTSeverController*>(nav->topViewController());
+    }
+
+    static void type(ChatViewController* chat, const QString& text)
+    {
+        chat->inputField()->becomeFirstResponder();
+        chat->inputField()->setText(text);
+        kit::Touch::tap(chat->sendButton());
+    }
+
+    // The texts of the list's cells on screen, by side: "<" the desk, ">" the user.
+    static QStringList shown(ChatViewController* chat)
+    {
+        QStringList out;
+        chat->tableView()->layoutIfNeeded();
+        const int rows = chat->tableView()->numberOfRows(0);
+        for (int i = 0; i < rows; ++i) {
+            auto* cell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(i, 0)));
+            if (cell)
+                out << (cell->isOutgoing() ? ">" : "<") + cell->textLabel()->text();
+        }
+        return out;
+    }
+
+    QString messagingPassword(const QString& emcid)
+    {
+        for (const auto& [id, pwd] : standin_.data().messagingAccounts())
+            if (id == emcid)
+                return pwd;
+        return {};
+    }
+
+    void screenshot(const QString& name)
+    {
+        QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+        EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/" + name, "PNG"));
+    }
+
+    testing_support::XmppServer xmpp_;
+    std::unique_ptr<standin::ServiceDesk> desk_;
+};
+
+TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
+{
+    launch(loggedIn("13800000001"));
+    KTSeverController* screen = openFromMenu();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title(), QStringLiteral("客服"));
+    ChatViewController* chat = screen->chatViewController();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->peer(), QStringLiteral("veltoraSever"));
+    ASSERT_TRUE(settle([] { return kit::Messaging::isLoggedIn(); }));
+    EXPECT_EQ(kit::Messaging::loggedInUser(), QStringLiteral("veltora10001"));
+    EXPECT_EQ(chat->stripText(), QString());
+    EXPECT_TRUE(kit::Analytics::pages(kit::Analytics::Event::PageBegin).contains("KTSeverController"));
+
+    type(chat, QStringLiteral("你好，充值没有到账"));
+    EXPECT_TRUE(chat->inputField()->text().isEmpty());
+    ASSERT_TRUE(settle([&] { return shown(chat).size() == 3; }));
+    EXPECT_EQ(desk_->received("veltora10001"), QStringList{QStringLiteral("你好，充值没有到账")});
+    EXPECT_EQ(shown(chat), QStringList({QStringLiteral(">你好，充值没有到账"), "<" + standin::ServiceDesk::greeting(),
+                                        "<" + standin::ServiceDesk::acknowledgement()}));
+    // The first row starts the conversation with its time.
+    EXPECT_FALSE(chat->timeText(0).isEmpty());
+    EXPECT_TRUE(chat->timeText(1).isEmpty());
+    // The input bar lies above the simulated keyboard, inside the window,
+    // once the keyboard's animation is over.
+    kit::Clock::advance(1.0);
+    const QRectF bar = chat->inputBar()->convertRectToView(chat->inputBar()->bounds(), delegate_->window());
+    EXPECT_LE(bar.bottom(), kit::Keyboard::shared()->frame().top() + 0.5);
+    chat->inputField()->resignFirstResponder();
+    kit::Clock::advance(1.0);
+    screenshot("service-chat.png");
+
+    // "navigative_back" closes the screen and its navigation controller.
+    QPointer<KTSeverController> gone(screen);
+    screen->back();
+    kit::Clock::advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menu_->presentedViewController(), nullptr);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(kit::Analytics::pages(kit::Analytics::Event::PageEnd).contains("KTSeverController"));
+}
+
+// The wallet pushes the screen onto its own stack: "navigative_back" then
+// closes the wallet's whole presentation with it.
+TEST_F(ServiceChatTest, PushedOntoAPresentedStackBackClosesTheWholeStack)
+{
+    launch(loggedIn("13800000001"));
+    auto* wallet = new kit::ViewController;
+    auto* nav = new XHNavigationController(wallet);
+    menu_->presentViewController(nav, false);
+    kit::Clock::advance(1.0);
+    auto* screen = new KTSeverController;
+    nav->pushViewController(screen, true);
+    kit::Clock::advance(1.0);
+    ASSERT_EQ(nav->topViewController(), screen);
+    // The chat lies within the screen, its input bar inside the window.
+    const QRectF bar = screen->chatViewController()->inputBar()->convertRectToView(
+        screen->chatViewController()->inputBar()->bounds(), delegate_->window());
+    EXPECT_LE(bar.bottom(), kit::Screen::mainSize().height() + 0.5);
+    EXPECT_GE(bar.top(), kit::NavigationBar::kHeight);
+    screen->back();
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(menu_->presentedViewController(), nullptr);
+}
+
+TEST_F(ServiceChatTest, WhatTheServiceWroteWhileTheUserWasAwayShowsAsPlainText)
+{
+    const QString markup = QStringLiteral("<b>到账</b> <a href=\"javascript:alert(1)\">查看</a>");
+    desk_->sendTo("veltora10001", markup);
+    desk_->sendTo("veltora10001", QString(20000, QLatin1Char('x')));
+    ASSERT_TRUE(settle([&] {
+        const auto sent = desk_->client()->conversation("veltora10001");
+        return sent.size() == 2 && sent.last().status == kit::MessagingMessage::Status::Sent;
+    }));
+    launch(loggedIn("13800000001"));
+    KTSeverController* screen = openFromMenu();
+    ASSERT_NE(screen, nullptr);
+    ChatViewController* chat = screen->chatViewController();
+    ASSERT_TRUE(settle([&] { return shown(chat).size() == 2; }));
+    EXPECT_EQ(shown(chat).at(0), "<" + markup);
+    // A very long message is cut for showing; its row stays within reason.
+    auto* longCell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(1, 0)));
+    ASSERT_NE(longCell, nullptr);
+    EXPECT_EQ(longCell->textLabel()->text().size(), ChatViewController::kMaxShownLength + 1);
+    EXPECT_LE(longCell->bubble()->frame().right(), chat->tableView()->bounds().width());
+}
+
+TEST_F(ServiceChatTest, WithoutUsableMessagingLoginTheScreenOpensAndSaysItCannotConnect)
+{
+    const struct {
+        const char* name;
+        bool guest;
+    } cases[] = {{"guest", true}, {"wrong password", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTAccount account = loggedIn("13800000001");
+        if (c.guest)
+            account = ofType("1");
+        else
+            account.emcpwd = "wrong-password";
+        launch(account);
+        KTSeverController* screen = openAsHelpDoes();
+        ASSERT_NE(screen, nullptr);
+        ChatViewController* chat = screen->chatViewController();
+        ASSERT_NE(chat, nullptr);
+        ASSERT_TRUE(settle([&] { return chat->stripText() == QStringLiteral("无法连接，请稍后再试"); }));
+        EXPECT_FALSE(kit::Messaging::isLoggedIn());
+        // What is written shows as not sent, and the screen can still be left.
+        type(chat, QStringLiteral("有人吗"));
+        auto* cell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->statusLabel()->text(), QStringLiteral("未发送"));
+        if (c.guest)
+            screenshot("service-chat-guest.png");
+        screen->back();
+        kit::Clock::advance(1.0);
+        EXPECT_EQ(menu_->presentedViewController(), nullptr);
+        delegate_.reset();
+        kit::Messaging::reset();
+        KTAccountTool::removeAccount();
+    }
+}
+
+TEST_F(ServiceChatTest, TheServerRestartingMidChatLosesNothing)
+{
+    launch(loggedIn("13800000001"));
+    ChatViewController* chat = openFromMenu()->chatViewController();
+    ASSERT_TRUE(settle([] { return kit::Messaging::isLoggedIn(); }));
+    type(chat, QStringLiteral("第一条"));
+    ASSERT_TRUE(settle([&] { return shown(chat).size() == 3; }));
+
+    ASSERT_TRUE(xmpp_.stop());
+    ASSERT_TRUE(settle([&] { return !chat->stripText().isEmpty(); }));
+    type(chat, QStringLiteral("断线时写的"));
+    auto* cell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(3, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->statusLabel()->text(), QStringLiteral("发送中"));
+
+    ASSERT_TRUE(xmpp_.start());
+    ASSERT_TRUE(settle([&] { return desk_->received("veltora10001").size() == 2; }, 40));
+    EXPECT_EQ(desk_->received("veltora10001").last(), QStringLiteral("断线时写的"));
+    ASSERT_TRUE(settle([&] { return shown(chat).size() == 5 && chat->stripText().isEmpty(); }));
+    EXPECT_TRUE(settle([&] {
+        auto* c = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(3, 0)));
+        return c && c->statusLabel()->text().isEmpty();
+    }));
+}
+
+TEST_F(ServiceChatTest, LeavingTheScreenAndTheBackgroundLeaveNoTimerOrSocket)
+{
+    launch(loggedIn("13800000001"));
+    KTSeverController* screen = openFromMenu();
+    ASSERT_TRUE(settle([] { return kit::Messaging::isLoggedIn(); }));
+    QPointer<ChatViewController> chat(screen->chatViewController());
+    screen->back();
+    kit::Clock::advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chat.isNull());
+
+    // The messaging login outlives the screen; the background ends its connection.
+    MessagingClient* client = kit::Messaging::client();
+    EXPECT_TRUE(client->isLoggedIn());
+    delegate_->applicationDidEnterBackground();
+    settle([] { return false; }, 0.3);
+    EXPECT_FALSE(client->hasSocket());
+    EXPECT_FALSE(client->hasTimers());
+    delegate_->applicationWillEnterForeground();
+    EXPECT_TRUE(settle([&] { return client->isLoggedIn(); }));
+}
+
+} // namespace
