@@ -5,6 +5,9 @@
 #include "standin/GoLiveApi.h"
 #include "standin/GiftApi.h"
 #include "standin/UserApi.h"
+#include "standin/PostsApi.h"
+#include "standin/QuoteApi.h"
+#include "standin/WebPages.h"
 
 #include "platform/core/Json.h"
 
@@ -20,6 +23,9 @@ Standin::Standin(QObject* parent)
     GoLiveApi::install(*api_, data_);
     AccountApi::install(*api_, data_);
     GiftApi::install(*api_, data_);
+    PostsApi::install(*api_, data_, posts_, pictures_);
+    QuoteApi::install(*api_);
+    WebPages::install(*api_, posts_);
     connectRoomServer();
 }
 
