@@ -2,6 +2,7 @@
 
 #include "account/KTLoginController.h"
 #include "account/KTSliderListController.h"
+#include "content/KTKaiHuViewController.h"
 #include "live/KTWelcomeLiveController.h"
 
 namespace AppScreens {
@@ -12,6 +13,7 @@ void registerAll()
     KTSliderListController::setScreenMaker(Menu::Login, [] { return new KTLoginController; });
     KTSliderListController::setScreenMaker(Menu::WelcomeLive,
                                            [] { return new KTWelcomeLiveController; });
+    KTSliderListController::setScreenMaker(Menu::OpenAccount, [] { return new KTKaiHuViewController; });
 }
 
 } // namespace AppScreens

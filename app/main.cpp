@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/SchoolDemo.h"
 #include "content/KTHomeBaseController.h"
 #include "content/KTHomeController.h"
 #include "platform/core/Timer.h"
@@ -142,5 +143,6 @@ int main(int argc, char** argv)
     }
     scheduleScreenshot(&delegate);
     scheduleRoomScreenshot(&delegate);
+    SchoolDemo::schedule(&delegate);
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "standin/ContentApi.h"
 #include "standin/GoLiveApi.h"
 #include "standin/GiftApi.h"
+#include "standin/SchoolApi.h"
 #include "standin/UserApi.h"
 #include "standin/PostsApi.h"
 #include "standin/QuoteApi.h"
@@ -26,6 +27,9 @@ Standin::Standin(QObject* parent)
     PostsApi::install(*api_, data_, posts_, pictures_);
     QuoteApi::install(*api_);
     WebPages::install(*api_, posts_);
+    SchoolApi::install(*api_, data_, pictures_, courses_);
+    if (const QString clip = qEnvironmentVariable("VELTORA_COURSE_CLIP"); !clip.isEmpty())
+        courses_.loadClip(clip);
     connectRoomServer();
 }
 

@@ -2,6 +2,7 @@
 
 #include "standin/ApiServer.h"
 #include "standin/RoomServer.h"
+#include "standin/SampleCourses.h"
 #include "standin/SampleData.h"
 #include "standin/SamplePictures.h"
 #include "standin/SamplePosts.h"
@@ -26,6 +27,9 @@ public:
     SampleData& data() { return data_; }
     SamplePictures& pictures() { return pictures_; }
     const SamplePosts& posts() const { return posts_; }
+    // The school tab's courses, favourites and course clip. The clip is read
+    // from $VELTORA_COURSE_CLIP when that names a file.
+    SampleCourses& courses() { return courses_; }
 
     // "host:port" of the RTMP server the sample rooms' streams are played
     // from and published to. By default $VELTORA_TEST_RTMP_HOST (written by
@@ -45,6 +49,7 @@ private:
     SampleData data_;
     SamplePictures pictures_;
     SamplePosts posts_;
+    SampleCourses courses_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
 };

@@ -153,6 +153,16 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
     });
 }
 
+bool WebView::mediaPlaybackRequiresUserAction() const
+{
+    return page_->settings()->testAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);
+}
+
+void WebView::setMediaPlaybackRequiresUserAction(bool required)
+{
+    page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, required);
+}
+
 void WebView::layoutSubviews() { view_->setGeometry(QRect(QPoint(0, 0), size())); }
 
 void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
