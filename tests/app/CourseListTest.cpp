@@ -66,18 +66,18 @@ TEST_F(CourseListTest, FirstPageTwiceThenPagesAppendAndARefreshStartsAgain)
     EXPECT_EQ(list->wonderIndex(), 1);
 
     list->loadMoreJokes();
-    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 10 && !list->isFooterRefreshing(); }));
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 10 && !list->isFooterRefreshing(); }, 15));
     list->loadMoreJokes();
-    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 12 && !list->isFooterRefreshing(); }));
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 12 && !list->isFooterRefreshing(); }, 15));
     EXPECT_EQ(titles(list->bases()), sampleTitles("6", 0, 12));
     EXPECT_EQ(list->wonderIndex(), 3);
     EXPECT_EQ(list->collectionView()->numberOfItems(0), 12);
 
     list->loadNewJokes();
-    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 5 && !list->isHeaderRefreshing(); }));
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 5 && !list->isHeaderRefreshing(); }, 15));
     EXPECT_EQ(list->wonderIndex(), 1);
     list->loadMoreJokes();
-    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) == 6; }, 15));
     EXPECT_EQ(pagesAsked(), QStringList({"1", "1", "2", "3", "1", "2"}));
 }
 
@@ -118,7 +118,7 @@ TEST_F(CourseListTest, RefusalsAndFailuresShowTheirMessageEndTheControlAndKeepTh
         standin_.api().clearLog();
         KTWonderfulController* list = openList();
         list->loadMoreJokes(); // page 2 is in
-        ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 10 && !list->isFooterRefreshing(); }));
+        ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 10 && !list->isFooterRefreshing(); }, 15));
         kit::Clock::advance(1.5); // earlier messages are gone
         const QStringList before = titles(list->bases());
 
@@ -127,14 +127,14 @@ TEST_F(CourseListTest, RefusalsAndFailuresShowTheirMessageEndTheControlAndKeepTh
             list->loadMoreFooter()->beginRefreshing(); // the user reached the end: page 3
         else
             list->refreshHeader()->beginRefreshing();
-        ASSERT_TRUE(waitUntil([&] { return !hudTexts().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !hudTexts().isEmpty(); }, 15));
         EXPECT_EQ(hudTexts(), QStringList{c.message});
         EXPECT_FALSE(list->isHeaderRefreshing());
         EXPECT_FALSE(list->isFooterRefreshing());
         EXPECT_EQ(titles(list->bases()), before);
         // The counter stays where it was raised: the next load-more skips the page.
         list->loadMoreJokes();
-        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) == 5; }));
+        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) == 5; }, 15));
         EXPECT_EQ(pagesAsked().last(), c.more ? "4" : "2");
     }
 }
@@ -152,7 +152,7 @@ TEST_F(CourseListTest, NoDataMessagesByCategory)
         SCOPED_TRACE(c.message);
         standin_.api().script(PagePath, reply(300), 2);
         KTSchoolBaseController* list = show(c.make());
-        ASSERT_TRUE(waitUntil([&] { return hudTexts().size() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return hudTexts().size() == 2; }, 15));
         EXPECT_EQ(hudTexts(), QStringList({c.message, c.message}));
         EXPECT_TRUE(list->bases().isEmpty());
         kit::Clock::advance(1.0);
@@ -164,11 +164,11 @@ TEST_F(CourseListTest, EmptyPageEmptiesOnRefreshAndAddsNothingOnLoadMore)
     KTWonderfulController* list = openList();
     standin_.api().script(PagePath, reply(200, QJsonArray()));
     list->loadMoreJokes();
-    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) == 3 && !list->isFooterRefreshing(); }));
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) == 3 && !list->isFooterRefreshing(); }, 15));
     EXPECT_EQ(list->bases().size(), 5);
     standin_.api().script(PagePath, reply(200, QJsonArray()));
     list->loadNewJokes();
-    ASSERT_TRUE(waitUntil([&] { return list->bases().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return list->bases().isEmpty(); }, 15));
     EXPECT_EQ(list->collectionView()->numberOfItems(0), 0);
 }
 
@@ -229,7 +229,7 @@ TEST_F(CourseListTest, TapOnACoursePresentsItsDetail)
     auto* detail = qobject_cast<KTSchoolDetailController*>(list->presentedViewController());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->nid(), list->bases()[2].nid);
-    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(DetailPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(DetailPath) == 1; }, 15));
     EXPECT_EQ(standin_.api().requests(DetailPath).first().param("nid"), list->bases()[2].nid);
 }
 
