@@ -19,14 +19,19 @@ protected:
     // when a list comes up, that list's first refresh has started).
     KTSchoolController* openTab(bool withList = true)
     {
+        // The list's first page comes a moment later, as over a network, not
+        // before the list's header has started.
+        if (withList)
+            standin_.api().script(PagePath, standin::ScriptedReply::delayed(0.2), 2);
         auto* tab = show(new KTSchoolController);
         EXPECT_TRUE(waitUntil([&] { return standin_.api().requestCount(CategoryPath) >= 1; }, 15));
         // The list's header starts its first refresh on the kit clock as soon
         // as the list is shown: the clock runs what is due while waiting.
         if (withList) {
             EXPECT_TRUE(waitUntil([&] {
-                kit::Clock::advance(0);
-                return tab->shownChild() != nullptr;
+                const bool shown = tab->shownChild() != nullptr;
+                kit::Clock::advance(0.001);
+                return shown;
             }, 15));
         }
         settle();
