@@ -5,6 +5,7 @@
 #include "account/KTSliderListController.h"
 #include "common/KTSeverController.h"
 #include "live/KTPlayController.h"
+#include "content/KTKaiHuViewController.h"
 #include "live/KTWelcomeLiveController.h"
 
 namespace AppScreens {
@@ -19,6 +20,7 @@ void registerAll()
     KTPlayController::setWalletMaker([] { return new KTBuyController; });
     KTSliderListController::setScreenMaker(Menu::Service, [] { return new KTSeverController; });
     KTBuyController::setSeverMaker([] { return new KTSeverController; });
+    KTSliderListController::setScreenMaker(Menu::OpenAccount, [] { return new KTKaiHuViewController; });
 }
 
 } // namespace AppScreens

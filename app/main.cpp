@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/DemoWallet.h"
+#include "app/SchoolDemo.h"
 #include "content/KTHomeBaseController.h"
 #include "content/KTHomeController.h"
 #include "platform/core/Timer.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -112,11 +114,7 @@ void scheduleRoomScreenshot(AppDelegate* delegate)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    kit::WebEngine::prepare();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("veltora");
     QCoreApplication::setApplicationVersion("1.0");
@@ -147,5 +145,6 @@ int main(int argc, char** argv)
     scheduleScreenshot(&delegate);
     scheduleRoomScreenshot(&delegate);
     DemoWallet::schedule(&delegate);
+    SchoolDemo::schedule(&delegate);
     return app.exec();
 }

@@ -1,20 +1,62 @@
 #pragma once
 
+#include "content/KTSchoolTopSliderModel.h"
+#include "content/KTSchoolTopSliderViewDelegate.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
-// The root screen of its tab. Its left bar button "home_me" opens and closes
-// the side menu.
-class KTSchoolController : public kit::ViewController {
+#include <QList>
+#include <QPointer>
+
+#include "content/KTSchoolTopSliderView.h"
+#include "platform/ui/ScrollView.h"
+
+// The school tab: the server's course categories in a bar under the
+// navigation bar and, below it, the course list of the chosen category. The
+// categories are asked for once, when the view is built.
+//
+// The tab has four fixed lists, for the category numbers 6, 7, 8 and 9, and
+// matches them to the server's categories by position. A category after the
+// fourth has no list: choosing it leaves the list area empty. A reply
+// without any category leaves the bar empty and shows no list.
+//
+// Only the list on show gets appearance events, so a list's page view and
+// its first refresh follow what is on screen.
+class KTSchoolController : public kit::ViewController, public KTSchoolTopSliderViewDelegate {
     Q_OBJECT
 public:
+    static constexpr const char* kCategoryPath = "Api/Video/getcattypeid";
+
     explicit KTSchoolController(QObject* parent = nullptr);
 
     // The menu button's action: posts "SLIDERNOTI".
     void personal();
 
+    // The categories, in the order of the reply: the very objects the bar holds.
+    QList<KTSchoolTopSliderModel::Ptr> loadItems() const { return loadItems_; }
+    KTSchoolTopSliderView* sliderView() const { return sliderView_; }
+    // The list area (nullptr until the first list is shown).
+    kit::ScrollView* contentVc() const { return contentVc_; }
+    // The list on show (nullptr when none).
+    kit::ViewController* shownChild() const { return shown_; }
+
+    void loadData();
+    void schoolTopSliderViewDidSelectButton(KTSchoolTopSliderView* view, KTSchoolTopSliderButton* button) override;
+    void selectChildView(const KTSchoolTopSliderModel::Ptr& model);
+    void setupChildViewIndex(int index);
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    QList<kit::ViewController*> childrenForAppearance() const override;
+
+private:
+    kit::ScrollView* makeContentVc();
+    void showCategories(const QList<KTSchoolTopSliderModel::Ptr>& items);
+
+    QList<KTSchoolTopSliderModel::Ptr> loadItems_;
+    QPointer<KTSchoolTopSliderView> sliderView_;
+    QPointer<kit::ScrollView> contentVc_;
+    QPointer<kit::ViewController> shown_;
 };

@@ -4,8 +4,12 @@
 #include "standin/ContentApi.h"
 #include "standin/GoLiveApi.h"
 #include "standin/GiftApi.h"
+#include "standin/SchoolApi.h"
 #include "standin/UserApi.h"
 #include "standin/WalletApi.h"
+#include "standin/PostsApi.h"
+#include "standin/QuoteApi.h"
+#include "standin/WebPages.h"
 
 #include "platform/core/Json.h"
 
@@ -24,6 +28,12 @@ Standin::Standin(QObject* parent)
     WalletApi::install(*api_, data_, ledger_);
     store_.install(*api_);
     cashier_.install(*api_);
+    PostsApi::install(*api_, data_, posts_, pictures_);
+    QuoteApi::install(*api_);
+    WebPages::install(*api_, posts_);
+    SchoolApi::install(*api_, data_, pictures_, courses_);
+    if (const QString clip = qEnvironmentVariable("VELTORA_COURSE_CLIP"); !clip.isEmpty())
+        courses_.loadClip(clip);
     connectRoomServer();
 }
 

@@ -5,8 +5,10 @@
 #include "standin/PayCashier.h"
 #include "standin/StoreApi.h"
 #include "standin/RoomServer.h"
+#include "standin/SampleCourses.h"
 #include "standin/SampleData.h"
 #include "standin/SamplePictures.h"
+#include "standin/SamplePosts.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -27,6 +29,10 @@ public:
 
     SampleData& data() { return data_; }
     SamplePictures& pictures() { return pictures_; }
+    const SamplePosts& posts() const { return posts_; }
+    // The school tab's courses, favourites and course clip. The clip is read
+    // from $VELTORA_COURSE_CLIP when that names a file.
+    SampleCourses& courses() { return courses_; }
 
     // "host:port" of the RTMP server the sample rooms' streams are played
     // from and published to. By default $VELTORA_TEST_RTMP_HOST (written by
@@ -55,6 +61,8 @@ private:
     Ledger ledger_;
     StoreApi store_;
     PayCashier cashier_;
+    SamplePosts posts_;
+    SampleCourses courses_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
 };

@@ -12,6 +12,9 @@
 // makes the sample accounts' messaging logins there and keeps the
 // customer-service account "veltoraSever" logged in.
 #include "standin/ServiceDesk.h"
+//   veltora-standin --make-course-clip F  make the course clip (WebM) at F with
+//                                       ffmpeg, and exit
+//   veltora-standin --course-clip F     the clip the course video pages play
 #include "standin/Standin.h"
 
 #include <QCommandLineParser>
@@ -58,9 +61,30 @@ int main(int argc, char** argv)
         QStringLiteral("PEM file of the merchant's public key, for the payment cashier."),
         QStringLiteral("file"));
     parser.addOption(cashierKeyOption);
+    QCommandLineOption makeClipOption(QStringLiteral("make-course-clip"),
+                                      QStringLiteral("Make the course clip at the file with ffmpeg, and exit."),
+                                      QStringLiteral("file"));
+    QCommandLineOption clipOption(QStringLiteral("course-clip"),
+                                  QStringLiteral("The clip (WebM) that the course video pages play; "
+                                                 "default $VELTORA_COURSE_CLIP."),
+                                  QStringLiteral("file"));
+    parser.addOption(makeClipOption);
+    parser.addOption(clipOption);
     parser.process(app);
 
+    if (parser.isSet(makeClipOption)) {
+        if (!standin::SampleCourses::makeClip(parser.value(makeClipOption))) {
+            std::fprintf(stderr, "veltora-standin: ffmpeg could not make the course clip\n");
+            return 1;
+        }
+        return 0;
+    }
+
     standin::Standin standin;
+    if (parser.isSet(clipOption) && !standin.courses().loadClip(parser.value(clipOption))) {
+        std::fprintf(stderr, "veltora-standin: cannot read the course clip\n");
+        return 2;
+    }
     if (parser.isSet(listStreamsOption)) {
         for (const QString& name : standin.data().liveStreamNames())
             std::printf("%s\n", qPrintable(name));

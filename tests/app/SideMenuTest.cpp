@@ -314,7 +314,8 @@ TEST_F(SideMenuTest, ScreensWithoutAMakerOpenNothing)
     launch(loggedIn("13800000001"));
     KTSliderListController::clearScreenMakers();
     openMenu();
-    for (const char* entry : {"row0", "row1", "row2", "row3", "row4", "设置", "客服"}) {
+    // "开户" (row 4) has its page: KaiHuTest.
+    for (const char* entry : {"row0", "row1", "row2", "row3", "设置", "客服"}) {
         tapEntry(entry);
         EXPECT_EQ(slider_->presentedViewController(), nullptr) << entry;
     }

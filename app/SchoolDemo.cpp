@@ -1,0 +1,126 @@
+#include "app/SchoolDemo.h"
+
+#include "app/AppDelegate.h"
+#include "content/KTSchoolBaseController.h"
+#include "content/KTSchoolController.h"
+#include "content/KTSchoolDetailController.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SideMenuController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <cstdio>
+
+namespace SchoolDemo {
+
+namespace {
+
+constexpr int kSchoolTab = 1;
+
+kit::SideMenuController* rootMenu()
+{
+    kit::Window* w = kit::Window::lastWindow();
+    kit::ViewController* root = w ? w->rootViewController() : nullptr;
+    return root ? root->asSideMenuController() : nullptr;
+}
+
+kit::TabBarController* tabs()
+{
+    kit::SideMenuController* menu = rootMenu();
+    kit::ViewController* centre = menu ? menu->centerViewController() : nullptr;
+    return centre ? centre->asTabBarController() : nullptr;
+}
+
+KTSchoolBaseController* shownCourseList()
+{
+    kit::TabBarController* t = tabs();
+    if (!t || t->viewControllers().size() <= kSchoolTab)
+        return nullptr;
+    kit::NavigationController* nav = t->viewControllers().at(kSchoolTab)->asNavigationController();
+    auto* school = nav && !nav->viewControllers().isEmpty()
+                       ? qobject_cast<KTSchoolController*>(nav->viewControllers().first())
+                       : nullptr;
+    return school ? qobject_cast<KTSchoolBaseController*>(school->shownChild()) : nullptr;
+}
+
+void save(const QString& path)
+{
+    kit::Window* w = kit::Window::lastWindow();
+    if (w && !w->grab().save(path, "PNG"))
+        qWarning().noquote() << "screenshot: could not write" << path;
+}
+
+// Reads the video's time every half second until it has moved on, for at
+// most `tries` readings.
+void watchVideo(AppDelegate* delegate, QPointer<KTSchoolDetailController> detail, QString path, int tries,
+                double firstTime)
+{
+    if (!detail || tries <= 0) {
+        std::printf("school demo: the course video did not play\n");
+        std::fflush(stdout);
+        return;
+    }
+    kit::WebView* web = detail->webView();
+    const QString script = QStringLiteral(
+        "(function(){var v=document.getElementById('course-video');return v&&!v.error?v.currentTime:-1;})()");
+    web->evaluateJavaScript(script, [delegate, detail, path, tries, firstTime](const QVariant& value) {
+        const double time = value.isValid() ? value.toDouble() : -1;
+        if (time > 0.3 && firstTime > 0 && time != firstTime) {
+            std::printf("school demo: course video playing (%.2f s)\n", time);
+            std::fflush(stdout);
+            if (!path.isEmpty())
+                save(path);
+            return;
+        }
+        kit::Timer::singleShot(0.5, delegate, [delegate, detail, path, tries, time, firstTime] {
+            watchVideo(delegate, detail, path, tries - 1, time > 0.3 ? time : firstTime);
+        });
+    });
+}
+
+} // namespace
+
+void schedule(AppDelegate* delegate)
+{
+    const QString listPath = qEnvironmentVariable("VELTORA_SCREENSHOT_SCHOOL");
+    if (listPath.isEmpty())
+        return;
+    const QString coursePath = qEnvironmentVariable("VELTORA_SCREENSHOT_COURSE");
+    bool ok = false;
+    double start = qEnvironmentVariable("VELTORA_SCREENSHOT_DELAY").toDouble(&ok);
+    if (!ok || start < 0)
+        start = 3.0;
+    kit::Timer::singleShot(start, delegate, [delegate, listPath, coursePath] {
+        kit::TabBarController* t = tabs();
+        if (!t) {
+            qWarning().noquote() << "school demo: no tab bar";
+            return;
+        }
+        t->setSelectedIndex(kSchoolTab);
+        // The categories, the first page and its pictures come in.
+        kit::Timer::singleShot(4.0, delegate, [delegate, listPath, coursePath] {
+            save(listPath);
+            KTSchoolBaseController* list = shownCourseList();
+            kit::CollectionViewCell* cell =
+                list ? list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)) : nullptr;
+            if (!cell) {
+                qWarning().noquote() << "school demo: no course to tap";
+                return;
+            }
+            kit::Touch::tap(cell);
+            kit::Timer::singleShot(1.0, delegate, [delegate, coursePath] {
+                kit::SideMenuController* menu = rootMenu();
+                auto* detail = menu ? qobject_cast<KTSchoolDetailController*>(menu->presentedViewController()) : nullptr;
+                watchVideo(delegate, detail, coursePath, 60, -1);
+            });
+        });
+    });
+}
+
+} // namespace SchoolDemo

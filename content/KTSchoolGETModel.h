@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/core/ModelMapper.h"
+
+#include <QString>
+
+// The course-detail request: written to the request's parameters by the
+// model mapper; a field without a value is left out.
+struct KTSchoolGETModel {
+    QString accesstoken;
+    QString nid;
+
+    static const kit::ModelSchema<KTSchoolGETModel>& schema();
+};
