@@ -28,6 +28,7 @@ const QHash<QString, QString>& defaults()
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
+        {"quote/baseUrl", "http://quote.veltora.tv/"},
     };
     return d;
 }
@@ -92,5 +93,7 @@ QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
 QString AppConfig::smsGatewayPassword() { return value("sms/password"); }
 QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
 QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
+
+QString AppConfig::quoteBaseUrl() { return value("quote/baseUrl"); }
 
 void AppConfig::reload() { settings().reset(); }

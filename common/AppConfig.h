@@ -43,6 +43,9 @@ public:
     static QString receiptCheckUrl();
     static QStringList productIds();
 
+    // The outside quote service's host, ending in "/": requests are base + "wsDB_API2/...".
+    static QString quoteBaseUrl();
+
     // Drops cached settings (tests change the environment between cases).
     static void reload();
 };
