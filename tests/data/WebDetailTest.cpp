@@ -9,6 +9,9 @@
 #include "standin/WebPages.h"
 #include "tests/data/DataFixture.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 using testing_support::waitUntil;
 
 namespace {
@@ -70,7 +73,15 @@ TEST_F(WebDetailTest, ShowsThePostWithItsBarAndAFullProgress)
     // The page's picture came from the stand-in too.
     ASSERT_TRUE(waitUntil([&] { return evaluate(page->webView(), "String(document.images[0].complete && document.images[0].naturalWidth)") != "0"; }, 10));
     settle(0.5); // the engine paints
-    saveShot("data-post-detail.png");
+    // A window grab leaves out the engine's surface in a presented screen:
+    // the web view's own picture goes over it.
+    QPixmap shot = window_->grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(page->webView()->mapTo(window_.get(), QPoint(0, 0)), page->webView()->grab());
+    painter.end();
+    const QString dir = qEnvironmentVariable("VELTORA_SCREENSHOT_DIR", VELTORA_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + "/data-post-detail.png", "PNG"));
 }
 
 TEST_F(WebDetailTest, BackWalksThePageHistoryBeforeClosing)
