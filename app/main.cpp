@@ -2,10 +2,12 @@
 #include "app/DemoWallet.h"
 #include "app/SchoolDemo.h"
 #include "content/KTHomeBaseController.h"
+#include "content/KTHangqingViewController.h"
 #include "content/KTHomeController.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Touch.h"
@@ -62,14 +64,20 @@ void scheduleScreenshot(AppDelegate* delegate)
     });
 }
 
-// The home list on show in the last window, if the home tab is up.
-KTHomeBaseController* shownHomeList()
+// The tab bar of the last window.
+kit::TabBarController* shownTabs()
 {
     kit::Window* w = kit::Window::lastWindow();
     kit::ViewController* root = w ? w->rootViewController() : nullptr;
     kit::SideMenuController* menu = root ? root->asSideMenuController() : nullptr;
     kit::ViewController* centre = menu ? menu->centerViewController() : nullptr;
-    kit::TabBarController* tabs = centre ? centre->asTabBarController() : nullptr;
+    return centre ? centre->asTabBarController() : nullptr;
+}
+
+// The home list on show in the last window, if the home tab is up.
+KTHomeBaseController* shownHomeList()
+{
+    kit::TabBarController* tabs = shownTabs();
     if (!tabs || tabs->viewControllers().isEmpty())
         return nullptr;
     kit::NavigationController* nav = tabs->viewControllers().first()->asNavigationController();
@@ -78,10 +86,63 @@ KTHomeBaseController* shownHomeList()
     return home ? qobject_cast<KTHomeBaseController*>(home->shownChild()) : nullptr;
 }
 
+void saveWindow(const QString& path)
+{
+    kit::Window* w = kit::Window::lastWindow();
+    if (w && !w->grab().save(path, "PNG"))
+        qWarning().noquote() << "screenshot: could not write" << path;
+}
+
+// Seconds the data-tab pictures take before the room is tapped.
+constexpr double kDataShotsLength = 9.0;
+
+// With VELTORA_SCREENSHOT_DATA set as well (a path prefix), the demo then
+// opens the data tab as a user would, saves <prefix>market.png 4 s later,
+// chooses "资讯", saves <prefix>feed.png 4 s after that and goes back to the
+// home tab.
+bool scheduleDataScreenshots(AppDelegate* delegate)
+{
+    const QString prefix = qEnvironmentVariable("VELTORA_SCREENSHOT_DATA");
+    if (prefix.isEmpty())
+        return false;
+    bool ok = false;
+    double start = qEnvironmentVariable("VELTORA_SCREENSHOT_DELAY").toDouble(&ok);
+    if (!ok || start < 0)
+        start = 3.0;
+    start += 0.3;
+    kit::Timer::singleShot(start, delegate, [prefix, delegate] {
+        kit::TabBarController* tabs = shownTabs();
+        if (!tabs || tabs->viewControllers().size() < 4) {
+            qWarning().noquote() << "screenshot: no data tab";
+            return;
+        }
+        tabs->setSelectedIndex(3);
+        kit::Timer::singleShot(4.0, delegate, [prefix, delegate] {
+            saveWindow(prefix + "market.png");
+            kit::TabBarController* tabs = shownTabs();
+            kit::NavigationController* nav = tabs ? tabs->viewControllers().at(3)->asNavigationController() : nullptr;
+            auto* data = nav && !nav->viewControllers().isEmpty()
+                             ? qobject_cast<KTHangqingViewController*>(nav->viewControllers().first())
+                             : nullptr;
+            if (!data || !data->segment()) {
+                qWarning().noquote() << "screenshot: no data tab switch";
+                return;
+            }
+            kit::Touch::tap(data->segment(), data->segment()->segmentRect(1).center());
+            kit::Timer::singleShot(4.0, delegate, [prefix] {
+                saveWindow(prefix + "feed.png");
+                if (kit::TabBarController* tabs = shownTabs())
+                    tabs->setSelectedIndex(0);
+            });
+        });
+    });
+    return true;
+}
+
 // With VELTORA_SCREENSHOT_ROOM set as well, the demo then taps the first room
 // of the home list as a user would and, VELTORA_SCREENSHOT_ROOM_DELAY seconds
 // (default 6) later, saves a picture of the room it opened.
-void scheduleRoomScreenshot(AppDelegate* delegate)
+void scheduleRoomScreenshot(AppDelegate* delegate, double after)
 {
     const QString path = qEnvironmentVariable("VELTORA_SCREENSHOT_ROOM");
     if (path.isEmpty())
@@ -90,7 +151,7 @@ void scheduleRoomScreenshot(AppDelegate* delegate)
     double tapAt = qEnvironmentVariable("VELTORA_SCREENSHOT_DELAY").toDouble(&ok);
     if (!ok || tapAt < 0)
         tapAt = 3.0;
-    tapAt += 0.5;
+    tapAt += 0.5 + after;
     double delay = qEnvironmentVariable("VELTORA_SCREENSHOT_ROOM_DELAY").toDouble(&ok);
     if (!ok || delay < 0)
         delay = 6.0;
@@ -143,7 +204,8 @@ int main(int argc, char** argv)
             delegate.applicationOpenURLSourceApplicationAnnotation(url);
     }
     scheduleScreenshot(&delegate);
-    scheduleRoomScreenshot(&delegate);
+    const bool dataShots = scheduleDataScreenshots(&delegate);
+    scheduleRoomScreenshot(&delegate, dataShots ? kDataShotsLength : 0.0);
     DemoWallet::schedule(&delegate);
     SchoolDemo::schedule(&delegate);
     return app.exec();

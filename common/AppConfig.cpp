@@ -39,6 +39,7 @@ const QHash<QString, QString>& defaults()
         {"messaging/host", "im.veltora.tv"},
         {"messaging/port", "5222"},
         {"messaging/domain", "veltora.tv"},
+        {"quote/baseUrl", "http://quote.veltora.tv/"},
     };
     return d;
 }
@@ -113,6 +114,7 @@ QString AppConfig::alipayTradeNo() { return value("alipay/tradeNo"); }
 QString AppConfig::alipayNotifyUrl() { return value("alipay/notifyUrl"); }
 QString AppConfig::alipayShowUrl() { return value("alipay/showUrl"); }
 QString AppConfig::alipayScheme() { return value("alipay/scheme"); }
+QString AppConfig::quoteBaseUrl() { return value("quote/baseUrl"); }
 
 void AppConfig::reload() { settings().reset(); }
 QString AppConfig::messagingHost() { return value("messaging/host"); }

@@ -64,6 +64,9 @@ public:
     // incoming payment results are taken on no other.
     static QString alipayScheme();
 
+    // The outside quote service's host, ending in "/": requests are base + "wsDB_API2/...".
+    static QString quoteBaseUrl();
+
     // Drops cached settings (tests change the environment between cases).
     static void reload();
 };

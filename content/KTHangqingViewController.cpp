@@ -1,16 +1,28 @@
 #include "content/KTHangqingViewController.h"
 
 #include "common/JXBarButtonItem.h"
+#include "content/KTShujuViewController.h"
+#include "content/jinshiTableViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 
 KTHangqingViewController::KTHangqingViewController(QObject* parent) : kit::ViewController(parent) {}
 
 void KTHangqingViewController::viewDidLoad()
 {
-    view()->setBackgroundColor(Qt::white);
+    setupPersonal();
+    setupChilds();
+    setupView();
+}
+
+void KTHangqingViewController::setupPersonal()
+{
     navigationItem()->setLeftBarButtonItem(
         JXBarButtonItem::itemWithImageName("home_me", "home_me", this, [this] { personal(); }));
 }
@@ -18,6 +30,91 @@ void KTHangqingViewController::viewDidLoad()
 void KTHangqingViewController::personal()
 {
     kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
+}
+
+void KTHangqingViewController::setupChilds()
+{
+    addChildViewController(new KTShujuViewController);
+    addChildViewController(new jinshiTableViewController);
+}
+
+void KTHangqingViewController::setupView()
+{
+    view()->setBackgroundColor(kit::Color::whiteColor());
+    auto* control = new kit::SegmentedControl({QStringLiteral("数据"), QStringLiteral("资讯")});
+    control->setSelectedSegmentIndex(0);
+    control->setTintColor(kit::Color::whiteColor());
+    const QSizeF natural = control->sizeThatFits({});
+    control->setSize(QSizeF(natural.width() + 40, natural.height()));
+    segment_ = control;
+    segmentClick(control);
+    navigationItem()->setTitleView(control);
+    control->addAction(this, kit::Control::ValueChanged,
+                       [this](kit::Control* c) { segmentClick(static_cast<kit::SegmentedControl*>(c)); });
+}
+
+kit::ScrollView* KTHangqingViewController::contentVc()
+{
+    if (!contentVc_) {
+        auto* area = new kit::ScrollView(kit::Screen::mainBounds());
+        area->setBackgroundColor(kit::Color::whiteColor());
+        area->setScrollEnabled(false);
+        area->setPagingEnabled(true);
+        area->setDelegate(this);
+        view()->addSubview(area);
+        contentVc_ = area;
+    }
+    return contentVc_;
+}
+
+KTShujuViewController* KTHangqingViewController::shuju() const
+{
+    const auto children = childViewControllers();
+    return children.isEmpty() ? nullptr : qobject_cast<KTShujuViewController*>(children.at(0));
+}
+
+jinshiTableViewController* KTHangqingViewController::jinshi() const
+{
+    const auto children = childViewControllers();
+    return children.size() < 2 ? nullptr : qobject_cast<jinshiTableViewController*>(children.at(1));
+}
+
+void KTHangqingViewController::segmentClick(kit::SegmentedControl* control)
+{
+    const auto children = childViewControllers();
+    const int index = control ? control->selectedSegmentIndex() : -1;
+    if (index < 0 || index >= children.size())
+        return;
+    kit::ViewController* child = children.at(index);
+    kit::ScrollView* content = contentVc();
+
+    // The child that leaves hears it disappears, the one that comes that it
+    // appears, while the tab is on screen.
+    const bool onScreen = isAppeared();
+    QPointer<kit::ViewController> previous = shown_;
+    if (previous && previous != child && onScreen)
+        previous->beginAppearanceTransition(false, false);
+    for (kit::View* v : content->subviews())
+        v->removeFromSuperview();
+    if (previous && previous != child && onScreen)
+        previous->endAppearanceTransition();
+
+    kit::View* childView = child->view(); // the first time, this loads the child
+    childView->setFrame(content->bounds());
+    content->addSubview(childView);
+    childView->show();
+    shown_ = child;
+    if (onScreen && previous != child) {
+        child->beginAppearanceTransition(true, false);
+        child->endAppearanceTransition();
+    }
+}
+
+QList<kit::ViewController*> KTHangqingViewController::childrenForAppearance() const
+{
+    if (shown_)
+        return {shown_.data()};
+    return {};
 }
 
 void KTHangqingViewController::viewWillAppear(bool animated)

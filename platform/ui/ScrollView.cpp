@@ -450,6 +450,7 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e)
         return;
     }
     tapped(point + offset_);
+    emit didTap(point + offset_);
 }
 
 void ScrollView::wheelEvent(QWheelEvent* e)

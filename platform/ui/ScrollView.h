@@ -88,6 +88,8 @@ signals:
     void didEndDragging(bool willDecelerate);
     void didEndDecelerating();
     void didEndScrollingAnimation();
+    // A touch that went down and up without dragging (content coordinates).
+    void didTap(const QPointF& contentPoint);
 
 protected:
     void layoutSubviews() override;

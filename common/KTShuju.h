@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// A data item record (kind, time, text), the declared type of a text cell's
+// item; nothing makes one yet.
+struct KTShuju {
+    QString leiXing;
+    QString time;
+    QString text;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/WebView.h"
+
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+// The market-data page of the data tab: the service's "veltoradata" page in
+// a web view, with a thin progress bar across its top that goes once the
+// page has loaded. Links open in the same web view.
+//
+// The page loads once, when the view loads. If that load fails the screen
+// shows "加载失败" and loads the page again the next time it appears, so
+// the tab is not left grey for good.
+class KTShujuViewController : public kit::ViewController {
+    Q_OBJECT
+public:
+    explicit KTShujuViewController(QObject* parent = nullptr);
+
+    kit::WebView* webView() const { return webView_; }
+    kit::ProgressView* progressView() const { return progressView_; }
+
+    void webViewDidFinishLoad();
+    void webViewDidFailLoad(const QString& error);
+
+    // "<base>index.php/Home/Index/veltoradata"
+    static QString pageUrl();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    QPointer<kit::WebView> webView_;
+    QPointer<kit::ProgressView> progressView_;
+    bool failed_ = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+// A test list: 19 rows reading "数据", and a pull-to-refresh that asks for
+// "Api/Posts/getData" (the reply is not read). Nothing opens it.
+//
+// The "正在加载" HUD goes when the request ends, whichever way.
+class TableController : public kit::ViewController, public kit::TableViewDataSource {
+    Q_OBJECT
+public:
+    explicit TableController(QObject* parent = nullptr);
+
+    kit::TableView* tableView();
+    kit::RefreshHeader* refreshHeader() const { return header_; }
+    void loadNewJokes();
+
+    static constexpr int kRows = 19;
+
+    int numberOfRows(kit::TableView*, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView*, const kit::IndexPath& indexPath) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    QPointer<kit::TableView> tableView_;
+    QPointer<kit::RefreshHeader> header_;
+    QPointer<kit::ProgressHUD> hud_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+
+#include "content/zhongjinModel.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+// One page of a quote screen: the quote service's list, loaded once when the
+// page's view loads, behind "正在加载"; a failed request shows "加载失败".
+class zhongjinTableViewController : public kit::ViewController,
+                                    public kit::TableViewDataSource,
+                                    public kit::TableViewDelegate {
+    Q_OBJECT
+public:
+    explicit zhongjinTableViewController(QObject* parent = nullptr);
+
+    kit::TableView* tableView();
+    QList<zhongjinModel> jokes() const { return jokes_; }
+    void loadData();
+
+    // "<quote host>wsDB_API2/stock.php?market=SF&query=Symbol,Name,NewPrice,LastClose,Volume&r_type=2"
+    static QString quoteUrl();
+
+    int numberOfRows(kit::TableView*, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView*, const kit::IndexPath& indexPath) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    QPointer<kit::TableView> tableView_;
+    QPointer<kit::ProgressHUD> hud_;
+    QList<zhongjinModel> jokes_;
+};
