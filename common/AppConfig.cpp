@@ -28,6 +28,8 @@ const QHash<QString, QString>& defaults()
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
+        {"feedback/qq", "800012345"},
+        {"feedback/email", "service@veltora.tv"},
     };
     return d;
 }
@@ -92,5 +94,8 @@ QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
 QString AppConfig::smsGatewayPassword() { return value("sms/password"); }
 QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
 QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
+
+QString AppConfig::feedbackQQ() { return value("feedback/qq"); }
+QString AppConfig::feedbackEmail() { return value("feedback/email"); }
 
 void AppConfig::reload() { settings().reset(); }

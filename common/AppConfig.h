@@ -42,6 +42,9 @@ public:
     static QString smsGatewayPassword(); // secret
     static QString receiptCheckUrl();
     static QStringList productIds();
+    // The contact QQ number and e-mail address sent with every feedback.
+    static QString feedbackQQ();
+    static QString feedbackEmail();
 
     // Drops cached settings (tests change the environment between cases).
     static void reload();

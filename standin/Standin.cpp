@@ -4,6 +4,7 @@
 #include "standin/ContentApi.h"
 #include "standin/GoLiveApi.h"
 #include "standin/GiftApi.h"
+#include "standin/MenuApi.h"
 #include "standin/UserApi.h"
 
 #include "platform/core/Json.h"
@@ -20,6 +21,7 @@ Standin::Standin(QObject* parent)
     GoLiveApi::install(*api_, data_);
     AccountApi::install(*api_, data_);
     GiftApi::install(*api_, data_);
+    MenuApi::install(*api_, data_);
     connectRoomServer();
 }
 

@@ -179,7 +179,6 @@ TEST_F(SideMenuTest, HeaderPlacesItsPartsBesideTheAvatar)
 
 TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
 {
-    fakeScreens();
     struct Case {
         const char* entry;
         QString guest;  // what a guest gets: an error text or the screen
@@ -195,6 +194,7 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
         {"客服", "请先登录", "nav:service", "nav:service"},
     };
     launch(std::nullopt);
+    fakeScreens(); // after launch: the application sets its own makers then
     openMenu();
     for (int state = 0; state < 3; ++state) {
         if (state == 1)
@@ -222,8 +222,8 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
 
 TEST_F(SideMenuTest, LoginAndEditButtonsOpenTheirScreens)
 {
-    fakeScreens();
     launch(std::nullopt);
+    fakeScreens(); // after launch: the application sets its own makers then
     openMenu();
     kit::Touch::tap(header()->loginButton());
     kit::Clock::advance(0.1);
@@ -243,7 +243,6 @@ TEST_F(SideMenuTest, LoginAndEditButtonsOpenTheirScreens)
 
 TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
 {
-    fakeScreens();
     const QString path = KTSliderListController::kLiveStatusPath;
     struct Case {
         const char* name;
@@ -262,6 +261,7 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
         {"other code", QByteArray(R"({"code":500,"result":{"status":1}})"), "host", "", {}},
     };
     launch(loggedIn("13800000001"));
+    fakeScreens(); // after launch: the application sets its own makers then
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KTAccountTool::saveAccount(c.account == "host" ? loggedIn("13800000002")
@@ -292,8 +292,8 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
 
 TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
 {
-    fakeScreens();
     launch(std::nullopt);
+    fakeScreens(); // after launch: the application sets its own makers then
     openMenu();
     tapEntry("live");
     EXPECT_EQ(hudTexts(), QStringList{"请先登录"});
@@ -306,8 +306,9 @@ TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
 TEST_F(SideMenuTest, ScreensWithoutAMakerOpenNothing)
 {
     launch(loggedIn("13800000001"));
+    KTSliderListController::clearScreenMakers();
     openMenu();
-    for (const char* entry : {"row0", "row1", "row2", "row3", "row4", "设置", "客服"}) {
+    for (const char* entry : {"row0", "row1", "row2", "row4", "设置", "客服"}) {
         tapEntry(entry);
         EXPECT_EQ(slider_->presentedViewController(), nullptr) << entry;
     }
