@@ -19,6 +19,7 @@ namespace {
 class SideMenuTest : public MenuFixture {
 protected:
     // Every screen the menu opens, as a plain screen named after its entry.
+    // Set after launch: the application delegate fills the real makers.
     void fakeScreens()
     {
         const QList<QPair<Screen, QString>> names{
@@ -194,7 +195,7 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
         {"客服", "请先登录", "nav:service", "nav:service"},
     };
     launch(std::nullopt);
-    fakeScreens(); // after launch: the application sets its own makers then
+    fakeScreens();
     openMenu();
     for (int state = 0; state < 3; ++state) {
         if (state == 1)
@@ -223,7 +224,7 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
 TEST_F(SideMenuTest, LoginAndEditButtonsOpenTheirScreens)
 {
     launch(std::nullopt);
-    fakeScreens(); // after launch: the application sets its own makers then
+    fakeScreens();
     openMenu();
     kit::Touch::tap(header()->loginButton());
     kit::Clock::advance(0.1);
@@ -261,7 +262,7 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
         {"other code", QByteArray(R"({"code":500,"result":{"status":1}})"), "host", "", {}},
     };
     launch(loggedIn("13800000001"));
-    fakeScreens(); // after launch: the application sets its own makers then
+    fakeScreens(); // over the application's own makers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KTAccountTool::saveAccount(c.account == "host" ? loggedIn("13800000002")
@@ -292,8 +293,8 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
 
 TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
 {
+    fakeScreens();
     launch(std::nullopt);
-    fakeScreens(); // after launch: the application sets its own makers then
     openMenu();
     tapEntry("live");
     EXPECT_EQ(hudTexts(), QStringList{"请先登录"});
