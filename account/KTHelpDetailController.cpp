@@ -4,11 +4,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Screen.h"
 
-#if __has_include("platform/ui/WebView.h")
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/WebView.h"
-#define VELTORA_HAVE_WEBVIEW 1
-#endif
 
 KTHelpDetailController::KTHelpDetailController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -20,7 +17,6 @@ QString KTHelpDetailController::articleUrl() const
 
 void KTHelpDetailController::viewDidLoad()
 {
-#ifdef VELTORA_HAVE_WEBVIEW
     const QSizeF screen = kit::Screen::mainSize();
     auto* web = new kit::WebView;
     web->setFrame(QRectF(QPointF(0, 0), screen));
@@ -33,33 +29,22 @@ void KTHelpDetailController::viewDidLoad()
     progressView_ = progress;
     connect(web, &kit::WebView::didFinishLoad, this, &KTHelpDetailController::webViewDidFinishLoad);
     web->loadUrl(QUrl(articleUrl()));
-#endif
 }
 
 kit::WebView* KTHelpDetailController::webView() const
 {
-#ifdef VELTORA_HAVE_WEBVIEW
     return webView_;
-#else
-    return nullptr;
-#endif
 }
 
 kit::ProgressView* KTHelpDetailController::progressView() const
 {
-#ifdef VELTORA_HAVE_WEBVIEW
     return progressView_;
-#else
-    return nullptr;
-#endif
 }
 
 void KTHelpDetailController::webViewDidFinishLoad()
 {
-#ifdef VELTORA_HAVE_WEBVIEW
     if (progressView_) {
         progressView_->setProgress(1.0);
         progressView_->setViewHidden(true);
     }
-#endif
 }

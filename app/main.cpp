@@ -7,6 +7,7 @@
 #include "platform/ui/SideMenuController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -111,11 +112,7 @@ void scheduleRoomScreenshot(AppDelegate* delegate)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    kit::WebEngine::prepare();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("veltora");
     QCoreApplication::setApplicationVersion("1.0");

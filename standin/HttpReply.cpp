@@ -38,4 +38,11 @@ HttpReply HttpReply::notFound()
     return text("<html><body>404 Not Found</body></html>", 404, "text/html; charset=utf-8");
 }
 
+HttpReply HttpReply::redirect(const QByteArray& location)
+{
+    HttpReply r = text("", 302, "text/html; charset=utf-8");
+    r.headers.append({"Location", location});
+    return r;
+}
+
 } // namespace standin

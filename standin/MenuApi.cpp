@@ -6,6 +6,7 @@
 #include "standin/HttpReply.h"
 #include "standin/HttpRequest.h"
 #include "standin/SampleData.h"
+#include "standin/SamplePosts.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -30,18 +31,6 @@ struct SignState {
 };
 
 qint64 today() { return qint64(kit::Clock::now() / 86400.0); }
-
-struct HelpArticle {
-    const char* id;
-    const char* theme;
-    const char* body;
-};
-const HelpArticle kArticles[] = {
-    {"1", "如何观看直播？", "在首页点选任意直播间即可观看；关注后可在“关注”页找到它。"},
-    {"2", "如何成为主播？", "在侧边菜单点“我要直播”，按提示完成实名认证，审核通过后即可开播。"},
-    {"3", "钻石有什么用？", "钻石可在直播间赠送礼物，在“我的账户”中购买。"},
-    {"4", "忘记密码怎么办？", "在登录页点“忘记密码？”，用注册手机号验证后即可重设。"},
-};
 
 QString escapeHtml(const QString& text) { return text.toHtmlEscaped(); }
 
@@ -122,7 +111,7 @@ QString pictureFormat(const QByteArray& bytes)
 
 } // namespace
 
-void MenuApi::install(ApiServer& server, SampleData& data)
+void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& posts)
 {
     // ---- Daily sign-in: the count of consecutive days, by account.
     auto signs = std::make_shared<QHash<QString, SignState>>();
@@ -173,22 +162,14 @@ void MenuApi::install(ApiServer& server, SampleData& data)
                                    {"bfb", QString::number(double(within) / kExperiencePerLevel)}}}});
     });
 
-    // ---- Help list, articles and feedback.
-    server.route(QLatin1String(kHelpListPath), [&data](const HttpRequest& r) {
+    // ---- Help list (the articles of the web pages) and feedback.
+    server.route(QLatin1String(kHelpListPath), [&data, &posts](const HttpRequest& r) {
         if (!data.accountForToken(r.param(QStringLiteral("accesstoken"))))
             return badToken();
         QJsonArray list;
-        for (const HelpArticle& a : kArticles)
-            list.append(QJsonObject{{"aautoid", a.id}, {"theme", QString::fromUtf8(a.theme)}});
+        for (const SampleArticle& a : posts.articles())
+            list.append(QJsonObject{{"aautoid", a.id}, {"theme", a.theme}});
         return HttpReply::envelope(200, list);
-    });
-    server.routePrefix(QLatin1String(kArticlePrefix), [](const HttpRequest& r) {
-        const QStringList rest = r.segmentsAfter(QLatin1String(kArticlePrefix));
-        for (const HelpArticle& a : kArticles) {
-            if (rest == QStringList{QLatin1String(a.id)})
-                return page(QString::fromUtf8(a.theme), QString::fromUtf8(a.body));
-        }
-        return HttpReply::notFound();
     });
     server.route(QLatin1String(kFeedbackPath), [&data](const HttpRequest& r) {
         if (!data.accountForToken(r.param(QStringLiteral("accesstoken"))))

@@ -4,10 +4,10 @@ namespace standin {
 
 class ApiServer;
 class SampleData;
-class SamplePictures;
+class SamplePosts;
 
 // The routes behind the side menu's screens: daily sign-in, the level, the
-// help list and its articles, feedback, the about request and the terms and
+// help list (the articles WebPages serves), feedback, the about request and the terms and
 // disclaimer pages; the profile update, the avatar upload (served back under
 // "uploads/") and the identity-verification upload, which puts the account
 // under review until SampleData::approveHostApplications().
@@ -27,7 +27,6 @@ public:
     static constexpr const char* kHelpListPath = "Api/CompanyIntro/helplist";
     static constexpr const char* kFeedbackPath = "Api/CompanyIntro/feedback";
     static constexpr const char* kAboutPrefix = "Api/Setup/aboutus/accesstoken";
-    static constexpr const char* kArticlePrefix = "index.php/Home/Index/articledetail/aautoid";
     static constexpr const char* kUserAgreementPath = "index.php/Home/Index/useragreement";
     static constexpr const char* kDisclaimerPath = "index.php/Home/Index/disclaimer";
     static constexpr const char* kUpdateUserInfoPath = "Api/User/updateuserInfo";
@@ -42,7 +41,7 @@ public:
     static constexpr int kExperiencePerLevel = 500;
     static constexpr int kExperiencePerSignIn = 100;
 
-    static void install(ApiServer& server, SampleData& data);
+    static void install(ApiServer& server, SampleData& data, const SamplePosts& posts);
 };
 
 } // namespace standin

@@ -6,6 +6,9 @@
 #include "standin/GiftApi.h"
 #include "standin/MenuApi.h"
 #include "standin/UserApi.h"
+#include "standin/PostsApi.h"
+#include "standin/QuoteApi.h"
+#include "standin/WebPages.h"
 
 #include "platform/core/Json.h"
 
@@ -21,7 +24,10 @@ Standin::Standin(QObject* parent)
     GoLiveApi::install(*api_, data_);
     AccountApi::install(*api_, data_);
     GiftApi::install(*api_, data_);
-    MenuApi::install(*api_, data_);
+    MenuApi::install(*api_, data_, posts_);
+    PostsApi::install(*api_, data_, posts_, pictures_);
+    QuoteApi::install(*api_);
+    WebPages::install(*api_, posts_);
     connectRoomServer();
 }
 

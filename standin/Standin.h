@@ -4,6 +4,7 @@
 #include "standin/RoomServer.h"
 #include "standin/SampleData.h"
 #include "standin/SamplePictures.h"
+#include "standin/SamplePosts.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -24,6 +25,7 @@ public:
 
     SampleData& data() { return data_; }
     SamplePictures& pictures() { return pictures_; }
+    const SamplePosts& posts() const { return posts_; }
 
     // "host:port" of the RTMP server the sample rooms' streams are played
     // from and published to. By default $VELTORA_TEST_RTMP_HOST (written by
@@ -42,6 +44,7 @@ private:
 
     SampleData data_;
     SamplePictures pictures_;
+    SamplePosts posts_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
 };

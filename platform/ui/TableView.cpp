@@ -240,9 +240,27 @@ void TableView::deleteRows(const QList<IndexPath>& indexPaths, bool animated)
     layoutCells();
 }
 
+void TableView::setTableHeaderView(View* header)
+{
+    if (tableHeader_ == header)
+        return;
+    if (tableHeader_)
+        tableHeader_->deleteLater();
+    tableHeader_ = header;
+    if (header) {
+        contentView()->addSubview(header);
+        header->setFrame(QRectF(0, 0, frame().width(), header->frame().height()));
+    }
+    layoutCells();
+}
+
 void TableView::computePositions()
 {
     double y = 0;
+    if (tableHeader_) {
+        tableHeader_->setFrame(QRectF(0, 0, frame().width(), tableHeader_->frame().height()));
+        y = tableHeader_->frame().height();
+    }
     for (Section& sec : sections_) {
         sec.top = y;
         y += sec.headerHeight;

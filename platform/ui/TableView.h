@@ -48,6 +48,11 @@ public:
     void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(double h) { sectionHeaderHeight_ = h; }
+    // A view above the first section, as wide as the table and as high as
+    // its own frame; the table takes it over (a new one replaces the old).
+    View* tableHeaderView() const { return tableHeader_; }
+    void setTableHeaderView(View* header);
+
     bool showsSeparators() const { return separators_; }
     void setShowsSeparators(bool on);
     bool allowsSelection() const { return allowsSelection_; }
@@ -114,6 +119,7 @@ private:
     std::vector<Section> sections_;
     QMap<IndexPath, TableViewCell*> visible_;
     QHash<int, QPointer<View>> headers_;
+    QPointer<View> tableHeader_;
     QHash<QString, QList<TableViewCell*>> reusable_;
     QHash<QString, CellFactory> factories_;
     std::optional<IndexPath> selected_;

@@ -237,7 +237,7 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
     EXPECT_EQ(nav_->topViewController(), help);
     ASSERT_TRUE(waitUntil([&] { return help->tableView()->numberOfRows(0) == 5; }, 10));
     kit::TableViewCell* first = help->tableView()->cellForRow(kit::IndexPath::forRow(1, 0));
-    EXPECT_EQ(first->textLabel()->text(), "如何观看直播？");
+    EXPECT_EQ(first->textLabel()->text(), "如何注册和登录账号？");
     EXPECT_FALSE(first->contentView()->findChild<kit::ImageView*>("disclosure")->isViewHidden());
     EXPECT_EQ(standin_.api().requests(standin::MenuApi::kHelpListPath).last().param("accesstoken"),
               KTAccountTool::account()->token);

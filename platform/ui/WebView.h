@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+
+namespace kit {
+
+class WebPage;
+
+// A view that shows web pages, over Qt WebEngine (a QWebEngineView filling
+// the view's bounds).
+//
+// Only http and https pages are loaded: a URL of any other scheme, whether
+// given to loadUrl or asked for by a page (a link, a redirect of a server
+// reply, a script, a new window), is refused and reported with didFailLoad.
+// Links that ask for a new window open in this view. Pages run in the
+// engine's off-the-record profile: nothing is stored on disk.
+//
+// Reports (all on the main thread):
+//   didStartLoad     a main-frame load began (also for each redirect chain
+//                    and each followed link)
+//   didFinishLoad    it ended with the page shown
+//   didFailLoad      it failed (network, HTTP error, refused scheme); the
+//                    text is the engine's error. A load that is stopped, or
+//                    that gives way to a newer one, just ends (isLoading()
+//                    turns false) without a report.
+//   progressChanged  0 to 1 while loading
+class WebView : public View {
+    Q_OBJECT
+public:
+    explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
+
+    void loadUrl(const QUrl& url);       // http and https only; anything else is refused: didFailLoad
+    void loadRequest(const QNetworkRequest& request);
+    void loadHtml(const QString& html, const QUrl& baseUrl = {});
+    QUrl url() const;
+    QString title() const;
+    double estimatedProgress() const;    // 0 to 1
+    bool isLoading() const;
+    bool canGoBack() const;
+    void goBack();
+    void reload();
+    void stopLoading();
+    void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done = {});
+
+    // Whether a URL may be loaded: http or https with a host.
+    static bool isAllowedUrl(const QUrl& url);
+    // The engine's view (tests, screenshots).
+    QWebEngineView* engineView() const { return view_; }
+
+signals:
+    void didStartLoad();
+    void didFinishLoad();
+    void didFailLoad(const QString& error);
+    void titleChanged(const QString& title);
+    void progressChanged(double progress);
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    friend class WebPage;
+    void refuse(const QUrl& url);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+
+    QWebEngineView* view_;
+    WebPage* page_;
+    double progress_ = 0;
+};
+
+// What the web engine needs to start on these machines (sandbox flags, GL context sharing),
+// called once before the QApplication is made; used by the app, the tests and the demo.
+struct WebEngine { static void prepare(); };
+
+} // namespace kit
