@@ -10,6 +10,7 @@
 #include "common/KTAccount.h"
 #include "common/KTAccountTool.h"
 #include "common/KTGuestAccount.h"
+#include "platform/core/ApplicationState.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
@@ -126,11 +127,13 @@ void AppDelegate::applicationDidReceiveMemoryWarning()
 void AppDelegate::applicationDidEnterBackground()
 {
     kit::Messaging::applicationDidEnterBackground();
+    kit::NotificationCenter::defaultCenter().post(kit::ApplicationState::DidEnterBackgroundNotification);
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     kit::Messaging::applicationWillEnterForeground();
+    kit::NotificationCenter::defaultCenter().post(kit::ApplicationState::WillEnterForegroundNotification);
 }
 
 bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(const QUrl& url, const QString&, const QVariant&)

@@ -1,14 +1,12 @@
 #include "app/AppScreens.h"
 
 #include "account/KTLoginController.h"
-#include "account/KTAboutTableViewController.h"
 #include "account/KTAttestationViewController.h"
 #include "account/KTDengjiViewController.h"
 #include "account/KTInfoController.h"
 #include "account/KTShezhiViewController.h"
 #include "account/KTQianDaoViewController.h"
 #include "account/KTSliderListController.h"
-#include "content/xiangqingViewController.h"
 #include "live/KTWelcomeLiveController.h"
 
 namespace AppScreens {
@@ -24,11 +22,6 @@ void registerAll()
     KTSliderListController::setScreenMaker(Menu::Settings, [] { return new KTShezhiViewController; });
     KTSliderListController::setScreenMaker(Menu::Info, [] { return new KTInfoController; });
     KTSliderListController::setScreenMaker(Menu::Attestation, [] { return new KTAttestationViewController; });
-    KTAboutTableViewController::setWebPageMaker([](const QString& url) {
-        auto* page = new xiangqingViewController;
-        page->setUrl(url);
-        return page;
-    });
 }
 
 } // namespace AppScreens

@@ -1,5 +1,7 @@
 #include "common/zhongjianButton.h"
 
+#include <algorithm>
+
 zhongjianButton::zhongjianButton(QWidget* parent) : kit::Button(kit::Button::Type::Custom, parent) {}
 
 QRectF zhongjianButton::imageRect() const
@@ -13,5 +15,8 @@ QRectF zhongjianButton::titleRect() const
 {
     const double w = bounds().width();
     const double h = bounds().height();
-    return QRectF(w - h + 10, 4.5 * h / 5, h, h / 5);
+    // The strip lies partly below the button; our views draw nothing outside
+    // their frame, so it is kept inside, at its full height where it fits.
+    const double height = std::min(h / 5, 14.0);
+    return QRectF(w - h + 10, std::min(4.5 * h / 5, h - height), h, height);
 }

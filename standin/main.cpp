@@ -44,6 +44,9 @@ int main(int argc, char** argv)
     parser.addOption(roomPortOption);
     parser.addOption(rtmpHostOption);
     parser.addOption(listStreamsOption);
+    QCommandLineOption approveHostsOption(QStringLiteral("approve-hosts"),
+                                          QStringLiteral("Approve identity verifications at once."));
+    parser.addOption(approveHostsOption);
     parser.process(app);
 
     standin::Standin standin;
@@ -72,6 +75,8 @@ int main(int argc, char** argv)
         standin.setRtmpHost(rtmpHost);
     }
 
+    if (parser.isSet(approveHostsOption))
+        standin.data().setApprovesHostsAtOnce(true);
     standin.pictures().drawAll();
     if (!standin.start(host, quint16(port), quint16(roomPort))) {
         std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",
