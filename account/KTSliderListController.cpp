@@ -7,11 +7,15 @@
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
+#include "common/KTShareView.h"
 #include "common/KTAccountTool.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "platform/services/ShareClient.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -219,7 +223,16 @@ void KTSliderListController::dengji()
 
 void KTSliderListController::shareApp()
 {
-    // The share panel comes with the share widgets; nothing opens yet.
+    if (auto* nav = navigationController())
+        nav->setNavigationBarHidden(true);
+    kit::Window* window = kit::Window::keyWindow();
+    if (!window)
+        return;
+    auto* share = new KTShareView(kit::Screen::mainBounds());
+    window->addSubview(share);
+    share->setIsHaveQQ(kit::ShareClient::isClientInstalled(kit::ShareClient::Platform::QQ));
+    share->setIsHaveWChat(kit::ShareClient::isClientInstalled(kit::ShareClient::Platform::WeChat));
+    share->fallIcon();
 }
 
 void KTSliderListController::kaihu() { presentInNavigation(Screen::OpenAccount); }

@@ -9,6 +9,8 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccount.h"
 #include "common/KTAccountTool.h"
+#include "common/KTGuestAccount.h"
+#include "platform/core/ApplicationState.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
@@ -29,10 +31,6 @@
 #include "ResourcesDir.h"
 
 const char* const AppDelegate::MemoryWarningNotification = "ApplicationDidReceiveMemoryWarning";
-
-namespace {
-const double MaxGuestRetryDelay = 60.0;
-}
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
 {
@@ -80,50 +78,29 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
 
 void AppDelegate::requestGuestAccount()
 {
-    const QString url = AppConfig::apiBaseUrl() + "Api/User/accesstoken/username/userpwd/";
-    JXHTTPTool::GET(
-        url, {}, nullptr,
-        [this](const QJsonValue& json) {
-            const QJsonObject reply = json.toObject();
-            const auto guest = kit::Json::intValue(reply.value("code")) == 200
-                                   ? KTAccount::accountFromResult(reply.value("result"))
-                                   : std::nullopt;
-            if (!guest) {
-                guestAccountFailed();
-                return;
-            }
-            // A retry never replaces an account that a login stored meanwhile.
-            if (failures_ == 0 || !KTAccountTool::account())
-                KTAccountTool::saveAccount(*guest);
-            failures_ = 0;
-            retrying_ = false;
+    if (!guest_) {
+        guest_ = new KTGuestAccount(this);
+        connect(guest_, &KTGuestAccount::stored, this, [this] {
             if (!window_)
                 loginMainWindow();
-        },
-        [this](const auto&) { guestAccountFailed(); }, this);
+        });
+        // Without a guest account the application would stay without a window
+        // for the whole run. Instead the window is built at the first failure,
+        // the user is told, and the request is tried again in the background
+        // (2 s, doubling up to a minute) until an account is stored.
+        connect(guest_, &KTGuestAccount::failed, this, [this] {
+            if (!window_) {
+                loginMainWindow();
+                HUDHelper::showError("请求数据失败");
+            }
+        });
+    }
+    guest_->fetch();
 }
 
-// Without a guest account the application would stay without a window for
-// the whole run. Instead the window is built at the first failure, the user
-// is told, and the request is tried again in the background (2 s, doubling up
-// to a minute) until an account is stored.
-void AppDelegate::guestAccountFailed()
-{
-    if (!window_) {
-        loginMainWindow();
-        HUDHelper::showError("请求数据失败");
-    }
-    if (KTAccountTool::account())
-        return; // a login has stored an account meanwhile
-    retryDelay_ = failures_ == 0 ? 2.0 : std::min(retryDelay_ * 2, MaxGuestRetryDelay);
-    ++failures_;
-    retrying_ = true;
-    kit::Timer::singleShot(retryDelay_, this, [this] {
-        retrying_ = false;
-        if (!KTAccountTool::account())
-            requestGuestAccount();
-    });
-}
+double AppDelegate::guestRetryDelay() const { return guest_ ? guest_->retryDelay() : 0; }
+
+bool AppDelegate::isRetryingGuestAccount() const { return guest_ && guest_->isRetrying(); }
 
 void AppDelegate::loginMainWindow()
 {
@@ -170,11 +147,13 @@ void AppDelegate::applicationDidReceiveMemoryWarning()
 void AppDelegate::applicationDidEnterBackground()
 {
     kit::Messaging::applicationDidEnterBackground();
+    kit::NotificationCenter::defaultCenter().post(kit::ApplicationState::DidEnterBackgroundNotification);
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     kit::Messaging::applicationWillEnterForeground();
+    kit::NotificationCenter::defaultCenter().post(kit::ApplicationState::WillEnterForegroundNotification);
 }
 
 bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(const QUrl& url, const QString&, const QVariant&)

@@ -9,6 +9,7 @@
 namespace kit {
 class Window;
 }
+class KTGuestAccount;
 
 // The application delegate: decides between the stored account and a guest
 // account before it builds the one window, starts the platform components,
@@ -40,8 +41,8 @@ public:
 
     // After a failed guest-account request the next attempt is scheduled 2 s
     // later, then 4, 8, ... up to a minute: the delay of the one scheduled.
-    double guestRetryDelay() const { return retryDelay_; }
-    bool isRetryingGuestAccount() const { return retrying_; }
+    double guestRetryDelay() const;
+    bool isRetryingGuestAccount() const;
 
     // Posted (no object) when the system runs low on memory; the image cache
     // empties its memory and cancels its downloads on it.
@@ -49,10 +50,7 @@ public:
 
 private:
     void requestGuestAccount();
-    void guestAccountFailed();
 
     std::unique_ptr<kit::Window> window_;
-    double retryDelay_ = 0;
-    int failures_ = 0;
-    bool retrying_ = false;
+    QPointer<KTGuestAccount> guest_;
 };

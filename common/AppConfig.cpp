@@ -40,6 +40,8 @@ const QHash<QString, QString>& defaults()
         {"messaging/port", "5222"},
         {"messaging/domain", "veltora.tv"},
         {"quote/baseUrl", "http://quote.veltora.tv/"},
+        {"feedback/qq", "800012345"},
+        {"feedback/email", "service@veltora.tv"},
     };
     return d;
 }
@@ -115,6 +117,8 @@ QString AppConfig::alipayNotifyUrl() { return value("alipay/notifyUrl"); }
 QString AppConfig::alipayShowUrl() { return value("alipay/showUrl"); }
 QString AppConfig::alipayScheme() { return value("alipay/scheme"); }
 QString AppConfig::quoteBaseUrl() { return value("quote/baseUrl"); }
+QString AppConfig::feedbackQQ() { return value("feedback/qq"); }
+QString AppConfig::feedbackEmail() { return value("feedback/email"); }
 
 void AppConfig::reload() { settings().reset(); }
 QString AppConfig::messagingHost() { return value("messaging/host"); }

@@ -66,6 +66,9 @@ public:
 
     // The outside quote service's host, ending in "/": requests are base + "wsDB_API2/...".
     static QString quoteBaseUrl();
+    // The contact QQ number and e-mail address sent with every feedback.
+    static QString feedbackQQ();
+    static QString feedbackEmail();
 
     // Drops cached settings (tests change the environment between cases).
     static void reload();

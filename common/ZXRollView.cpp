@@ -1,5 +1,11 @@
 #include "common/ZXRollView.h"
 
+#include "platform/core/ApplicationState.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Animation.h"
@@ -40,6 +46,55 @@ void ZXRollView::createComponent()
     kit::TapGestureRecognizer::attach(scroll, this, [this] { tapped(); });
     // Ticks in every run-loop mode, also while a list is dragged.
     timer_ = kit::Timer::repeating(kTickPeriod, this, [this] { timerTicking(); }, kit::RunLoopMode::Common);
+    // No rolling while the application is in the background.
+    auto& center = kit::NotificationCenter::defaultCenter();
+    center.observe(QString::fromLatin1(kit::ApplicationState::DidEnterBackgroundNotification), this,
+                   [this](const kit::Notification&) { applicationDidEnterBackground(); });
+    center.observe(QString::fromLatin1(kit::ApplicationState::WillEnterForegroundNotification), this,
+                   [this](const kit::Notification&) { applicationWillEnterForeground(); });
+}
+
+void ZXRollView::applicationDidEnterBackground()
+{
+    pausedUntil_ = std::numeric_limits<double>::infinity();
+}
+
+void ZXRollView::applicationWillEnterForeground()
+{
+    cycleCounter_ = 0;
+    pausedUntil_ = kit::Clock::now() + 0.25 - 1e-9;
+}
+
+void ZXRollView::setPageIndicatorImage(const kit::Image& image)
+{
+    pageIndicatorImage_ = image;
+    decideIndicatorImage();
+}
+
+void ZXRollView::setCurrentPageIndicatorImage(const kit::Image& image)
+{
+    currentPageIndicatorImage_ = image;
+    decideIndicatorImage();
+}
+
+void ZXRollView::decideIndicatorImage()
+{
+    auto valid = [](const kit::Image& i) { return !i.isNull() && i.size().width() > 0 && i.size().height() > 0; };
+    if (!valid(pageIndicatorImage_) || !valid(currentPageIndicatorImage_))
+        return;
+    if (pageControlImage_)
+        delete pageControlImage_;
+    auto* dots = new ZXPageControl(pageIndicatorImage_, currentPageIndicatorImage_);
+    dots->setHidesForSinglePage(hideIndicatorForSinglePage_);
+    addSubview(dots);
+    pageControlImage_ = dots;
+    rollViewIndicatorStyle_ = 2;
+    if (pageControlColor_)
+        pageControlColor_->removeFromSuperview();
+    dots->setNumberOfPages(static_cast<unsigned long>(std::max(0L, numberOfPages_)));
+    if (numberOfPages_ > 0)
+        dots->setCurrentPage(static_cast<unsigned long>(currentPage_));
+    reSetFrame();
 }
 
 void ZXRollView::setAutoRollingTimeInterval(double seconds)
@@ -63,7 +118,9 @@ void ZXRollView::setIndicatorToBottomSpacing(double spacing)
 void ZXRollView::setHideIndicatorForSinglePage(bool on)
 {
     hideIndicatorForSinglePage_ = on;
-    if (pageControlColor_)
+    if (rollViewIndicatorStyle_ == 2 && pageControlImage_)
+        pageControlImage_->setHidesForSinglePage(on);
+    else if (pageControlColor_)
         pageControlColor_->setHidesForSinglePage(on);
 }
 
@@ -94,6 +151,8 @@ void ZXRollView::setCurrentPage(long page)
     currentPage_ = page;
     if (pageControlColor_)
         pageControlColor_->setCurrentPage(int(page));
+    if (pageControlImage_ && page >= 0 && page < numberOfPages_)
+        pageControlImage_->setCurrentPage(static_cast<unsigned long>(page));
 }
 
 void ZXRollView::setNumberOfPages(long pages)
@@ -101,6 +160,8 @@ void ZXRollView::setNumberOfPages(long pages)
     numberOfPages_ = pages;
     if (pageControlColor_)
         pageControlColor_->setNumberOfPages(int(std::max(0L, pages)));
+    if (pageControlImage_)
+        pageControlImage_->setNumberOfPages(static_cast<unsigned long>(std::max(0L, pages)));
 }
 
 void ZXRollView::layoutSubviews() { reSetFrame(); }
@@ -120,10 +181,16 @@ void ZXRollView::reSetFrame()
             scrollView_->addSubview(rollViews_[i]);
     }
     scrollView_->setContentOffset(QPointF(wScrollView_, 0), false);
-    const double indicatorHeight = 7;
+    double indicatorHeight = 7;
+    if (rollViewIndicatorStyle_ == 2) {
+        const QSizeF dot = pageIndicatorImage_.size();
+        indicatorHeight = std::clamp(std::max(dot.width(), dot.height()), 4.0, 18.0);
+    }
+    const QRectF indicator(0, hSelf_ - indicatorToBottomSpacing_ - indicatorHeight, wSelf_, indicatorHeight);
     if (pageControlColor_)
-        pageControlColor_->setFrame(
-            QRectF(0, hSelf_ - indicatorToBottomSpacing_ - indicatorHeight, wSelf_, indicatorHeight));
+        pageControlColor_->setFrame(indicator);
+    if (pageControlImage_)
+        pageControlImage_->setFrame(indicator);
 }
 
 void ZXRollView::reloadViews()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Timer.h"
+#include "common/ZXPageControl.h"
 #include "common/ZXRollViewDelegate.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
@@ -48,6 +49,15 @@ public:
     void setPageIndicatorColor(const QColor& color);
     QColor currentPageIndicatorColor() const { return currentPageIndicatorColor_; }
     void setCurrentPageIndicatorColor(const QColor& color);
+    // Dot pictures: once both are valid pictures the dots are drawn with them
+    // (a ZXPageControl takes the colour dots' place, for good).
+    kit::Image pageIndicatorImage() const { return pageIndicatorImage_; }
+    void setPageIndicatorImage(const kit::Image& image);
+    kit::Image currentPageIndicatorImage() const { return currentPageIndicatorImage_; }
+    void setCurrentPageIndicatorImage(const kit::Image& image);
+    // 1: colour dots, 2: picture dots.
+    unsigned rollViewIndicatorStyle() const { return rollViewIndicatorStyle_; }
+    ZXPageControl* pageControlImage() const { return pageControlImage_; }
     kit::ImageView::ContentMode imageContentMode() const { return imageContentMode_; }
     void setImageContentMode(kit::ImageView::ContentMode mode) { imageContentMode_ = mode; }
 
@@ -85,6 +95,9 @@ private:
     void timerTicking();
     void tapped();
     void setCurrentPage(long page);
+    void decideIndicatorImage();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
     void setNumberOfPages(long pages);
 
     kit::WeakDelegate<ZXRollViewDelegate> delegate_;
@@ -101,6 +114,9 @@ private:
     QPointer<kit::ScrollView> scrollView_;
     QList<kit::View*> rollViews_;
     QPointer<kit::PageControl> pageControlColor_;
+    QPointer<ZXPageControl> pageControlImage_;
+    kit::Image pageIndicatorImage_, currentPageIndicatorImage_;
+    unsigned rollViewIndicatorStyle_ = 1;
     long currentPage_ = 0;
     long numberOfPages_ = 0;
     QPointer<kit::Timer> timer_;

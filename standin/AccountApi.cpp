@@ -30,8 +30,8 @@ void AccountApi::install(ApiServer& server, SampleData& data)
             return HttpReply::envelope(kCodeBadToken, QStringLiteral("请先登录"));
         if (kit::Json::intValue(account->value("type")) == 1)
             return HttpReply::envelope(kCodeRefused, QStringLiteral("请先登录"));
-        const bool host = kit::Json::intValue(account->value("usertype")) == 2;
-        return HttpReply::envelope(200, QJsonObject{{"status", host ? kHostVerified : kHostNotVerified}});
+        // 1 a verified host, 2 not verified, 3 papers under review.
+        return HttpReply::envelope(200, QJsonObject{{"status", int(data.hostStatus(r.param(QStringLiteral("accesstoken"))))}});
     });
 }
 

@@ -1,6 +1,7 @@
 #include "standin/SampleData.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -83,6 +84,8 @@ struct SampleData::State {
     QHash<QString, QStringList> follows;  // roomids by uid, in the order followed
     QString rtmpHost = QStringLiteral("127.0.0.1:19350");
     int broadcasts = 0;
+    QStringList hostApplications;         // uids under review, in the order sent
+    bool approvesHostsAtOnce = false;
 
     // The account behind a valid token.
     std::optional<QString> uid(const QString& token) const
@@ -360,7 +363,7 @@ SampleData::FollowResult SampleData::follow(const QString& token, const QString&
     const auto uid = state_->uid(token);
     if (!uid)
         return FollowResult::UnknownToken;
-    if (state_->accounts.value(*uid).fields.value("type").toString() == QLatin1String("1"))
+    if (kit::Json::intValue(state_->accounts.value(*uid).fields.value("type")) == 1)
         return FollowResult::Guest;
     if (state_->roomIndex(roomid) < 0)
         return FollowResult::UnknownRoom;
@@ -397,6 +400,87 @@ bool SampleData::clearFollows(const QString& token)
         return false;
     state_->follows.remove(*uid);
     return true;
+}
+
+// ---- Account changes
+
+std::optional<QString> SampleData::uidForToken(const QString& token) const { return state_->uid(token); }
+
+bool SampleData::updateAccount(const QString& token, const QJsonObject& fields)
+{
+    const auto uid = state_->uid(token);
+    if (!uid)
+        return false;
+    QJsonObject& own = state_->accounts[*uid].fields;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        own.insert(it.key(), it.value());
+    return true;
+}
+
+SampleData::HostStatus SampleData::hostStatus(const QString& token) const
+{
+    const auto uid = state_->uid(token);
+    if (!uid)
+        return HostStatus::NotVerified;
+    const QJsonObject& f = state_->accounts.value(*uid).fields;
+    const bool host = kit::Json::intValue(f.value("usertype")) == 2 && !kit::Json::text(f.value("roomid")).isEmpty();
+    if (host)
+        return HostStatus::Verified;
+    return state_->hostApplications.contains(*uid) ? HostStatus::UnderReview : HostStatus::NotVerified;
+}
+
+bool SampleData::applyForHost(const QString& token)
+{
+    const auto uid = state_->uid(token);
+    if (!uid || hostStatus(token) == HostStatus::Verified)
+        return false;
+    if (kit::Json::intValue(state_->accounts.value(*uid).fields.value("type")) == 1)
+        return false;
+    if (!state_->hostApplications.contains(*uid))
+        state_->hostApplications.append(*uid);
+    if (state_->approvesHostsAtOnce)
+        approveHostApplications();
+    return true;
+}
+
+int SampleData::approveHostApplications()
+{
+    const QStringList uids = state_->hostApplications;
+    state_->hostApplications.clear();
+    int n = 0;
+    for (const QString& uid : uids) {
+        auto it = state_->accounts.find(uid);
+        if (it == state_->accounts.end())
+            continue;
+        // A new room in the life category, numbered after the last one.
+        int last = 2000;
+        for (const SampleRoom& r : state_->rooms)
+            last = std::max(last, r.roomid.toInt());
+        SampleRoom room;
+        room.roomid = QString::number(last + 1);
+        room.roomcode = QString::number(99000 + room.roomid.toInt());
+        room.roomtitle = it->fields.value("nickname").toString();
+        room.hostNickname = room.roomtitle;
+        room.createtime = QStringLiteral("2024-06-01 10:00:00");
+        room.picture = QStringLiteral("static/room/1401.jpg");
+        room.hostAvatar = QStringLiteral("static/avatar/1.png");
+        room.category = SampleRoom::Life;
+        room.streamTitle = QStringLiteral("room") + room.roomid;
+        room.publishKey = newToken().left(16);
+        addRoom(room);
+        it->fields.insert("usertype", "2");
+        it->fields.insert("roomid", room.roomid);
+        it->fields.insert("roomcode", room.roomcode);
+        ++n;
+    }
+    return n;
+}
+
+void SampleData::setApprovesHostsAtOnce(bool approve)
+{
+    state_->approvesHostsAtOnce = approve;
+    if (approve)
+        approveHostApplications();
 }
 
 } // namespace standin

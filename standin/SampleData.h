@@ -97,6 +97,23 @@ public:
     // Drops every follow of the token's account; false for an unknown token.
     bool clearFollows(const QString& token);
 
+    // ---- Account changes (profile, identity verification)
+    // The account (uid) a valid token belongs to.
+    std::optional<QString> uidForToken(const QString& token) const;
+    // Sets the given fields of the token's account; false for an unknown token.
+    bool updateAccount(const QString& token, const QJsonObject& fields);
+    // A host's verification: a verified host (usertype "2" with a room), an
+    // account under review since it sent its papers, or neither.
+    enum class HostStatus { Verified = 1, NotVerified = 2, UnderReview = 3 };
+    HostStatus hostStatus(const QString& token) const;
+    // Puts the token's account under review (false for an unknown token, a
+    // guest or a verified host). With approvesHostsAtOnce the review passes at once.
+    bool applyForHost(const QString& token);
+    // Every account under review becomes a host with a room of its own (off
+    // the air); answers how many.
+    int approveHostApplications();
+    void setApprovesHostsAtOnce(bool approve);
+
 private:
     struct State;
     std::shared_ptr<State> state_;

@@ -5,6 +5,7 @@
 #include "standin/GoLiveApi.h"
 #include "standin/GiftApi.h"
 #include "standin/SchoolApi.h"
+#include "standin/MenuApi.h"
 #include "standin/UserApi.h"
 #include "standin/WalletApi.h"
 #include "standin/PostsApi.h"
@@ -28,6 +29,7 @@ Standin::Standin(QObject* parent)
     WalletApi::install(*api_, data_, ledger_);
     store_.install(*api_);
     cashier_.install(*api_);
+    MenuApi::install(*api_, data_, posts_);
     PostsApi::install(*api_, data_, posts_, pictures_);
     QuoteApi::install(*api_);
     WebPages::install(*api_, posts_);

@@ -70,6 +70,9 @@ int main(int argc, char** argv)
                                   QStringLiteral("file"));
     parser.addOption(makeClipOption);
     parser.addOption(clipOption);
+    QCommandLineOption approveHostsOption(QStringLiteral("approve-hosts"),
+                                          QStringLiteral("Approve identity verifications at once."));
+    parser.addOption(approveHostsOption);
     parser.process(app);
 
     if (parser.isSet(makeClipOption)) {
@@ -119,6 +122,8 @@ int main(int argc, char** argv)
         standin.cashier().setPublicKey(keyFile.readAll());
     }
 
+    if (parser.isSet(approveHostsOption))
+        standin.data().setApprovesHostsAtOnce(true);
     standin.pictures().drawAll();
     if (!standin.start(host, quint16(port), quint16(roomPort))) {
         std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",

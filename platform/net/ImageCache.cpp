@@ -1,5 +1,10 @@
 #include "platform/net/ImageCache.h"
 
+#include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
+
+#include <QPointer>
+
 #include "platform/core/Folders.h"
 
 #include <QBuffer>
@@ -139,6 +144,22 @@ void ImageCache::clearDisk()
     if (dir.exists())
         dir.removeRecursively();
     QDir().mkpath(diskFolder());
+}
+
+void ImageCache::clearDisk(QObject* context, std::function<void()> completion)
+{
+    static SerialQueue queue(QStringLiteral("ImageCache.disk"));
+    QPointer<QObject> guard = context;
+    const bool bound = context != nullptr;
+    queue.async([this, guard, bound, completion = std::move(completion)] {
+        clearDisk();
+        MainQueue::async([guard, bound, completion] {
+            if (bound && !guard)
+                return;
+            if (completion)
+                completion();
+        });
+    });
 }
 
 qint64 ImageCache::diskSize() const

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QObject>
+#include <functional>
 #include <QString>
 
 namespace kit {
@@ -44,6 +45,9 @@ public:
     void remove(const QString& key);
     void clearMemory();
     void clearDisk();
+    // Clears the disk folder on the cache's own queue, then runs completion
+    // on the main thread (dropped if context has gone).
+    void clearDisk(QObject* context, std::function<void()> completion);
 
     // Total bytes of every file below the disk folder (0 when it is missing).
     qint64 diskSize() const;

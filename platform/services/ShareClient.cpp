@@ -3,6 +3,7 @@
 #include "platform/services/ServiceCallLog.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace kit {
 
@@ -11,6 +12,8 @@ namespace {
 struct State {
     QString appKey;
     QHash<int, ShareClient::Registration> platforms;
+    QSet<int> installed;
+    QList<ShareClient::Share> shares;
 };
 
 State& state()
@@ -65,21 +68,45 @@ bool ShareClient::handleOpenUrl(const QUrl& url)
     return taken;
 }
 
+namespace {
+ShareClient::Platform clientOf(ShareClient::Platform platform)
+{
+    switch (platform) {
+    case ShareClient::Platform::WeChatMoments: return ShareClient::Platform::WeChat;
+    case ShareClient::Platform::Qzone: return ShareClient::Platform::QQ;
+    default: return platform;
+    }
+}
+} // namespace
+
 bool ShareClient::isClientInstalled(Platform platform)
 {
     ServiceCallLog::record("ShareClient.isClientInstalled " + name(platform));
-    return false;
+    return state().installed.contains(int(clientOf(platform)));
 }
+
+void ShareClient::setClientInstalled(Platform platform, bool installed)
+{
+    if (installed)
+        state().installed.insert(int(clientOf(platform)));
+    else
+        state().installed.remove(int(clientOf(platform)));
+}
+
+QList<ShareClient::Share> ShareClient::shares() { return state().shares; }
 
 void ShareClient::share(Platform platform, const QString& text, const QString& imageName,
                         std::function<void(const Result&)> done)
 {
     ServiceCallLog::record("ShareClient.share " + name(platform));
+    state().shares.append(Share{platform, text, imageName});
     Result r;
     if (!isRegistered(platform) && platform != Platform::WeChatMoments && platform != Platform::Qzone)
         r.error = "platform not registered";
-    else
+    else if (!state().installed.contains(int(clientOf(platform))))
         r.error = "the " + name(platform) + " client is not installed";
+    else
+        r.ok = true;
     if (done)
         done(r);
 }

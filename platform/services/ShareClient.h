@@ -30,6 +30,17 @@ public:
     static bool handleOpenUrl(const QUrl& url);
 
     static bool isClientInstalled(Platform platform);
+    // A desktop has none of the platforms' clients; tests and the demo may
+    // say that one is there (WeChat moments and Qzone go with WeChat and QQ).
+    // A share to an installed client succeeds.
+    static void setClientInstalled(Platform platform, bool installed);
+    // Every share asked for since the last reset, in order.
+    struct Share {
+        Platform platform;
+        QString text;
+        QString imageName;
+    };
+    static QList<Share> shares();
 
     struct Result {
         bool ok = false;

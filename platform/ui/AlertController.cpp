@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -40,6 +41,28 @@ AlertAction* AlertController::addAction(const QString& title, AlertAction::Style
     return a;
 }
 
+TextField* AlertController::addTextField(std::function<void(TextField*)> configure)
+{
+    auto* field = new TextField;
+    field->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    field->setBackgroundColor(Qt::white);
+    textFields_.append(field);
+    if (configure)
+        configure(field);
+    if (isViewLoaded())
+        build();
+    return field;
+}
+
+QList<TextField*> AlertController::textFields() const
+{
+    QList<TextField*> out;
+    for (auto& f : textFields_)
+        if (f)
+            out.append(f);
+    return out;
+}
+
 QList<AlertAction*> AlertController::actions() const
 {
     QList<AlertAction*> out;
@@ -61,6 +84,10 @@ void AlertController::loadView()
 void AlertController::build()
 {
     View* root = view();
+    // The text fields outlive a rebuild (they hold what the user typed).
+    for (auto& f : textFields_)
+        if (f)
+            f->setParent(nullptr);
     for (View* s : root->subviews())
         delete s;
     buttons_.clear();
@@ -116,6 +143,18 @@ void AlertController::build()
         addText(title_, sheet ? Font::bold(13) : Font::bold(17), sheet ? Color::gray() : Color::black());
         addText(message_, Font::system(13), sheet ? Color::gray() : Color::black());
         y += sheet ? 10 : 16;
+    }
+    if (!sheet) {
+        for (auto& f : textFields_) {
+            if (!f)
+                continue;
+            f->setFrame(QRectF(16, y, width - 32, 28));
+            box->addSubview(f);
+            f->show();
+            y += 36;
+        }
+        if (!textFields_.isEmpty())
+            y += 4;
     }
     auto separator = [&](const QRectF& r) {
         auto* s = new View(r);

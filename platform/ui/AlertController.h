@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/ViewController.h"
 
 namespace kit {
 
 class Button;
+class TextField;
 class View;
 
 // An alert (a box in the middle) or an action sheet (a list at the bottom,
@@ -26,6 +29,10 @@ public:
     void addAction(AlertAction* action);
     AlertAction* addAction(const QString& title, AlertAction::Style style, AlertAction::Handler handler = {});
     QList<AlertAction*> actions() const;
+    // Alerts only: a text field under the message, in the order added;
+    // configure runs once with the new field (placeholder, text, actions).
+    TextField* addTextField(std::function<void(TextField*)> configure = {});
+    QList<TextField*> textFields() const;
 
     // The button showing an action (nullptr before the view is made).
     Button* buttonForAction(const QString& title);
@@ -46,6 +53,7 @@ private:
     QString message_;
     Style style_;
     QList<QPointer<AlertAction>> actions_;
+    QList<QPointer<TextField>> textFields_;
     QList<QPair<QPointer<AlertAction>, QPointer<Button>>> buttons_;
     bool chosen_ = false;
 };

@@ -152,7 +152,7 @@ void ProgressHUD::draw(QPainter& p)
     if (dim_)
         p.fillRect(bounds(), QColor(0, 0, 0, 102));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 204));
+    p.setBrush(color_);
     p.drawRoundedRect(panel_, 10, 10);
 }
 
@@ -210,6 +210,12 @@ void ProgressHUD::done()
     }
     if (fn)
         fn();
+}
+
+void ProgressHUD::setColor(const QColor& color)
+{
+    color_ = color;
+    update();
 }
 
 } // namespace kit

@@ -38,6 +38,9 @@ public:
     // The HUD owns the custom view.
     View* customView() const { return custom_; }
     void setCustomView(View* view);
+    // The panel's colour (black at alpha 0.8 unless set).
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
     bool dimBackground() const { return dim_; }
     void setDimBackground(bool dim);
     bool removeFromSuperViewOnHide() const { return removeOnHide_; }
@@ -69,6 +72,7 @@ private:
     Label* details_ = nullptr;
     QPointer<View> custom_;
     bool dim_ = false;
+    QColor color_ = QColor(0, 0, 0, 204);
     bool removeOnHide_ = false;
     bool showing_ = false;
     QRectF panel_;

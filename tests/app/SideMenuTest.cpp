@@ -314,8 +314,8 @@ TEST_F(SideMenuTest, ScreensWithoutAMakerOpenNothing)
     launch(loggedIn("13800000001"));
     KTSliderListController::clearScreenMakers();
     openMenu();
-    // "开户" (row 4) has its page: KaiHuTest.
-    for (const char* entry : {"row0", "row1", "row2", "row3", "设置", "客服"}) {
+    // "分享APP" (row 3) opens the share panel itself; "开户" (row 4): KaiHuTest.
+    for (const char* entry : {"row0", "row1", "row2", "设置", "客服"}) {
         tapEntry(entry);
         EXPECT_EQ(slider_->presentedViewController(), nullptr) << entry;
     }

@@ -136,8 +136,8 @@ TEST_F(JXHTTPToolTest, TheThreeWaysTheTokenTravels)
 {
     const QString token = server.data().newGuestAccount().value("token").toString();
     QString pathToken;
-    server.api().routePrefix("Api/User/getgrade", [&](const standin::HttpRequest& r) {
-        const QStringList segments = r.segmentsAfter("Api/User/getgrade");
+    server.api().routePrefix("Test/tokenInPath", [&](const standin::HttpRequest& r) {
+        const QStringList segments = r.segmentsAfter("Test/tokenInPath");
         if (segments.size() == 2 && segments[0] == "accesstoken")
             pathToken = segments[1];
         return standin::HttpReply::envelope(200, QJsonObject{{"grade", "3"}});
@@ -150,7 +150,7 @@ TEST_F(JXHTTPToolTest, TheThreeWaysTheTokenTravels)
     JXHTTPTool::POST(url("Api/Livecategory/getVideosStatu"),
                      TokenRequest::schema().toJson(model).toVariantMap(), nullptr, asModel.success(),
                      asModel.failure(), &scope);
-    JXHTTPTool::GET(url("Api/User/getgrade/") + JXHTTPTool::tokenPath(token), {}, nullptr,
+    JXHTTPTool::GET(url("Test/tokenInPath/") + JXHTTPTool::tokenPath(token), {}, nullptr,
                     asPath.success(), asPath.failure(), &scope);
     for (Outcome* o : {&asParam, &asModel, &asPath})
         ASSERT_TRUE(o->wait());
@@ -164,7 +164,7 @@ TEST_F(JXHTTPToolTest, TheThreeWaysTheTokenTravels)
     EXPECT_EQ(JXHTTPTool::replyCode(*asPath.value), 200);
 
     // A token with path or query characters stays one segment of the path.
-    JXHTTPTool::GET(url("Api/User/getgrade/") + JXHTTPTool::tokenPath("a/b?c=d"), {}, nullptr,
+    JXHTTPTool::GET(url("Test/tokenInPath/") + JXHTTPTool::tokenPath("a/b?c=d"), {}, nullptr,
                     oddPath.success(), oddPath.failure(), &scope);
     ASSERT_TRUE(oddPath.wait());
     EXPECT_EQ(pathToken, "a/b?c=d");

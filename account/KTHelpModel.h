@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/core/ModelMapper.h"
+
+#include <QString>
+
+// One frequent question of the help list: the article's id and its question.
+struct KTHelpModel {
+    QString aautoid;
+    QString theme;
+
+    static const kit::ModelSchema<KTHelpModel>& schema();
+};

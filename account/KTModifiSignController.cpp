@@ -1,0 +1,102 @@
+#include "account/KTModifiSignController.h"
+
+#include "account/KTInfoController.h"
+#include "common/ColorExtensions.h"
+#include "common/HUDHelper.h"
+#include "common/JXBarButtonItem.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapRecognizer.h"
+#include "platform/ui/TextField.h"
+
+#if __has_include("common/BSPlaceholderTextView.h")
+#include "common/BSPlaceholderTextView.h"
+#define VELTORA_HAVE_TEXTVIEW 1
+#endif
+
+KTModifiSignController::KTModifiSignController(QObject* parent) : kit::ViewController(parent) {}
+
+void KTModifiSignController::viewDidLoad()
+{
+    setTitle(QStringLiteral("个性签名"));
+    view()->setBackgroundColor(QColor(234, 234, 234));
+    navigationItem()->setLeftBarButtonItem(JXBarButtonItem::itemWithImageName(
+        QStringLiteral("navigative_back"), QStringLiteral("navigative_back"), this, [this] { back(); }));
+    const double width = kit::Screen::mainSize().width();
+#ifdef VELTORA_HAVE_TEXTVIEW
+    auto* text = new BSPlaceholderTextView(QRectF(20, 30, width - 40, 200));
+    text->setCornerRadius(10);
+    text->setClipsToBounds(true);
+    text->setPlaceholderText(QStringLiteral("设置个性签名。。。"));
+    view()->addSubview(text);
+    textView_ = text;
+#endif
+    auto* button = new kit::Button(kit::Button::Type::Custom);
+    button->setTitle(QStringLiteral("提交"));
+    button->setTitleColor(Qt::white);
+    button->setFrame(QRectF(20, 270, width - 40, 40));
+    button->setBackgroundColor(ColorExtensions::themeColor());
+    button->setCornerRadius(5);
+    button->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { submit(); });
+    view()->addSubview(button);
+    submit_ = button;
+    // A tap on the view puts the keyboard away.
+    new kit::TapRecognizer(view(), [this](const QPointF&) { kit::TextField::endEditing(view()); });
+}
+
+void KTModifiSignController::viewWillAppear(bool)
+{
+    kit::Analytics::beginPageView(QString::fromLatin1(kPageName));
+}
+
+void KTModifiSignController::viewWillDisappear(bool)
+{
+    kit::Analytics::endPageView(QString::fromLatin1(kPageName));
+}
+
+QString KTModifiSignController::text() const
+{
+#ifdef VELTORA_HAVE_TEXTVIEW
+    if (auto* t = qobject_cast<BSPlaceholderTextView*>(textView_.data()))
+        return t->text();
+#endif
+    return {};
+}
+
+void KTModifiSignController::setText(const QString& text)
+{
+#ifdef VELTORA_HAVE_TEXTVIEW
+    if (auto* t = qobject_cast<BSPlaceholderTextView*>(textView_.data()))
+        t->setText(text);
+#else
+    Q_UNUSED(text);
+#endif
+}
+
+void KTModifiSignController::back() { dismissViewController(true); }
+
+void KTModifiSignController::submit()
+{
+    const QString signature = text();
+    if (signature.isEmpty()) {
+        HUDHelper::showError(QStringLiteral("个性签名不能为空"));
+        return;
+    }
+    KTModifiModel m = KTInfoController::modelFromAccount();
+    m.signature = signature;
+    QPointer<KTModifiSignController> self = this;
+    KTInfoController::sendUpdate(m, this, [self](bool ok) {
+        if (!ok || !self)
+            return;
+        kit::Animation::animate(
+            2.0, [] { HUDHelper::showSuccess(QStringLiteral("设置成功")); },
+            [self](bool) {
+                if (self)
+                    self->dismissViewController(true);
+            },
+            self);
+    });
+}

@@ -1,0 +1,202 @@
+#include "account/KTAttestationNextViewController.h"
+#include "account/KTAttestationViewController.h"
+#include "common/XHNavigationController.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
+#include "standin/MenuApi.h"
+#include "tests/app/MenuFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class AttestationTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        photo_.fill(QColor(30, 120, 200));
+        photoPath_ = dir_.filePath("id.png");
+        ASSERT_TRUE(photo_.save(photoPath_, "PNG"));
+        kit::ImagePickerController::setFileChooser([this](QWidget*) { return photoPath_; });
+    }
+    void TearDown() override
+    {
+        kit::ImagePickerController::setFileChooser({});
+        MenuFixture::TearDown();
+    }
+    // The go-live button, then the conditions page's "已阅读": the form.
+    KTAttestationNextViewController* openForm()
+    {
+        openMenu();
+        kit::Touch::tap(header()->liveButton());
+        EXPECT_TRUE(waitUntil([&] { return slider_->presentedViewController() != nullptr; }, 10));
+        kit::Clock::advance(0.5);
+        nav_ = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
+        if (!nav_)
+            return nullptr;
+        auto* conditions = qobject_cast<KTAttestationViewController*>(nav_->viewControllers().value(0));
+        EXPECT_NE(conditions, nullptr);
+        if (!conditions)
+            return nullptr;
+        EXPECT_EQ(conditions->pictureView()->image().name(), "renzheng1");
+        kit::Touch::tap(conditions->readButton());
+        kit::Clock::advance(0.5);
+        return qobject_cast<KTAttestationNextViewController*>(nav_->topViewController());
+    }
+    void pickPhoto(KTAttestationNextViewController* form)
+    {
+        kit::Touch::tap(form->button());
+        kit::Clock::advance(0.5);
+        ASSERT_TRUE(kit::AlertController::visibleAlert()->tapAction("从相册中选择"));
+        kit::Clock::advance(1.5);
+        ASSERT_TRUE(waitUntil([&] { return form->picker()->isCropping(); }, 10));
+        kit::Touch::tap(form->picker()->useButton());
+        kit::Clock::advance(1.0);
+    }
+    QString liveCheck()
+    {
+        kit::Clock::advance(1.0);
+        if (slider_->presentedViewController())
+            slider_->dismissViewController(false);
+        kit::Clock::advance(1.0);
+        openMenu();
+        kit::Touch::tap(header()->liveButton());
+        waitUntil([&] { return slider_->presentedViewController() || !hudTexts().isEmpty(); }, 10);
+        if (auto* top = slider_->presentedViewController()) {
+            if (auto* nav = qobject_cast<XHNavigationController*>(top))
+                return QString("nav:") + nav->viewControllers().value(0)->metaObject()->className();
+            return top->metaObject()->className();
+        }
+        return hudTexts().join("|");
+    }
+
+    QTemporaryDir dir_;
+    QImage photo_{QSize(90, 60), QImage::Format_RGB32};
+    QString photoPath_;
+    QPointer<XHNavigationController> nav_;
+};
+
+TEST_F(AttestationTest, IdNumberRule)
+{
+    const QList<QPair<QString, bool>> cases{
+        {"110101199003071234", true},  {"110101900307123", true},   {"11010119900307123X", true},
+        {"11010190030712x", true},     {"1101011990030712", false}, {"1101011990030712345", false},
+        {"11010119900307123Y", false}, {"x10101199003071234", false}, {" 110101199003071234", false},
+        {"110101199003071234 ", false}, {"", false},                {"١١٠١٠١١٩٩٠٠٣٠٧١٢٣٤", false},
+    };
+    for (const auto& [text, ok] : cases)
+        EXPECT_EQ(KTAttestationNextViewController::isIdNumber(text), ok) << text.toStdString();
+}
+
+TEST_F(AttestationTest, FormChecksThenUploadsAndTheGoLiveCheckFollowsTheReview)
+{
+    launch(loggedIn("13800000001"));
+    KTAttestationNextViewController* form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->nameTextField()->placeholder(), "请填写身份证上的姓名");
+    EXPECT_EQ(form->idTextField()->placeholder(), "请填写正确的身份证号");
+
+    struct Check {
+        QString name, id;
+        QString message;
+    };
+    const QList<Check> checks{{"", "123", "请输入姓名"},
+                              {"张三", "123", "请输入正确的身份证号码"},
+                              {"张三", "110101199003071234", "请上传身份证"}};
+    for (const Check& c : checks) {
+        form->nameTextField()->setText(c.name);
+        form->idTextField()->setText(c.id);
+        kit::Touch::tap(form->submitButton());
+        EXPECT_EQ(hudTexts(), QStringList{c.message});
+        kit::Clock::advance(1.5);
+    }
+    EXPECT_EQ(standin_.api().requestCount(standin::MenuApi::kAttestationPath), 0);
+
+    pickPhoto(form);
+    ASSERT_FALSE(form->data().isEmpty());
+    EXPECT_FALSE(form->button()->backgroundImage().isNull());
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/attestation.png", "PNG"));
+
+    kit::Touch::tap(form->submitButton());
+    EXPECT_EQ(hudTexts(), QStringList{"正在上传。。。"});
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("上传成功，正在审核中。。。"); }, 10));
+    kit::Clock::advance(0.4); // the waiting message fades out
+    const auto request = standin_.api().requests(standin::MenuApi::kAttestationPath).last();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.form.value("accesstoken"), KTAccountTool::account()->token);
+    EXPECT_EQ(request.form.value("name"), "张三");
+    EXPECT_EQ(request.form.value("identitycord"), "110101199003071234");
+    EXPECT_TRUE(request.form.value("imgurl").startsWith("<89504e47 ")) << request.form.value("imgurl").left(20).toStdString();
+    EXPECT_FALSE(hudTexts().contains("正在上传。。。"));
+    // Under review (status 3): the form stays open.
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(nav_->topViewController(), form);
+
+    // Nothing of the papers lies on disk.
+    QDirIterator files(testing_support::applicationRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("110101199003071234")) << f.fileName().toStdString();
+    }
+
+    EXPECT_EQ(liveCheck(), "信息正在审核，请耐心等待...");
+    EXPECT_EQ(standin_.data().approveHostApplications(), 1);
+    EXPECT_EQ(liveCheck(), "KTWelcomeLiveController");
+}
+
+TEST_F(AttestationTest, RepliesDecideWhetherTheFlowCloses)
+{
+    struct Case {
+        const char* name;
+        QByteArray body; // empty: the connection is refused
+        QString message;
+        bool closes;
+    };
+    const QList<Case> cases{
+        {"accepted without a status", R"({"code":200})", "上传成功，正在审核中。。。", true},
+        {"refused", R"({"code":300})", "上传失败", false},
+        {"no network", "", "上传失败", false},
+    };
+    launch(loggedIn("13800000001"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTAttestationNextViewController* form = openForm();
+        ASSERT_NE(form, nullptr);
+        form->nameTextField()->setText("李四");
+        form->idTextField()->setText("11010190030712x");
+        pickPhoto(form);
+        if (c.body.isEmpty())
+            standin_.api().refuseConnections();
+        else
+            standin_.api().script(standin::MenuApi::kAttestationPath,
+                                  standin::ScriptedReply::raw(200, "application/json", c.body));
+        kit::Touch::tap(form->submitButton());
+        ASSERT_TRUE(waitUntil([&] { return hudTexts().contains(c.message); }, 10));
+        kit::Clock::advance(0.4); // the waiting message fades out
+        EXPECT_FALSE(hudTexts().contains("正在上传。。。"));
+        kit::Clock::advance(0.5);
+        EXPECT_EQ(slider_->presentedViewController() == nullptr, c.closes);
+        if (!c.closes) {
+            EXPECT_EQ(form->idTextField()->text(), "11010190030712x");
+        }
+        standin_.api().acceptConnections();
+        kit::Clock::advance(1.0);
+        if (slider_->presentedViewController())
+            slider_->dismissViewController(false);
+        kit::Clock::advance(1.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "account/KTInfoController.h"
+#include "account/KTShezhiTableViewCell.h"
+#include "common/XHNavigationController.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
+#include "standin/MenuApi.h"
+#include "tests/app/MenuFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class ProfileTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        // The machine's camera, if it has one, is not the one to test with.
+        qputenv("VELTORA_CAMERA_TEST_PATTERN", "1");
+        kit::ImagePickerController::setCameraAvailable(true);
+    }
+    void TearDown() override
+    {
+        kit::ImagePickerController::setFileChooser({});
+        kit::ImagePickerController::setCameraAvailable(true);
+        qunsetenv("VELTORA_CAMERA_TEST_PATTERN");
+        MenuFixture::TearDown();
+    }
+    KTInfoController* openEditor()
+    {
+        openMenu();
+        kit::Touch::tap(header()->editingInfo());
+        kit::Clock::advance(0.5);
+        auto* nav = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
+        EXPECT_NE(nav, nullptr);
+        return nav ? qobject_cast<KTInfoController*>(nav->viewControllers().value(0)) : nullptr;
+    }
+    KTShezhiTableViewCell* row(KTInfoController* info, int i)
+    {
+        return qobject_cast<KTShezhiTableViewCell*>(info->tableView()->cellForRow(kit::IndexPath::forRow(i, 0)));
+    }
+    kit::AlertController* tapRow(KTInfoController* info, int i)
+    {
+        kit::Touch::tap(row(info, i));
+        kit::Clock::advance(0.5);
+        return kit::AlertController::visibleAlert();
+    }
+    // Chooses an action of the alert on screen and lets it go.
+    void choose(const QString& action, double wait = 1.5)
+    {
+        kit::AlertController* alert = kit::AlertController::visibleAlert();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(alert->tapAction(action));
+        kit::Clock::advance(wait);
+    }
+    // Waits for the n-th profile update and answers its parameters.
+    QMap<QString, QString> update(int n)
+    {
+        const QString path = standin::MenuApi::kUpdateUserInfoPath;
+        EXPECT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) >= n; }, 10));
+        const auto requests = standin_.api().requests(path);
+        return requests.size() >= n ? requests[n - 1].query : QMap<QString, QString>();
+    }
+    QByteArray fetch(const QString& url)
+    {
+        QNetworkAccessManager net;
+        QNetworkReply* reply = net.get(QNetworkRequest(QUrl(url)));
+        waitUntil([&] { return reply->isFinished(); }, 10);
+        QByteArray out = reply->readAll();
+        delete reply;
+        return out;
+    }
+};
+
+TEST_F(ProfileTest, EachChangeReachesTheServerAndTheRecordKeepsItsTokenAndExpiry)
+{
+    launch(loggedIn("13800000001"));
+    const KTAccount before = *KTAccountTool::account();
+    KTInfoController* info = openEditor();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->title(), "编辑个人资料");
+    EXPECT_EQ(row(info, 1)->nickNameLabel()->text(), "财经小白");
+    EXPECT_EQ(row(info, 2)->sizeLabel()->text(), "男");
+    EXPECT_TRUE(row(info, 2)->moreImageView()->isViewHidden());
+    EXPECT_EQ(row(info, 3)->nickNameLabel()->text(), "暂无公工作"); // a JSON null
+    EXPECT_EQ(row(info, 4)->nickNameLabel()->text(), "每天学一点");
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/profile.png", "PNG"));
+
+    // Nickname: an empty one is refused on the device.
+    kit::AlertController* alert = tapRow(info, 1);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "修改昵称");
+    ASSERT_EQ(alert->textFields().size(), 1);
+    EXPECT_EQ(alert->textFields()[0]->placeholder(), "请输入昵称");
+    choose("确定", 0.5);
+    EXPECT_EQ(hudTexts(), QStringList{"昵称不能为空"});
+    EXPECT_EQ(standin_.api().requestCount(standin::MenuApi::kUpdateUserInfoPath), 0);
+
+    struct Step {
+        int row;
+        QString typed;  // into the alert's field; empty for the gender sheet
+        QString action;
+        QString field, value;
+    };
+    const QList<Step> steps{
+        {1, "金融新手小王", "确定", "nickname", "金融新手小王"},
+        {2, "", "女", "gender", "2"},
+        {2, "", "男", "gender", "1"},
+        {3, "分析师", "确定", "job", "分析师"},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.field.toStdString() + " " + step.value.toStdString());
+        kit::Clock::advance(1.0);
+        const KTAccount stored = *KTAccountTool::account();
+        alert = tapRow(info, step.row);
+        ASSERT_NE(alert, nullptr);
+        if (!step.typed.isEmpty())
+            alert->textFields()[0]->setText(step.typed);
+        choose(step.action);
+        const auto params = update(++n);
+        // All five fields every time: the changed one and the stored others.
+        EXPECT_EQ(params.value("accesstoken"), before.token);
+        const QJsonObject storedJson = kit::Mapper::toJson(stored);
+        for (const QString key : {"nickname", "gender", "job", "signature"}) {
+            // A field the account holds no value for is left out.
+            EXPECT_EQ(params.contains(key), key == step.field || storedJson.contains(key)) << key.toStdString();
+            if (key != step.field) {
+                EXPECT_EQ(params.value(key), kit::Json::text(kit::Mapper::toJson(stored).value(key)))
+                    << key.toStdString();
+            }
+        }
+        EXPECT_EQ(params.value(step.field), step.value);
+        ASSERT_TRUE(waitUntil([&] { return kit::Json::text(kit::Mapper::toJson(*KTAccountTool::account()).value(step.field)) == step.value; }, 10));
+        const KTAccount now = *KTAccountTool::account();
+        EXPECT_EQ(now.token, before.token);
+        EXPECT_EQ(now.expires_time, before.expires_time);
+        EXPECT_EQ(now.emcid, before.emcid);
+    }
+    EXPECT_EQ(row(info, 1)->nickNameLabel()->text(), "金融新手小王");
+    EXPECT_EQ(row(info, 3)->nickNameLabel()->text(), "分析师");
+
+    // A refused update changes nothing and says so.
+    standin_.api().script(standin::MenuApi::kUpdateUserInfoPath,
+                          standin::ScriptedReply::raw(200, "application/json", R"({"code":300})"));
+    tapRow(info, 2);
+    choose("女");
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("修改失败"); }, 10));
+    EXPECT_EQ(KTAccountTool::account()->gender, "1");
+
+    // The side menu shows the new nickname.
+    info->back();
+    kit::Clock::advance(1.0);
+    if (slider_->isLeftOpen())
+        kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
+    kit::Clock::advance(1.0);
+    openMenu();
+    EXPECT_EQ(header()->nickLabel()->text(), "金融新手小王");
+}
+
+TEST_F(ProfileTest, NicknameCapLeavesAnOpenChineseCompositionAlone)
+{
+    struct Case {
+        QString text;
+        bool composing;
+        QString language;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"一二三四五六七八九", false, "zh-Hans", "一二三四五六七八"},
+        {"一二三四五六七八九", true, "zh-Hans", "一二三四五六七八九"},
+        {"abcdefghijkl", true, "en-US", "abcdefgh"},
+        {"abcdefgh", false, "en-US", "abcdefgh"},
+        {"abc", false, "en-US", "abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KTInfoController::cappedNickName(c.text, c.composing, c.language), c.expected) << c.text.toStdString();
+}
+
+TEST_F(ProfileTest, AvatarsFromTheCameraAndFromAFileAreUploadedAndServedBack)
+{
+    launch(loggedIn("13800000001"));
+    const QString path = standin::MenuApi::kAvatarPath;
+    QTemporaryDir dir;
+    QImage file(120, 80, QImage::Format_RGB32);
+    file.fill(QColor(200, 40, 40));
+    const QString filePath = dir.filePath("photo.jpg");
+    ASSERT_TRUE(file.save(filePath, "JPEG"));
+    kit::ImagePickerController::setFileChooser([filePath](QWidget*) { return filePath; });
+
+    KTInfoController* info = openEditor();
+    ASSERT_NE(info, nullptr);
+    struct Source {
+        QString action;
+        QSize cropped; // the square the crop step hands back
+    };
+    const QList<Source> sources{{"相机", QSize(480, 480)}, {"从相册中选择", QSize(80, 80)}};
+    int n = 0;
+    QString previous;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.action.toStdString());
+        kit::Clock::advance(1.0);
+        ASSERT_NE(tapRow(info, 0), nullptr);
+        choose(source.action);
+        kit::ImagePickerController* picker = info->picker();
+        ASSERT_EQ(info->presentedViewController(), picker);
+        if (source.action == "相机") {
+            // The test pattern delivers frames on real time.
+            ASSERT_TRUE(waitUntil([&] { return !picker->currentFrame().isNull(); }, 10));
+            kit::Touch::tap(picker->takeButton());
+        }
+        ASSERT_TRUE(waitUntil([&] { return picker->isCropping(); }, 10));
+        EXPECT_EQ(picker->cropRect().size(), source.cropped);
+        kit::Touch::tap(picker->useButton());
+        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) == n + 1; }, 10));
+        ++n;
+        const auto request = standin_.api().requests(path).last();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.form.keys(), QStringList({"accesstoken", "image"}));
+        EXPECT_EQ(request.form.value("accesstoken"), KTAccountTool::account()->token);
+        // The picture's bytes as "<hex hex ...>": a PNG of the cropped square.
+        const QString text = request.form.value("image");
+        ASSERT_TRUE(text.startsWith("<89504e47 0d0a1a0a ")) << text.left(40).toStdString();
+        const QByteArray png = QByteArray::fromHex(text.mid(1, text.size() - 2).remove(' ').toLatin1());
+        EXPECT_EQ(QImage::fromData(png, "PNG").size(), source.cropped);
+        ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->headimage.contains("/uploads/") && KTAccountTool::account()->headimage != previous; }, 10));
+        const QString url = KTAccountTool::account()->headimage;
+        previous = url;
+        EXPECT_EQ(fetch(url), png);
+        EXPECT_TRUE(hudTexts().contains("修改头像成功"));
+        kit::Clock::advance(1.0);
+        EXPECT_EQ(info->presentedViewController(), nullptr);
+        EXPECT_EQ(row(info, 0)->iconUrl(), url);
+    }
+
+    // A refused upload keeps the old avatar.
+    const QString old = KTAccountTool::account()->headimage;
+    standin_.api().script(path, standin::ScriptedReply::raw(200, "application/json", R"({"code":300})"));
+    ASSERT_NE(tapRow(info, 0), nullptr);
+    choose("从相册中选择");
+    ASSERT_TRUE(waitUntil([&] { return info->picker()->isCropping(); }, 10));
+    kit::Touch::tap(info->picker()->useButton());
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("修改头像失败"); }, 10));
+    EXPECT_EQ(KTAccountTool::account()->headimage, old);
+}
+
+TEST_F(ProfileTest, AvatarReplyKeepsChangesSavedMeanwhileAndNoCameraIsSaid)
+{
+    launch(loggedIn("13800000001"));
+    QTemporaryDir dir;
+    QImage file(60, 60, QImage::Format_RGB32);
+    file.fill(Qt::blue);
+    const QString filePath = dir.filePath("photo.png");
+    ASSERT_TRUE(file.save(filePath, "PNG"));
+    kit::ImagePickerController::setFileChooser([filePath](QWidget*) { return filePath; });
+    KTInfoController* info = openEditor();
+    ASSERT_NE(info, nullptr);
+
+    // The avatar's answer comes late; a nickname is saved before it.
+    standin_.api().script(standin::MenuApi::kAvatarPath, standin::ScriptedReply::delayed(1.5));
+    ASSERT_NE(tapRow(info, 0), nullptr);
+    choose("从相册中选择");
+    ASSERT_TRUE(waitUntil([&] { return info->picker()->isCropping(); }, 10));
+    kit::Touch::tap(info->picker()->useButton());
+    kit::Clock::advance(1.0);
+    kit::AlertController* alert = tapRow(info, 1);
+    ASSERT_NE(alert, nullptr);
+    alert->textFields()[0]->setText("新昵称");
+    choose("确定");
+    ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->nickname == "新昵称"; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->headimage.contains("/uploads/"); }, 10));
+    EXPECT_EQ(KTAccountTool::account()->nickname, "新昵称");
+
+    // Without a camera "相机" says so.
+    kit::ImagePickerController::setCameraAvailable(false);
+    kit::Clock::advance(1.0);
+    ASSERT_NE(tapRow(info, 0), nullptr);
+    choose("相机");
+    alert = kit::AlertController::visibleAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "对不起");
+    EXPECT_EQ(alert->message(), "手机暂不支持");
+}
+
+} // namespace

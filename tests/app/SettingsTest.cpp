@@ -1,0 +1,286 @@
+#include "account/KTAboutTableViewController.h"
+#include "account/KTHelpTableViewController.h"
+#include "account/KTShezhiTableViewCell.h"
+#include "account/KTShezhiViewController.h"
+#include "common/XHNavigationController.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Touch.h"
+#include "standin/MenuApi.h"
+#include "tests/app/MenuFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class SettingsTest : public MenuFixture {
+protected:
+    void TearDown() override
+    {
+        KTShezhiViewController::setScreenMaker(KTShezhiViewController::Screen::AccountSecurity, {});
+        KTHelpTableViewController::setServiceMaker({});
+        KTAboutTableViewController::setWebPageMaker({});
+        MenuFixture::TearDown();
+    }
+    KTShezhiViewController* openSettings()
+    {
+        openMenu();
+        kit::Touch::tap(menu_->settingButton());
+        kit::Clock::advance(0.5);
+        auto* nav = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
+        EXPECT_NE(nav, nullptr);
+        nav_ = nav;
+        return nav ? qobject_cast<KTShezhiViewController*>(nav->viewControllers().value(0)) : nullptr;
+    }
+    KTShezhiTableViewCell* cell(KTShezhiViewController* s, int section, int row)
+    {
+        return qobject_cast<KTShezhiTableViewCell*>(s->tableView()->cellForRow(kit::IndexPath::forRow(row, section)));
+    }
+    void tapRow(KTShezhiViewController* s, int section, int row)
+    {
+        kit::Touch::tap(cell(s, section, row));
+        kit::Clock::advance(0.1);
+    }
+    // Fills the image cache's folder with files of the given sizes (bytes).
+    void fillCache(const QList<qint64>& sizes)
+    {
+        const QString folder = kit::ImageCache::shared()->diskFolder();
+        QDir().mkpath(folder + "/sub");
+        int n = 0;
+        for (qint64 size : sizes) {
+            QFile f(QString("%1/%2file%3").arg(folder, n % 2 ? "sub/" : "").arg(n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(size, 'x'));
+            ++n;
+        }
+    }
+    QPointer<XHNavigationController> nav_;
+};
+
+TEST_F(SettingsTest, RowsAndTheAccountGate)
+{
+    launch(std::nullopt);
+    KTAccountTool::saveAccount(ofType("1"));
+    KTShezhiViewController::setScreenMaker(KTShezhiViewController::Screen::AccountSecurity, [] {
+        auto* vc = new kit::ViewController;
+        vc->setObjectName("anquan");
+        return vc;
+    });
+    KTShezhiViewController* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->title(), "设置");
+    const QList<QStringList> rows{{"账号与安全"}, {"清除缓存"}, {"帮助与反馈", "关于我们"}, {"退出登录"}};
+    for (int section = 0; section < 4; ++section) {
+        for (int row = 0; row < rows[section].size(); ++row) {
+            KTShezhiTableViewCell* c = cell(s, section, row);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->titleLabel()->text(), rows[section][row]);
+            EXPECT_EQ(c->moreImageView()->isViewHidden(), section == 1 || section == 3);
+            EXPECT_EQ(c->titleLabel()->textAlignment() & Qt::AlignHCenter, section == 3 ? Qt::AlignHCenter : 0);
+        }
+    }
+    EXPECT_EQ(s->tableView()->rectForHeader(1).height(), 20);
+
+    // A guest may not open account and security; a type-3 account may.
+    tapRow(s, 0, 0);
+    EXPECT_EQ(hudTexts(), QStringList{"请先登录"});
+    EXPECT_EQ(nav_->viewControllers().size(), 1);
+    kit::Clock::advance(1.0);
+    KTAccountTool::saveAccount(ofType("3"));
+    tapRow(s, 0, 0);
+    ASSERT_EQ(nav_->viewControllers().size(), 2);
+    EXPECT_EQ(nav_->viewControllers()[1]->objectName(), "anquan");
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    nav_->popViewController(false);
+    kit::Clock::advance(0.5);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/settings.png", "PNG"));
+
+    // The back button closes the whole stack without animation.
+    s->back();
+    EXPECT_FALSE(slider_->isTransitioning());
+    kit::Clock::advance(0.1);
+    EXPECT_EQ(slider_->presentedViewController(), nullptr);
+}
+
+TEST_F(SettingsTest, CacheSizeBeforeAndAfterClearingAFilledCache)
+{
+    launch(loggedIn("13800000001"));
+    kit::ImageCache::shared()->clearDisk();
+    // 1.5 MB + 0.75 MB + 0.25 MB, one of them in a sub-folder.
+    fillCache({1536 * 1024, 768 * 1024, 256 * 1024});
+    EXPECT_FLOAT_EQ(KTShezhiViewController::checkTmpSize(), 2.5f);
+    KTShezhiViewController* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(cell(s, 1, 0)->sizeLabel()->text(), "2.50M");
+    EXPECT_FALSE(cell(s, 1, 0)->sizeLabel()->isViewHidden());
+
+    tapRow(s, 1, 0);
+    // The HUD shows the size from before the clearing, on the screen's view.
+    auto* hud = kit::ProgressHUD::HUDForView(s->view());
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->labelText(), "清理内存2.50M");
+    EXPECT_EQ(hud->mode(), kit::ProgressHUD::Mode::Text);
+    EXPECT_EQ(hud->color(), QColor(85, 85, 85, 204));
+    // Once the clearing has ended the row shows what is left (the home tab
+    // may have stored a few pictures since: a few kilobytes at most).
+    ASSERT_TRUE(waitUntil([&] { return cell(s, 1, 0) && cell(s, 1, 0)->sizeLabel()->text().startsWith("0.0"); }, 10));
+    kit::Clock::advance(1.5);
+    EXPECT_EQ(kit::ProgressHUD::HUDForView(s->view()), nullptr);
+
+    // Cleared again: the HUD shows what was there just before.
+    const QString before = QString::asprintf("清理内存%.2fM", double(KTShezhiViewController::checkTmpSize()));
+    tapRow(s, 1, 0);
+    hud = kit::ProgressHUD::HUDForView(s->view());
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->labelText(), before);
+}
+
+TEST_F(SettingsTest, LogOutStoresANewGuestAccountAndTheMenuShowsIt)
+{
+    launch(loggedIn("13800000001"));
+    const QString oldToken = KTAccountTool::account()->token;
+    const QString guestPath = "Api/User/accesstoken/username/userpwd";
+    const int before = standin_.api().requestCount(guestPath);
+    KTShezhiViewController* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    standin_.api().script(guestPath, standin::ScriptedReply::delayed(1.0));
+    tapRow(s, 3, 0);
+    // The screen closes at once, with an animation; success waits for the guest account.
+    EXPECT_TRUE(slider_->isTransitioning());
+    EXPECT_FALSE(KTAccountTool::account().has_value());
+    EXPECT_FALSE(hudTexts().contains("退出成功"));
+    ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account().has_value(); }, 10));
+    EXPECT_EQ(standin_.api().requestCount(guestPath), before + 1);
+    const auto guest = KTAccountTool::account();
+    EXPECT_EQ(guest->type, "1");
+    EXPECT_NE(guest->token, oldToken);
+    EXPECT_TRUE(standin_.data().accountForToken(guest->token).has_value());
+    EXPECT_TRUE(hudTexts().contains("退出成功"));
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(slider_->presentedViewController(), nullptr);
+    openMenu();
+    EXPECT_FALSE(header()->loginButton()->isViewHidden());
+    EXPECT_TRUE(header()->editingInfo()->isViewHidden());
+
+    // A guest is told so, and nothing changes.
+    kit::Clock::advance(1.0);
+    s = openSettings();
+    tapRow(s, 3, 0);
+    EXPECT_EQ(hudTexts(), QStringList{"未登录"});
+    EXPECT_EQ(KTAccountTool::account()->token, guest->token);
+    EXPECT_NE(slider_->presentedViewController(), nullptr);
+}
+
+TEST_F(SettingsTest, LogOutWithoutNetworkTriesAgainUntilAGuestAccountIsStored)
+{
+    launch(loggedIn("13800000001"));
+    const QString guestPath = "Api/User/accesstoken/username/userpwd";
+    KTShezhiViewController* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    standin_.api().refuseConnections();
+    tapRow(s, 3, 0);
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("请求数据失败"); }, 10));
+    EXPECT_FALSE(KTAccountTool::account().has_value());
+    EXPECT_FALSE(hudTexts().contains("退出成功"));
+    // The next tries come 2 s, then 4 s later (kit clock), as at start-up.
+    kit::Clock::advance(2.1);
+    kit::Clock::advance(4.1);
+    EXPECT_FALSE(KTAccountTool::account().has_value());
+    ASSERT_TRUE(standin_.api().acceptConnections());
+    const int before = standin_.api().requestCount(guestPath);
+    for (int i = 0; i < 10 && !KTAccountTool::account(); ++i) {
+        kit::Clock::advance(8.1);
+        waitUntil([] { return KTAccountTool::account().has_value(); }, 2);
+    }
+    ASSERT_TRUE(KTAccountTool::account().has_value());
+    EXPECT_EQ(KTAccountTool::account()->type, "1");
+    EXPECT_GT(standin_.api().requestCount(guestPath), before);
+}
+
+TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
+{
+    launch(loggedIn("13800000001"));
+    QStringList services;
+    KTHelpTableViewController::setServiceMaker([&services] {
+        services << "service";
+        auto* vc = new kit::ViewController;
+        vc->setObjectName("service");
+        return vc;
+    });
+    QStringList pages;
+    KTAboutTableViewController::setWebPageMaker([&pages](const QString& url) {
+        pages << url;
+        return new kit::ViewController;
+    });
+    standin_.api().script(standin::MenuApi::kHelpListPath, standin::ScriptedReply::delayed(1.0));
+    KTShezhiViewController* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    tapRow(s, 2, 0);
+    kit::Clock::advance(0.5);
+    auto* help = qobject_cast<KTHelpTableViewController*>(nav_->topViewController());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->title(), "帮助与反馈");
+    // Before the reply: the heading row only, without an arrow; a tap does nothing.
+    ASSERT_EQ(help->tableView()->numberOfRows(0), 1);
+    kit::TableViewCell* heading = help->tableView()->cellForRow(kit::IndexPath::forRow(0, 0));
+    EXPECT_EQ(heading->textLabel()->text(), "热门问题");
+    EXPECT_TRUE(heading->contentView()->findChild<kit::ImageView*>("disclosure")->isViewHidden());
+    kit::Touch::tap(heading);
+    kit::Clock::advance(0.5);
+    EXPECT_EQ(nav_->topViewController(), help);
+    ASSERT_TRUE(waitUntil([&] { return help->tableView()->numberOfRows(0) == 5; }, 10));
+    kit::TableViewCell* first = help->tableView()->cellForRow(kit::IndexPath::forRow(1, 0));
+    EXPECT_EQ(first->textLabel()->text(), "如何注册和登录账号？");
+    EXPECT_FALSE(first->contentView()->findChild<kit::ImageView*>("disclosure")->isViewHidden());
+    EXPECT_EQ(standin_.api().requests(standin::MenuApi::kHelpListPath).last().param("accesstoken"),
+              KTAccountTool::account()->token);
+
+    // "在线客服" opens the customer service even for a guest.
+    KTAccountTool::saveAccount(ofType("1"));
+    kit::Touch::tap(help->keFuButton());
+    kit::Clock::advance(0.5);
+    EXPECT_EQ(services, QStringList{"service"});
+    auto* serviceNav = qobject_cast<XHNavigationController*>(help->presentedViewController());
+    ASSERT_NE(serviceNav, nullptr);
+    EXPECT_EQ(serviceNav->viewControllers().value(0)->objectName(), "service");
+    help->dismissViewController(false);
+    kit::Clock::advance(0.5);
+
+    // About: fixed texts, the about request with the token in its path, and the two pages.
+    nav_->popViewController(false);
+    kit::Clock::advance(0.5);
+    KTAccountTool::saveAccount(loggedIn("13800000001"));
+    tapRow(s, 2, 1);
+    kit::Clock::advance(0.5);
+    auto* about = qobject_cast<KTAboutTableViewController*>(nav_->topViewController());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->title(), "关于我们");
+    EXPECT_EQ(about->label2()->text(), "当前版本：V 1.0.0");
+    EXPECT_EQ(about->nameLabel()->text(), "Veltora");
+    const QString token = KTAccountTool::account()->token;
+    const QString aboutPath = "Api/Setup/aboutus/accesstoken/" + token + "/versiontype/2";
+    ASSERT_TRUE(waitUntil([&] { return about->reply().isObject(); }, 10));
+    EXPECT_EQ(standin_.api().requestCount(aboutPath), 1);
+    EXPECT_EQ(about->label2()->text(), "当前版本：V 1.0.0");
+    const double h = kit::Screen::mainSize().height();
+    EXPECT_EQ(about->termsButton()->frame().y(), h - 190);
+    EXPECT_EQ(about->disclaimerButton()->frame().y(), h - 120);
+    kit::Touch::tap(about->termsButton());
+    kit::Clock::advance(0.1);
+    EXPECT_FALSE(about->isTransitioning());
+    about->dismissViewController(false);
+    kit::Clock::advance(0.5);
+    kit::Touch::tap(about->disclaimerButton());
+    kit::Clock::advance(0.5);
+    EXPECT_EQ(pages, QStringList({standin_.apiBaseUrl() + "index.php/Home/Index/useragreement",
+                                  standin_.apiBaseUrl() + "index.php/Home/Index/disclaimer"}));
+}
+
+} // namespace
