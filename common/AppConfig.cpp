@@ -24,10 +24,11 @@ const QHash<QString, QString>& defaults()
         {"wechat/appId", "wx7a8c3d2f1b9e4c60"},
         {"qq/appId", "1105538127"},
         {"weibo/appKey", "3921700954"},
-        {"sms/url", "http://sms.veltora.tv/sms.aspx"},
+        {"sms/url", "http://sms.veltora.tv/sms/"},
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
+        {"sms/contactPhone", "400-000-0000"},
     };
     return d;
 }
@@ -92,5 +93,7 @@ QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
 QString AppConfig::smsGatewayPassword() { return value("sms/password"); }
 QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
 QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
+
+QString AppConfig::smsContactPhone() { return value("sms/contactPhone"); }
 
 void AppConfig::reload() { settings().reset(); }

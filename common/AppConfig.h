@@ -42,6 +42,8 @@ public:
     static QString smsGatewayPassword(); // secret
     static QString receiptCheckUrl();
     static QStringList productIds();
+    // The telephone number the SMS code's message names for questions.
+    static QString smsContactPhone();
 
     // Drops cached settings (tests change the environment between cases).
     static void reload();
