@@ -1,6 +1,8 @@
 #include "app/AppScreens.h"
 
+#include "account/KTForgotController.h"
 #include "account/KTLoginController.h"
+#include "account/KTRegisterController.h"
 #include "account/KTSliderListController.h"
 #include "live/KTWelcomeLiveController.h"
 
@@ -12,6 +14,9 @@ void registerAll()
     KTSliderListController::setScreenMaker(Menu::Login, [] { return new KTLoginController; });
     KTSliderListController::setScreenMaker(Menu::WelcomeLive,
                                            [] { return new KTWelcomeLiveController; });
+    using Login = KTLoginController::Screen;
+    KTLoginController::setScreenMaker(Login::Register, [] { return new KTRegisterController; });
+    KTLoginController::setScreenMaker(Login::Forgot, [] { return new KTForgotController; });
 }
 
 } // namespace AppScreens

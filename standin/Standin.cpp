@@ -5,6 +5,7 @@
 #include "standin/GoLiveApi.h"
 #include "standin/GiftApi.h"
 #include "standin/UserApi.h"
+#include "standin/RegisterApi.h"
 
 #include "platform/core/Json.h"
 
@@ -20,6 +21,8 @@ Standin::Standin(QObject* parent)
     GoLiveApi::install(*api_, data_);
     AccountApi::install(*api_, data_);
     GiftApi::install(*api_, data_);
+    RegisterApi::install(*api_, data_);
+    sms_.install(*api_);
     connectRoomServer();
 }
 

@@ -4,6 +4,7 @@
 #include "standin/RoomServer.h"
 #include "standin/SampleData.h"
 #include "standin/SamplePictures.h"
+#include "standin/SmsGateway.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -36,12 +37,16 @@ public:
     quint16 roomPort() const { return room_->port(); }
     // "http://127.0.0.1:PORT/": the application's API base URL.
     QString apiBaseUrl() const { return api_->baseUrl(); }
+    // The SMS gateway, on the API server's port under "sms/".
+    SmsGateway& sms() { return sms_; }
+    QString smsGatewayUrl() const { return api_->url(QLatin1String(SmsGateway::kPath)); }
 
 private:
     void connectRoomServer();
 
     SampleData data_;
     SamplePictures pictures_;
+    SmsGateway sms_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
 };

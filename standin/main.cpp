@@ -83,6 +83,10 @@ int main(int argc, char** argv)
     std::printf("VELTORA_ROOM_HOST=%s\n", qPrintable(host.toString()));
     std::printf("VELTORA_ROOM_PORT=%u\n", unsigned(standin.roomPort()));
     std::printf("VELTORA_TEST_RTMP_HOST=%s\n", qPrintable(standin.rtmpHost()));
+    // The stand-in's own SMS gateway account (messages are printed to stderr).
+    std::printf("VELTORA_SMS_URL=%s\n", qPrintable(standin.smsGatewayUrl()));
+    std::printf("VELTORA_SMS_UID=%s\n", qPrintable(standin.sms().uid()));
+    std::printf("VELTORA_SMS_PASSWORD=%s\n", qPrintable(standin.sms().password()));
     std::fflush(stdout);
     return app.exec();
 }
