@@ -20,7 +20,9 @@ void JXTimerButton::openCountdown()
     if (timer_)
         timer_->invalidate();
     remaining_ = kCountdownSeconds;
-    timer_ = kit::Timer::repeating(1.0, this, [this] { tick(); }, kit::RunLoopMode::Common, true);
+    // The first tick comes at once, then one a second.
+    timer_ = kit::Timer::repeating(1.0, this, [this] { tick(); }, kit::RunLoopMode::Common);
+    tick();
 }
 
 void JXTimerButton::tick()
