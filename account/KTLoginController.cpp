@@ -320,7 +320,12 @@ void KTLoginController::loginAccount()
             }
             if (code != 200)
                 return;
-            KTAccountTool::saveAccount(KTAccount::accountWithDict(reply.toObject().value("result").toObject()));
+            const auto account = KTAccount::accountFromResult(reply.toObject().value("result"));
+            if (!account) {
+                HUDHelper::showError(QStringLiteral("登录失败"));
+                return;
+            }
+            KTAccountTool::saveAccount(*account);
             if (screen)
                 screen->dismissViewController(true);
             kit::NotificationCenter::defaultCenter().post(QStringLiteral("LOGINSUCCESS"));

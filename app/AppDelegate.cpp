@@ -65,13 +65,16 @@ void AppDelegate::requestGuestAccount()
         url, {}, nullptr,
         [this](const QJsonValue& json) {
             const QJsonObject reply = json.toObject();
-            if (kit::Json::intValue(reply.value("code")) != 200) {
+            const auto guest = kit::Json::intValue(reply.value("code")) == 200
+                                   ? KTAccount::accountFromResult(reply.value("result"))
+                                   : std::nullopt;
+            if (!guest) {
                 guestAccountFailed();
                 return;
             }
             // A retry never replaces an account that a login stored meanwhile.
             if (failures_ == 0 || !KTAccountTool::account())
-                KTAccountTool::saveAccount(KTAccount::accountWithDict(reply.value("result").toObject()));
+                KTAccountTool::saveAccount(*guest);
             failures_ = 0;
             retrying_ = false;
             if (!window_)
@@ -157,7 +160,10 @@ void AppDelegate::applicationWillEnterForeground()
 bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(const QUrl& url, const QString&, const QVariant&)
 {
     const bool taken = kit::ShareClient::handleOpenUrl(url);
-    if (!taken && url.host() == "safepay")
+    // Payment results come back only on the application's own scheme: another
+    // application could otherwise hand in a made-up result.
+    if (!taken && url.host() == "safepay"
+        && url.scheme().compare(AppConfig::paymentReturnScheme(), Qt::CaseInsensitive) == 0)
         kit::PaymentClient::processPaymentResult(url, [](const QVariantMap&) {});
     return taken;
 }

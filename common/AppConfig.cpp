@@ -28,6 +28,7 @@ const QHash<QString, QString>& defaults()
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
+        {"payment/returnScheme", "veltorapayreturn"},
         {"sms/contactPhone", "400-000-0000"},
     };
     return d;
@@ -93,6 +94,7 @@ QString AppConfig::smsGatewayUid() { return value("sms/uid"); }
 QString AppConfig::smsGatewayPassword() { return value("sms/password"); }
 QString AppConfig::receiptCheckUrl() { return value("store/receiptUrl"); }
 QStringList AppConfig::productIds() { return value("store/productIds").split(',', Qt::SkipEmptyParts); }
+QString AppConfig::paymentReturnScheme() { return value("payment/returnScheme"); }
 
 QString AppConfig::smsContactPhone() { return value("sms/contactPhone"); }
 

@@ -42,6 +42,8 @@ public:
     static QString smsGatewayPassword(); // secret
     static QString receiptCheckUrl();
     static QStringList productIds();
+    // The application's own URL scheme, on which the payment client returns.
+    static QString paymentReturnScheme();
     // The telephone number the SMS code's message names for questions.
     static QString smsContactPhone();
 

@@ -9,6 +9,9 @@ namespace {
 
 kit::View* targetOr(kit::View* view, kit::View* fallback) { return view ? view : fallback; }
 
+// The icon a message HUD was shown with, to tell identical messages apart.
+const char* const kIconProperty = "hudHelperIcon";
+
 } // namespace
 
 void HUDHelper::show(const QString& text, const QString& icon, kit::View* view)
@@ -16,8 +19,21 @@ void HUDHelper::show(const QString& text, const QString& icon, kit::View* view)
     kit::View* target = targetOr(view, kit::Window::lastWindow());
     if (!target)
         return;
+    // The same message while it is still up is not stacked again: a burst of
+    // identical refusals shows one message, not a queue of thousands.
+    const QList<kit::View*> subviews = target->subviews();
+    for (auto it = subviews.crbegin(); it != subviews.crend(); ++it) {
+        auto* shown = qobject_cast<kit::ProgressHUD*>(*it);
+        if (!shown)
+            continue;
+        if (shown->isShowing() && shown->labelText() == text
+            && shown->property(kIconProperty).toString() == icon)
+            return;
+        break;
+    }
     kit::ProgressHUD* hud = kit::ProgressHUD::showHUDAddedTo(target, true);
     hud->setLabelText(text);
+    hud->setProperty(kIconProperty, icon);
     hud->setCustomView(new kit::ImageView(kit::Image::named(icon)));
     hud->setMode(kit::ProgressHUD::Mode::CustomView);
     hud->setRemoveFromSuperViewOnHide(true);

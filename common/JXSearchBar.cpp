@@ -12,6 +12,8 @@ JXSearchBar::JXSearchBar(QWidget* parent) : kit::TextField(parent)
     addSubview(icon);
     icon_ = icon;
     setIconName(QStringLiteral("personal_pwd"));
+    // The box is sized once, from the first picture.
+    iconSize_ = icon_->image().isNull() ? QSizeF() : icon_->image().size();
     setClearButtonMode(ClearButtonMode::WhileEditing);
 }
 
@@ -24,7 +26,7 @@ void JXSearchBar::setIconName(const QString& name)
 void JXSearchBar::layoutSubviews()
 {
     kit::TextField::layoutSubviews();
-    const QSizeF image = icon_->image().isNull() ? QSizeF() : icon_->image().size();
+    const QSizeF image = iconSize_;
     const double boxWidth = image.width() + 10;
     icon_->setFrame(QRectF(0, (bounds().height() - image.height()) / 2, boxWidth, image.height()));
     editor()->setGeometry(QRectF(boxWidth, 0, qMax(0.0, bounds().width() - boxWidth), bounds().height()).toRect());

@@ -15,7 +15,8 @@ class JXSearchBar : public kit::TextField {
 public:
     explicit JXSearchBar(QWidget* parent = nullptr);
 
-    // Replaces the icon with the named image, stretched the same way.
+    // Replaces the icon with the named image, stretched the same way; the
+    // icon's box keeps the size it was given at construction.
     void setIconName(const QString& name);
     kit::ImageView* iconView() const { return icon_; }
 
@@ -24,4 +25,5 @@ protected:
 
 private:
     QPointer<kit::ImageView> icon_;
+    QSizeF iconSize_;
 };

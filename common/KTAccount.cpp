@@ -85,6 +85,16 @@ KTAccount KTAccount::accountWithDict(const QJsonObject& dict)
     return account;
 }
 
+std::optional<KTAccount> KTAccount::accountFromResult(const QJsonValue& result)
+{
+    if (!result.isObject())
+        return std::nullopt;
+    KTAccount account = accountWithDict(result.toObject());
+    if (account.token.trimmed().isEmpty())
+        return std::nullopt;
+    return account;
+}
+
 const kit::ModelSchema<KTAccount>& KTAccount::schema()
 {
     static const kit::ModelSchema<KTAccount> s = [] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/ModelMapper.h"
 
@@ -42,6 +44,10 @@ public:
     // A new record from a reply's "result": the text fields from their keys,
     // then expires_time = now + expires seconds (empty or missing counts 0).
     static KTAccount accountWithDict(const QJsonObject& dict);
+    // The account a login or guest reply carries in its "result": nothing when
+    // the result is not an object or has no token, since such a record could
+    // never make a request and must not replace the stored one.
+    static std::optional<KTAccount> accountFromResult(const QJsonValue& result);
 
     // The mapper's view of the record: every field under its own name as key
     // ("expires_time" as seconds since the epoch). Filling from a dictionary

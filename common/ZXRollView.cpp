@@ -35,7 +35,9 @@ void ZXRollView::createComponent()
     addSubview(dots);
     pageControlColor_ = dots;
 
-    kit::TapGestureRecognizer::attach(this, this, [this] { tapped(); });
+    // On the scroll view itself: it keeps the touches that land on the pages,
+    // so a recogniser on the pager would never see them.
+    kit::TapGestureRecognizer::attach(scroll, this, [this] { tapped(); });
     // Ticks in every run-loop mode, also while a list is dragged.
     timer_ = kit::Timer::repeating(kTickPeriod, this, [this] { timerTicking(); }, kit::RunLoopMode::Common);
 }

@@ -72,7 +72,7 @@ void KTAttViewController::loadData()
         AppConfig::apiBaseUrl() + kFollowedPath, tokenParams(), nullptr,
         [this](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) == 200) {
-                bases_ = kit::Mapper::listFromJson<KTPlayModel>(reply.toObject().value("result").toArray());
+                bases_ = KTRoomGrid::roomsFromReply(reply);
                 KTRoomGrid::evenOut(bases_);
                 reloadGrid();
                 showAttentionBg(bases_.isEmpty());

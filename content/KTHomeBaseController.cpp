@@ -127,11 +127,12 @@ int* KTHomeBaseController::counterFor(const QString& classType)
 
 void KTHomeBaseController::takeRooms(const QJsonValue& reply, bool replace)
 {
-    const QList<KTPlayModel> rooms = kit::Mapper::listFromJson<KTPlayModel>(reply.toObject().value("result").toArray());
+    const QList<KTPlayModel> rooms = KTRoomGrid::roomsFromReply(reply);
     if (replace)
         bases_ = rooms;
     else
         bases_.append(rooms);
+    KTRoomGrid::bound(bases_);
     KTRoomGrid::evenOut(bases_);
     reloadGrid();
 }

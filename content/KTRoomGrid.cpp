@@ -1,4 +1,8 @@
 #include "content/KTRoomGrid.h"
+#include "platform/core/ModelMapper.h"
+#include <algorithm>
+#include <QJsonObject>
+#include <QJsonArray>
 
 #include "content/KTHomeBaseCell.h"
 #include "content/KTHomeBaseRightCell.h"
@@ -35,6 +39,23 @@ kit::CollectionViewCell* KTRoomGrid::cellForItem(kit::CollectionView* grid, cons
     if (indexPath.item() < tiles.size())
         cell->setModel(tiles.at(indexPath.item()));
     return cell;
+}
+
+QList<KTPlayModel> KTRoomGrid::roomsFromReply(const QJsonValue& reply)
+{
+    const QJsonArray result = reply.toObject().value(QLatin1String("result")).toArray();
+    QList<KTPlayModel> rooms;
+    const int n = std::min<int>(result.size(), kMaxRoomsPerReply);
+    rooms.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rooms.append(kit::Mapper::fromJson<KTPlayModel>(result.at(i).toObject()));
+    return rooms;
+}
+
+void KTRoomGrid::bound(QList<KTPlayModel>& tiles)
+{
+    if (tiles.size() > kMaxTiles)
+        tiles.resize(kMaxTiles);
 }
 
 void KTRoomGrid::evenOut(QList<KTPlayModel>& tiles)

@@ -2,6 +2,7 @@
 
 #include "content/KTPlayModel.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QRectF>
 
@@ -30,4 +31,13 @@ public:
     // Appends an empty filler tile when the count is odd, so the last row
     // is always full.
     static void evenOut(QList<KTPlayModel>& tiles);
+
+    // What one list shows at most: no screen of rooms needs more, and a
+    // server that sends thousands must not stall the interface mapping them.
+    static constexpr int kMaxRoomsPerReply = 200;
+    static constexpr int kMaxTiles = 1000;
+    // The rooms of a list reply's "result", at most kMaxRoomsPerReply of them.
+    static QList<KTPlayModel> roomsFromReply(const QJsonValue& reply);
+    // Cuts a list down to kMaxTiles tiles.
+    static void bound(QList<KTPlayModel>& tiles);
 };

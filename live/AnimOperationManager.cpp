@@ -4,6 +4,8 @@
 #include "platform/core/OperationQueue.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+
 AnimOperationManager* AnimOperationManager::sharedManager()
 {
     // Lives for the whole run, its lanes with it.
@@ -35,20 +37,36 @@ void AnimOperationManager::animWithUserID(const QString& userID, const GiftModel
         return;
     const bool sameGift = hasGiftName_ && giftName_ == model->giftName;
     auto cached = operationCache_.constFind(userID);
-    if (sameGift && cached != operationCache_.constEnd()) {
-        if (PresentView* banner = cached.value()->presentView())
+    // The user's banner must be of this very gift too: another sender's gift
+    // of this text never counts up on a banner of another gift.
+    if (sameGift && cached != operationCache_.constEnd() && cached.value()->model() &&
+        cached.value()->model()->giftName == model->giftName) {
+        const AnimOperation::Ptr& waiting = cached.value();
+        PresentView* banner = waiting->presentView();
+        if (banner && banner->superview()) {
             banner->shakeNumberLabel();
+        } else if (GiftModel::Ptr shownModel = waiting->model()) {
+            // Still waiting in its lane: the banner starts with the raised
+            // count when its turn comes (a hide timer started now could
+            // reset the count before the banner is ever seen).
+            shownModel->giftCount = std::max<qint64>(shownModel->giftCount, 1) + 1;
+        }
         return;
     }
-    if (!sameGift)
-        cancelOperationWithLastUserID(userID);
+    // Another gift never takes the place of a banner still waiting: every
+    // gift shows, in the order it came.
 
     auto op = AnimOperation::animOperationWithUserID(userID, model, {});
-    // The wrapper forgets the user's banner, whichever it is by then.
-    op->setFinishedBlock([finishedBlock, userID](bool finished, qint64 count) {
+    // The wrapper forgets the user's banner only while the entry is still
+    // this banner's (a newer banner of the same user may have replaced it).
+    std::weak_ptr<AnimOperation> weakOp = op;
+    op->setFinishedBlock([finishedBlock, userID, weakOp](bool finished, qint64 count) {
         if (finishedBlock)
             finishedBlock(finished, count);
-        sharedManager()->operationCache_.remove(userID);
+        auto& cache = sharedManager()->operationCache_;
+        auto it = cache.find(userID);
+        if (it != cache.end() && it.value() == weakOp.lock())
+            cache.erase(it);
     });
     op->presentView()->setAnimCount(0);
     model->giftCount = 1;
@@ -72,9 +90,17 @@ void AnimOperationManager::cancelOperationWithLastUserID(const QString& userID)
 {
     if (userID.isNull())
         return;
-    auto it = operationCache_.constFind(userID);
-    if (it != operationCache_.constEnd())
-        it.value()->cancel();
+    auto it = operationCache_.find(userID);
+    if (it == operationCache_.end())
+        return;
+    AnimOperation::Ptr op = it.value();
+    // A banner already on its way plays on.
+    if (op->isExecuting() || op->isFinished())
+        return;
+    op->cancel();
+    // A cancelled banner never shows and never reports: it must not keep
+    // taking the user's later gifts as combos.
+    operationCache_.erase(it);
 }
 
 void AnimOperationManager::cancelOperationWithLastUserID(const QJsonValue& userID)

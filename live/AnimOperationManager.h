@@ -21,10 +21,12 @@ class View;
 // a time, in the order they came, on its own serial operation queue whose
 // work hops to the main thread. A repeat of the last enqueued gift text by a
 // sender who still has a banner waiting or showing counts up on that banner
-// instead of making a new one.
+// instead of making a new one (a waiting banner starts with the raised
+// count). Every gift shows: another gift queues behind the sender's waiting
+// banner rather than replacing it.
 //
-// Feed it from the main thread: set parentView to the screen's view, cancel
-// the sender's waiting banner, then animWithUserID.
+// Feed it from the main thread: set parentView to the screen's view, then
+// animWithUserID.
 class AnimOperationManager {
 public:
     using FinishedBlock = AnimOperation::FinishedBlock;
@@ -41,6 +43,8 @@ public:
     QString giftName() const { return giftName_; }
 
     void animWithUserID(const QString& userID, const GiftModel::Ptr& model, FinishedBlock finishedBlock = {});
+    // Withdraws the user's banner while it still waits (it never shows and
+    // the user's next gift makes a new one); a banner on its way plays on.
     void cancelOperationWithLastUserID(const QString& userID);
     // As the room sent it: a user id that came as a number names no banner
     // (the banners are kept under the id as text).

@@ -30,12 +30,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <QEvent>
 #include <QJsonArray>
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -207,15 +209,22 @@ void KTAnchorController::sessionCreated(kit::LivePublisherSession* s)
     startSession();
 }
 
-void KTAnchorController::startSession()
+void KTAnchorController::startSession() { startSession({}); }
+
+void KTAnchorController::startSession(std::function<void(bool)> completion)
 {
     if (!sessionQueue_)
         return;
     ++startRequests_;
-    sessionQueue_->async([this] {
+    QPointer<KTAnchorController> self(this);
+    sessionQueue_->async([this, self, completion] {
         if (!queueSession_)
             return;
-        queueSession_->start([](bool) {});
+        // The session reports on the main thread; the screen may be gone by then.
+        queueSession_->start([self, completion](bool success) {
+            if (self && completion)
+                completion(success);
+        });
     });
 }
 
@@ -255,6 +264,13 @@ void KTAnchorController::reachabilityChanged(kit::Reachability* monitor)
     const int status = int(monitor->currentReachabilityStatus());
     if (status == kit::Reachability::NotReachable) {
         stopSession();
+        // Publishing waits for the network; the host sees it is interrupted.
+        if (!ending_)
+            setInterrupted(true);
+    } else if (interrupted_) {
+        // The network is back: publish again.
+        failedResumes_ = 0;
+        resumePublishing();
     } else if (status == kit::Reachability::ReachableViaWiFi
                && currentNetworkStatus_ == kit::Reachability::ReachableViaWWAN) {
         if (session_)
@@ -305,7 +321,70 @@ void KTAnchorController::publisherSessionStreamStateDidChange(kit::LivePublisher
 
 void KTAnchorController::publisherSessionDidDisconnectWithError(kit::LivePublisherSession*, const kit::LivePublisherError&)
 {
+    // Without a network the resume below starts it once the network is back.
+    if (interrupted_)
+        return;
     startSession();
+}
+
+double KTAnchorController::resumeDelay(int failedStarts)
+{
+    // 1 s, doubling up to half a minute.
+    return failedStarts <= 0 ? 0 : std::min(30.0, std::pow(2.0, failedStarts - 1));
+}
+
+void KTAnchorController::setInterrupted(bool interrupted)
+{
+    interrupted_ = interrupted;
+    if (!interrupted) {
+        if (resumeTimer_)
+            resumeTimer_->invalidate();
+        KTRoomRedPackets::discard(interruptedLabel_);
+        interruptedLabel_ = nullptr;
+        return;
+    }
+    if (interruptedLabel_ || !isViewLoaded())
+        return;
+    const double w = kit::Screen::mainSize().width();
+    auto* notice = new kit::Label(QStringLiteral("网络已断开，直播已中断"));
+    notice->setFont(kit::Font::system(14));
+    notice->setTextColor(Qt::white);
+    notice->setTextAlignment(Qt::AlignHCenter);
+    notice->setBackgroundColor(QColor(0, 0, 0, 150));
+    notice->setCornerRadius(15);
+    notice->setClipsToBounds(true);
+    notice->setFrame(QRectF((w - 220) / 2, 100, 220, 30));
+    view()->addSubview(notice);
+    interruptedLabel_ = notice;
+}
+
+void KTAnchorController::resumePublishing()
+{
+    if (resumeTimer_)
+        resumeTimer_->invalidate();
+    resumeTimer_ = nullptr;
+    if (!interrupted_ || ending_)
+        return;
+    if (!session_) {
+        // Nothing publishes (no camera): nothing to wait for.
+        setInterrupted(false);
+        return;
+    }
+    startSession([this](bool success) {
+        if (!interrupted_ || ending_)
+            return;
+        if (success) {
+            setInterrupted(false);
+            return;
+        }
+        // The server cannot be reached yet: try again after a growing pause,
+        // unless the network has gone again (its return starts afresh).
+        if (internetReachability_
+            && internetReachability_->currentReachabilityStatus() == kit::Reachability::NotReachable)
+            return;
+        ++failedResumes_;
+        resumeTimer_ = kit::Timer::singleShot(resumeDelay(failedResumes_), this, [this] { resumePublishing(); });
+    });
 }
 
 void KTAnchorController::publisherSessionStreamStatusDidUpdate(kit::LivePublisherSession*,
@@ -440,6 +519,10 @@ void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, cons
     case KTRoomReaction::RedPacketMissed:
         Fail();
         break;
+    case KTRoomReaction::RedPacketGrabRefused:
+        grabRefused();
+        HUDHelper::showError(message.text);
+        break;
     case KTRoomReaction::RedPacketReceivers:
         detail(message.body);
         array2_ = KTDetail::listFromJson(message.body.value(QStringLiteral("redinfo")).toArray());
@@ -507,11 +590,27 @@ void KTAnchorController::xianshiHongBao(const QJsonObject& message)
 
 void KTAnchorController::qiang(kit::Button*)
 {
+    // One grab per packet: the turned button takes no second tap.
+    if (!btn1_ || !btn1_->isEnabled())
+        return;
+    if (!socket_ || !socket_->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))))) {
+        // Nothing will answer: the packet goes rather than stay turned.
+        tuichu();
+        return;
+    }
+    btn1_->setEnabled(false);
     KTRoomRedPackets::discard(Guanbi_);
     Guanbi_ = nullptr;
     KTRoomRedPackets::turn(btn1_);
-    if (socket_)
-        socket_->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))));
+}
+
+void KTAnchorController::grabRefused()
+{
+    // Only a packet waiting for its grab's answer goes; a card shown for
+    // an earlier packet stays.
+    if (!btn1_ || btn1_->isEnabled())
+        return;
+    tuichu();
 }
 
 void KTAnchorController::tuichu()
@@ -699,15 +798,38 @@ void KTAnchorController::cancel()
 
 void KTAnchorController::cancelLive()
 {
+    ending_ = true;
+    setInterrupted(false);
     stopSession();
-    if (socket_) {
-        const auto account = currentAccount();
-        socket_->sendClose(account ? account->roomid : QString());
+    const auto account = currentAccount();
+    const bool sent = socket_ && socket_->sendClose(account ? account->roomid : QString());
+    if (!sent) {
+        // Nothing will answer: the host is not left on a stopped screen.
+        closeUnanswered();
+        return;
     }
+    // The room may never answer; the summary comes after a bounded wait.
+    if (!closeWait_)
+        closeWait_ = kit::Timer::singleShot(kCloseAnswerWait, this, [this] {
+            closeWait_ = nullptr;
+            closeUnanswered();
+        });
+}
+
+void KTAnchorController::closeUnanswered()
+{
+    if (socket_)
+        socket_->close();
+    const QString people = renshuLabel_ && !renshuLabel_->text().isEmpty() ? renshuLabel_->text()
+                                                                           : QStringLiteral("系统正在统计");
+    presentSummary(people, QStringLiteral("系统正在统计"));
 }
 
 void KTAnchorController::closeZhibo(const KTRoomMessage& message)
 {
+    if (closeWait_)
+        closeWait_->invalidate();
+    closeWait_ = nullptr;
     // The connection is already closed: the room is over for the host.
     presentSummary(kit::Json::text(message.body.value(QStringLiteral("person"))),
                    kit::Json::text(message.body.value(QStringLiteral("veltoramoney"))));
@@ -715,6 +837,8 @@ void KTAnchorController::closeZhibo(const KTRoomMessage& message)
 
 void KTAnchorController::cancelLiveWithExpersion()
 {
+    ending_ = true;
+    setInterrupted(false);
     presentSummary(QStringLiteral("系统正在统计"), QStringLiteral("系统正在统计"));
 }
 

@@ -26,12 +26,14 @@
 #include <QSizeF>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace kit {
 class AlertController;
 class Reachability;
 class SerialQueue;
+class Timer;
 struct KeyboardChange;
 }
 
@@ -41,13 +43,18 @@ struct KeyboardChange;
 // encoded and published over RTMP to the stream description given as
 // `model`, by one publishing session that lives on the screen's serial
 // session queue. The session is made once the camera is permitted; a lost
-// publishing connection is started again at once, a lost network stops it,
-// and Wi-Fi after a start on a cellular link restarts it.
+// publishing connection is started again at once, a lost network stops it
+// and shows the host that the broadcast is interrupted, and publishing
+// starts again once the network is back (retrying with a growing pause
+// while the server cannot be reached); Wi-Fi after a start on a cellular
+// link restarts it.
 //
 // The room: the host joins its own room over the room connection, sees the
 // audience count, the chat and the hearts of the room, and chats. Ending:
 // after the host confirms, publishing stops and "close" goes to the room
-// server; its answer opens the summary with the server's figures. When the
+// server; its answer opens the summary with the server's figures. If no
+// answer comes in time (or "close" cannot go out), the summary opens with
+// the audience count the screen has and "系统正在统计". When the
 // connection cannot be restored and the host chooses to leave, the summary
 // opens with "系统正在统计" instead.
 class KTAnchorController : public kit::ViewController,
@@ -111,6 +118,15 @@ public:
     QJsonObject streamDictionary() const { return streamDictionary_; }
     // How often the session was asked to start (tests).
     int startRequests() const { return startRequests_; }
+    // While the network is lost (and until publishing has started again):
+    // the notice the host sees over the picture.
+    bool isInterrupted() const { return interrupted_; }
+    kit::Label* interruptedLabel() const { return interruptedLabel_; }
+    // The pause before the next start after the given number of failed
+    // starts since the network came back.
+    static double resumeDelay(int failedStarts);
+    // How long the host waits for the answer to "close".
+    static constexpr double kCloseAnswerWait = 5.0;
 
     // ---- The room
     KTRoomConnection* socket() const { return socket_; }
@@ -159,6 +175,7 @@ public:
     void xianshiHongBao(const QJsonObject& message);
     void qiang(kit::Button* sender = nullptr);
     void tuichu();
+    void grabRefused(); // the room refused the grab: the packet goes
     void Fail();
     void shanchu();
     void xianshi(const QJsonObject& message);
@@ -204,6 +221,10 @@ protected:
 private:
     void createSession();
     void sessionCreated(kit::LivePublisherSession* session);
+    void startSession(std::function<void(bool)> completion);
+    void setInterrupted(bool interrupted);
+    void resumePublishing();
+    void closeUnanswered();
     void reloadQuality(int index);
     kit::Button* bottomButton(QPointer<kit::Button>& slot, int tag, double x, const QString& image);
     void addChatRow(const QJsonObject& dict);
@@ -226,6 +247,12 @@ private:
     kit::Reachability* internetReachability_ = nullptr;
     int currentNetworkStatus_ = 0;
     int startRequests_ = 0;
+    bool interrupted_ = false;
+    int failedResumes_ = 0;
+    QPointer<kit::Timer> resumeTimer_;
+    QPointer<kit::Label> interruptedLabel_;
+    QPointer<kit::Timer> closeWait_;
+    bool ending_ = false;
 
     // The room.
     KTRoomConnection* socket_ = nullptr;

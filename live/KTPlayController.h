@@ -133,6 +133,7 @@ public:
     void xianshiHongBao(const QJsonObject& announcement);
     void qiang(kit::Button* sender = nullptr);
     void tuichu();
+    void grabRefused(); // the room refused the grab: the packet goes
     void Fail();
     void shanchu();
     void xianshi(const QJsonObject& reply);

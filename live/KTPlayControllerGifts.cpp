@@ -414,11 +414,11 @@ void KTPlayController::receiveLiwu(const QJsonObject& m)
     if (gift.kind == KTRoomGifts::Received::Kind::NotCounted)
         return;
 
+    // A gift under the viewer's own nickname may be a namesake's: the
+    // balance it carries is not taken; the server is asked for ours.
     const auto account = KTAccountTool::account();
-    if (account && gift.nickname == account->nickname && money_) {
-        money_->setTitle(QStringLiteral("余额：%1").arg(kit::Json::text(m.value("veltoramoney"))));
-        placeBalanceControls(5);
-    }
+    if (account && gift.nickname == account->nickname && money_)
+        loadMoneyCount();
 
     if (gift.kind == KTRoomGifts::Received::Kind::Car)
         starAnimtion(gift.text);

@@ -88,10 +88,8 @@ bool KTPlayController::redPacketMessage(const KTRoomMessage& message)
     case KTRoomReaction::RedPacketMissed:
         Fail();
         return true;
-    case KTRoomReaction::RedPacketAlreadyGrabbed:
-        discard(showRedBg_);
-        showRedBg_ = nullptr;
-        IsXianshi_ = 0;
+    case KTRoomReaction::RedPacketGrabRefused:
+        grabRefused();
         HUDHelper::showError(message.text);
         return true;
     case KTRoomReaction::RedPacketReceivers:
@@ -234,11 +232,29 @@ void KTPlayController::tuichu()
 
 void KTPlayController::qiang(kit::Button*)
 {
+    // One grab per packet: the turned button takes no second tap.
+    if (!robButton_ || !robButton_->isEnabled())
+        return;
+    const bool sent =
+        socket() && !hasLeft() && socket()->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))));
+    if (!sent) {
+        // Nothing will answer: the packet goes rather than stay turned.
+        tuichu();
+        return;
+    }
+    robButton_->setEnabled(false);
     discard(Guanbi_);
     Guanbi_ = nullptr;
     KTRoomRedPackets::turn(robButton_);
-    if (socket() && !hasLeft())
-        socket()->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))));
+}
+
+void KTPlayController::grabRefused()
+{
+    // Only a packet waiting for its grab's answer goes; a card shown for
+    // an earlier packet stays.
+    if (!robButton_ || robButton_->isEnabled())
+        return;
+    tuichu();
 }
 
 void KTPlayController::Fail()

@@ -62,9 +62,18 @@ void KTRoomChat::addChatRow(QList<KTChatModel::Ptr>& rows, const QJsonObject& di
     rows.append(KTChatModel::chatWithDict(dict));
     kit::TableView* table = chatTableView();
     table->insertRows({kit::IndexPath{0, int(rows.size()) - 1}}, false);
-    // To the end, then every row's height again from its model.
+    // A busy room keeps only its latest lines: the oldest go from the top.
+    QList<kit::IndexPath> dropped;
+    while (rows.size() > kMaxChatRows) {
+        rows.removeFirst();
+        dropped.append(kit::IndexPath{0, int(dropped.size())});
+    }
+    if (!dropped.isEmpty())
+        table->deleteRows(dropped, false);
+    // To the end; the new row is measured as it comes on screen (its cell
+    // writes its height into the row), so the end is sought again after.
     scrollToEnd(table);
-    table->reloadData();
+    table->layoutIfNeeded();
     scrollToEnd(table);
 }
 

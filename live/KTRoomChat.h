@@ -39,7 +39,9 @@ public:
     static double heightForRow(const QList<KTChatModel::Ptr>& rows, const kit::IndexPath& indexPath);
 
     // Adds a line to the rows, then to the list (asked for once the row is
-    // in), and shows the end of the list.
+    // in), and shows the end of the list. Only the latest kMaxChatRows lines
+    // are kept.
+    static constexpr int kMaxChatRows = 200;
     static void addChatRow(QList<KTChatModel::Ptr>& rows, const QJsonObject& dict,
                            const std::function<kit::TableView*()>& chatTableView);
     // Scrolls the list to its end.

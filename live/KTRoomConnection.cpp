@@ -253,16 +253,18 @@ void KTRoomConnection::decide(KTRoomRole role, bool admitted, KTRoomMessage* m)
     } else if (t == "getredpacket") {
         if (c == 11)
             react(R::RedPacketOpened);
+        // A refused grab takes the packet away on either screen: left turned
+        // without its close button, it would block every later packet.
         else if (c == 0)
-            react(R::ErrorMessage, QStringLiteral("游客不能参与抢红包，赶快注册登录吧！"));
+            react(R::RedPacketGrabRefused, QStringLiteral("游客不能参与抢红包，赶快注册登录吧！"));
         else if (c == 1 || c == 2)
-            react(R::ErrorMessage, QStringLiteral("数据异常"));
+            react(R::RedPacketGrabRefused, QStringLiteral("数据异常"));
         else if (c == 3)
             react(R::RedPacketMissed);
         else if (c == 4)
-            react(R::ErrorMessage, QStringLiteral("红包失效!"));
+            react(R::RedPacketGrabRefused, QStringLiteral("红包失效!"));
         else if (c == 7)
-            react(viewer ? R::RedPacketAlreadyGrabbed : R::ErrorMessage, QStringLiteral("您已经抢过一次红包!"));
+            react(R::RedPacketGrabRefused, QStringLiteral("您已经抢过一次红包!"));
     } else if (t == "redpacketdetail") {
         if (c == 11)
             react(R::RedPacketReceivers);

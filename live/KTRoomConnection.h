@@ -33,7 +33,7 @@ enum class KTRoomReaction {
     RedPacketAnnounced,      // a new red packet ("result" is its id)
     RedPacketOpened,         // answer to a grab ("money", "fhb")
     RedPacketMissed,         // the packet was gone before this grab
-    RedPacketAlreadyGrabbed, // viewer: remove the packet shown, then show text()
+    RedPacketGrabRefused,    // the grab was refused: remove the packet shown, then show text()
     RedPacketReceivers,      // "redinfo" and "fhbheadimg"
     BroadcastEnded,          // viewer: the host has ended ("zhuboout"); the connection is closed
     CloseAnswered,           // broadcaster: answer to "close" ("person", "veltoramoney"); closed
@@ -48,7 +48,7 @@ struct KTRoomMessage {
     qint64 code = 0;           // integer value of "code"; missing or not numeric reads 0
     bool codeIsText11 = false; // "code" is exactly the text "11"
     KTRoomReaction reaction = KTRoomReaction::None;
-    QString text;              // for ErrorMessage, Alert and RedPacketAlreadyGrabbed
+    QString text;              // for ErrorMessage, Alert and RedPacketGrabRefused
 
     // "person": compared as an integer, shown as the text it came as.
     qint64 person() const;

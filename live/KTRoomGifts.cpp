@@ -63,7 +63,8 @@ void KTRoomGifts::presentBanner(kit::View* parent, const QString& text, const QS
 
     AnimOperationManager* manager = AnimOperationManager::sharedManager();
     manager->setParentView(parent);
-    manager->cancelOperationWithLastUserID(dict.value("frmuserid"));
+    // The sender's waiting banner is not withdrawn: a repeat counts up on
+    // it and another gift queues behind it, so no gift goes unseen.
     manager->animWithUserID(message.senderChatID, model, [](bool, qint64) {});
 }
 
@@ -75,7 +76,7 @@ kit::View* KTRoomGifts::driveCar(kit::View* parent, const QString& text)
     auto* label = new kit::Label(text);
     label->setFrame(QRectF(50, 20, 150, 70));
     label->setNumberOfLines(0);
-    label->setTextColor(QColor(255, 165, 0));
+    label->setTextColor(kit::Color::orange());
     label->setBackgroundColor(kit::Color::clear());
     car->addSubview(label);
     auto* picture = new kit::ImageView(kit::Image::named(QStringLiteral("paoche")));

@@ -1,5 +1,6 @@
 #include "live/KTRoomScreen.h"
 
+#include "platform/core/Timer.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -47,8 +48,18 @@ void KTRoomScreen::presentHeldAlert(kit::ViewController* screen, kit::AlertContr
 {
     if (!alert)
         return;
-    alert->setParent(nullptr);
-    screen->presentViewController(alert, true);
-    if (!alert->presentingViewController())
-        alert->deleteLater(); // another alert is up
+    if (!screen->presentedViewController() && !screen->isTransitioning()) {
+        alert->setParent(nullptr);
+        screen->presentViewController(alert, true);
+        if (alert->presentingViewController())
+            return;
+    }
+    // Another alert is up (or coming or going): try again once it has gone.
+    alert->setParent(screen);
+    QPointer<kit::ViewController> s(screen);
+    QPointer<kit::AlertController> a(alert);
+    kit::Timer::singleShot(0.05, alert, [s, a] {
+        if (s && a)
+            presentHeldAlert(s, a);
+    });
 }

@@ -24,7 +24,9 @@ public:
     static kit::AlertController* reconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert);
 
     // Presents an alert the screen held until it settled; the presenter owns
-    // it from then on. An alert that could not be shown (another one is up)
-    // goes; one that has gone already is skipped.
+    // it from then on. An alert that cannot be shown yet (another one is up)
+    // waits, held by the screen, until that one has gone: a choice the screen
+    // waits for (the room connection's reconnect, the player's) is never lost.
+    // One that has gone already is skipped.
     static void presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert);
 };

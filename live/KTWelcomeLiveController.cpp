@@ -102,7 +102,10 @@ kit::TextField* KTWelcomeLiveController::liveTitleTextField()
     field->setBackgroundColor(kit::Color::clear());
     field->setFont(kit::Font::system(35));
     field->setTextColor(Qt::white);
+    // The placeholder in the same font and colour, all of it centred.
     field->setPlaceholder(QStringLiteral("给直播写个标题吧"));
+    field->setPlaceholderColor(Qt::white);
+    field->setTextAlignment(Qt::AlignHCenter);
     field->setClearButtonMode(kit::TextField::ClearButtonMode::WhileEditing);
     field->setDelegate(this);
     // Left and right 2 outside the view's edges, 180 below its top, 60 high.

@@ -1,5 +1,6 @@
 #include "standin/RoomServer.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 
@@ -172,6 +173,18 @@ void RoomServer::sendText(int connection, const QByteArray& text)
             c.socket->sendTextMessage(QString::fromUtf8(text));
 }
 
+void RoomServer::sendTextInFrames(int connection, const QByteArray& text, quint64 frameBytes)
+{
+    for (Connection& c : conns_) {
+        if ((connection < 0 || c.id == connection) && c.socket) {
+            const quint64 before = c.socket->outgoingFrameSize();
+            c.socket->setOutgoingFrameSize(frameBytes);
+            c.socket->sendTextMessage(QString::fromUtf8(text));
+            c.socket->setOutgoingFrameSize(before);
+        }
+    }
+}
+
 void RoomServer::sendBinary(int connection, const QByteArray& data)
 {
     for (Connection& c : conns_)
@@ -254,6 +267,8 @@ void RoomServer::onNewConnection()
     while (QWebSocket* s = server_->nextPendingConnection()) {
         const int id = nextId_++;
         s->setParent(this);
+        s->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+        s->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
         Connection c;
         c.id = id;
         c.socket = s;
@@ -470,8 +485,24 @@ void RoomServer::handleLogin(Connection& c, const QJsonObject& m)
     }
 }
 
+bool RoomServer::RateLimit::take(double rate, double burst, double now)
+{
+    if (tokens < 0) {
+        tokens = burst;
+        last = now;
+    }
+    tokens = std::min(burst, tokens + std::max(0.0, now - last) * rate);
+    last = now;
+    if (tokens < 1)
+        return false;
+    tokens -= 1;
+    return true;
+}
+
 void RoomServer::handleChat(Connection& c, const QJsonObject& m)
 {
+    if (!c.chats.take(kChatsPerSecond, kChatBurst, kit::Clock::now()))
+        return; // over the rate: dropped, as a flood
     auto a = accountOf(c.token);
     if (!a || a->type != 2)
         return reply(c, "chat", "0");
@@ -495,6 +526,8 @@ void RoomServer::handleHeart(Connection& c, const QJsonObject&)
 {
     if (c.token.isEmpty())
         return;
+    if (!c.hearts.take(kHeartsPerSecond, kHeartBurst, kit::Clock::now()))
+        return; // over the rate: not relayed to the room
     deliverToRoom(c.roomid, {{"type", "heart"}});
 }
 

@@ -76,6 +76,13 @@ public:
         bool open = false;
     };
 
+    // What one connection may send, as a real room server allows: hearts and
+    // chat lines beyond their rates are dropped (not relayed to the room), and
+    // a message larger than kMaxMessageBytes closes the connection.
+    static constexpr double kHeartsPerSecond = 10, kHeartBurst = 20;
+    static constexpr double kChatsPerSecond = 5, kChatBurst = 10;
+    static constexpr quint64 kMaxMessageBytes = 64 * 1024;
+
     explicit RoomServer(QObject* parent = nullptr);
     ~RoomServer() override;
 
@@ -127,6 +134,8 @@ public:
     // Connection -1 means every open connection.
     void sendText(int connection, const QByteArray& text);
     void sendBinary(int connection, const QByteArray& data);
+    // One text message split into frames of at most frameBytes.
+    void sendTextInFrames(int connection, const QByteArray& text, quint64 frameBytes);
     void sendJson(int connection, const QJsonObject& message);
     void sendToRoom(const QString& roomid, const QJsonObject& message);
     void drop(int connection);
@@ -144,6 +153,12 @@ signals:
     void frameReceived(int connection);
 
 private:
+    // A token bucket: `rate` messages a second on average, `burst` at once.
+    struct RateLimit {
+        double tokens = -1; // full on first use
+        double last = 0;
+        bool take(double rate, double burst, double now);
+    };
     struct Connection {
         int id = 0;
         QPointer<QWebSocket> socket;
@@ -152,6 +167,8 @@ private:
         QString roomid;
         bool host = false;
         bool awaitingPing = false;
+        RateLimit hearts;
+        RateLimit chats;
     };
     struct Script {
         enum Kind { Code, Drop, Ignore } kind;

@@ -1,21 +1,31 @@
-// Time to the first decoded video picture of a local live stream: our
-// player against ffmpeg's command-line tool set for low latency, several
-// times each, interleaved, in one run.
+// Time to the first decoded video picture of a local live stream: our player
+// against an in-process libavformat/libavcodec reader opened with the same
+// options (FLV without probing, no buffering, no analysis, TCP_NODELAY),
+// several times each, interleaved, each run after a random pause of up to one
+// key-frame interval so neither side keeps meeting the key frames in the same
+// phase. A run that fails counts as the timeout, and the failures are printed.
 //
 //   bench_first_frame [URL] [RUNS]     URL defaults to $VELTORA_TEST_RTMP_URL
 #include "platform/media/LivePlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using namespace kit;
 
 namespace {
+
+constexpr double kTimeout = 15.0;
 
 double median(std::vector<double> v)
 {
@@ -36,7 +46,7 @@ double ours(const QString& url)
     QEventLoop loop;
     QObject::connect(&player, &LivePlayer::frameShown, &loop, &QEventLoop::quit);
     QObject::connect(&player, &LivePlayer::stoppedWithError, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(kTimeout * 1000), &loop, &QEventLoop::quit);
     QElapsedTimer t;
     t.start();
     player.play();
@@ -46,29 +56,50 @@ double ours(const QString& url)
     return s;
 }
 
-// Seconds from starting ffmpeg to its exit after decoding one picture, or -1.
-double ffmpeg(const QString& url)
+// Seconds from opening the stream to the first decoded video picture with
+// FFmpeg's libraries alone, or -1.
+double reader(const QString& url)
 {
-    QProcess p;
-    p.setProgram("ffmpeg");
-    // The quickest settings that still find the video reliably here: with
-    // "-fflags nobuffer", "-probesize 32 -analyzeduration 0" or half a
-    // second of analysis ffmpeg often misses the FLV video stream, which is
-    // announced only by its first packet (after the server's next key
-    // frame), and exits without a picture.
-    p.setArguments({"-hide_banner", "-loglevel", "error", "-nostdin",
-                    "-flags", "low_delay", "-analyzeduration", "1000000", "-tcp_nodelay", "1",
-                    "-rw_timeout", "10000000",
-                    "-i", url, "-an", "-frames:v", "1", "-f", "null", "-"});
     QElapsedTimer t;
     t.start();
-    p.start();
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) {
-        p.kill();
-        p.waitForFinished();
+    AVFormatContext* format = nullptr;
+    AVDictionary* opts = nullptr;
+    av_dict_set_int(&opts, "rw_timeout", int64_t(kTimeout * 1e6), 0);
+    av_dict_set(&opts, "fflags", "nobuffer", 0);
+    av_dict_set(&opts, "analyzeduration", "0", 0);
+    av_dict_set(&opts, "tcp_nodelay", "1", 0);
+    const QByteArray u = url.toUtf8();
+    const int ret = avformat_open_input(&format, u.constData(), av_find_input_format("flv"), &opts);
+    av_dict_free(&opts);
+    if (ret < 0)
         return -1;
+    double seconds = -1;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVCodecContext* decoder = nullptr;
+    int videoIndex = -1;
+    while (seconds < 0 && t.elapsed() < kTimeout * 1000 && av_read_frame(format, packet) >= 0) {
+        AVStream* stream = format->streams[packet->stream_index];
+        // As the player does: the decoder opens on the first video packet.
+        if (videoIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+            && stream->codecpar->codec_id != AV_CODEC_ID_NONE) {
+            const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+            decoder = avcodec_alloc_context3(codec);
+            avcodec_parameters_to_context(decoder, stream->codecpar);
+            decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
+            if (avcodec_open2(decoder, codec, nullptr) == 0)
+                videoIndex = packet->stream_index;
+        }
+        if (packet->stream_index == videoIndex && avcodec_send_packet(decoder, packet) >= 0
+            && avcodec_receive_frame(decoder, frame) == 0)
+            seconds = t.nsecsElapsed() / 1e9;
+        av_packet_unref(packet);
     }
-    return t.nsecsElapsed() / 1e9;
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return seconds;
 }
 
 } // namespace
@@ -84,25 +115,37 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_first_frame URL [RUNS] (or set VELTORA_TEST_RTMP_URL)\n");
         return 2;
     }
-    std::printf("stream: %s, %d runs each\n", qPrintable(url), runs);
+    std::printf("stream: %s, %d runs each; a failed run counts as %.0f s\n", qPrintable(url), runs, kTimeout);
+    std::mt19937 rng(std::random_device {}());
+    std::uniform_int_distribution<int> pause(0, 1000); // one key-frame interval of the test streams
     std::vector<double> a, b;
+    int failedOurs = 0, failedReader = 0;
+    auto rest = [&] {
+        QEventLoop wait;
+        QTimer::singleShot(pause(rng), &wait, &QEventLoop::quit);
+        wait.exec();
+    };
     for (int i = 0; i < runs; ++i) {
-        const double x = ours(url);
-        const double y = ffmpeg(url);
-        std::printf("run %d: ours %.3f s, ffmpeg %.3f s\n", i + 1, x, y);
+        // Alternate which side goes first.
+        double x = -1, y = -1;
+        for (int side = 0; side < 2; ++side) {
+            rest();
+            if ((side == 0) == (i % 2 == 0))
+                x = ours(url);
+            else
+                y = reader(url);
+        }
+        std::printf("run %d: ours %.3f s, reader %.3f s\n", i + 1, x, y);
         std::fflush(stdout);
-        if (x > 0)
-            a.push_back(x);
-        if (y > 0)
-            b.push_back(y);
-    }
-    if (a.empty() || b.empty()) {
-        std::printf("no result (ours %zu, ffmpeg %zu runs succeeded)\n", a.size(), b.size());
-        return 1;
+        failedOurs += x < 0;
+        failedReader += y < 0;
+        a.push_back(x < 0 ? kTimeout : x);
+        b.push_back(y < 0 ? kTimeout : y);
     }
     const double ma = median(a), mb = median(b);
-    std::printf("median first frame: ours %.3f s (%zu of %d runs), ffmpeg %.3f s (%zu of %d runs)\n", ma,
-                a.size(), runs, mb, b.size(), runs);
-    std::printf("first-frame ratio (ours/ffmpeg): %.2f\n", ma / mb);
+    std::printf("median first frame: ours %.3f s (%d of %d runs failed), reader %.3f s (%d of %d runs failed)\n",
+                ma, failedOurs, runs, mb, failedReader, runs);
+    std::printf("first-frame ratio (ours/reader, goal <= 1.0): %.2f; failures: ours %d, reader %d\n", ma / mb,
+                failedOurs, failedReader);
     return 0;
 }

@@ -1,27 +1,43 @@
-// Publishes one minute at the broadcasting screen's settings (375 x 667
-// points, 30 fps, key frames at most 72 apart, 800 kbit/s, H.264 Baseline
-// 3.1, AAC) to the local RTMP server and prints the CPU time per second of
-// video, beside ffmpeg's command-line tool publishing the same pictures with
-// the same settings, and the ratio last.
+// Publishes at the broadcasting screen's settings (375 x 667 points, 30 fps,
+// key frames at most 72 apart, 800 kbit/s, H.264 Baseline 3.1, AAC) to the
+// local RTMP server and prints the CPU time per second of video of our
+// publisher beside a baseline: FFmpeg's own libraries (libswscale, libx264
+// through libavcodec with identical options, the FLV muxer) fed the very same
+// in-memory pictures at the same pace. Each side runs in a child process of
+// its own, measured from its start to its end (start-up included on both),
+// and the rounds alternate so machine load falls on both alike. The last line
+// is the ratio with the encoder threads each side used.
 //
-//   scripts/rtmp start && source build/rtmp/env && build/bench/publish/bench_publish [seconds]
+//   scripts/rtmp start && source build/rtmp/env && build/bench/publish/bench_publish [seconds] [rounds]
 #include "platform/media/CaptureImageSequenceSource.h"
 #include "platform/media/CaptureTestPatternSource.h"
 #include "platform/media/CaptureToneSource.h"
+#include "platform/media/LivePublisherConnection.h"
 #include "platform/media/LivePublisherSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
 
 extern char** environ;
 
@@ -94,42 +110,142 @@ Run publishOurs(const QString& host, const QList<QImage>& frames, double seconds
     return run;
 }
 
-Run publishFfmpeg(const QString& host, const QString& rawFile, QSize captureSize, double seconds)
+// The baseline: FFmpeg's libraries doing what the publisher does, with the
+// same options, fed the same pictures at the same pace.
+bool publishBaseline(const QString& host, const QList<QImage>& frames, double seconds)
 {
-    // The same crop and scale as the publisher's: fill 374 x 666 from the
-    // middle of the 480 x 640 picture.
-    const QSize out = LivePublisherVideoStreamingConfiguration(QSize(375, 667), 30, 72, 800000,
-                                                               LivePublisherH264ProfileLevel::Baseline31)
-                          .encodedSize();
-    const double aspect = double(out.width()) / out.height();
-    const int cw = int(captureSize.height() * aspect) & ~1;
-    const int cx = (captureSize.width() - cw) / 2;
-    const QStringList args {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
-        "-re", "-stream_loop", "-1", "-f", "rawvideo", "-pix_fmt", "bgra",
-        "-s", QStringLiteral("%1x%2").arg(captureSize.width()).arg(captureSize.height()), "-framerate", "30",
-        "-i", rawFile,
-        "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100",
-        "-t", QString::number(seconds),
-        "-vf", QStringLiteral("crop=%1:%2:%3:0,scale=%4:%5").arg(cw).arg(captureSize.height()).arg(cx).arg(out.width()).arg(out.height()),
-        "-sws_flags", "bilinear", "-pix_fmt", "yuv420p",
-        "-c:v", "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "baseline", "-level", "3.1",
-        "-g", "72", "-bf", "0", "-b:v", "800k", "-maxrate", "800k", "-bufsize", "800k", "-r", "30",
-        "-c:a", "aac", "-b:a", "96k", "-ac", "1", "-ar", "44100",
-        "-f", "flv", QStringLiteral("rtmp://%1/hb/bench-ffmpeg?key=bench").arg(host),
+    const LivePublisherVideoStreamingConfiguration vc(QSize(375, 667), 30, 72, 800000,
+                                                      LivePublisherH264ProfileLevel::Baseline31);
+    const QSize out = vc.encodedSize();
+    const int fps = 30;
+    AVFormatContext* oc = nullptr;
+    if (avformat_alloc_output_context2(&oc, nullptr, "flv", nullptr) < 0 || !oc)
+        return false;
+    const AVCodec* vcodec = avcodec_find_encoder_by_name("libx264");
+    const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    AVCodecContext* venc = avcodec_alloc_context3(vcodec);
+    venc->width = out.width();
+    venc->height = out.height();
+    venc->pix_fmt = AV_PIX_FMT_YUV420P;
+    venc->time_base = {1, fps};
+    venc->framerate = {fps, 1};
+    venc->gop_size = vc.encodedKeyframeInterval();
+    venc->max_b_frames = 0;
+    venc->bit_rate = vc.encodedBitRate();
+    venc->rc_max_rate = vc.encodedBitRate();
+    venc->rc_buffer_size = vc.encodedBitRate();
+    venc->level = vc.levelNumber();
+    venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(venc->priv_data, "preset", "veryfast", 0);
+    av_opt_set(venc->priv_data, "tune", "zerolatency", 0);
+    av_opt_set(venc->priv_data, "profile", vc.profileName().toUtf8().constData(), 0);
+    if (avcodec_open2(venc, vcodec, nullptr) < 0)
+        return false;
+    AVCodecContext* aenc = avcodec_alloc_context3(acodec);
+    aenc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    aenc->sample_rate = 44100;
+    av_channel_layout_default(&aenc->ch_layout, 1);
+    aenc->bit_rate = 96000;
+    aenc->time_base = {1, 44100};
+    aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(aenc, acodec, nullptr) < 0)
+        return false;
+    AVStream* vst = avformat_new_stream(oc, nullptr);
+    avcodec_parameters_from_context(vst->codecpar, venc);
+    vst->time_base = venc->time_base;
+    AVStream* ast = avformat_new_stream(oc, nullptr);
+    avcodec_parameters_from_context(ast->codecpar, aenc);
+    ast->time_base = aenc->time_base;
+    const QByteArray url = QStringLiteral("rtmp://%1/hb/bench-baseline?key=bench").arg(host).toUtf8();
+    if (avio_open2(&oc->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0)
+        return false;
+    if (avformat_write_header(oc, nullptr) < 0)
+        return false;
+
+    AVFrame* vframe = av_frame_alloc();
+    vframe->format = AV_PIX_FMT_YUV420P;
+    vframe->width = out.width();
+    vframe->height = out.height();
+    av_frame_get_buffer(vframe, 0);
+    AVFrame* aframe = av_frame_alloc();
+    aframe->format = AV_SAMPLE_FMT_FLTP;
+    aframe->sample_rate = 44100;
+    aframe->nb_samples = aenc->frame_size;
+    av_channel_layout_default(&aframe->ch_layout, 1);
+    av_frame_get_buffer(aframe, 0);
+    AVPacket* pkt = av_packet_alloc();
+    auto drain = [&](AVCodecContext* enc, AVStream* st) {
+        while (avcodec_receive_packet(enc, pkt) == 0) {
+            av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+            pkt->stream_index = st->index;
+            if (av_interleaved_write_frame(oc, pkt) < 0)
+                return false;
+        }
+        return true;
     };
-    std::vector<QByteArray> storage;
-    std::vector<char*> argv;
-    for (const QString& a : args)
-        storage.push_back(a.toLocal8Bit());
-    for (auto& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+
+    // The same crop (the middle of the picture at the output's aspect) and
+    // bilinear scale as the publisher's.
+    const QImage& first = frames.first();
+    const double aspect = double(out.width()) / out.height();
+    int cw = first.width(), ch = first.height();
+    if (double(cw) / ch > aspect)
+        cw = std::max(2, int(ch * aspect) & ~1);
+    else
+        ch = std::max(2, int(cw / aspect) & ~1);
+    const int cx = (first.width() - cw) / 2, cy = (first.height() - ch) / 2;
+    SwsContext* sws = sws_getContext(cw, ch, AV_PIX_FMT_BGRA, out.width(), out.height(), AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 audioSamples = 0;
+    bool ok = true;
+    for (qint64 i = 0; ok && i < qint64(seconds * fps); ++i) {
+        const qint64 due = i * 1000 / fps;
+        if (clock.elapsed() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(due - clock.elapsed()));
+        const QImage& img = frames.at(int(i % frames.size()));
+        av_frame_make_writable(vframe);
+        const uint8_t* src[1] = {img.constBits() + cy * img.bytesPerLine() + cx * 4};
+        const int stride[1] = {int(img.bytesPerLine())};
+        sws_scale(sws, src, stride, 0, ch, vframe->data, vframe->linesize);
+        vframe->pts = i;
+        ok = avcodec_send_frame(venc, vframe) >= 0 && drain(venc, vst);
+        // The audio of this frame's time: a 440 Hz tone.
+        while (ok && audioSamples < (i + 1) * 44100 / fps) {
+            av_frame_make_writable(aframe);
+            auto* samples = reinterpret_cast<float*>(aframe->data[0]);
+            for (int k = 0; k < aframe->nb_samples; ++k)
+                samples[k] = 0.2f * float(std::sin(2 * M_PI * 440 * double(audioSamples + k) / 44100));
+            aframe->pts = audioSamples;
+            audioSamples += aframe->nb_samples;
+            ok = avcodec_send_frame(aenc, aframe) >= 0 && drain(aenc, ast);
+        }
+    }
+    av_write_trailer(oc);
+    sws_freeContext(sws);
+    av_packet_free(&pkt);
+    av_frame_free(&vframe);
+    av_frame_free(&aframe);
+    avcodec_free_context(&venc);
+    avcodec_free_context(&aenc);
+    avio_closep(&oc->pb);
+    avformat_free_context(oc);
+    return ok;
+}
+
+// Runs one side in a child process of this benchmark and answers the CPU it
+// used from its start to its end.
+Run runChild(const char* self, const QString& side, double seconds)
+{
+    const QByteArray secs = QByteArray::number(seconds);
+    const QByteArray sideBytes = side.toUtf8();
+    char childFlag[] = "--child";
+    std::vector<char*> argv {const_cast<char*>(self), childFlag, const_cast<char*>(sideBytes.constData()),
+                             const_cast<char*>(secs.constData()), nullptr};
     pid_t pid;
-    QElapsedTimer t;
-    t.start();
     Run run;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0)
         return run;
     int status = 0;
     rusage u {};
@@ -140,6 +256,23 @@ Run publishFfmpeg(const QString& host, const QString& rawFile, QSize captureSize
     return run;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+QList<QImage> cameraFrames()
+{
+    // One second of the camera's stand-in pictures, played in a loop.
+    const QSize captureSize = LivePublisherVideoCaptureConfiguration::defaultConfiguration().captureSize;
+    QList<QImage> frames;
+    for (int i = 0; i < 30; ++i)
+        frames << CaptureTestPatternSource::render(captureSize, CaptureDevicePosition::Front, i)
+                      .convertToFormat(QImage::Format_RGB32);
+    return frames;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,41 +280,54 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString(argv[1]).toDouble() : 60.0;
     const QString host = qEnvironmentVariable("VELTORA_TEST_RTMP_HOST");
     if (host.isEmpty()) {
         std::fprintf(stderr, "bench_publish: no RTMP server; run scripts/rtmp start and source build/rtmp/env\n");
         return 2;
     }
-
-    // One second of the camera's stand-in pictures, played in a loop by both.
-    const QSize captureSize = LivePublisherVideoCaptureConfiguration::defaultConfiguration().captureSize;
-    QList<QImage> frames;
-    QTemporaryDir dir;
-    const QString rawFile = dir.filePath("frames.bgra");
-    QFile raw(rawFile);
-    if (!raw.open(QIODevice::WriteOnly))
-        return 2;
-    for (int i = 0; i < 30; ++i) {
-        QImage f = CaptureTestPatternSource::render(captureSize, CaptureDevicePosition::Front, i);
-        raw.write(reinterpret_cast<const char*>(f.constBits()), f.sizeInBytes());
-        frames << f;
+    if (argc == 4 && QByteArray(argv[1]) == "--child") {
+        const QString side = QString::fromUtf8(argv[2]);
+        const double seconds = QString(argv[3]).toDouble();
+        const QList<QImage> frames = cameraFrames();
+        if (side == "baseline")
+            return publishBaseline(host, frames, seconds) ? 0 : 1;
+        return publishOurs(host, frames, seconds, side == "beauty").ok ? 0 : 1;
     }
-    raw.close();
 
-    std::printf("publishing %.0f s at 375x667 pt (encoded 374x666), 30 fps, keyint 72, 800 kbit/s, Baseline 3.1, AAC 96 kbit/s\n", seconds);
-    const Run beauty = publishOurs(host, frames, seconds, true);
-    const Run ours = publishOurs(host, frames, seconds, false);
-    const Run ff = publishFfmpeg(host, rawFile, captureSize, seconds);
-    if (!ours.ok || !ff.ok || !beauty.ok) {
-        std::fprintf(stderr, "bench_publish: a run failed (ours %d, beauty %d, ffmpeg %d)\n", ours.ok, beauty.ok, ff.ok);
+    const double seconds = argc > 1 ? QString(argv[1]).toDouble() : 20.0;
+    const int rounds = argc > 2 ? QString(argv[2]).toInt() : 3;
+    std::printf("publishing %.0f s a round, %d rounds, at 375x667 pt (encoded 374x666), 30 fps, keyint 72, "
+                "800 kbit/s, Baseline 3.1, AAC 96 kbit/s\n", seconds, rounds);
+    std::vector<double> ours, baseline;
+    int failures = 0;
+    for (int r = 0; r < rounds; ++r) {
+        // Alternate which side goes first.
+        for (const QString& side : r % 2 == 0 ? QStringList {"ours", "baseline"} : QStringList {"baseline", "ours"}) {
+            const Run run = runChild(argv[0], side, seconds);
+            if (!run.ok) {
+                ++failures;
+                continue;
+            }
+            (side == "ours" ? ours : baseline).push_back(1000 * run.cpu / run.videoSeconds);
+            std::printf("round %d %-8s %.1f ms CPU per second of video\n", r + 1, qPrintable(side),
+                        1000 * run.cpu / run.videoSeconds);
+        }
+    }
+    const Run beauty = runChild(argv[0], "beauty", seconds);
+    if (beauty.ok)
+        std::printf("ours, beauty filter on (0.5/0.5/0.5): %.1f ms CPU per second of video\n",
+                    1000 * beauty.cpu / beauty.videoSeconds);
+    if (ours.empty() || baseline.empty()) {
+        std::fprintf(stderr, "bench_publish: no successful round (%d failed)\n", failures);
         return 1;
     }
-    const double oursPerSec = ours.cpu / ours.videoSeconds;
-    const double ffPerSec = ff.cpu / ff.videoSeconds;
-    std::printf("ours, beauty filter on (0.5/0.5/0.5): %.1f ms CPU per second of video\n", 1000 * beauty.cpu / beauty.videoSeconds);
-    std::printf("ours, beauty filter off:              %.1f ms CPU per second of video\n", 1000 * oursPerSec);
-    std::printf("ffmpeg command line, same settings:   %.1f ms CPU per second of video\n", 1000 * ffPerSec);
-    std::printf("ratio ours/ffmpeg (goal <= 1.1): %.2f\n", oursPerSec / ffPerSec);
+    const QSize encoded = LivePublisherVideoStreamingConfiguration(QSize(375, 667), 30, 72, 800000,
+                                                                   LivePublisherH264ProfileLevel::Baseline31)
+                              .encodedSize();
+    std::printf("median: ours %.1f ms, baseline %.1f ms CPU per second of video; %d failed runs\n",
+                median(ours), median(baseline), failures);
+    std::printf("publish ratio (ours/baseline, goal <= 0.8): %.2f; encoder threads: ours %d, baseline auto "
+                "(libx264's default)\n",
+                median(ours) / median(baseline), LivePublisherConnection::encoderThreads(encoded));
     return 0;
 }

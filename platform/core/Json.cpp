@@ -41,6 +41,50 @@ qint64 textInt(const QString& s)
         return 0;
     return neg ? -v : v;
 }
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Where the longest leading run of text that can read as a decimal number
+// ends: a sign, digits with an optional point and fraction, an optional
+// exponent with at least one digit; or a sign and one of the words "inf",
+// "infinity" and "nan". 0 when the text does not start like a number.
+int numberPrefixEnd(const QString& s)
+{
+    const int n = s.size();
+    int i = 0;
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    for (QLatin1StringView word : {QLatin1StringView("infinity"), QLatin1StringView("inf"),
+                                   QLatin1StringView("nan")}) {
+        if (QStringView(s).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0)
+            return i + int(word.size());
+    }
+    int digits = 0;
+    while (i < n && isAsciiDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && isAsciiDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+            ++j;
+        if (j < n && isAsciiDigit(s[j])) {
+            while (j < n && isAsciiDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
 } // namespace
 
 qint64 Json::intValue(const QJsonValue& v)
@@ -73,11 +117,15 @@ double Json::doubleValue(const QJsonValue& v)
     case QJsonValue::Bool:
         return v.toBool() ? 1 : 0;
     case QJsonValue::String: {
+        // The longest leading part that reads as a number. The scan finds where
+        // a number could end in one pass; only a value out of range (an
+        // exponent too large or too small) makes it step back a few places,
+        // so reading stays linear in the text's length.
         const QString s = v.toString().trimmed();
-        // The longest leading part that reads as a number.
-        for (int len = s.size(); len > 0; --len) {
+        const int end = numberPrefixEnd(s);
+        for (int len = end; len > 0 && len > end - 8; --len) {
             bool ok = false;
-            double d = s.left(len).toDouble(&ok);
+            const double d = QStringView(s).left(len).toDouble(&ok);
             if (ok)
                 return d;
         }

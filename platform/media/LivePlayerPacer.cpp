@@ -1,11 +1,14 @@
 #include "platform/media/LivePlayerPacer.h"
 
+#include <algorithm>
+
 namespace kit {
 
 LivePlayerPacer::LivePlayerPacer(Mode mode)
-    : LivePlayerPacer(mode, mode == Mode::LiveEdge ? 5.0 : 15.0, mode == Mode::LiveEdge ? 0.06 : 0.03,
+    : LivePlayerPacer(mode, mode == Mode::LiveEdge ? 5.0 : 15.0, mode == Mode::LiveEdge ? kMinMargin : 0.03,
                       mode == Mode::LiveEdge ? 0.25 : 0.1)
 {
+    adaptive_ = mode == Mode::LiveEdge;
 }
 
 LivePlayerPacer::LivePlayerPacer(Mode mode, double window, double margin, double lateLimit)
@@ -16,11 +19,21 @@ LivePlayerPacer::LivePlayerPacer(Mode mode, double window, double margin, double
 void LivePlayerPacer::reset()
 {
     samples_.clear();
+    jitterMax_.clear();
     started_ = false;
     lastShownAt_ = -1;
 }
 
 double LivePlayerPacer::offset() const { return samples_.empty() ? 0 : samples_.front().offset; }
+
+double LivePlayerPacer::margin() const
+{
+    if (!adaptive_ || jitterMax_.empty())
+        return margin_;
+    // How much later than the live edge the latest pictures came.
+    const double spread = jitterMax_.front().offset - offset();
+    return std::clamp(spread + kMinMargin, kMinMargin, kMaxMargin);
+}
 
 LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, double now)
 {
@@ -40,6 +53,13 @@ LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, 
     samples_.push_back({arrival, off});
     while (samples_.size() > 1 && samples_.front().arrival < arrival - window_)
         samples_.pop_front();
+    if (adaptive_) {
+        while (!jitterMax_.empty() && jitterMax_.back().offset <= off)
+            jitterMax_.pop_back();
+        jitterMax_.push_back({arrival, off});
+        while (jitterMax_.size() > 1 && jitterMax_.front().arrival < arrival - kJitterWindow)
+            jitterMax_.pop_front();
+    }
 
     Decision d;
     if (first) {
@@ -48,7 +68,7 @@ LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, 
         lastShownAt_ = now;
         return d;
     }
-    d.at = pts + samples_.front().offset + margin_;
+    d.at = pts + samples_.front().offset + margin();
     // Too late: drop it, but never freeze the picture while catching up.
     if (now - d.at > lateLimit_ && now - lastShownAt_ < 0.25) {
         d.show = false;

@@ -20,6 +20,13 @@ namespace kit {
 //   accumulate.
 // - Smooth (HLS: whole segments at a time): the largest offset of the
 //   window, so every picture of a segment keeps its place in time.
+//
+// In LiveEdge mode the margin follows the jitter the pacer measures: how much
+// later than the live edge pictures arrived over the last 1.5 s, plus 5 ms,
+// at most 0.25 s.
+// A steady link plays at the live edge with almost no added delay; a jittery
+// one waits as long as its pictures vary, so they still come on time; after a
+// stall the margin is back to the link's own within the 1.5 s.
 class LivePlayerPacer {
 public:
     enum class Mode { LiveEdge, Smooth };
@@ -30,7 +37,12 @@ public:
     };
 
     explicit LivePlayerPacer(Mode mode = Mode::LiveEdge);
+    // A fixed margin (no jitter following).
     LivePlayerPacer(Mode mode, double window, double margin, double lateLimit);
+
+    static constexpr double kJitterWindow = 1.5;
+    static constexpr double kMinMargin = 0.005;
+    static constexpr double kMaxMargin = 0.25;
 
     // pts in seconds of stream time; arrival and now in seconds of wall time.
     Decision schedule(double pts, double arrival, double now);
@@ -39,6 +51,8 @@ public:
     // The arrival offset the pacer currently plays at (pts + offset = show time).
     double offset() const;
     int dropped() const { return dropped_; }
+    // The margin the next picture gets.
+    double margin() const;
 
 private:
     struct Sample {
@@ -50,6 +64,8 @@ private:
     double margin_;
     double lateLimit_;
     std::deque<Sample> samples_;  // arrival order; sliding minimum or maximum at the front
+    bool adaptive_ = false;
+    std::deque<Sample> jitterMax_; // sliding maximum of the offset over the jitter window
     double lastPts_ = 0;
     double lastShownAt_ = -1;
     bool started_ = false;

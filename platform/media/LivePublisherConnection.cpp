@@ -4,6 +4,7 @@
 #include "platform/media/CaptureVideoSource.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,15 @@ extern "C" {
 }
 
 namespace kit {
+
+// x264's sliced threads split each picture into slices; on a phone-sized
+// picture the slices are so small that eight of them cost almost twice the
+// CPU of one thread, which keeps up on its own.
+int LivePublisherConnection::encoderThreads(const QSize& size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return int(std::clamp<qint64>((pixels + 299999) / 300000, 1, 4));
+}
 
 namespace {
 
@@ -57,6 +67,7 @@ struct Media {
         av_packet_free(&pkt);
     }
 };
+
 
 } // namespace
 
@@ -181,6 +192,7 @@ void LivePublisherConnection::run()
     m.venc->rc_buffer_size = vc.encodedBitRate();
     m.venc->level = vc.levelNumber();
     m.venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    m.venc->thread_count = encoderThreads(size);
     av_opt_set(m.venc->priv_data, "preset", settings_.x264Preset.toUtf8().constData(), 0);
     av_opt_set(m.venc->priv_data, "tune", "zerolatency", 0);
     av_opt_set(m.venc->priv_data, "profile", vc.profileName().toUtf8().constData(), 0);
@@ -254,6 +266,11 @@ void LivePublisherConnection::run()
 
     std::vector<qint16> pcm(size_t(m.aframe->nb_samples) * channels);
     qint64 lastVideoPts = -1;
+    // Capture ticks keep their own phase against the connection's clock; the
+    // frame grid is aligned to the first picture, so ticks that sit near a
+    // half-frame boundary do not round into the same slot now and then (a
+    // dropped picture) and the next one into a gap.
+    double framePhase = -1;
     qint64 audioSamples = 0;
     qint64 bytesSent = 0, videoSent = 0, audioSent = 0;
     double statusStart = t0;
@@ -285,7 +302,10 @@ void LivePublisherConnection::run()
         const QImage img = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
                                ? picture
                                : picture.convertToFormat(QImage::Format_RGB32);
-        const qint64 pts = std::llround((when - t0) * fps);
+        const double slot = (when - t0) * fps;
+        if (framePhase < 0 && when >= t0)
+            framePhase = slot - std::floor(slot);
+        const qint64 pts = std::llround(slot - std::max(0.0, framePhase));
         if (when < t0 || pts <= lastVideoPts)
             return true; // before the connection, or a second picture in the same frame slot
         // Fill the frame: crop the picture to the output's aspect, then scale.

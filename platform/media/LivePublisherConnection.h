@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include "platform/media/LivePublisherAudioStreamingConfiguration.h"
 #include "platform/media/LivePublisherTypes.h"
 #include "platform/media/LivePublisherVideoStreamingConfiguration.h"
@@ -23,6 +24,11 @@ class CaptureAudioSource;
 // the connection fails. Its reports come on its own thread.
 class LivePublisherConnection : public std::enable_shared_from_this<LivePublisherConnection> {
 public:
+    // The encoder's thread count for a picture size: one for phone-sized
+    // pictures (more sliced threads only cost CPU there), one more for about
+    // every 300,000 pixels, at most four.
+    static int encoderThreads(const QSize& size);
+
     struct Settings {
         QString url;         // holds the publish key: never logged
         QString redactedUrl; // for log lines

@@ -2,22 +2,44 @@
 
 #include "platform/core/Json.h"
 
+#include <QRegularExpression>
 #include <QUrl>
+#include <optional>
 
 namespace kit {
 
 namespace {
 
-// A path segment or host part that inserts into the address as it stands.
-bool isPlainPart(const QString& s, bool host)
+// The check runs on the UTF-8 bytes that FFmpeg is given, not on the text, so
+// what passes is exactly what is published to (a lone surrogate, say, turns
+// into a "?" on the way to bytes and would move the path into the query).
+
+// A path segment that inserts into the address as it stands.
+bool isPlainSegment(const QByteArray& b)
 {
-    if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(".."))
+    if (b.isEmpty() || b == "." || b == "..")
         return false;
-    for (QChar c : s) {
-        if (c.isSpace() || c.unicode() < 0x20 || c == u'/' || c == u'?' || c == u'#' || c == u'\\'
-            || c == u'&' || c == u'%')
+    for (const char ch : b) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f || c == '/' || c == '?' || c == '#' || c == '\\' || c == '&'
+            || c == '%' || c == '@')
             return false;
-        if (host && c == u'@')
+    }
+    return true;
+}
+
+// A host name or address with an optional port of digits only, 1 to 65535:
+// FFmpeg reads the port with strtol, so "19G50" would be port 19.
+bool isPlainHost(const QByteArray& b)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(?:[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(?::([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(b));
+    if (!m.hasMatch() || b.contains(".."))
+        return false;
+    if (m.hasCaptured(1)) {
+        const int port = m.captured(1).toInt();
+        if (port < 1 || port > 65535)
             return false;
     }
     return true;
@@ -54,10 +76,23 @@ QString LivePublisherStream::playHost() const
     return plainText(dictionary_.value("hosts").toObject().value("play").toObject().value("rtmp"));
 }
 
+// The part's bytes as FFmpeg gets them, when they say the same as the text
+// (no lone surrogates or other text that UTF-8 cannot carry).
+static std::optional<QByteArray> exactBytes(const QString& text)
+{
+    QByteArray b = text.toUtf8();
+    if (QString::fromUtf8(b) != text)
+        return std::nullopt;
+    return b;
+}
+
 bool LivePublisherStream::isValid() const
 {
-    return isPlainPart(publishHost(), true) && isPlainPart(hub(), false) && isPlainPart(title(), false)
-           && !publishKey().isEmpty();
+    const auto host = exactBytes(publishHost());
+    const auto hubBytes = exactBytes(hub());
+    const auto titleBytes = exactBytes(title());
+    return host && hubBytes && titleBytes && isPlainHost(*host) && isPlainSegment(*hubBytes)
+           && isPlainSegment(*titleBytes) && !publishKey().isEmpty();
 }
 
 QString LivePublisherStream::publishUrl() const

@@ -48,6 +48,8 @@ HttpTask* HttpClient::start(const QByteArray& method, const QString& url, const 
     }
     s.acceptedContentTypes = acceptedContentTypes_;
     s.timeout = timeout_;
+    s.deadline = deadline_;
+    s.maxReplyBytes = maxReplyBytes_;
     s.progress = std::move(progress);
     s.success = std::move(success);
     s.failure = std::move(failure);

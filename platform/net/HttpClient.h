@@ -41,6 +41,13 @@ public:
     // this long: long enough for a slow mobile link, short enough that a
     // user waiting on a spinner is not left there for minutes.
     static constexpr double kDefaultTimeout = 30.0;
+    // However data trickles in, a request ends after this long in all: a
+    // server that sends a byte now and then must not hold a caller forever.
+    static constexpr double kDefaultDeadline = 60.0;
+    // The largest reply body taken: API replies are a few kilobytes, so a
+    // larger one is a fault (or a reply that never ends) and fails as a
+    // transport error before it can fill the memory.
+    static constexpr qint64 kDefaultMaxReplyBytes = 8 * 1024 * 1024;
 
     HttpClient();
 
@@ -54,6 +61,15 @@ public:
     // Seconds without any transfer before the request fails; 0 means never.
     double timeout() const { return timeout_; }
     void setTimeout(double seconds) { timeout_ = seconds; }
+
+    // Seconds from the start after which the request fails however much data
+    // is still moving; 0 means never.
+    double deadline() const { return deadline_; }
+    void setDeadline(double seconds) { deadline_ = seconds; }
+
+    // The largest reply body accepted, in bytes; 0 means no limit.
+    qint64 maxReplyBytes() const { return maxReplyBytes_; }
+    void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = bytes; }
 
     // Start a request. The returned task deletes itself once it has finished:
     // hold it in a QPointer if you may cancel it. May be called from any
@@ -84,6 +100,8 @@ private:
 
     QStringList acceptedContentTypes_;
     double timeout_ = kDefaultTimeout;
+    double deadline_ = kDefaultDeadline;
+    qint64 maxReplyBytes_ = kDefaultMaxReplyBytes;
 };
 
 } // namespace kit

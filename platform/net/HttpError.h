@@ -8,8 +8,8 @@ namespace kit {
 // Why an HTTP request failed.
 struct HttpError {
     enum class Kind {
-        Transport,   // no reply: refused, reset, unknown host, bad URL ...
-        Timeout,     // nothing moved for the request's timeout
+        Transport,   // no reply: refused, reset, unknown host, bad URL, a reply too large ...
+        Timeout,     // nothing moved for the request's timeout, or its deadline passed
         Status,      // a reply whose HTTP status is outside 200-299
         ContentType, // a reply whose content type the request does not accept
         Parse,       // a reply body that is not a JSON object or array

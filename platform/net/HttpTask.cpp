@@ -7,6 +7,12 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <utility>
 
 namespace kit {
 
@@ -46,15 +52,28 @@ void HttpTask::start()
                                     : manager->sendCustomRequest(request, setup_.method, setup_.body);
 
     const bool isGet = setup_.method == "GET";
-    connect(reply_, &QNetworkReply::downloadProgress, this,
-            [this, isGet](qint64 done, qint64 total) { onProgress(done, total, isGet); });
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this, isGet](qint64 done, qint64 total) {
+        if (setup_.maxReplyBytes > 0 && std::max(done, total) > setup_.maxReplyBytes)
+            return abortTooLarge();
+        onProgress(done, total, isGet);
+    });
     connect(reply_, &QNetworkReply::uploadProgress, this,
             [this, isGet](qint64 done, qint64 total) { onProgress(done, total, !isGet); });
     connect(reply_, &QNetworkReply::finished, this, &HttpTask::onFinished);
 
-    lastActivity_ = Clock::now();
-    if (setup_.timeout > 0)
-        armTimeout(setup_.timeout);
+    // A reply whose announced or received size passes the bound is cut off
+    // at once; the network layer then holds at most one chunk beyond it.
+    if (setup_.maxReplyBytes > 0) {
+        connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = reply_ ? reply_->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+            if (length.isValid() && length.toLongLong() > setup_.maxReplyBytes)
+                abortTooLarge();
+        });
+    }
+
+    lastActivity_ = startedAt_ = Clock::now();
+    if (setup_.timeout > 0 || setup_.deadline > 0)
+        armTimeout(nextCheckIn());
 }
 
 void HttpTask::cancel()
@@ -91,19 +110,44 @@ void HttpTask::armTimeout(double seconds)
     timeoutTimer_ = Timer::singleShot(seconds, this, [this] { onTimeoutCheck(); });
 }
 
+// Seconds until the earlier of the idle timeout (counted from the last data
+// that moved) and the overall deadline (counted from the start).
+double HttpTask::nextCheckIn() const
+{
+    const double now = Clock::now();
+    double next = std::numeric_limits<double>::infinity();
+    if (setup_.timeout > 0)
+        next = std::min(next, lastActivity_ + setup_.timeout - now);
+    if (setup_.deadline > 0)
+        next = std::min(next, startedAt_ + setup_.deadline - now);
+    return std::max(0.0, next);
+}
+
 void HttpTask::onTimeoutCheck()
 {
     if (finished_)
         return;
-    // Data that moved since the timer was set pushes the deadline on.
-    const double idle = Clock::now() - lastActivity_;
-    if (idle + 1e-6 < setup_.timeout) {
-        armTimeout(setup_.timeout - idle);
+    const double now = Clock::now();
+    if (setup_.deadline > 0 && now - startedAt_ + 1e-6 >= setup_.deadline) {
+        deadlinePassed_ = true;
+    } else if (setup_.timeout > 0 && now - lastActivity_ + 1e-6 >= setup_.timeout) {
+        timedOut_ = true;
+    } else {
+        // Data that moved since the timer was set pushes the idle timeout on.
+        armTimeout(nextCheckIn());
         return;
     }
-    timedOut_ = true;
     if (reply_)
         reply_->abort(); // finishes the reply, which reports the timeout
+}
+
+void HttpTask::abortTooLarge()
+{
+    if (finished_ || tooLarge_)
+        return;
+    tooLarge_ = true;
+    if (reply_)
+        reply_->abort(); // finishes the reply, which reports the error
 }
 
 bool HttpTask::accepts(const QString& contentType) const
@@ -133,10 +177,17 @@ void HttpTask::onFinished()
 
     HttpError error;
     error.httpStatus = status;
-    if (timedOut_) {
+    if (tooLarge_) {
+        error.kind = HttpError::Kind::Transport;
+        error.message = QStringLiteral("The reply from %1 is larger than %2 bytes")
+                            .arg(url).arg(setup_.maxReplyBytes);
+        return finishWithError(error);
+    }
+    if (timedOut_ || deadlinePassed_) {
         error.kind = HttpError::Kind::Timeout;
-        error.message = QStringLiteral("The request timed out (%1 s without data): %2")
-                            .arg(setup_.timeout).arg(url);
+        error.message = timedOut_
+            ? QStringLiteral("The request timed out (%1 s without data): %2").arg(setup_.timeout).arg(url)
+            : QStringLiteral("The request took longer than %1 s: %2").arg(setup_.deadline).arg(url);
         return finishWithError(error);
     }
     if (status == 0) {
@@ -168,8 +219,30 @@ void HttpTask::onFinished()
                             .arg(contentType, url);
         return finishWithError(error);
     }
+    // A large body is decoded on a worker thread, so the interface keeps its
+    // frames; the result comes back here on the main thread.
+    if (body.size() > kParseOnWorkerBytes) {
+        QPointer<HttpTask> self(this);
+        QThreadPool::globalInstance()->start([self, body, error, url] {
+            auto parsed = std::make_shared<std::pair<QJsonValue, QString>>();
+            parsed->first = Json::parse(body, &parsed->second);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [self, parsed, error, url] {
+                    if (self)
+                        self->finishParsed(parsed->first, parsed->second, error, url);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     QString parseError;
     const QJsonValue value = Json::parse(body, &parseError);
+    finishParsed(value, parseError, error, url);
+}
+
+void HttpTask::finishParsed(const QJsonValue& value, const QString& parseError, HttpError error,
+                            const QString& url)
+{
     if (value.isUndefined()) {
         error.kind = HttpError::Kind::Parse;
         error.message = QStringLiteral("The reply from %1 is not JSON: %2").arg(url, parseError);

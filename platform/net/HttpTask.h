@@ -35,6 +35,8 @@ private:
         QByteArray body;
         QStringList acceptedContentTypes;
         double timeout = 0;
+        double deadline = 0;
+        qint64 maxReplyBytes = 0;
         HttpClient::Progress progress;
         HttpClient::Success success;
         HttpClient::Failure failure;
@@ -46,11 +48,18 @@ private:
     void onProgress(qint64 done, qint64 total, bool reportable);
     void onFinished();
     void armTimeout(double seconds);
+    double nextCheckIn() const;
     void onTimeoutCheck();
+    void abortTooLarge();
     bool contextAlive() const;
     bool accepts(const QString& contentType) const;
+    void finishParsed(const QJsonValue& value, const QString& parseError, HttpError error,
+                      const QString& url);
     void finishWithError(HttpError error);
     void finishWithValue(const QJsonValue& value);
+
+    // Bodies larger than this are decoded off the main thread.
+    static constexpr qsizetype kParseOnWorkerBytes = 256 * 1024;
 
     Setup setup_;
     QPointer<QObject> context_;
@@ -58,7 +67,10 @@ private:
     QPointer<QNetworkReply> reply_;
     QPointer<Timer> timeoutTimer_;
     double lastActivity_ = 0;
+    double startedAt_ = 0;
     bool timedOut_ = false;
+    bool deadlinePassed_ = false;
+    bool tooLarge_ = false;
     bool finished_ = false;
 };
 

@@ -55,6 +55,8 @@ void WebSocketClient::connectToServer()
 
     socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     QWebSocket* s = socket_;
+    s->setMaxAllowedIncomingMessageSize(maxIncomingMessageBytes_);
+    s->setMaxAllowedIncomingFrameSize(maxIncomingMessageBytes_);
     connect(s, &QWebSocket::connected, this, [this, attempt] {
         MainQueue::async(this, [this, attempt] { reportConnected(attempt); });
     });
@@ -66,9 +68,15 @@ void WebSocketClient::connectToServer()
                 if (!ownClose_ && error_.isEmpty())
                     error_ = s->errorString();
             });
-    connect(s, &QWebSocket::stateChanged, this, [this, attempt](QAbstractSocket::SocketState st) {
+    connect(s, &QWebSocket::stateChanged, this, [this, s, attempt](QAbstractSocket::SocketState st) {
         if (st != QAbstractSocket::UnconnectedState)
             return;
+        // A close by either side for a reason (a message over the bound, a
+        // protocol fault) is a failure, not a normal end.
+        if (!ownClose_ && error_.isEmpty() && s->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+            error_ = QStringLiteral("The connection was closed (code %1) %2")
+                         .arg(int(s->closeCode()))
+                         .arg(s->closeReason());
         // The socket's error may follow its state change: read it when reporting.
         MainQueue::async(this, [this, attempt] { reportDisconnected(attempt, ownClose_ ? QString() : error_); });
     });

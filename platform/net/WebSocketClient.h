@@ -43,6 +43,13 @@ public:
     WebSocketClient(const QUrl& url, const QStringList& subprotocols, QObject* parent = nullptr);
     ~WebSocketClient() override;
 
+    // The largest incoming message (and frame) taken. A peer that sends more
+    // gets the connection closed (code 1009, "too much data"), which reports a
+    // disconnect with an error, instead of filling the memory.
+    static constexpr quint64 kDefaultMaxIncomingMessageBytes = 1 << 20;
+    quint64 maxIncomingMessageBytes() const { return maxIncomingMessageBytes_; }
+    void setMaxIncomingMessageBytes(quint64 bytes) { maxIncomingMessageBytes_ = bytes; }
+
     QUrl url() const { return url_; }
     QStringList subprotocols() const { return subprotocols_; }
 
@@ -75,6 +82,7 @@ private:
     void reportText(quint64 attempt, const QString& text);
 
     QUrl url_;
+    quint64 maxIncomingMessageBytes_ = kDefaultMaxIncomingMessageBytes;
     QStringList subprotocols_;
     QPointer<QObject> listenerObject_;
     WebSocketListener* listener_ = nullptr;

@@ -55,6 +55,12 @@ void TextField::setText(const QString& text)
 
 QString TextField::placeholder() const { return edit_->placeholderText(); }
 void TextField::setPlaceholder(const QString& text) { edit_->setPlaceholderText(text); }
+
+void TextField::setPlaceholderColor(const QColor& color)
+{
+    placeholderColor_ = color;
+    applyStyle();
+}
 QFont TextField::font() const { return edit_->font(); }
 void TextField::setFont(const QFont& font) { edit_->setFont(font); }
 
@@ -118,7 +124,7 @@ void TextField::applyStyle()
     QPalette pal = edit_->palette();
     pal.setColor(QPalette::Text, textColor_);
     pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::PlaceholderText, QColor(199, 199, 205));
+    pal.setColor(QPalette::PlaceholderText, placeholderColor_);
     edit_->setPalette(pal);
 }
 

@@ -34,6 +34,9 @@ public:
     void setText(const QString& text);
     QString placeholder() const;
     void setPlaceholder(const QString& text);
+    // The placeholder's colour (a light grey unless set).
+    QColor placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(const QColor& color);
     QFont font() const;
     void setFont(const QFont& font);
     QColor textColor() const { return textColor_; }
@@ -83,6 +86,7 @@ private:
     QString accepted_;
     QString marked_;
     QColor textColor_ = QColor(Qt::black);
+    QColor placeholderColor_ = QColor(199, 199, 205);
     BorderStyle border_ = BorderStyle::None;
     ClearButtonMode clearMode_ = ClearButtonMode::Never;
     ReturnKey returnKey_ = ReturnKey::Default;

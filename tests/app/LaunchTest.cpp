@@ -16,6 +16,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
+#include "tests/support/RawHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,8 @@ TEST_F(LaunchTest, FailedGuestRequestBuildsTheWindowAndRetries)
     } cases[] = {
         {"no network", true, {}},
         {"other code", false, R"({"code":300,"result":"busy"})"},
+        {"null result", false, R"({"code":200,"result":null})"},
+        {"no token", false, R"({"code":200,"result":{"type":"1","expires":"86400"}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +178,29 @@ TEST_F(LaunchTest, FailedGuestRequestBuildsTheWindowAndRetries)
     }
 }
 
+// A guest server that sends a byte every 20 s would keep the request open for
+// ever on the idle timeout alone; the request's deadline ends it, and start-up
+// goes on as for any failure: the window, then the retries.
+TEST_F(LaunchTest, TricklingGuestServerStillGetsTheWindowAndTheRetry)
+{
+    testing_support::RawHttpServer trickle(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n");
+    ASSERT_TRUE(trickle.start());
+    qputenv("VELTORA_API_BASEURL", trickle.url("").toUtf8());
+    AppConfig::reload();
+    delegate_->applicationDidFinishLaunchingWithOptions();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return trickle.answered(); }));
+    for (int step = 1; step <= 3; ++step) {
+        EXPECT_EQ(delegate_->window(), nullptr) << step;
+        ASSERT_TRUE(trickle.sendByte());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return trickle.closed(); }, 0.2) == false);
+        kit::Clock::advance(20);
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->window() != nullptr; }, 10));
+    EXPECT_FALSE(KTAccountTool::account().has_value());
+    EXPECT_TRUE(delegate_->isRetryingGuestAccount());
+}
+
 TEST_F(LaunchTest, RetriesBackOffUpToAMinute)
 {
     standin_.api().refuseConnections();
@@ -194,6 +220,7 @@ TEST_F(LaunchTest, IncomingUrlRule)
 {
     delegate_->umLogin();
     const QString wechat = AppConfig::wechatAppId();
+    const QString own = AppConfig::paymentReturnScheme();
     struct Case {
         QString url;
         bool answer;
@@ -201,8 +228,10 @@ TEST_F(LaunchTest, IncomingUrlRule)
     } cases[] = {
         {wechat + "://oauth?code=1", true, false},
         {wechat + "://safepay/?resultStatus=9000", true, false},
-        {"veltora2088://safepay/?resultStatus=9000", false, true},
-        {"veltora2088://platformapi/startapp", false, false},
+        {own + "://safepay/?resultStatus=9000", false, true},
+        {own + "://platformapi/startapp", false, false},
+        {"https://safepay/?resultStatus=9000", false, false},
+        {"othervendor://safepay/?resultStatus=9000", false, false},
     };
     for (const Case& c : cases) {
         kit::PaymentClient::reset();

@@ -19,6 +19,7 @@ namespace {
 class SideMenuTest : public MenuFixture {
 protected:
     // Every screen the menu opens, as a plain screen named after its entry.
+    // Set after launch: the application delegate fills the real makers.
     void fakeScreens()
     {
         const QList<QPair<Screen, QString>> names{
@@ -179,7 +180,6 @@ TEST_F(SideMenuTest, HeaderPlacesItsPartsBesideTheAvatar)
 
 TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
 {
-    fakeScreens();
     struct Case {
         const char* entry;
         QString guest;  // what a guest gets: an error text or the screen
@@ -195,6 +195,7 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
         {"客服", "请先登录", "nav:service", "nav:service"},
     };
     launch(std::nullopt);
+    fakeScreens();
     openMenu();
     for (int state = 0; state < 3; ++state) {
         if (state == 1)
@@ -222,8 +223,8 @@ TEST_F(SideMenuTest, GatesRefuseByAccountStateAndOpenTheRest)
 
 TEST_F(SideMenuTest, LoginAndEditButtonsOpenTheirScreens)
 {
-    fakeScreens();
     launch(std::nullopt);
+    fakeScreens();
     openMenu();
     kit::Touch::tap(header()->loginButton());
     kit::Clock::advance(0.1);
@@ -243,7 +244,6 @@ TEST_F(SideMenuTest, LoginAndEditButtonsOpenTheirScreens)
 
 TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
 {
-    fakeScreens();
     const QString path = KTSliderListController::kLiveStatusPath;
     struct Case {
         const char* name;
@@ -262,6 +262,7 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
         {"other code", QByteArray(R"({"code":500,"result":{"status":1}})"), "host", "", {}},
     };
     launch(loggedIn("13800000001"));
+    fakeScreens(); // over the application's own makers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KTAccountTool::saveAccount(c.account == "host" ? loggedIn("13800000002")

@@ -52,6 +52,23 @@ TEST_F(HUDHelperTest, IconMessagesGoAfterSevenTenthsEachFromItsOwnCall)
     EXPECT_TRUE(hudsOn(window_.get()).isEmpty());
 }
 
+// A burst of the same message (a server refusing thousands of messages)
+// shows one HUD while it is up; another text, or the same one after it has
+// gone, shows again.
+TEST_F(HUDHelperTest, IdenticalMessagesCoalesceWhileShown)
+{
+    for (int i = 0; i < 5000; ++i)
+        HUDHelper::showError("发送失败");
+    EXPECT_EQ(hudsOn(window_.get()).size(), 1);
+    HUDHelper::showSuccess("发送失败"); // same text, other icon
+    HUDHelper::showError("余额不足");
+    EXPECT_EQ(hudsOn(window_.get()).size(), 3);
+    kit::Clock::advance(0.8 + kit::ProgressHUD::kFadeDuration);
+    EXPECT_TRUE(hudsOn(window_.get()).isEmpty());
+    HUDHelper::showError("发送失败");
+    EXPECT_EQ(hudsOn(window_.get()).size(), 1);
+}
+
 TEST_F(HUDHelperTest, HideHUDHidesOnlyTheTopmost)
 {
     HUDHelper::hideHUD(); // nothing to hide

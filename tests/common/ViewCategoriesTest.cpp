@@ -1,5 +1,6 @@
 #include "common/ButtonCountdown.h"
 #include "common/JXBarButtonItem.h"
+#include "common/JXSearchBar.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Color.h"
 #include "tests/support/TestSupport.h"
@@ -125,4 +126,22 @@ TEST(ButtonCountdownTest, CountsDownOnceASecondThenSends)
     ButtonCountdown::startWithTimeInterval(&zero, 0);
     kit::Clock::advance(0.0);
     EXPECT_EQ(zero.title(), "发送");
+}
+
+TEST_F(NamedImages, SearchBarIconKeepsItsFirstSize)
+{
+    // The first icon is 15 x 9; a taller one later keeps the same box.
+    QImage first(15, 9, QImage::Format_ARGB32);
+    first.fill(Qt::green);
+    ASSERT_TRUE(first.save(dir_.filePath("personal_pwd.png")));
+    kit::Image::clearCache();
+    JXSearchBar bar;
+    bar.setFrame(QRectF(0, 0, 200, 40));
+    bar.layoutIfNeeded();
+    const QRectF box = bar.iconView()->frame();
+    EXPECT_EQ(box, QRectF(0, 15.5, 25, 9));
+    bar.setIconName("arrow"); // 12 x 20
+    bar.layoutIfNeeded();
+    EXPECT_EQ(bar.iconView()->frame(), box);
+    EXPECT_EQ(bar.iconView()->image().size(), QSizeF(12, 20));
 }

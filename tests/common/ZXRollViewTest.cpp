@@ -1,4 +1,5 @@
 #include "common/ZXRollView.h"
+#include "platform/ui/Touch.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
@@ -40,11 +41,18 @@ TEST(ZXRollViewTest, TwoPagesFillThreeSlotsAndRollOnByThemselves)
     EXPECT_EQ(pages.fills, (QStringList{"0<-1", "1<-0", "2<-1"}));
     EXPECT_TRUE(roll->isUserInteractionEnabled());
     EXPECT_EQ(roll->scrollView()->contentOffset(), QPointF(375, 0));
+    // A tap names the page shown.
+    kit::Touch::tap(roll, QPointF(187, 120));
+    testing_support::waitUntil([&] { return !pages.taps.isEmpty(); }, 2.0);
+    EXPECT_EQ(pages.taps, QList<long>{0});
 
     // After the interval it slides to the next page, then wraps to the first.
     pages.fills.clear();
     kit::Clock::advance(3.5);
     EXPECT_EQ(roll->currentPage(), 1);
+    kit::Touch::tap(roll, QPointF(187, 120));
+    testing_support::waitUntil([&] { return pages.taps.size() > 1; }, 2.0);
+    EXPECT_EQ(pages.taps, (QList<long>{0, 1}));
     EXPECT_EQ(pages.fills, (QStringList{"1<-0", "2<-1", "3<-0"}));
     kit::Clock::advance(4.0);
     EXPECT_EQ(roll->currentPage(), 0);

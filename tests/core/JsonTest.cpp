@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using kit::Json;
 
@@ -78,6 +80,43 @@ TEST(Json, DoubleValue)
     EXPECT_DOUBLE_EQ(Json::doubleValue(field("\"x\"")), 0.0);
     EXPECT_DOUBLE_EQ(Json::doubleValue(field("-0.25")), -0.25);
     EXPECT_DOUBLE_EQ(Json::doubleValue(field("null")), 0.0);
+}
+
+// Text read as the longest leading part that is a number. The table holds what
+// the earlier prefix-by-prefix reading answered, so the one-pass reading keeps
+// every result.
+TEST(Json, DoubleValueOfTextKeepsTheLongestNumberPrefix)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"", 0}, {"0", 0}, {"12", 12}, {"-12", -12}, {"+7", 7}, {"3.5", 3.5}, {" 42 ", 42},
+        {"12abc", 12}, {"1e3", 1000}, {"1e", 1}, {"1e+", 1}, {"1e-2x", 0.01}, {"1.5E2", 150},
+        {".5", 0.5}, {"5.", 5}, {"-.5e1", -5}, {"abc", 0}, {"-", 0}, {"+", 0}, {".", 0},
+        {"1,000", 1}, {"1 000", 1}, {"0x1A", 0}, {"inf", inf}, {"-inf", -inf},
+        {"Infinity", inf}, {"infinit", inf}, {"1e999", 1e99}, {"1e308", 1e308},
+        {"-1e-400", -1e-40}, {"007", 7}, {"1.2.3", 1.2}, {"--1", 0}, {"1e5e6", 100000},
+        {"  -3.25kg", -3.25}, {"12:30", 12}, {"\uff12\uff13", 0}, {"4.9e-324", 4.9e-324},
+        {"1.7976931348623157e308", 1.7976931348623157e308}, {"00000000000000000000012", 12},
+        {"3.14159265358979323846264338", 3.141592653589793}, {"1_000", 1}, {"\u0661\u0662", 0},
+        {"+.e1", 0}, {"1.e5", 100000}, {"e5", 0},
+    };
+    for (const Case& c : cases) {
+        const QJsonValue v = field((QByteArray("\"") + c.text + "\"").constData());
+        EXPECT_DOUBLE_EQ(Json::doubleValue(v), c.expected) << c.text;
+    }
+    EXPECT_TRUE(std::isnan(Json::doubleValue(field("\"nan\""))));
+    EXPECT_TRUE(std::isnan(Json::doubleValue(field("\"nanx\""))));
+}
+
+// A huge non-numeric field (a hostile "expires") reads in one pass: trying
+// every prefix would take hours on 4 MiB and this test would time out.
+TEST(Json, DoubleValueOfHugeTextIsRead)
+{
+    EXPECT_EQ(Json::doubleValue(QJsonValue(QString(4 << 20, QLatin1Char('x')))), 0.0);
+    EXPECT_EQ(Json::doubleValue(QJsonValue(QString("3.25") + QString(4 << 20, QLatin1Char('z')))), 3.25);
 }
 
 TEST(Json, ParseAnswersObjectsArraysOrAnError)

@@ -9,6 +9,7 @@
 #include "platform/media/LivePlayerView.h"
 #include "platform/media/LivePublisherPreviewView.h"
 #include "platform/media/LivePublisherSession.h"
+#include "platform/ui/Label.h"
 #include "platform/net/Reachability.h"
 
 namespace {
@@ -65,12 +66,19 @@ TEST_F(BroadcastTest, HostPublishesTheCameraAndEndsWithTheSummary)
 
     // A viewer's player reads what the host publishes.
     const QString playUrl = QString("rtmp://%1/live/%2").arg(standin.rtmpHost(), streamTitle);
-    kit::LivePlayerOptions options;
-    options.packetTimeout = 10.0;
-    player = new kit::LivePlayer(QUrl(playUrl), options);
-    player->play();
-    EXPECT_TRUE(waitFor([&] { return player->view()->hasFrame(); }, 40)) << "no picture from " << playUrl.toStdString();
-    player->stop();
+    auto playsAgain = [&] {
+        if (player)
+            player->stop();
+        delete player;
+        kit::LivePlayerOptions options;
+        options.packetTimeout = 10.0;
+        player = new kit::LivePlayer(QUrl(playUrl), options);
+        player->play();
+        const bool seen = waitFor([&] { return player->view()->hasFrame(); }, 40);
+        player->stop();
+        return seen;
+    };
+    EXPECT_TRUE(playsAgain()) << "no picture from " << playUrl.toStdString();
 
     // The beauty toggle reaches the session.
     kit::Touch::tap(a->beautyBtn());
@@ -79,13 +87,19 @@ TEST_F(BroadcastTest, HostPublishesTheCameraAndEndsWithTheSummary)
     EXPECT_TRUE(s->isBeautyFilterOn());
     EXPECT_DOUBLE_EQ(s->beautify(), 0.5);
 
-    // The network lost: publishing stops; Wi-Fi again after a start that was
-    // not on a cellular link restarts nothing.
+    // Wi-Fi lost: publishing stops and the host sees the broadcast is
+    // interrupted; Wi-Fi back: publishing resumes and the stream plays again.
     kit::Reachability::simulateStatus(kit::Reachability::NotReachable);
     EXPECT_TRUE(waitFor([&] { return !s->isRunning(); }, 10));
+    EXPECT_TRUE(a->isInterrupted());
+    ASSERT_NE(a->interruptedLabel(), nullptr);
+    EXPECT_EQ(a->interruptedLabel()->superview(), a->view());
+    EXPECT_FALSE(a->interruptedLabel()->text().isEmpty());
     kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWiFi);
-    settle(1.0);
-    EXPECT_FALSE(s->isRunning());
+    EXPECT_TRUE(waitFor([&] { return s->streamState() == kit::LivePublisherStreamState::Connected; }, 30));
+    EXPECT_TRUE(waitFor([&] { return !a->isInterrupted(); }, 10));
+    EXPECT_EQ(a->interruptedLabel(), nullptr);
+    EXPECT_TRUE(playsAgain()) << "no picture after the network came back";
     kit::Reachability::clearSimulatedStatus();
     // A lost publishing connection starts again at once.
     const int starts = a->startRequests();

@@ -1,4 +1,5 @@
 #include "live/AnimOperationManager.h"
+#include "live/KTRoomGifts.h"
 #include "live/PresentView.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/Clock.h"
@@ -6,9 +7,11 @@
 #include "platform/ui/View.h"
 #include "tests/support/TestSupport.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 // The shared banner queue feeding a plain 375 x 667 room view, on the
 // virtual clock.
@@ -39,7 +42,6 @@ protected:
         m->giftName = text;
         m->giftCount = 1;
         manager()->setParentView(room.get());
-        manager()->cancelOperationWithLastUserID(uid);
         manager()->animWithUserID(uid, m, [this, uid](bool, qint64 count) { finished << uid + ":" + QString::number(count); });
     }
 
@@ -150,4 +152,52 @@ TEST_F(GiftBannerTest, AScreenThatGoesTakesItsBannerWithoutStallingTheLane)
     // The lane is free at once for the next room.
     feed("11", "1个【拉菲】");
     ASSERT_TRUE(waitShown("u11", "X 1"));
+}
+
+// The room's own feed in a busy odd lane: user 9 repeats a gift while his
+// banner waits behind user 7's, then sends another; user 7 repeats his gift
+// while his second banner waits. Every gift shows, as a banner or a count.
+TEST_F(GiftBannerTest, EveryGiftInABusyLaneShowsAsABannerOrACount)
+{
+    auto roomFeed = [this](const QString& uid, const QString& text) {
+        KTRoomGifts::presentBanner(room.get(), text, "u" + uid, QImage(), kit::Image(),
+                                   QJsonObject{{"frmuserid", uid}});
+    };
+    roomFeed("7", "1个【鲜花】");
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    roomFeed("9", "1个【掌声】");
+    roomFeed("9", "1个【掌声】");
+    roomFeed("9", "1个【掌声】");
+    roomFeed("9", "1个【拉菲】");
+    roomFeed("7", "1个【鲜花】"); // another gift came last: a new banner, queued
+    roomFeed("7", "1个【鲜花】"); // counts up on that waiting banner
+    EXPECT_EQ(manager()->queue1()->operationCount(), 4);
+
+    for (const auto& [name, text, counter] : {std::tuple{"u9", "送了1个【掌声】", "X 3"},
+                                              std::tuple{"u9", "送了1个【拉菲】", "X 1"},
+                                              std::tuple{"u7", "送了1个【鲜花】", "X 2"}}) {
+        kit::Clock::advance(2.05);
+        ASSERT_TRUE(waitShown(name, counter)) << name << " " << text;
+        EXPECT_EQ(shown(name)->giftLabel()->text(), text);
+    }
+    kit::Clock::advance(2.05);
+    EXPECT_TRUE(testing_support::waitUntil([] { return manager()->queue1()->operationCount() == 0; }, 5.0));
+    EXPECT_TRUE(manager()->operationCache().isEmpty());
+}
+
+// A banner withdrawn while it waits never shows, and the user's next gift of
+// the same text makes a banner of its own.
+TEST_F(GiftBannerTest, AWithdrawnWaitingBannerDoesNotSwallowLaterGifts)
+{
+    feed("7", "1个【鲜花】");
+    ASSERT_TRUE(waitShown("u7", "X 1"));
+    feed("9", "1个【掌声】");
+    manager()->cancelOperationWithLastUserID(QStringLiteral("9"));
+    EXPECT_FALSE(manager()->operationCache().contains("9"));
+    feed("9", "1个【掌声】");
+    kit::Clock::advance(2.05);
+    ASSERT_TRUE(waitShown("u9", "X 1"));
+    kit::Clock::advance(2.05);
+    EXPECT_TRUE(testing_support::waitUntil([] { return manager()->queue1()->operationCount() == 0; }, 5.0));
+    EXPECT_EQ(finished, (QStringList{"7:1", "9:1"}));
 }

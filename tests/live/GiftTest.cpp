@@ -195,8 +195,8 @@ TEST_F(GiftTest, SentGiftGoesOutAsOneBinaryFrameAndComesBackAsABanner)
     // The room's broadcast: the sender's own balance, then the banner in the
     // lane of its user id ("u1" reads as no number: the even lane).
     ASSERT_TRUE(waitStepping([&] { return banner("送了1个【点赞】") != nullptr; }));
-    EXPECT_EQ(screen->money()->title(), "余额：98");
-    EXPECT_EQ(screen->chargeDiamo(), "100");
+    EXPECT_TRUE(waitFor([&] { return screen->money()->title() == "余额：98"; }));
+    EXPECT_EQ(screen->chargeDiamo(), "98");
     PresentView* b = banner("送了1个【点赞】");
     EXPECT_EQ(b->nameLabel()->text(), "小明");
     EXPECT_FALSE(b->giftImageView()->image().isNull());
@@ -244,4 +244,19 @@ TEST_F(GiftTest, TheSportsCarDrivesAcrossInsteadOfABanner)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(c.isNull());
     EXPECT_EQ(AnimOperationManager::sharedManager()->queue1()->operationCount(), 0);
+}
+
+TEST_F(GiftTest, ANamesakesGiftDoesNotOverwriteTheOwnBalance)
+{
+    signIn("2");
+    openAdmitted();
+    ASSERT_TRUE(waitFor([&] { return screen->money()->title() == "余额：100"; }));
+    const int asked = api.requestCount("Api/User/getbalance");
+    // Another viewer called 小明 sends a flower; his balance is 3.
+    screen->receiveLiwu(QJsonObject{{"type", "gifts"}, {"code", "11"}, {"giftid", "101"}, {"count", "1"},
+                                    {"nickname", "小明"}, {"frmuserid", "9"}, {"headimg", ""},
+                                    {"veltoramoney", "3"}});
+    ASSERT_TRUE(waitFor([&] { return api.requestCount("Api/User/getbalance") == asked + 1; }));
+    settle(0.2);
+    EXPECT_EQ(screen->money()->title(), "余额：100");
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/LivePublisherSession.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Keyboard.h"
@@ -55,6 +56,9 @@ TEST_F(GoLiveTest, PreLiveScreenStartsWithStocksChosenAndTheShareRowHidden)
                            prelive->qzoneBtn()})
         EXPECT_TRUE(b->isHidden());
     EXPECT_EQ(prelive->liveTitleTextField()->placeholder(), "给直播写个标题吧");
+    // White and centred, the placeholder as the text.
+    EXPECT_EQ(prelive->liveTitleTextField()->placeholderColor(), QColor(Qt::white));
+    EXPECT_EQ(prelive->liveTitleTextField()->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(prelive->liveTitleTextField()->isFirstResponder());
 }
 
@@ -89,34 +93,34 @@ TEST_F(GoLiveTest, RefusedGoLiveLeavesThePreLiveScreenAndTopicsGoAsNumbers)
     EXPECT_EQ(standin.api().requests(kGoLive).at(1).param("type"), "4");
 }
 
-TEST_F(GoLiveTest, GoLiveCheckRefusesWhatIsNotAVerifiedHostsOwnRoom)
+TEST_F(GoLiveTest, AHostAskingForAnotherRoomOrWithAnUnknownTokenStaysOnThePreLiveScreen)
 {
-    // Through the stand-in's route itself: code by case.
+    // The screen sends what the stored account says; the server refuses
+    // another room (300) and an unknown token (401): no broadcast starts.
     struct Case {
         const char* name;
-        QString token;
-        QString roomid;
-        int code;
+        QString token, roomid;
     };
-    const QString host = KTAccountTool::account()->token;
-    const QString viewer = logIn(kViewer);
-    const Case cases[] = {
-        {"verified host, own room", host, "1001", 200},
-        {"verified host, another room", host, "1102", 300},
-        {"user who is no host", viewer, "", 300},
-        {"unknown token", "nope", "1001", 401},
-    };
+    const Case cases[] = {{"another room", KTAccountTool::account()->token, "1102"}, {"unknown token", "nope", "1001"}};
+    int sent = 0;
     for (const Case& c : cases) {
-        QJsonValue reply;
-        bool done = false;
-        JXHTTPTool::GET(standin.apiBaseUrl() + kGoLive,
-                        {{"accesstoken", c.token}, {"roomid", c.roomid}, {"status", "1"}, {"title", "t"}, {"type", "1"}},
-                        {}, [&](const QJsonValue& r) { reply = r; done = true; },
-                        [&](const kit::HttpError&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; })) << c.name;
-        EXPECT_EQ(JXHTTPTool::replyCode(reply), c.code) << c.name;
-        if (c.code == 200)
-            EXPECT_FALSE(reply.toObject().value("result").toObject().value("publishKey").toString().isEmpty());
+        KTAccount a = *KTAccountTool::account();
+        a.token = c.token;
+        a.roomid = c.roomid;
+        KTAccountTool::saveAccount(a);
+        if (!prelive)
+            openPreLive();
+        type(prelive->liveTitleTextField(), "t");
+        kit::Touch::tap(prelive->startLiveBtn());
+        ASSERT_TRUE(waitFor([&] { return standin.api().requestCount(kGoLive) == sent + 1; })) << c.name;
+        ++sent;
+        settle();
+        kit::Clock::advance(0.5);
+        const auto request = standin.api().requests(kGoLive).last();
+        EXPECT_EQ(request.param("roomid"), c.roomid) << c.name;
+        EXPECT_EQ(request.param("accesstoken"), c.token) << c.name;
+        EXPECT_EQ(prelive->presentedViewController(), nullptr) << c.name;
+        EXPECT_TRUE(standin.rooms().connections().isEmpty()) << c.name;
     }
 }
 
@@ -358,6 +362,87 @@ TEST_F(GoLiveTest, LeavingAfterFailedReconnectsShowsTheSummaryWithoutClose)
     EXPECT_TRUE(standin.rooms().framesOfType("close").isEmpty());
 }
 
+// A publishing server that refuses every connection: after the network comes
+// back the screen starts again at once, then after 1 s, then 2 s more, and
+// the host sees the broadcast interrupted all along.
+TEST_F(GoLiveTest, AfterAnOutagePublishingStartsAgainWithAGrowingPause)
+{
+    qputenv("VELTORA_CAMERA_TEST_PATTERN", "1");
+    qputenv("VELTORA_MICROPHONE_TONE", "1");
+    kit::CameraPermission::setStatus(kit::CameraPermission::Status::Authorized);
+    standin.setRtmpHost("127.0.0.1:1");
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->session() != nullptr && a->startRequests() == 1; }, 20));
+    kit::LivePublisherSession* s = a->session();
+    // Each refused start reports Error on the main queue just before its
+    // completion; one more pass of the queue runs the completion.
+    ASSERT_TRUE(waitFor([&] { return s->streamState() == kit::LivePublisherStreamState::Error; }));
+    settle(0.1);
+    int errors = 1;
+    QObject::connect(s, &kit::LivePublisherSession::streamStateChanged, s, [&](kit::LivePublisherStreamState st) {
+        if (st == kit::LivePublisherStreamState::Error)
+            ++errors;
+    });
+    auto failedStarts = [&](int n) {
+        const bool ok = waitFor([&] { return a->startRequests() == n && errors == n; });
+        settle(0.05);
+        return ok;
+    };
+    ASSERT_TRUE(failedStarts(1));
+
+    kit::Reachability::simulateStatus(kit::Reachability::NotReachable);
+    ASSERT_TRUE(waitFor([&] { return a->isInterrupted(); }));
+    ASSERT_NE(a->interruptedLabel(), nullptr);
+    a->publisherSessionDidDisconnectWithError(s, {}); // no start while the network is away
+    EXPECT_EQ(a->startRequests(), 1);
+
+    kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWiFi);
+    ASSERT_TRUE(failedStarts(2));
+    for (const auto& [pause, starts] : {std::pair{1.0, 3}, std::pair{2.0, 4}, std::pair{4.0, 5}}) {
+        kit::Clock::advance(pause - 0.05);
+        settle(0.1);
+        EXPECT_EQ(a->startRequests(), starts - 1) << pause;
+        kit::Clock::advance(0.1);
+        ASSERT_TRUE(failedStarts(starts)) << pause;
+    }
+    EXPECT_TRUE(a->isInterrupted());
+    EXPECT_NE(a->interruptedLabel(), nullptr);
+    EXPECT_EQ(KTAnchorController::resumeDelay(20), 30);
+
+    kit::Reachability::clearSimulatedStatus();
+    qunsetenv("VELTORA_CAMERA_TEST_PATTERN");
+    qunsetenv("VELTORA_MICROPHONE_TONE");
+}
+
+TEST_F(GoLiveTest, AnUnansweredCloseStillReachesTheSummary)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    ASSERT_TRUE(waitFor([&] { return a->renshuLabel()->text() == "0"; }));
+    standin.rooms().ignore("close", 2);
+
+    kit::Touch::tap(a->cancelBtn());
+    kit::AlertController* alert = waitForAlert("确定结束直播");
+    ASSERT_NE(alert, nullptr);
+    alert->tapAction("确定");
+    // "close" goes once the alert has gone.
+    ASSERT_TRUE(waitStepping([&] { return standin.rooms().framesOfType("close").size() == 1; }));
+    const double sent = kit::Clock::now();
+    ASSERT_TRUE(waitStepping([&] { return a->presentedViewController() == nullptr && !a->isTransitioning(); }));
+    kit::Clock::advance(sent + KTAnchorController::kCloseAnswerWait - 0.2 - kit::Clock::now());
+    settle(0.1);
+    EXPECT_EQ(summary(), nullptr);
+
+    kit::Clock::advance(0.3);
+    ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
+    EXPECT_EQ(summary()->peoplesLabel()->text(), "0"); // the count the screen had
+    EXPECT_EQ(summary()->coinsLabel()->text(), "系统正在统计");
+    EXPECT_TRUE(a->socket()->isClosedOnPurpose());
+    EXPECT_EQ(standin.rooms().framesOfType("close").size(), 1);
+}
+
 } // namespace
 
 namespace {
@@ -448,17 +533,15 @@ TEST_F(GoLiveTest, HostSeesAViewersRedPacketGrabsItAndAsksForTheReceivers)
     EXPECT_EQ(kit::Json::text(a->dict1().value("result")), "77");
 
     // The grab turns the button, drops the close button and asks for packet 77.
-    standin.rooms().ignore("getredpacket", 3);
+    // A second tap on the turned packet sends nothing.
+    standin.rooms().ignore("getredpacket", 4);
+    kit::Touch::tap(a->btn1());
     kit::Touch::tap(a->btn1());
     EXPECT_EQ(a->Guanbi(), nullptr);
     ASSERT_TRUE(waitFor([&] { return standin.rooms().framesOfType("getredpacket").size() == 1; }));
     EXPECT_EQ(standin.rooms().framesOfType("getredpacket").last().object.value("redpacketid").toString(), "77");
-
-    // Already grabbed: only the message; the packet stays.
-    standin.rooms().sendJson(host, {{"type", "getredpacket"}, {"code", 7}});
-    ASSERT_TRUE(waitFor([&] { return hudTexts().contains("您已经抢过一次红包!"); }));
-    EXPECT_NE(a->view11(), nullptr);
-    EXPECT_EQ(a->IsXianshi(), 1);
+    settle();
+    EXPECT_EQ(standin.rooms().framesOfType("getredpacket").size(), 1);
 
     // The result card shows money to the cent in 元, a second later.
     standin.rooms().sendJson(host, {{"type", "getredpacket"}, {"code", 11}, {"money", "1.5"},
@@ -495,6 +578,16 @@ TEST_F(GoLiveTest, HostSeesAViewersRedPacketGrabsItAndAsksForTheReceivers)
     EXPECT_EQ(a->IsXianshi(), 0);
     EXPECT_EQ(a->view11(), nullptr);
 
+    // Already grabbed: the message, and the packet goes so the next one shows.
+    standin.rooms().sendJson(host, {{"type", "sendredpacket"}, {"code", 11}, {"result", 78}});
+    ASSERT_TRUE(waitFor([&] { return a->view11() != nullptr; }));
+    kit::Touch::tap(a->btn1());
+    standin.rooms().sendJson(host, {{"type", "getredpacket"}, {"code", 7}});
+    ASSERT_TRUE(waitFor([&] { return hudTexts().contains("您已经抢过一次红包!"); }));
+    ASSERT_TRUE(waitFor([&] { return a->view11() == nullptr; }));
+    EXPECT_EQ(a->IsXianshi(), 0);
+    ASSERT_TRUE(waitStepping([&] { return hudTexts().isEmpty(); })); // the message leaves the middle free
+
     // A missed packet: the picture, and a tap on it makes room for the next.
     standin.rooms().sendJson(host, {{"type", "sendredpacket"}, {"code", 11}, {"result", 79}});
     ASSERT_TRUE(waitFor([&] { return a->view11() != nullptr; }));
@@ -503,7 +596,10 @@ TEST_F(GoLiveTest, HostSeesAViewersRedPacketGrabsItAndAsksForTheReceivers)
     ASSERT_TRUE(waitFor([&] { return a->btn1() == nullptr; }));
     QPointer<kit::View> packet(a->view11());
     ASSERT_FALSE(packet.isNull());
-    kit::Button* missed = packet->findChildren<kit::Button*>().value(0);
+    // The missed picture: the packet's newest button (the turned grab button
+    // it replaced may still wait for its deletion).
+    kit::Button* missed = packet->findChildren<kit::Button*>(Qt::FindDirectChildrenOnly).value(
+        packet->findChildren<kit::Button*>(Qt::FindDirectChildrenOnly).size() - 1);
     ASSERT_NE(missed, nullptr);
     kit::Touch::tap(missed);
     EXPECT_EQ(a->IsXianshi(), 0);

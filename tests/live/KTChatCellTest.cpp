@@ -7,6 +7,8 @@
 #include "platform/ui/TableView.h"
 
 #include <QJsonObject>
+#include <QSet>
+#include "platform/ui/TableViewDataSource.h"
 #include <gtest/gtest.h>
 #include "ResourcesDir.h"
 
@@ -98,14 +100,50 @@ TEST_F(KTChatCellTest, BadgeByLevelAndNoneWithoutOne)
     }
 }
 
+// A chat list of 40 lines: scrolling to the end hands the cells that left
+// the top to the rows that come in, showing their own lines.
+class ChatRows : public QObject, public kit::TableViewDataSource {
+public:
+    QList<KTChatModel::Ptr> rows;
+    QSet<KTChatCell*> made;
+    int numberOfRows(kit::TableView*, int) override { return int(rows.size()); }
+    kit::TableViewCell* cellForRow(kit::TableView* table, const kit::IndexPath& p) override
+    {
+        KTChatCell* cell = KTChatCell::cellWithTableView(table);
+        made.insert(cell);
+        cell->setModel(rows.at(p.row));
+        return cell;
+    }
+};
+
 TEST_F(KTChatCellTest, CellsAreReusedFromTheTable)
 {
     kit::TableView table(QRectF(0, 0, 375, 200));
-    KTChatCell* fresh = KTChatCell::cellWithTableView(&table);
+    table.setRowHeight(30);
+    ChatRows source;
+    for (int i = 0; i < 40; ++i)
+        source.rows.append(KTChatModel::chatWithDict(
+            QJsonObject{{"nickname", "u"}, {"content", QString("line %1").arg(i)}, {"gradeid", "1"}}));
+    table.setDataSource(&source);
+    table.reloadData();
+    table.layoutIfNeeded();
+    const int firstScreen = int(source.made.size());
+    ASSERT_GT(firstScreen, 0);
+    auto* fresh = qobject_cast<KTChatCell*>(table.cellForRow({0, 0}));
+    ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->reuseIdentifier(), "chat");
     EXPECT_EQ(fresh->selectionStyle(), kit::TableViewCell::SelectionStyle::None);
     EXPECT_EQ(fresh->backgroundColor().alpha(), 0);
-    delete fresh;
+
+    table.setContentOffset(QPointF(0, 40 * 30 - 200));
+    table.layoutIfNeeded();
+    // No more cells than two screens' worth were ever made, and the last
+    // row's cell shows the last line.
+    EXPECT_LE(int(source.made.size()), 2 * firstScreen + 2);
+    auto* last = qobject_cast<KTChatCell*>(table.cellForRow({0, 39}));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->contentLabel()->text(), "line 39");
+    EXPECT_EQ(last->model(), source.rows.at(39));
 }
 
 } // namespace

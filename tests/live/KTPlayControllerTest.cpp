@@ -245,6 +245,46 @@ TEST_F(KTPlayControllerTest, PlayerRetriesAfterOneAndTwoSecondsThenAsks)
     EXPECT_TRUE(dismissed());
 }
 
+// The player and the room connection fail together: the connection's
+// reconnect alert waits behind the player's instead of being lost, so after
+// "重连" the room can be brought back too, and its traffic flows again.
+TEST_F(KTPlayControllerTest, PlayerAndRoomFailingTogetherBothComeBack)
+{
+    openAdmitted("0", refusedUrl());
+    kit::LivePlayer* player = screen->player();
+    int errors = 0;
+    QObject::connect(player, &kit::LivePlayer::stoppedWithError, [&] { ++errors; });
+    ASSERT_TRUE(waitForAlert("当前网络状态不好，请检查网络设置"));
+
+    // Meanwhile the room connection drops four times: three reconnects, then
+    // it asks the user.
+    for (int n = 1; n <= 4; ++n) {
+        const int connection = viewerConnection();
+        ASSERT_GE(connection, 0) << n;
+        server.drop(connection);
+        ASSERT_TRUE(waitFor([&] { return viewerConnection() < 0; })) << n;
+        if (n < 4) {
+            ASSERT_TRUE(waitStepping([&] { return viewerConnection() >= 0; })) << n;
+        }
+    }
+    EXPECT_FALSE(screen->socket()->isReconnectPending());
+    settle(0.1);
+    EXPECT_EQ(alert()->message(), "当前网络状态不好，请检查网络设置");
+
+    // "重连" restarts the player; then the room's question comes up.
+    EXPECT_TRUE(alert()->tapAction("重连"));
+    ASSERT_TRUE(waitStepping([&] { return errors >= 1; }));
+    ASSERT_TRUE(waitForAlert("当前网络状态不稳定"));
+    EXPECT_TRUE(alert()->tapAction("尝试重新连接"));
+    ASSERT_TRUE(waitStepping([&] { return viewerConnection() >= 0; }));
+
+    // Room traffic reaches the screen again.
+    const int rows = screen->chatDataArray().size();
+    server.sendToRoom("r1", {{"type", "chat"}, {"code", "11"}, {"nickname", "小红"},
+                             {"content", "回来了"}, {"gradeid", "2"}, {"frmuserid", "u5"}});
+    ASSERT_TRUE(waitFor([&] { return screen->chatDataArray().size() == rows + 1; }));
+}
+
 TEST_F(KTPlayControllerTest, LeavingEndsPlayerRetriesAndReconnects)
 {
     openAdmitted("0", refusedUrl());
@@ -344,9 +384,11 @@ TEST_F(KTPlayControllerTest, RefusedLinesShowTheirMessages)
         QJsonObject reply;
         QString text;
     } cases[] = {
+        // Identical messages one after another show once while up (HUDHelper),
+        // so the two codes with the same text are not neighbours here.
         {{{"type", "chat"}, {"code", "1"}}, "发送失败，数据异常"},
-        {{{"type", "chat"}, {"code", "2"}}, "发送失败，数据异常"},
         {{{"type", "chat"}, {"code", "0"}, {"cy", "敏感词语"}}, "请勿输入敏感词语"},
+        {{{"type", "chat"}, {"code", "2"}}, "发送失败，数据异常"},
         {{{"type", "chat"}}, "游客不能发言，请登录"},
     };
     openAdmitted();
@@ -457,11 +499,14 @@ TEST_F(KTPlayControllerTest, RedPacketSheetRidesOnTheKeyboard)
 TEST_F(KTPlayControllerTest, DormantMembers)
 {
     openAdmitted();
-    EXPECT_FALSE(screen->judgeRedStatusWithGradeid());
-    KTAccount a = *KTAccountTool::account();
-    a.gradeid = "5";
-    KTAccountTool::saveAccount(a);
-    EXPECT_TRUE(screen->judgeRedStatusWithGradeid());
+    // Above level 4, read as a number ("10" is above, though it sorts below "4").
+    for (const auto& [grade, above] : {std::pair{"", false}, std::pair{"4", false}, std::pair{"5", true},
+                                       std::pair{"10", true}, std::pair{"abc", false}, std::pair{"-7", false}}) {
+        KTAccount a = *KTAccountTool::account();
+        a.gradeid = grade;
+        KTAccountTool::saveAccount(a);
+        EXPECT_EQ(screen->judgeRedStatusWithGradeid(), above) << grade;
+    }
 }
 
 } // namespace

@@ -289,19 +289,25 @@ TEST_F(KTRedPacketTest, MissedPacketShowsItsPictureUntilTapped)
     EXPECT_EQ(screen->IsXianshi(), 0);
 }
 
-TEST_F(KTRedPacketTest, RefusedGrabLeavesThePacketToTryAgain)
+TEST_F(KTRedPacketTest, RefusedGrabTakesThePacketAwaySoTheNextOneShows)
 {
     openAdmitted();
     announce(4004);
     ASSERT_TRUE(waitFor([&] { return screen->robButton() != nullptr; }));
-    kit::Touch::tap(screen->robButton());
+    kit::Button* grab = screen->robButton();
+    kit::Touch::tap(grab);
+    kit::Touch::tap(grab); // a second tap on the turned packet sends nothing
     // An unknown packet: the room answers 4.
     ASSERT_TRUE(waitFor([&] { return lastHud() == "红包失效!"; }));
-    EXPECT_NE(screen->robButton(), nullptr);
-    EXPECT_EQ(screen->IsXianshi(), 1);
-    clearHuds();
-    kit::Touch::tap(screen->robButton());
-    ASSERT_TRUE(waitFor([&] { return server.framesOfType("getredpacket").size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return screen->showRedBg() == nullptr; }));
+    EXPECT_EQ(screen->robButton(), nullptr);
+    EXPECT_EQ(screen->IsXianshi(), 0);
+    EXPECT_EQ(server.framesOfType("getredpacket").size(), 1);
+
+    announce(5005);
+    ASSERT_TRUE(waitFor([&] { return screen->showRedBg() != nullptr; }));
+    EXPECT_EQ(kit::Json::text(screen->dict1().value("result")), "5005");
+    EXPECT_NE(screen->Guanbi(), nullptr);
 }
 
 TEST_F(KTRedPacketTest, RoomRefusesAPacketBeyondTheBalance)

@@ -74,17 +74,20 @@ TEST_F(LiveAnimationViewTest, CurveComesFromTheRandomNumbersInTheirOrder)
     }
 }
 
-TEST_F(LiveAnimationViewTest, EndPointStaysWithinItsBoundsForAnyDraw)
+TEST_F(LiveAnimationViewTest, EndPointStaysWithinItsBoundsAtTheExtremeDraws)
 {
-    // With the system's random numbers: left or right of the start by less
-    // than 2w, and between a sixth and five twelfths of the height.
+    // The smallest and largest draws on both sides: left or right of the start
+    // by less than 2w, and between a sixth and five twelfths of the height.
     const QPointF tip(312.5, 567);
-    for (int i = 0; i < 200; ++i) {
-        const auto path = LiveAnimationView::makeFlightPath(tip, 40, 667);
-        EXPECT_LT(std::abs(path.end.x() - tip.x()), 80);
-        EXPECT_GE(path.end.y(), 667.0 / 6);
-        EXPECT_LT(path.end.y(), 667.0 / 6 + 667 * 0.25);
-    }
+    for (quint32 side : {0u, 1u})
+        for (quint32 ex : {0u, 79u})
+            for (quint32 ey : {0u, 165u}) {
+                ScriptedRandom random({side, ex, ey, 0, 0});
+                const auto path = LiveAnimationView::makeFlightPath(tip, 40, 667);
+                EXPECT_LT(std::abs(path.end.x() - tip.x()), 80) << side << " " << ex;
+                EXPECT_GE(path.end.y(), 667.0 / 6);
+                EXPECT_LT(path.end.y(), 667.0 / 6 + 667 * 0.25) << ey;
+            }
 }
 
 TEST_F(LiveAnimationViewTest, PopsRisesFadesAndRemovesItself)
@@ -118,13 +121,18 @@ TEST_F(LiveAnimationViewTest, PopsRisesFadesAndRemovesItself)
 
 TEST_F(LiveAnimationViewTest, TwoHeartsDifferInColourAndPath)
 {
+    // Colour (r, g, b) then path (side, ex, ey, d, k) of each heart in turn.
+    ScriptedRandom random({10, 20, 30, 200, 210, 220});
     LiveAnimationView a(QRectF(0, 0, 40, 40), &room), b(QRectF(0, 0, 40, 40), &room);
+    EXPECT_EQ(a.fillColor(), QColor::fromRgbF(10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f));
+    EXPECT_NE(a.fillColor(), b.fillColor());
+    ScriptedRandom paths({0, 5, 5, 0, 0, 1, 70, 100, 0, 0});
     a.setPosition({312.5, 567});
     b.setPosition({312.5, 567});
     a.addAnimationView();
     b.addAnimationView();
-    EXPECT_NE(a.fillColor(), b.fillColor());
-    EXPECT_NE(a.flightPath().end, b.flightPath().end);
+    EXPECT_EQ(a.flightPath().end, QPointF(317.5, 667.0 / 6 + 5));
+    EXPECT_EQ(b.flightPath().end, QPointF(242.5, 667.0 / 6 + 100));
 }
 
 } // namespace

@@ -54,9 +54,12 @@ protected:
         api.route("Api/Focus/addUserRooms", [this](const standin::HttpRequest&) {
             return standin::HttpReply::envelope(followCode);
         });
-        // The gift panel asks for the balance of a full user.
+        // The gift panel asks for the balance of a full user: the diamonds the
+        // room server holds for the sample viewer.
         api.route("Api/User/getbalance", [this](const standin::HttpRequest&) {
-            return standin::HttpReply::envelope(balanceCode, QJsonObject{{"veltoramoney", "100"}, {"balance", "12"}});
+            return standin::HttpReply::envelope(
+                balanceCode, QJsonObject{{"veltoramoney", QString::number(server.balanceOf("tok-viewer"))},
+                                         {"balance", "12"}});
         });
         qputenv("VELTORA_API_BASEURL", api.baseUrl().toUtf8());
         AppConfig::reload();

@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -439,8 +441,9 @@ TEST(PlayerPacer, SteadyArrivalsPlayAtTheLiveEdgeWithoutDrops)
         EXPECT_GE(d.at, lastAt);
         EXPECT_GE(d.at, arrival);
         if (i > 10) {
-            // Freshest delivery (40 ms) plus the margin, whatever the jitter.
-            EXPECT_NEAR(d.at - (100 + pts), 0.04 + 0.06, 1e-9) << i;
+            // Freshest delivery (40 ms) plus a margin of the measured jitter
+            // (20 ms) and 5 ms, whatever the picture's own delay.
+            EXPECT_NEAR(d.at - (100 + pts), 0.04 + 0.02 + 0.005, 1e-9) << i;
         }
         lastAt = d.at;
     }
@@ -448,12 +451,16 @@ TEST(PlayerPacer, SteadyArrivalsPlayAtTheLiveEdgeWithoutDrops)
 }
 
 // A 2 s network stall, then the held pictures in one burst: the burst is
-// skipped over and the picture is live again right after it.
-TEST(PlayerPacer, BurstAfterAStallIsSkippedAndLatencyReturnsAtOnce)
+// skipped over, the picture is live again right after it, and within 2 s the
+// margin is back to the steady link's own.
+TEST(PlayerPacer, BurstAfterAStallIsSkippedAndLatencyReturnsWithinTwoSeconds)
 {
     LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
     const double burstAt = 150 * 0.04 + 0.05;
-    std::vector<double> latencyAfter;
+    struct Shown {
+        double pts, latency;
+    };
+    std::vector<Shown> after;
     int shownInBurst = 0;
     for (int i = 0; i < 400; ++i) {
         const double pts = i * 0.04;
@@ -464,12 +471,45 @@ TEST(PlayerPacer, BurstAfterAStallIsSkippedAndLatencyReturnsAtOnce)
         if (i >= 100 && i < 150 && d.show)
             ++shownInBurst;
         if (i >= 151 && d.show)
-            latencyAfter.push_back(d.at - pts);
+            after.push_back({pts, d.at - pts});
     }
-    EXPECT_LT(shownInBurst, 10);  // of 50: only the last quarter second plays, fast
-    ASSERT_FALSE(latencyAfter.empty());
-    EXPECT_NEAR(latencyAfter.front(), 0.05 + 0.06, 1e-9);
-    EXPECT_NEAR(latencyAfter.back(), 0.05 + 0.06, 1e-9);
+    // Of 50: only the last few tenths of a second play, fast (the margin has
+    // grown with the burst's lateness by then).
+    EXPECT_LT(shownInBurst, 15);
+    ASSERT_FALSE(after.empty());
+    EXPECT_LE(after.front().latency, 0.05 + LivePlayerPacer::kMaxMargin + 1e-9);
+    const double steady = 0.05 + LivePlayerPacer::kMinMargin;
+    EXPECT_NEAR(after.back().latency, steady, 1e-9);
+    const auto back = std::find_if(after.begin(), after.end(),
+                                   [&](const Shown& s) { return s.latency < steady + 1e-9; });
+    ASSERT_NE(back, after.end());
+    EXPECT_LE(back->pts - 150 * 0.04, 2.0);
+    for (auto it = back; it != after.end(); ++it)
+        EXPECT_NEAR(it->latency, steady, 1e-9);
+}
+
+// A jittery link: pictures arrive up to 120 ms late at random; with the
+// margin following the jitter none is dropped and every one comes on time.
+TEST(PlayerPacer, JitteryLinkKeepsEveryPictureOnTime)
+{
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> delay(0.0, 0.12);
+    double lastAt = 0;
+    for (int i = 0; i < 750; ++i) {
+        const double pts = i * 0.04;
+        const double arrival = pts + 0.05 + delay(rng);
+        const auto d = pacer.schedule(pts, arrival, arrival);
+        ASSERT_TRUE(d.show) << i;
+        EXPECT_GE(d.at, lastAt);
+        if (i > 50) {
+            EXPECT_GT(pacer.margin(), 0.1) << i;
+            EXPECT_LE(pacer.margin(), LivePlayerPacer::kMaxMargin);
+            EXPECT_NEAR(d.at, pts + pacer.offset() + pacer.margin(), 0.01) << i;
+        }
+        lastAt = d.at;
+    }
+    EXPECT_EQ(pacer.dropped(), 0);
 }
 
 // HLS hands over one-second segments at once: every picture keeps its

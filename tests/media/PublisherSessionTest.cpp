@@ -96,6 +96,9 @@ TEST(PublisherStream, PublishAddressFromTheDescription)
     auto numbers = LivePublisherStream::fromJsonDictionary(
         {{"title", 42}, {"hub", "hb"}, {"publishKey", 7}, {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", "h:1935"}}}}}});
     EXPECT_EQ(numbers.publishUrl(), "rtmp://h:1935/hb/42?key=7");
+    for (const char* host : {"127.0.0.1:19350", "live.example.com", "[::1]:1935", "h-1.example.com:1"})
+        EXPECT_TRUE(LivePublisherStream::fromJsonDictionary(dictionary(host, "hb", "t", "k")).isValid()) << host;
+    EXPECT_TRUE(LivePublisherStream::fromJsonDictionary(dictionary("h", "hb", "直播间", "k")).isValid());
 
     struct Bad {
         const char* why;
@@ -110,6 +113,15 @@ TEST(PublisherStream, PublishAddressFromTheDescription)
         {"title with a query", dictionary("h", "hb", "t?x=1", "k")},
         {"host with user", dictionary("u@h", "hb", "t", "k")},
         {"host as a number", QJsonObject {{"title", "t"}, {"hub", "hb"}, {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", QJsonArray {}}}}}}}},
+        // FFmpeg reads the port with strtol: this would publish to port 19.
+        {"port with a letter", dictionary("127.0.0.1:19G50", "hb", "t", "k")},
+        {"port out of range", dictionary("127.0.0.1:70000", "hb", "t", "k")},
+        {"empty port", dictionary("127.0.0.1:", "hb", "t", "k")},
+        {"host with a path", dictionary("h/x", "hb", "t", "k")},
+        // A lone surrogate becomes "?" in the bytes FFmpeg opens.
+        {"title with a lone surrogate", dictionary("h", "hb", QString("t") + QChar(0xd800) + "x", "k")},
+        {"hub with a lone surrogate", dictionary("h", QString(QChar(0xdc00)), "t", "k")},
+        {"title with a control byte", dictionary("h", "hb", "t\x01", "k")},
     };
     for (const auto& b : bad) {
         auto stream = LivePublisherStream::fromJsonDictionary(b.dict);

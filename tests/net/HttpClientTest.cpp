@@ -4,6 +4,7 @@
 #include "platform/net/HttpTask.h"
 #include "standin/Standin.h"
 #include "tests/support/HttpOutcome.h"
+#include "tests/support/RawHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -285,6 +286,7 @@ TEST_F(HttpClientTest, ShorterTimeoutAndNoneAtAll)
     quick.setTimeout(5);
     HttpClient patient;
     patient.setTimeout(0);
+    patient.setDeadline(0);
     Outcome a, b;
     QObject scope; // the unanswered request must not report into b after the test
     quick.GET(url("Api/hang"), {}, nullptr, a.success(), a.failure());
@@ -328,3 +330,73 @@ TEST_F(HttpClientTest, ProgressReportsUploadForPostAndDownloadForGet)
 }
 
 } // namespace
+
+// A reply larger than the client's bound fails as a transport error, whether
+// its length is announced or it simply never ends; the client stops reading,
+// so what the server manages to push stays near the bound.
+TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
+{
+    struct Case {
+        const char* name;
+        QByteArray headers;
+        bool flood;
+    } cases[] = {
+        {"announced", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 104857600\r\n\r\n", false},
+        {"endless", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::RawHttpServer server(c.headers);
+        server.setFlood(c.flood);
+        ASSERT_TRUE(server.start());
+        HttpClient client;
+        client.setMaxReplyBytes(1 << 20);
+        Outcome out;
+        client.GET(server.url("Api/rooms"), {}, nullptr, out.success(), out.failure());
+        ASSERT_TRUE(out.wait(20));
+        ASSERT_TRUE(out.error.has_value());
+        EXPECT_EQ(out.error->kind, HttpError::Kind::Transport);
+        // Without the bound the client would read for ever; with it, what the
+        // server could push before the client stopped is no more than the
+        // bound and the sockets' buffers.
+        EXPECT_LT(server.bodyBytesSent(), 64 << 20);
+        EXPECT_EQ(HttpClient().maxReplyBytes(), HttpClient::kDefaultMaxReplyBytes);
+    }
+}
+
+// A server that sends a byte every 20 s never lets the idle timeout fire; the
+// overall deadline still ends the request.
+TEST(HttpClientLimits, TricklingReplyEndsAtTheDeadline)
+{
+    testing_support::VirtualClock clock;
+    testing_support::RawHttpServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n");
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(HttpClient().deadline(), 60.0);
+    Outcome out;
+    int progress = 0;
+    HttpClient().GET(server.url("Api/slow"), {}, [&](const kit::HttpProgress&) { ++progress; },
+                     out.success(), out.failure());
+    ASSERT_TRUE(waitUntil([&] { return server.answered(); }));
+    // The network layer reports progress at most every 150 ms: send a byte
+    // until one is reported, so the client has surely seen data move.
+    auto trickle = [&] {
+        const int seen = progress;
+        for (int i = 0; i < 50; ++i) {
+            server.sendByte();
+            if (waitUntil([&] { return progress > seen; }, 0.2))
+                return true;
+        }
+        return false;
+    };
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(trickle());
+        kit::Clock::advance(20);
+        if (step < 3) {
+            EXPECT_FALSE(out.done) << "ended after " << step * 20 << " s";
+        }
+    }
+    ASSERT_TRUE(out.wait(5));
+    ASSERT_TRUE(out.error.has_value());
+    EXPECT_EQ(out.error->kind, HttpError::Kind::Timeout);
+}

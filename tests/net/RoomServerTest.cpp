@@ -105,6 +105,36 @@ TEST_F(RoomServerTest, LoginAdmitsViewersOfLiveRoomsAndRefusesOthers)
     EXPECT_EQ(join("tok-b", "r2")->last("login").value("code"), QJsonValue("4"));
 }
 
+// One viewer flooding hearts or chat gets no more than the server's rate
+// relayed to the room; after a pause the allowance comes back.
+TEST_F(RoomServerTest, FloodsAboveTheRateAreDropped)
+{
+    testing_support::VirtualClock clock;
+    auto a = join("tok-a");
+    auto b = join("tok-b");
+    for (int i = 0; i < 200; ++i)
+        a->send({{"type", "heart"}});
+    for (int i = 0; i < 50; ++i)
+        a->send({{"type", "chat"}, {"content", QString::number(i)}, {"webcastid", 501}});
+    // Fences: a's refused gift is answered once all of a's frames have been
+    // handled; then b's own line comes back after everything relayed to b.
+    a->send({{"type", "gifts"}, {"giftid", "0"}, {"webcastid", 501}});
+    ASSERT_TRUE(waitUntil([&] { return !a->ofType("gifts").isEmpty(); }));
+    b->send({{"type", "chat"}, {"content", "fence"}, {"webcastid", 501}});
+    ASSERT_TRUE(waitUntil([&] { return b->last("chat").value("content") == QJsonValue("fence"); }));
+    EXPECT_EQ(b->ofType("heart").size(), int(RoomServer::kHeartBurst));
+    EXPECT_EQ(b->ofType("chat").size(), int(RoomServer::kChatBurst) + 1);
+    EXPECT_EQ(b->ofType("chat").first().value("content"), QJsonValue("0"));
+
+    kit::Clock::advance(1.0);
+    a->send({{"type", "heart"}});
+    a->send({{"type", "gifts"}, {"giftid", "0"}, {"webcastid", 501}});
+    ASSERT_TRUE(waitUntil([&] { return a->ofType("gifts").size() == 2; }));
+    b->send({{"type", "chat"}, {"content", "fence2"}, {"webcastid", 501}});
+    ASSERT_TRUE(waitUntil([&] { return b->last("chat").value("content") == QJsonValue("fence2"); }));
+    EXPECT_EQ(b->ofType("heart").size(), int(RoomServer::kHeartBurst) + 1);
+}
+
 TEST_F(RoomServerTest, AudienceUpdatesGoOutAsLoginCode11)
 {
     auto host = join("tok-host");

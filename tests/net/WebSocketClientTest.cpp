@@ -70,6 +70,32 @@ TEST_F(WebSocketClientTest, ReportsTextFramesAndSkipsBinaryOnes)
     EXPECT_EQ(listener.texts, QStringList{"{\"type\":\"ping\"}"});
 }
 
+// A message over the bound, in one frame or in many, closes the connection
+// with an error report (so the owner's reconnect rule runs) and is never
+// delivered; smaller messages before it are.
+TEST_F(WebSocketClientTest, OversizedMessagesCloseTheConnection)
+{
+    EXPECT_EQ(client->maxIncomingMessageBytes(), kit::WebSocketClient::kDefaultMaxIncomingMessageBytes);
+    client->setMaxIncomingMessageBytes(64 * 1024);
+    for (const bool fragmented : {false, true}) {
+        SCOPED_TRACE(fragmented ? "fragments" : "one frame");
+        listener.texts.clear();
+        listener.disconnects.clear();
+        ASSERT_TRUE(open());
+        server.sendText(-1, "{\"type\":\"ping\"}");
+        const QByteArray big = "{\"type\":\"chat\",\"m\":\"" + QByteArray(200 * 1024, 'a') + "\"}";
+        if (fragmented)
+            server.sendTextInFrames(-1, big, 16 * 1024);
+        else
+            server.sendText(-1, big);
+        ASSERT_TRUE(waitUntil([&] { return listener.disconnects.size() == 1; }));
+        EXPECT_NE(listener.disconnects[0], "");
+        EXPECT_EQ(listener.texts, QStringList{"{\"type\":\"ping\"}"});
+        ASSERT_TRUE(waitUntil([&] { return server.openConnectionCount() == 0; }));
+        listener.connects = 0;
+    }
+}
+
 TEST_F(WebSocketClientTest, DisconnectReportsErrorOnlyForFailures)
 {
     // Our own close is normal.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+namespace kit {
+class Label;
+}
+
+// Chat text with pictures: every code such as "[微笑]" or "[pt看多]" in a
+// line becomes a small moving picture named by the property list
+// "emotionImage" (strip codes, with "[pt", a wide one); a code the list does
+// not know shows the fallback picture shipped with the application. The
+// rest stays plain text in the 20-point system font: nothing in the line is
+// read as markup.
+class DealMessage {
+public:
+    static kit::RichText dealTheMessage(const QString& text);
+    // The cache file of a picture URL: Documents/<Base64 of the URL>, in the
+    // alphabet that never makes "/" part of a file name.
+    static QString getDownloadImagePath(const QString& url);
+    // The codes found in a text, in order, with their positions.
+    struct Code {
+        QString text;
+        int position = 0;
+    };
+    static QList<Code> codes(const QString& text);
+};
+
+class DownloadImage {
+public:
+    // The picture at url from its cache file, else downloaded and cached.
+    // Never downloads on the main thread (answers the cached data or none).
+    static QByteArray customDataWithContentsOfURL(const QString& url);
+};
+
+// A chat row: a level badge, the nickname and the rich text.
+class ChatCell : public kit::TableViewCell {
+    Q_OBJECT
+public:
+    explicit ChatCell(const QString& reuseIdentifier = {}, QWidget* parent = nullptr);
+
+    kit::RichLabel* chatLabel() const { return chatLabel_; }
+    kit::Label* nickNameLabel();
+    kit::Image image() const { return image_; }
+    void setImage(const kit::Image& image) { image_ = image; }
+
+    void setTheTextWithData(const kit::RichText& text, const QString& nickName, const QString& gradeid);
+
+private:
+    QPointer<kit::RichLabel> chatLabel_;
+    QPointer<kit::Label> nickNameLabel_;
+    kit::Image image_;
+};
