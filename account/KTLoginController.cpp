@@ -12,6 +12,7 @@
 #include "common/XHImage.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/ShareClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -192,6 +193,87 @@ void KTLoginController::layout()
     loginButton_->setFrame(login);
     forgotButton_->setFrame(QRectF(30, login.bottom() + 10, 100, 40));
     registerButton_->setFrame(QRectF(w - 30 - 80, login.bottom() + 10, 80, 40));
+    const double h = view()->bounds().height() > 0 ? view()->bounds().height() : kit::Screen::mainSize().height();
+    if (otherLine_) {
+        const QRectF line(30, h - 100 - 1, qMax(0.0, w - 60), 1);
+        otherLine_->setFrame(line);
+        otherLabel_->setFrame(QRectF(w / 2 - 60, line.top() - 12, 120, 25));
+    }
+    if (otherLoginView_)
+        otherLoginView_->setFrame(QRectF(30, h - 20 - 60, qMax(0.0, w - 60), 60));
+}
+
+void KTLoginController::ohterAccountLogin()
+{
+    if (otherLabel_)
+        return;
+    auto* line = new kit::View;
+    line->setBackgroundColor(QColor(170, 170, 170));
+    view()->addSubview(line);
+    otherLine_ = line;
+    auto* label = new kit::Label(QStringLiteral("其他登录方式"));
+    label->setFont(kit::Font::system(16));
+    label->setTextColor(QColor(170, 170, 170));
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setBackgroundColor(QColor(243, 248, 252));
+    view()->addSubview(label);
+    otherLabel_ = label;
+    layout();
+}
+
+void KTLoginController::setupOtherLogin()
+{
+    if (otherLoginView_)
+        return;
+    auto* row = new KTOtherLoginView;
+    row->setBackgroundColor(QColor(243, 248, 252));
+    row->setDelegate(this);
+    view()->addSubview(row);
+    otherLoginView_ = row;
+    layout();
+}
+
+void KTLoginController::otherLoginViewDidselectType(KTOtherLoginView*, int type)
+{
+    switch (type) {
+    case 0: weiboLogin(); break;
+    case 1: weixinLogin(); break;
+    case 2: qqLogin(); break;
+    default: break;
+    }
+}
+
+void KTLoginController::weiboLogin() { platformLogin(QStringLiteral("sina")); }
+void KTLoginController::weixinLogin() { platformLogin(QStringLiteral("wxsession")); }
+void KTLoginController::qqLogin() { platformLogin(QStringLiteral("qq")); }
+
+void KTLoginController::platformLogin(const QString& platformName)
+{
+    kit::ShareClient::login(platformName, this, [this, platformName](int responseCode) {
+        if (responseCode != kit::ShareClient::kLoginSuccess)
+            return;
+        const auto social = kit::ShareClient::socialAccount(platformName);
+        if (!social)
+            return;
+        QVariantMap params{{QStringLiteral("loginflag"), QStringLiteral("3")}, {QStringLiteral("gender"), QStringLiteral("1")}};
+        if (!social->usid.isEmpty())
+            params.insert(QStringLiteral("openid"), social->usid);
+        if (!social->userName.isEmpty())
+            params.insert(QStringLiteral("nickname"), social->userName);
+        if (!social->iconURL.isEmpty())
+            params.insert(QStringLiteral("headimage"), social->iconURL);
+        QPointer<KTLoginController> screen(this);
+        JXHTTPTool::GET(AppConfig::apiBaseUrl() + QLatin1String(kSocialLoginPath), params, nullptr,
+                        [screen](const QJsonValue& reply) {
+                            if (JXHTTPTool::replyCode(reply) != 200)
+                                return;
+                            KTAccountTool::saveAccount(
+                                KTAccount::accountWithDict(reply.toObject().value("result").toObject()));
+                            if (screen)
+                                screen->dismissViewController(true);
+                        },
+                        nullptr);
+    });
 }
 
 void KTLoginController::back() { dismissViewController(true); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/KTOtherLoginView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -16,11 +17,14 @@
 // API server with the password as its MD5. On success the returned account
 // replaces the stored one, the screen closes and "LOGINSUCCESS" is posted.
 // It also leads to registration and password recovery.
-class KTLoginController : public kit::ViewController, public kit::TextFieldDelegate {
+class KTLoginController : public kit::ViewController,
+                          public kit::TextFieldDelegate,
+                          public KTOtherLoginViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kLoginPath = "Api/Account/login/";
     static constexpr const char* kPageName = "KTLoginController";
+    static constexpr const char* kSocialLoginPath = "Api/Account/otherlogin";
 
     // The screens opened from here, each made anew by its maker; without a
     // maker the button opens nothing.
@@ -51,6 +55,15 @@ public:
 
     bool textFieldShouldReturn(kit::TextField* textField) override;
 
+    // The social-login area. The screen's set-up does not build it.
+    void ohterAccountLogin();
+    void setupOtherLogin();
+    KTOtherLoginView* otherLoginView() const { return otherLoginView_; }
+    void otherLoginViewDidselectType(KTOtherLoginView* view, int type) override;
+    void weiboLogin();
+    void weixinLogin();
+    void qqLogin();
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -59,6 +72,7 @@ protected:
 private:
     void layout();
     void presentInNavigation(Screen screen);
+    void platformLogin(const QString& platformName);
 
     QPointer<kit::ImageView> iconImageView_;
     QPointer<JXSearchBar> accountTextField_;
@@ -68,4 +82,6 @@ private:
     QPointer<kit::Button> forgotButton_;
     QPointer<kit::Button> registerButton_;
     QPointer<kit::Label> otherLabel_;
+    QPointer<kit::View> otherLine_;
+    QPointer<KTOtherLoginView> otherLoginView_;
 };

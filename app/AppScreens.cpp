@@ -1,6 +1,7 @@
 #include "app/AppScreens.h"
 
 #include "account/KTAboutTableViewController.h"
+#include "account/KTAnQuanTableViewController.h"
 #include "account/KTAttestationViewController.h"
 #include "account/KTBuyController.h"
 #include "account/KTDengjiViewController.h"
@@ -9,6 +10,8 @@
 #include "account/KTLoginController.h"
 #include "account/KTQianDaoViewController.h"
 #include "account/KTShezhiViewController.h"
+#include "account/KTForgotController.h"
+#include "account/KTRegisterController.h"
 #include "account/KTSliderListController.h"
 #include "common/KTSeverController.h"
 #include "content/KTKaiHuViewController.h"
@@ -35,11 +38,16 @@ void registerAll()
     KTSliderListController::setScreenMaker(Menu::Info, [] { return new KTInfoController; });
     KTSliderListController::setScreenMaker(Menu::Attestation, [] { return new KTAttestationViewController; });
     KTHelpTableViewController::setServiceMaker([] { return new KTSeverController; });
+    KTShezhiViewController::setScreenMaker(KTShezhiViewController::Screen::AccountSecurity,
+                                           [] { return new KTAnQuanTableViewController; });
     KTAboutTableViewController::setWebPageMaker([](const QString& url) {
         auto* page = new xiangqingViewController;
         page->setUrl(url);
         return page;
     });
+    using Login = KTLoginController::Screen;
+    KTLoginController::setScreenMaker(Login::Register, [] { return new KTRegisterController; });
+    KTLoginController::setScreenMaker(Login::Forgot, [] { return new KTForgotController; });
 }
 
 } // namespace AppScreens

@@ -24,7 +24,7 @@ const QHash<QString, QString>& defaults()
         {"wechat/appId", "wx7a8c3d2f1b9e4c60"},
         {"qq/appId", "1105538127"},
         {"weibo/appKey", "3921700954"},
-        {"sms/url", "http://sms.veltora.tv/sms.aspx"},
+        {"sms/url", "http://sms.veltora.tv/sms/"},
         {"sms/uid", ""},
         {"store/receiptUrl", "https://buy.itunes.apple.com/verifyReceipt"},
         {"store/productIds", "com.quillon.gift1,com.quillon.gift2,com.quillon.gift3"},
@@ -42,6 +42,7 @@ const QHash<QString, QString>& defaults()
         {"quote/baseUrl", "http://quote.veltora.tv/"},
         {"feedback/qq", "800012345"},
         {"feedback/email", "service@veltora.tv"},
+        {"sms/contactPhone", "400-000-0000"},
     };
     return d;
 }
@@ -119,6 +120,8 @@ QString AppConfig::alipayScheme() { return value("alipay/scheme"); }
 QString AppConfig::quoteBaseUrl() { return value("quote/baseUrl"); }
 QString AppConfig::feedbackQQ() { return value("feedback/qq"); }
 QString AppConfig::feedbackEmail() { return value("feedback/email"); }
+
+QString AppConfig::smsContactPhone() { return value("sms/contactPhone"); }
 
 void AppConfig::reload() { settings().reset(); }
 QString AppConfig::messagingHost() { return value("messaging/host"); }

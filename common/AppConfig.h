@@ -69,6 +69,8 @@ public:
     // The contact QQ number and e-mail address sent with every feedback.
     static QString feedbackQQ();
     static QString feedbackEmail();
+    // The telephone number the SMS code's message names for questions.
+    static QString smsContactPhone();
 
     // Drops cached settings (tests change the environment between cases).
     static void reload();

@@ -13,13 +13,31 @@ namespace standin {
 namespace {
 struct Account {
     QJsonObject fields;
-    QString passwordMd5; // empty for guests
+    QByteArray salt;
+    QByteArray passwordHash; // SHA-256 of salt + the MD5 digest; empty for guests
     qint64 diamonds = 0;
 };
 struct Token {
     QString uid;
     double expiresAt = 0;
 };
+
+QByteArray passwordHash(const QByteArray& salt, const QString& passwordMd5)
+{
+    return QCryptographicHash::hash(salt + passwordMd5.toLower().toLatin1(), QCryptographicHash::Sha256);
+}
+
+void setPassword(Account& a, const QString& passwordMd5)
+{
+    a.salt = QByteArray(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(a.salt.data()), 4);
+    a.passwordHash = passwordHash(a.salt, passwordMd5);
+}
+
+bool passwordMatches(const Account& a, const QString& passwordMd5)
+{
+    return !a.passwordHash.isEmpty() && a.passwordHash == passwordHash(a.salt, passwordMd5);
+}
 
 QString newToken()
 {
@@ -222,7 +240,8 @@ QString SampleData::addUser(const QJsonObject& fields, const QString& password)
         if (it.key() != QLatin1String("uid"))
             a.fields.insert(it.key(), it.value());
     }
-    a.passwordMd5 = password.isEmpty() ? QString() : md5Hex(password);
+    if (!password.isEmpty())
+        setPassword(a, md5Hex(password));
     state_->accounts.insert(uid, a);
     return uid;
 }
@@ -231,11 +250,106 @@ std::optional<QJsonObject> SampleData::login(const QString& username, const QStr
 {
     for (auto it = state_->accounts.constBegin(); it != state_->accounts.constEnd(); ++it) {
         const Account& a = it.value();
-        if (!a.passwordMd5.isEmpty() && a.fields.value("username").toString() == username
-            && a.passwordMd5 == passwordMd5.toLower())
+        if (a.fields.value("username").toString() == username && passwordMatches(a, passwordMd5))
             return state_->issue(it.key());
     }
     return std::nullopt;
+}
+
+bool SampleData::hasUsername(const QString& username) const
+{
+    for (const Account& a : std::as_const(state_->accounts))
+        if (a.fields.value("username").toString() == username)
+            return true;
+    return false;
+}
+
+bool SampleData::hasNickname(const QString& nickname) const
+{
+    for (const Account& a : std::as_const(state_->accounts))
+        if (a.fields.value("nickname").toString() == nickname)
+            return true;
+    return false;
+}
+
+bool SampleData::isMd5Hex(const QString& text)
+{
+    if (text.size() != 32)
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return false;
+    return true;
+}
+
+SampleData::RegisterResult SampleData::registerUser(const QString& phone, const QString& nickname,
+                                                    const QString& passwordMd5)
+{
+    if (phone.isEmpty() || nickname.isEmpty() || !isMd5Hex(passwordMd5))
+        return RegisterResult::Malformed;
+    if (hasUsername(phone) || hasNickname(nickname) || state_->accounts.contains(phone))
+        return RegisterResult::Taken;
+    Account a;
+    a.fields = emptyAccount();
+    a.fields.insert("username", phone);
+    a.fields.insert("phone", phone);
+    a.fields.insert("nickname", nickname);
+    a.fields.insert("type", "2");
+    a.fields.insert("gender", "1");
+    a.fields.insert("gradeid", "1");
+    a.fields.insert("expervalue", "0");
+    a.fields.insert("balance", "0");
+    a.fields.insert("usertype", "1");
+    setPassword(a, passwordMd5);
+    state_->accounts.insert(phone, a);
+    return RegisterResult::Registered;
+}
+
+bool SampleData::resetPassword(const QString& username, const QString& passwordMd5)
+{
+    if (username.isEmpty() || !isMd5Hex(passwordMd5))
+        return false;
+    for (Account& a : state_->accounts) {
+        if (a.fields.value("username").toString() == username) {
+            setPassword(a, passwordMd5);
+            return true;
+        }
+    }
+    return false;
+}
+
+SampleData::ChangeResult SampleData::changePassword(const QString& token, const QString& oldMd5,
+                                                    const QString& newMd5)
+{
+    auto uid = state_->uid(token);
+    if (!uid)
+        return ChangeResult::UnknownToken;
+    if (!isMd5Hex(oldMd5) || !isMd5Hex(newMd5))
+        return ChangeResult::Malformed;
+    Account& a = state_->accounts[*uid];
+    if (!passwordMatches(a, oldMd5))
+        return ChangeResult::WrongPassword;
+    setPassword(a, newMd5);
+    return ChangeResult::Changed;
+}
+
+QJsonObject SampleData::socialLogin(const QString& openid, const QString& nickname, const QString& headimage)
+{
+    const QString uid = QStringLiteral("social_") + openid;
+    if (!state_->accounts.contains(uid)) {
+        Account a;
+        a.fields = emptyAccount();
+        a.fields.insert("type", "3");
+        a.fields.insert("gender", "1");
+        a.fields.insert("nickname", nickname);
+        if (!headimage.isEmpty())
+            a.fields.insert("headimage", headimage);
+        a.fields.insert("gradeid", "1");
+        a.fields.insert("expervalue", "0");
+        a.fields.insert("usertype", "1");
+        state_->accounts.insert(uid, a);
+    }
+    return state_->issue(uid);
 }
 
 std::optional<QJsonObject> SampleData::accountForToken(const QString& token) const

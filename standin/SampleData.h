@@ -44,6 +44,25 @@ public:
     // hex) match; nothing otherwise.
     std::optional<QJsonObject> login(const QString& username, const QString& passwordMd5);
 
+    // ---- Registration and passwords. A password is kept only as a salted
+    // SHA-256 of the MD5 digest the application sends, never as received.
+
+    // Whether an account has this username, or this nickname.
+    bool hasUsername(const QString& username) const;
+    bool hasNickname(const QString& nickname) const;
+    enum class RegisterResult { Registered, Taken, Malformed };
+    // A new user (type "2") with the phone number as username and phone.
+    RegisterResult registerUser(const QString& phone, const QString& nickname, const QString& passwordMd5);
+    // Sets the password of the user with that username; false for none.
+    bool resetPassword(const QString& username, const QString& passwordMd5);
+    enum class ChangeResult { Changed, UnknownToken, WrongPassword, Malformed };
+    ChangeResult changePassword(const QString& token, const QString& oldMd5, const QString& newMd5);
+    // The account of a social-network identity (type "3" until a phone is
+    // bound), made on first sight, with a fresh token.
+    QJsonObject socialLogin(const QString& openid, const QString& nickname, const QString& headimage);
+    // Whether a text is a lower-case or upper-case hex MD5 digest.
+    static bool isMd5Hex(const QString& text);
+
     // The account a token belongs to, while the token is valid (kit clock).
     std::optional<QJsonObject> accountForToken(const QString& token) const;
     // The same lookup as a function (for the room server). Safe to call after

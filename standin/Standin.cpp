@@ -11,6 +11,7 @@
 #include "standin/PostsApi.h"
 #include "standin/QuoteApi.h"
 #include "standin/WebPages.h"
+#include "standin/RegisterApi.h"
 
 #include "platform/core/Json.h"
 
@@ -36,6 +37,8 @@ Standin::Standin(QObject* parent)
     SchoolApi::install(*api_, data_, pictures_, courses_);
     if (const QString clip = qEnvironmentVariable("VELTORA_COURSE_CLIP"); !clip.isEmpty())
         courses_.loadClip(clip);
+    RegisterApi::install(*api_, data_);
+    sms_.install(*api_);
     connectRoomServer();
 }
 

@@ -9,6 +9,7 @@
 #include "standin/SampleData.h"
 #include "standin/SamplePictures.h"
 #include "standin/SamplePosts.h"
+#include "standin/SmsGateway.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -45,6 +46,9 @@ public:
     quint16 roomPort() const { return room_->port(); }
     // "http://127.0.0.1:PORT/": the application's API base URL.
     QString apiBaseUrl() const { return api_->baseUrl(); }
+    // The SMS gateway, on the API server's port under "sms/".
+    SmsGateway& sms() { return sms_; }
+    QString smsGatewayUrl() const { return api_->url(QLatin1String(SmsGateway::kPath)); }
 
     // Money balances and transaction records.
     Ledger& ledger() { return ledger_; }
@@ -63,6 +67,7 @@ private:
     PayCashier cashier_;
     SamplePosts posts_;
     SampleCourses courses_;
+    SmsGateway sms_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
 };

@@ -145,6 +145,10 @@ int main(int argc, char** argv)
     std::printf("VELTORA_STORE_URL=%s\n", qPrintable(standin.apiBaseUrl()));
     std::printf("VELTORA_STORE_RECEIPTURL=%s\n", qPrintable(standin.api().url(QStringLiteral("verifyReceipt"))));
     std::printf("VELTORA_PAY_CASHIERURL=%s\n", qPrintable(standin.api().url(QStringLiteral("gateway/pay"))));
+    // The stand-in's own SMS gateway account (messages are printed to stderr).
+    std::printf("VELTORA_SMS_URL=%s\n", qPrintable(standin.smsGatewayUrl()));
+    std::printf("VELTORA_SMS_UID=%s\n", qPrintable(standin.sms().uid()));
+    std::printf("VELTORA_SMS_PASSWORD=%s\n", qPrintable(standin.sms().password()));
     std::fflush(stdout);
     return app.exec();
 }

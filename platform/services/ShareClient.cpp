@@ -2,6 +2,8 @@
 
 #include "platform/services/ServiceCallLog.h"
 
+#include "platform/core/MainQueue.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -14,6 +16,8 @@ struct State {
     QHash<int, ShareClient::Registration> platforms;
     QSet<int> installed;
     QList<ShareClient::Share> shares;
+    QHash<QString, ShareClient::SocialAccount> identities; // what a login answers
+    QHash<QString, ShareClient::SocialAccount> accounts;   // kept after a login
 };
 
 State& state()
@@ -129,6 +133,37 @@ QString ShareClient::name(Platform platform)
     case Platform::AlipayFriends: return "alipay-friends";
     }
     return {};
+}
+
+void ShareClient::setLoginIdentity(const QString& platformName, std::optional<SocialAccount> identity)
+{
+    if (identity)
+        state().identities.insert(platformName, *identity);
+    else
+        state().identities.remove(platformName);
+}
+
+void ShareClient::login(const QString& platformName, QObject* context, std::function<void(int)> done)
+{
+    ServiceCallLog::record(QString("ShareClient.login %1").arg(platformName));
+    MainQueue::async(context, [platformName, done = std::move(done)] {
+        const auto it = state().identities.constFind(platformName);
+        int code = kLoginCancelled;
+        if (it != state().identities.constEnd()) {
+            state().accounts.insert(platformName, it.value());
+            code = kLoginSuccess;
+        }
+        if (done)
+            done(code);
+    });
+}
+
+std::optional<ShareClient::SocialAccount> ShareClient::socialAccount(const QString& platformName)
+{
+    const auto it = state().accounts.constFind(platformName);
+    if (it == state().accounts.constEnd())
+        return std::nullopt;
+    return it.value();
 }
 
 void ShareClient::reset() { state() = State{}; }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
+
+class QObject;
 
 namespace kit {
 
@@ -50,6 +53,26 @@ public:
     // share fails with an error text.
     static void share(Platform platform, const QString& text, const QString& imageName,
                       std::function<void(const Result&)> done = {});
+
+    // ---- Social login. None of the platforms' own clients runs here: a
+    // platform's login answers the identity configured for it (tests and the
+    // demo set one), else a cancellation. Platforms are named as the login
+    // asks for them: "sina", "wxsession", "qq".
+    static constexpr int kLoginSuccess = 200;
+    static constexpr int kLoginCancelled = 5010;
+    struct SocialAccount {
+        QString usid;     // the platform's user id
+        QString userName;
+        QString iconURL;  // may be empty
+    };
+    // Sets what the next logins on the platform answer (nullopt: cancelled).
+    static void setLoginIdentity(const QString& platformName, std::optional<SocialAccount> identity);
+    // Runs the platform's authorisation and reports its response code once,
+    // later on the main thread, while `context` lives. On success the
+    // identity is kept as the platform's social account.
+    static void login(const QString& platformName, QObject* context, std::function<void(int responseCode)> done);
+    // The social account a successful login kept for the platform.
+    static std::optional<SocialAccount> socialAccount(const QString& platformName);
 
     static QString appKey();
     static bool isRegistered(Platform platform);

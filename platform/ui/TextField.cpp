@@ -4,6 +4,7 @@
 #include "platform/ui/Keyboard.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -49,6 +50,7 @@ void TextField::setText(const QString& text)
     // Text set in code is not an edit: no delegate question, no change event.
     edit_->setText(text);
     accepted_ = text;
+    marked_.clear();
 }
 
 QString TextField::placeholder() const { return edit_->placeholderText(); }
@@ -206,6 +208,15 @@ void TextField::endEditing(QWidget* view)
 
 bool TextField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == edit_ && event->type() == QEvent::InputMethod) {
+        // Composing text: the committed part arrives through textEdited; a
+        // change of the marked part alone is reported here.
+        auto* ime = static_cast<QInputMethodEvent*>(event);
+        const QString before = marked_;
+        marked_ = ime->preeditString();
+        if (ime->commitString().isEmpty() && ime->replacementLength() == 0 && marked_ != before)
+            sendActions(EditingChanged);
+    }
     if (watched == edit_ && !changingFocus_) {
         // A click into the editor makes the field first responder.
         if (event->type() == QEvent::FocusIn && current_ != this) {

@@ -64,6 +64,12 @@ public:
     // Ends editing of the first responder if it lies within `view`.
     static void endEditing(QWidget* view);
 
+    // Text an input method is still composing ("marked"): shown in the
+    // editor but not yet part of text(). Each change of it sends
+    // EditingChanged too, so a handler can tell composing from committing.
+    QString markedText() const { return marked_; }
+    bool hasMarkedText() const { return !marked_.isEmpty(); }
+
     // The editor inside (tests type into it).
     QLineEdit* editor() const { return edit_; }
 
@@ -78,6 +84,7 @@ private:
 
     QLineEdit* edit_ = nullptr;
     QString accepted_;
+    QString marked_;
     QColor textColor_ = QColor(Qt::black);
     QColor placeholderColor_ = QColor(199, 199, 205);
     BorderStyle border_ = BorderStyle::None;

@@ -1,0 +1,44 @@
+#include "account/KTAnQuanTableViewController.h"
+
+#include "account/KTXiuGaiViewController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+
+KTAnQuanTableViewController::KTAnQuanTableViewController(QObject* parent)
+    : kit::ViewController(parent), array_{QStringLiteral("修改密码")}
+{
+}
+
+void KTAnQuanTableViewController::viewDidLoad()
+{
+    setTitle(QStringLiteral("设置与安全"));
+    view()->setBackgroundColor(Qt::white);
+    auto* table = new kit::TableView(view()->bounds(), kit::TableView::Style::Plain);
+    table->setShowsSeparators(false);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new kit::TableViewCell(id); });
+    view()->addSubview(table);
+    tableView_ = table;
+    connect(view(), &kit::View::frameChanged, table, [this] {
+        if (tableView_)
+            tableView_->setFrame(view()->bounds());
+    });
+    table->reloadData();
+}
+
+int KTAnQuanTableViewController::numberOfRows(kit::TableView*, int) { return int(array_.size()); }
+
+kit::TableViewCell* KTAnQuanTableViewController::cellForRow(kit::TableView* table, const kit::IndexPath& p)
+{
+    auto* cell = table->dequeueReusableCell(QStringLiteral("cell"));
+    cell->textLabel()->setText(array_.value(p.row));
+    return cell;
+}
+
+void KTAnQuanTableViewController::didSelectRow(kit::TableView*, const kit::IndexPath&)
+{
+    if (auto* nav = navigationController())
+        nav->pushViewController(new KTXiuGaiViewController, false);
+}

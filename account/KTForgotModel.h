@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/ModelMapper.h"
+
+#include <QString>
+
+// The password recovery's parameters: the token, the phone number and the
+// MD5 of the new password.
+// A field without a value is left out of the request.
+struct KTForgotModel {
+    QString accesstoken;
+    QString phone;
+    QString userpwd;
+
+    static const kit::ModelSchema<KTForgotModel>& schema();
+};

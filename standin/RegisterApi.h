@@ -1,0 +1,29 @@
+#pragma once
+
+namespace standin {
+
+class ApiServer;
+class SampleData;
+
+// The account routes around the password: registration
+// ("Api/Account/register", a new phone number with a nickname), recovery
+// ("Api/Account/callpwd/", a new password for a known number), change
+// ("Api/User/updatepwd/", the old password checked) and the social login
+// ("Api/Account/otherlogin", an account per platform identity). Passwords
+// arrive as MD5 digests and are kept salted and hashed again; none is logged.
+// Replies: 200 done; 300 refused (a number or nickname already registered, an
+// unknown number, a wrong old password, missing or malformed fields); 401 an
+// unknown or expired token where one is required.
+class RegisterApi {
+public:
+    static constexpr const char* kRegisterPath = "Api/Account/register";
+    static constexpr const char* kRecoverPath = "Api/Account/callpwd/";
+    static constexpr const char* kChangePath = "Api/User/updatepwd/";
+    static constexpr const char* kSocialPath = "Api/Account/otherlogin";
+    static constexpr int kCodeRefused = 300;
+    static constexpr int kCodeBadToken = 401;
+
+    static void install(ApiServer& server, SampleData& data);
+};
+
+} // namespace standin
