@@ -151,9 +151,13 @@ TEST_F(CourseListTest, NoDataMessagesByCategory)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         standin_.api().script(PagePath, reply(300), 2);
+        const int before = standin_.api().requestCount(PagePath);
         KTSchoolBaseController* list = show(c.make());
-        ASSERT_TRUE(waitUntil([&] { return hudTexts().size() == 2; }, 15));
-        EXPECT_EQ(hudTexts(), QStringList({c.message, c.message}));
+        // Both first requests are refused; the second identical message
+        // coalesces with the first while it is up (HUDHelper).
+        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) >= before + 2 && !hudTexts().isEmpty(); }, 15));
+        waitUntil([&] { return hudTexts().size() > 1; }, 0.5);
+        EXPECT_EQ(hudTexts(), QStringList({c.message}));
         EXPECT_TRUE(list->bases().isEmpty());
         kit::Clock::advance(1.0);
     }

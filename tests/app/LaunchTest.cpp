@@ -164,8 +164,9 @@ TEST_F(LaunchTest, FailedGuestRequestBuildsTheWindowAndRetries)
         EXPECT_TRUE(delegate_->isRetryingGuestAccount());
 
         // The next attempt comes 2 s later and stores the account; the window stays the one built.
-        if (c.refuse)
+        if (c.refuse) {
             ASSERT_TRUE(standin_.api().acceptConnections());
+        }
         const int before = standin_.api().requestCount(GuestPath);
         kit::Clock::advance(1.9);
         testing_support::waitUntil([] { return false; }, 0.1);

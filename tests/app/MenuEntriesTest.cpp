@@ -26,6 +26,11 @@ protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
+        kit::ShareClient::reset();
+    }
+    // Set after launch, over the application's own makers.
+    void fakeOthers()
+    {
         for (const auto& [screen, name] : QList<QPair<Screen, QString>>{
                  {Screen::Wallet, "wallet"}, {Screen::OpenAccount, "kaihu"}, {Screen::Service, "service"}}) {
             KTSliderListController::setScreenMaker(screen, [name = name] {
@@ -34,7 +39,6 @@ protected:
                 return vc;
             });
         }
-        kit::ShareClient::reset();
     }
     void TearDown() override
     {
@@ -117,6 +121,7 @@ TEST_F(MenuEntriesTest, EveryEntryOpensItsScreenOrSaysWhyNotByAccountState)
          "KTWelcomeLiveController"},
     };
     launch(loggedIn("13800000001"));
+    fakeOthers();
     for (int state = 0; state < 4; ++state) {
         switch (state) {
         case 0: KTAccountTool::saveAccount(ofType("1")); break;
@@ -144,6 +149,7 @@ TEST_F(MenuEntriesTest, SharePanelOffersTheInstalledClientsAndSharesAfterTheLift
                             {false, true, {100, 104, 105}},
                             {true, true, {100, 101, 102, 104, 105}}};
     launch(loggedIn("13800000001"));
+    fakeOthers();
     const QSizeF screen = kit::Screen::mainSize();
     const double u = (screen.width() - 160) / 3;
     const double v = (screen.height() - (2 * u + 40)) / 2;

@@ -274,6 +274,7 @@ TEST_F(BindingTest, OnlyTheLastCodeBindsThenTheStackGoesBackToItsRoot)
     randomValues({22});
     kit::Touch::tap(bind_->sendCodeBtn());
     ASSERT_TRUE(waitUntil([&] { return smsRequests() == 2; }, 20));
+    ASSERT_TRUE(waitForHud("短信验证码发送成功"));
     bind_->codeTextField()->setText("0011");
     kit::Touch::tap(bind_->bindButton());
     EXPECT_EQ(hudTexts().value(0), "短信验证码输入有误");

@@ -153,8 +153,9 @@ TEST_F(SideMenuTest, HeaderFollowsTheStoredAccount)
         EXPECT_FALSE(h->liveButton()->isViewHidden());
         EXPECT_EQ(h->liveButton()->title(), "| 我要直播");
         EXPECT_EQ(h->anchorNum()->isViewHidden(), !c.roomCodeShown);
-        if (!c.loginShown)
+        if (!c.loginShown) {
             EXPECT_EQ(h->gradeImageView()->image().name(), c.grade);
+        }
         EXPECT_EQ(h->sexImageView()->image().name(), c.sex);
         EXPECT_EQ(h->iconImageView()->image().name(), "personal_default");
         const auto stored = KTAccountTool::account();

@@ -73,8 +73,9 @@ TEST_F(DataApiTest, PostsAnswerByTokenAndPage)
     for (const Case& c : cases) {
         const QJsonObject o = json(c.path).toObject();
         EXPECT_EQ(o.value("code").toInt(), c.code) << qPrintable(c.path);
-        if (c.count >= 0)
+        if (c.count >= 0) {
             EXPECT_EQ(o.value("result").toArray().size(), c.count) << qPrintable(c.path);
+        }
     }
     const QJsonObject first =
         json("Api/Posts/getPostsPage/accesstoken/" + t + "/pageIndex/1").toObject().value("result").toArray().first().toObject();
