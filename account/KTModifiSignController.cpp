@@ -12,10 +12,7 @@
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
 
-#if __has_include("common/BSPlaceholderTextView.h")
 #include "common/BSPlaceholderTextView.h"
-#define VELTORA_HAVE_TEXTVIEW 1
-#endif
 
 KTModifiSignController::KTModifiSignController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -26,14 +23,12 @@ void KTModifiSignController::viewDidLoad()
     navigationItem()->setLeftBarButtonItem(JXBarButtonItem::itemWithImageName(
         QStringLiteral("navigative_back"), QStringLiteral("navigative_back"), this, [this] { back(); }));
     const double width = kit::Screen::mainSize().width();
-#ifdef VELTORA_HAVE_TEXTVIEW
     auto* text = new BSPlaceholderTextView(QRectF(20, 30, width - 40, 200));
     text->setCornerRadius(10);
     text->setClipsToBounds(true);
     text->setPlaceholderText(QStringLiteral("设置个性签名。。。"));
     view()->addSubview(text);
     textView_ = text;
-#endif
     auto* button = new kit::Button(kit::Button::Type::Custom);
     button->setTitle(QStringLiteral("提交"));
     button->setTitleColor(Qt::white);
@@ -59,21 +54,15 @@ void KTModifiSignController::viewWillDisappear(bool)
 
 QString KTModifiSignController::text() const
 {
-#ifdef VELTORA_HAVE_TEXTVIEW
     if (auto* t = qobject_cast<BSPlaceholderTextView*>(textView_.data()))
         return t->text();
-#endif
     return {};
 }
 
 void KTModifiSignController::setText(const QString& text)
 {
-#ifdef VELTORA_HAVE_TEXTVIEW
     if (auto* t = qobject_cast<BSPlaceholderTextView*>(textView_.data()))
         t->setText(text);
-#else
-    Q_UNUSED(text);
-#endif
 }
 
 void KTModifiSignController::back() { dismissViewController(true); }

@@ -12,10 +12,7 @@
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/Window.h"
 
-#if __has_include("common/BSPlaceholderTextView.h")
 #include "common/BSPlaceholderTextView.h"
-#define VELTORA_HAVE_TEXTVIEW 1
-#endif
 
 yijainViewController::yijainViewController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -44,7 +41,6 @@ void yijainViewController::creatnav() { zhanwei(); }
 
 void yijainViewController::zhanwei()
 {
-#ifdef VELTORA_HAVE_TEXTVIEW
     const double width = kit::Screen::mainSize().width();
     auto* text = new BSPlaceholderTextView(QRectF(20, 30, width - 40, 200));
     text->setCornerRadius(10);
@@ -52,26 +48,19 @@ void yijainViewController::zhanwei()
     text->setPlaceholderText(QStringLiteral("请留下你的宝贵意见（10-500字）。。。"));
     view()->addSubview(text);
     textView_ = text;
-#endif
 }
 
 QString yijainViewController::text() const
 {
-#ifdef VELTORA_HAVE_TEXTVIEW
     if (auto* t = qobject_cast<BSPlaceholderTextView*>(textView_.data()))
         return t->text();
-#endif
     return {};
 }
 
 void yijainViewController::setText(const QString& text)
 {
-#ifdef VELTORA_HAVE_TEXTVIEW
     if (auto* t = qobject_cast<BSPlaceholderTextView*>(textView_.data()))
         t->setText(text);
-#else
-    Q_UNUSED(text);
-#endif
 }
 
 void yijainViewController::yijian()

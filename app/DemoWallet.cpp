@@ -60,7 +60,7 @@ void chain(AppDelegate* delegate, QList<std::function<void()>> steps, double gap
 
 } // namespace
 
-void schedule(AppDelegate* delegate)
+void schedule(AppDelegate* delegate, double after)
 {
     const QString folder = qEnvironmentVariable("VELTORA_DEMO_WALLET");
     if (folder.isEmpty())
@@ -81,7 +81,7 @@ void schedule(AppDelegate* delegate)
     bool ok = false;
     double start = qEnvironmentVariable("VELTORA_DEMO_WALLET_DELAY").toDouble(&ok);
     if (!ok || start < 0)
-        start = 11.0;
+        start = 11.0 + after;
     auto before = std::make_shared<QString>();
     kit::Timer::singleShot(start, delegate, [delegate, folder, before] {
         KTPlayController* room = openRoom();

@@ -9,5 +9,6 @@ class AppDelegate;
 // the wallet again with the new balance, saving wallet.png, store-sheet.png
 // and wallet-after.png on the way.
 namespace DemoWallet {
-void schedule(AppDelegate* delegate);
+// `after`: seconds the demo spends on other screens first.
+void schedule(AppDelegate* delegate, double after = 0);
 }

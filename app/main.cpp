@@ -206,7 +206,7 @@ int main(int argc, char** argv)
     scheduleScreenshot(&delegate);
     const bool dataShots = scheduleDataScreenshots(&delegate);
     scheduleRoomScreenshot(&delegate, dataShots ? kDataShotsLength : 0.0);
-    DemoWallet::schedule(&delegate);
+    DemoWallet::schedule(&delegate, dataShots ? kDataShotsLength : 0.0);
     SchoolDemo::schedule(&delegate);
     return app.exec();
 }
