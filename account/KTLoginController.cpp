@@ -265,10 +265,12 @@ void KTLoginController::platformLogin(const QString& platformName)
         QPointer<KTLoginController> screen(this);
         JXHTTPTool::GET(AppConfig::apiBaseUrl() + QLatin1String(kSocialLoginPath), params, nullptr,
                         [screen](const QJsonValue& reply) {
-                            if (JXHTTPTool::replyCode(reply) != 200)
+                            const auto account = JXHTTPTool::replyCode(reply) == 200
+                                                     ? KTAccount::accountFromResult(reply.toObject().value("result"))
+                                                     : std::nullopt;
+                            if (!account)
                                 return;
-                            KTAccountTool::saveAccount(
-                                KTAccount::accountWithDict(reply.toObject().value("result").toObject()));
+                            KTAccountTool::saveAccount(*account);
                             if (screen)
                                 screen->dismissViewController(true);
                         },

@@ -73,8 +73,10 @@ void schedule(AppDelegate* delegate, double after)
              {QStringLiteral("userpwd"), StringHash::md5String(QStringLiteral("123456"))}},
             nullptr,
             [](const QJsonValue& reply) {
-                if (JXHTTPTool::replyCode(reply) == 200)
-                    KTAccountTool::saveAccount(KTAccount::accountWithDict(reply.toObject().value("result").toObject()));
+                if (JXHTTPTool::replyCode(reply) != 200)
+                    return;
+                if (const auto account = KTAccount::accountFromResult(reply.toObject().value("result")))
+                    KTAccountTool::saveAccount(*account);
             },
             {});
     });
