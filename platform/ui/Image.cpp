@@ -33,7 +33,11 @@ QHash<QString, Cached>& cache()
 
 // What a (folder, name) resolved to, a null image for none, so that a name
 // asked for on every cell update costs no file probes after the first. The
-// entries hold for the search paths they were found under.
+// entries hold for the search paths they were found under. Names can come
+// from outside text (a chat line's level), so the table is bounded: when it
+// is full it starts again.
+const int MaxCachedNames = 1024;
+
 struct NameCache {
     QString paths;
     QHash<QString, Cached> byName;
@@ -135,6 +139,8 @@ Image Image::named(const QString& name, const QString& folder)
     const QString key = folder + QChar(0) + name;
     auto found = nc.byName.constFind(key);
     if (found == nc.byName.constEnd()) {
+        if (nc.byName.size() >= MaxCachedNames)
+            nc.byName.clear();
         Cached got;
         for (const QString& dir : dirs) {
             QDir d(folder.isEmpty() ? dir : dir + QLatin1Char('/') + folder);
