@@ -1,5 +1,7 @@
 // Mapping a home-list reply of 1,000 rooms into tile models: parse + map with
-// the kit mapper, beside parsing the same bytes with QJsonDocument alone.
+// the kit mapper, against parsing the same bytes with QJsonDocument and a
+// hand-written loop filling the same model. Rounds alternate (and swap which
+// side goes first) so that both see the same machine load.
 #include "platform/core/Json.h"
 #include "platform/core/ModelMapper.h"
 
@@ -26,6 +28,11 @@ struct RoomTile {
                                   .field("roomid", &RoomTile::roomid);
         return s;
     }
+    bool operator==(const RoomTile& o) const
+    {
+        return roomcode == o.roomcode && roomtitle == o.roomtitle && webcastkeyid == o.webcastkeyid
+            && createtime == o.createtime && headimage == o.headimage && roomid == o.roomid;
+    }
 };
 
 QByteArray roomListReply(int rooms)
@@ -44,19 +51,57 @@ QByteArray roomListReply(int rooms)
     return QJsonDocument(QJsonObject{{"code", 200}, {"result", result}}).toJson(QJsonDocument::Compact);
 }
 
-template <class F>
-double medianMicros(int runs, F&& f)
+QList<RoomTile> ours(const QByteArray& bytes)
 {
-    std::vector<double> times;
-    times.reserve(runs);
-    for (int r = 0; r < runs; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    const QJsonValue reply = kit::Json::parse(bytes);
+    return kit::Mapper::listFromJson<RoomTile>(reply.toObject().value("result").toArray());
+}
+
+// What a developer would write by hand for this one reply: strings taken
+// as they are, numbers written out.
+QString text(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {};
+}
+
+QList<RoomTile> byHand(const QByteArray& bytes)
+{
+    const QJsonArray rows = QJsonDocument::fromJson(bytes).object().value("result").toArray();
+    QList<RoomTile> tiles;
+    tiles.reserve(rows.size());
+    for (const QJsonValue& row : rows) {
+        const QJsonObject o = row.toObject();
+        RoomTile t;
+        t.roomcode = text(o.value("roomcode"));
+        t.roomtitle = text(o.value("roomtitle"));
+        t.webcastkeyid = text(o.value("webcastkeyid"));
+        t.createtime = text(o.value("createtime"));
+        t.headimage = text(o.value("headimage"));
+        t.roomid = text(o.value("roomid"));
+        tiles.append(std::move(t));
+    }
+    return tiles;
+}
+
+template <class F>
+double micros(F&& f)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 volatile qsizetype sink = 0;
@@ -66,30 +111,34 @@ volatile qsizetype sink = 0;
 int main()
 {
     const QByteArray bytes = roomListReply(1000);
-    const int runs = 200;
+    const int runs = 300;
 
-    // Warm up both paths, and check the mapping is right.
-    const QList<RoomTile> check = kit::Mapper::listFromJson<RoomTile>(
-        kit::Json::parse(bytes).toObject().value("result").toArray());
-    if (check.size() != 1000 || check[999].roomid != "999" || check[0].roomcode != "100000") {
+    // Warm up both paths, and check they build the same models.
+    const QList<RoomTile> check = ours(bytes);
+    if (check.size() != 1000 || check[999].roomid != "999" || check[0].roomcode != "100000"
+        || check != byHand(bytes)) {
         std::fprintf(stderr, "mapping check failed\n");
         return 1;
     }
 
-    const double baseline = medianMicros(runs, [&] {
-        QJsonDocument doc = QJsonDocument::fromJson(bytes);
-        sink = doc.object().value("result").toArray().size();
-    });
-    const double ours = medianMicros(runs, [&] {
-        const QJsonValue reply = kit::Json::parse(bytes);
-        const QList<RoomTile> tiles =
-            kit::Mapper::listFromJson<RoomTile>(reply.toObject().value("result").toArray());
-        sink = tiles.size();
-    });
-
-    std::printf("map_rooms: 1000-room reply, %lld bytes, median of %d runs\n", (long long)bytes.size(), runs);
-    std::printf("  parse + map (kit::Json + kit::Mapper): %10.1f us\n", ours);
-    std::printf("  parse only  (QJsonDocument)          : %10.1f us  (baseline)\n", baseline);
-    std::printf("  ratio ours / baseline                : %10.2f\n", ours / baseline);
+    std::vector<double> mine, base;
+    mine.reserve(runs);
+    base.reserve(runs);
+    for (int r = 0; r < runs; ++r) {
+        auto a = [&] { mine.push_back(micros([&] { sink = ours(bytes).size(); })); };
+        auto b = [&] { base.push_back(micros([&] { sink = byHand(bytes).size(); })); };
+        if (r % 2) {
+            a();
+            b();
+        } else {
+            b();
+            a();
+        }
+    }
+    const double m = median(mine), b = median(base);
+    std::printf("map_rooms: 1000-room reply, %lld bytes, %d interleaved rounds\n", (long long)bytes.size(), runs);
+    std::printf("map_rooms: parse + map (kit::Json + kit::Mapper) median %.1f us, "
+                "parse + hand-written loop (QJsonDocument) median %.1f us, ratio %.2f\n",
+                m, b, m / b);
     return 0;
 }

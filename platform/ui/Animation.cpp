@@ -5,10 +5,12 @@
 #include "platform/ui/Color.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QPointer>
 #include <cmath>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kit {
@@ -24,6 +26,7 @@ struct Segment {
 
 struct Track {
     QPointer<View> view;
+    const View* key = nullptr; // the view's address, for the index (view may have gone)
     View::Property property;
     std::vector<Segment> segments;
     bool cancelled = false;
@@ -65,6 +68,7 @@ public:
 
     void add(std::unique_ptr<Running> r)
     {
+        index(r.get());
         list_.push_back(std::move(r));
         ensureTicking();
     }
@@ -72,8 +76,11 @@ public:
     // A new change of (view, property) takes over from running ones.
     void interrupt(View* view, View::Property p, Running* except)
     {
-        for (auto& r : list_) {
-            if (r.get() == except || r->done)
+        auto it = byView_.find(view);
+        if (it == byView_.end())
+            return;
+        for (Running* r : it->second) {
+            if (r == except || r->done)
                 continue;
             for (auto& t : r->tracks)
                 if (!t.cancelled && t.view == view && t.property == p) {
@@ -85,7 +92,10 @@ public:
 
     void removeAll(View* view)
     {
-        for (auto& r : list_)
+        auto it = byView_.find(view);
+        if (it == byView_.end())
+            return;
+        for (Running* r : it->second)
             for (auto& t : r->tracks)
                 if (t.view == view && !t.cancelled) {
                     t.cancelled = true;
@@ -104,7 +114,10 @@ public:
 
     bool animating(const View* v) const
     {
-        for (auto& r : list_)
+        auto it = byView_.find(v);
+        if (it == byView_.end())
+            return false;
+        for (const Running* r : it->second)
             for (auto& t : r->tracks)
                 if (!t.cancelled && t.view == v)
                     return true;
@@ -113,6 +126,42 @@ public:
 
 private:
     using QObject::QObject;
+
+    // Running animations by the views they touch, so that a plain setter
+    // (which interrupts its property) costs what that view has running, not
+    // what every view has. Entries go with the animation; a view that has
+    // gone leaves its entry until then, and a new view at the same address
+    // never matches it because tracks compare their guarded pointer.
+    template<typename F>
+    static void forEachKey(Running* r, F&& f)
+    {
+        for (size_t i = 0; i < r->tracks.size(); ++i) {
+            const View* k = r->tracks[i].key;
+            bool seen = false;
+            for (size_t j = 0; j < i && !seen; ++j)
+                seen = r->tracks[j].key == k;
+            if (!seen)
+                f(k);
+        }
+    }
+
+    void index(Running* r)
+    {
+        forEachKey(r, [&](const View* k) { byView_[k].push_back(r); });
+    }
+
+    void unindex(Running* r)
+    {
+        forEachKey(r, [&](const View* k) {
+            auto it = byView_.find(k);
+            if (it == byView_.end())
+                return;
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), r), v.end());
+            if (v.empty())
+                byView_.erase(it);
+        });
+    }
 
     void ensureTicking()
     {
@@ -206,7 +255,11 @@ private:
                 calls.emplace_back(std::move(r->completion), !r->interrupted);
             r->completion = nullptr;
         }
-        list_.remove_if([](const std::unique_ptr<Running>& r) { return r->done; });
+        list_.remove_if([this](const std::unique_ptr<Running>& r) {
+            if (r->done)
+                unindex(r.get());
+            return r->done;
+        });
         for (auto& [fn, ok] : calls)
             fn(ok);
         if (list_.empty() && timer_) {
@@ -217,6 +270,7 @@ private:
     }
 
     std::list<std::unique_ptr<Running>> list_;
+    std::unordered_map<const View*, std::vector<Running*>> byView_;
     QPointer<Timer> timer_;
 };
 
@@ -399,6 +453,7 @@ bool Animation::record(View* view, View::Property property, const QVariant& to)
     Animator::instance().interrupt(view, property, r);
     Track t;
     t.view = view;
+    t.key = view;
     t.property = property;
     Segment s;
     s.start = rec->segStart;

@@ -31,6 +31,24 @@ QHash<QString, Cached>& cache()
     return c;
 }
 
+// What a (folder, name) resolved to, a null image for none, so that a name
+// asked for on every cell update costs no file probes after the first. The
+// entries hold for the search paths they were found under. Names can come
+// from outside text (a chat line's level), so the table is bounded: when it
+// is full it starts again.
+const int MaxCachedNames = 1024;
+
+struct NameCache {
+    QString paths;
+    QHash<QString, Cached> byName;
+};
+
+NameCache& names()
+{
+    static NameCache c;
+    return c;
+}
+
 Cached load(const QString& path)
 {
     auto it = cache().constFind(path);
@@ -88,7 +106,11 @@ QStringList Image::searchPaths()
     return out;
 }
 
-void Image::clearCache() { cache().clear(); }
+void Image::clearCache()
+{
+    cache().clear();
+    names().byName.clear();
+}
 
 Image Image::named(const QString& name, const QString& folder)
 {
@@ -107,21 +129,39 @@ Image Image::named(const QString& name, const QString& folder)
                    << name + QStringLiteral("@3x.png") << name + QStringLiteral(".svg")
                    << name + QStringLiteral(".jpg") << name + QStringLiteral(".jpeg");
     }
-    for (const QString& dir : searchPaths()) {
-        QDir d(folder.isEmpty() ? dir : dir + QLatin1Char('/') + folder);
-        for (const QString& c : candidates) {
-            QString path = d.filePath(c);
-            if (!QFileInfo::exists(path))
-                continue;
-            Cached got = load(path);
-            if (got.image.isNull())
-                continue;
-            Image img(got.image, got.scale);
-            img.name_ = name;
-            return img;
-        }
+    const QStringList dirs = searchPaths();
+    NameCache& nc = names();
+    const QString pathsKey = dirs.join(QChar(0));
+    if (nc.paths != pathsKey) {
+        nc.byName.clear();
+        nc.paths = pathsKey;
     }
-    return {};
+    const QString key = folder + QChar(0) + name;
+    auto found = nc.byName.constFind(key);
+    if (found == nc.byName.constEnd()) {
+        if (nc.byName.size() >= MaxCachedNames)
+            nc.byName.clear();
+        Cached got;
+        for (const QString& dir : dirs) {
+            QDir d(folder.isEmpty() ? dir : dir + QLatin1Char('/') + folder);
+            for (const QString& c : candidates) {
+                QString path = d.filePath(c);
+                if (!QFileInfo::exists(path))
+                    continue;
+                got = load(path);
+                if (!got.image.isNull())
+                    break;
+            }
+            if (!got.image.isNull())
+                break;
+        }
+        found = nc.byName.insert(key, got);
+    }
+    if (found->image.isNull())
+        return {};
+    Image img(found->image, found->scale);
+    img.name_ = name;
+    return img;
 }
 
 Image Image::fromFile(const QString& path)

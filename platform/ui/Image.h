@@ -36,6 +36,8 @@ public:
 
     // Resource folders: $VELTORA_RESOURCES (colon separated) first, then
     // these. The application sets its own resources folder at start.
+    // What a name resolves to (or that it resolves to nothing) is kept until
+    // the folders change or clearCache.
     static void setSearchPaths(const QStringList& paths);
     static QStringList searchPaths();
     static bool isPlainName(const QString& name);

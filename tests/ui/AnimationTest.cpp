@@ -107,6 +107,45 @@ TEST(Animation, CompletionIsDroppedWithItsContext)
     EXPECT_FALSE(ran);
 }
 
+TEST(Animation, APlainChangeEndsOnlyThatViewsProperty)
+{
+    testing_support::VirtualClock clock;
+    View a(QRectF(0, 0, 10, 10)), b(QRectF(0, 0, 10, 10)), c(QRectF(0, 0, 10, 10));
+    std::vector<bool> shared, alone;
+    // One animation over a and b (two properties of b), another over c.
+    Animation::animate(1.0, 0, Animation::Curve::Linear, [&] {
+        a.setAlpha(0.0);
+        b.setAlpha(0.0);
+        b.setFrame(QRectF(100, 0, 10, 10));
+    }, [&](bool ok) { shared.push_back(ok); });
+    Animation::animate(1.0, 0, Animation::Curve::Linear, [&] { c.setAlpha(0.0); },
+                       [&](bool ok) { alone.push_back(ok); });
+    Clock::advance(0.25);
+    b.setAlpha(1.0); // plain: ends b's alpha only
+    EXPECT_TRUE(Animation::isAnimating(&a));
+    EXPECT_TRUE(Animation::isAnimating(&b)); // its frame still moves
+    Animation::removeAll(&a);
+    EXPECT_FALSE(Animation::isAnimating(&a));
+    EXPECT_TRUE(Animation::isAnimating(&c));
+    Clock::advance(0.25);
+    EXPECT_NEAR(b.presentationFrame().left(), 50, 3);
+    EXPECT_DOUBLE_EQ(b.presentationAlpha(), 1.0);
+    EXPECT_NEAR(c.presentationAlpha(), 0.5, 0.03);
+    Clock::advance(0.6);
+    EXPECT_EQ(shared, std::vector<bool>{false});
+    EXPECT_EQ(alone, std::vector<bool>{true});
+    EXPECT_FALSE(Animation::isAnimating(&b));
+    EXPECT_FALSE(Animation::isAnimating(&c));
+    // Finished animations leave nothing behind that a new one trips over.
+    Animation::animate(0.5, 0, Animation::Curve::Linear, [&] { c.setAlpha(1.0); },
+                       [&](bool ok) { alone.push_back(ok); });
+    EXPECT_TRUE(Animation::isAnimating(&c));
+    c.setAlpha(0.3);
+    Clock::advance(0.1);
+    EXPECT_EQ(alone, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Animation::runningCount(), 0);
+}
+
 TEST(ProgressHUD, HidesAnimatedAndRemovesItself)
 {
     testing_support::VirtualClock clock;

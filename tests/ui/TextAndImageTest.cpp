@@ -89,6 +89,28 @@ TEST_F(ImageLookup, FindsPngSvgAndScaledImagesByName)
     EXPECT_TRUE(Image::named("missing").isNull());
 }
 
+TEST_F(ImageLookup, ANameIsLookedUpOnceForItsSearchPaths)
+{
+    ASSERT_EQ(Image::named("dot").size(), QSizeF(6, 4));
+    ASSERT_TRUE(Image::named("later").isNull());
+    // Found again without touching the disk: the file has gone by now.
+    ASSERT_TRUE(QFile::remove(dir.filePath("dot.png")));
+    EXPECT_EQ(Image::named("dot").size(), QSizeF(6, 4));
+    EXPECT_EQ(Image::named("inner", "pack.bundle").size(), QSizeF(6, 4));
+    EXPECT_TRUE(Image::named("dot", "pack.bundle").isNull()); // the folder is part of the name
+    // Other search paths are looked up afresh.
+    QTemporaryDir other;
+    QImage blue(3, 5, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(other.filePath("dot.png")));
+    ASSERT_TRUE(blue.save(other.filePath("later.png")));
+    Image::setSearchPaths({other.path()});
+    EXPECT_EQ(Image::named("dot").size(), QSizeF(3, 5));
+    EXPECT_EQ(Image::named("later").size(), QSizeF(3, 5));
+    Image::setSearchPaths({dir.path()});
+    EXPECT_TRUE(Image::named("dot").isNull());
+}
+
 TEST_F(ImageLookup, OnlyPlainNamesAreLookedUp)
 {
     for (const char* name : {"sub/secret", "sub/secret.png", "../ui/dot", "..", ".", "", "sub\\secret"})

@@ -1,0 +1,155 @@
+// Cold start: our executable, with an account already stored so that no
+// guest request stands before the window, against a bare Qt Widgets window
+// built by the same CMake. Each side is timed from its launch to a complete
+// picture of its first painted frame on disk: the application saves one with
+// VELTORA_SCREENSHOT and VELTORA_SCREENSHOT_DELAY=0, the bare window at its
+// first paint. Runs come in pairs, the order swapping every pair.
+//
+//   bench_cold_start [pairs] [folder]   (15 pairs by default; with a folder,
+//   the last picture of each side is kept there as ours.png and bare.png)
+#include "common/KTAccount.h"
+#include "common/KTAccountTool.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const double TimeoutMs = 30000;
+
+// A PNG is whole once its last chunk (IEND and its checksum) is written.
+bool completePng(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 20)
+        return false;
+    f.seek(f.size() - 8);
+    return f.read(4) == "IEND";
+}
+
+struct Run {
+    double ms = TimeoutMs;
+    bool ok = false;
+};
+
+Run launch(const QString& exe, const QStringList& args, const QProcessEnvironment& env, const QString& png,
+           bool stopAfter)
+{
+    QFile::remove(png);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    p.start(exe, args);
+    Run r;
+    while (clock.nsecsElapsed() / 1e6 < TimeoutMs) {
+        if (completePng(png)) {
+            r.ms = clock.nsecsElapsed() / 1e6;
+            r.ok = true;
+            break;
+        }
+        if (p.state() == QProcess::NotRunning)
+            break;
+        QThread::usleep(200);
+    }
+    if (stopAfter || !r.ok)
+        p.kill();
+    p.waitForFinished(5000);
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int pairs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "cold_start: no temporary folder\n");
+        return 1;
+    }
+    // The stored account, written as the application writes it.
+    qputenv("VELTORA_HOME", home.path().toLocal8Bit());
+    const auto account = KTAccount::accountFromResult(QJsonObject{
+        {"token", "bench-token"}, {"type", "1"}, {"expires", "2592000"}, {"username", "bench"},
+        {"nickname", "bench"}});
+    if (!account) {
+        std::fprintf(stderr, "cold_start: could not make an account\n");
+        return 1;
+    }
+    KTAccountTool::saveAccount(*account);
+    if (!KTAccountTool::account()) {
+        std::fprintf(stderr, "cold_start: the stored account does not read back\n");
+        return 1;
+    }
+
+    const QString png = home.filePath("first.png");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTORA_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELTORA_SCREENSHOT", png);
+    env.insert("VELTORA_SCREENSHOT_DELAY", "0");
+    env.remove("VELTORA_SCREENSHOT_ROOM");
+    // Nothing listens here: requests fail at once instead of waiting on a
+    // name lookup that cannot succeed in a sandbox.
+    env.insert("VELTORA_API_BASEURL", "http://127.0.0.1:1/");
+    env.insert("VELTORA_WEB_BASEURL", "http://127.0.0.1:1/");
+
+    const QString ours = QStringLiteral(VELTORA_EXE), bare = QStringLiteral(BARE_EXE);
+    const QString keep = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    auto kept = [&](const Run& r, const QString& name) {
+        if (r.ok && !keep.isEmpty()) {
+            QFile::remove(keep + "/" + name);
+            QFile::copy(png, keep + "/" + name);
+        }
+        return r;
+    };
+    auto runOurs = [&] { return kept(launch(ours, {}, env, png, true), "ours.png"); };
+    auto runBare = [&] { return kept(launch(bare, {png}, env, png, false), "bare.png"); };
+
+    // One of each first, not counted: the libraries into the page cache.
+    if (!runOurs().ok || !runBare().ok) {
+        std::fprintf(stderr, "cold_start: a warm-up run painted nothing\n");
+        return 1;
+    }
+    std::vector<double> a, b;
+    int failedOurs = 0, failedBare = 0;
+    for (int i = 0; i < pairs; ++i) {
+        Run x, y;
+        if (i % 2) {
+            x = runOurs();
+            y = runBare();
+        } else {
+            y = runBare();
+            x = runOurs();
+        }
+        failedOurs += !x.ok;
+        failedBare += !y.ok;
+        a.push_back(x.ms); // a failure counts as the timeout
+        b.push_back(y.ms);
+    }
+    const double m = median(a), n = median(b);
+    std::printf("cold_start: %d paired runs, launch to first painted frame on disk\n", pairs);
+    std::printf("cold_start: veltora (stored account) median %.1f ms, bare Qt Widgets window median %.1f ms, "
+                "ratio %.2f, failures %d/%d\n",
+                m, n, m / n, failedOurs, failedBare);
+    return 0;
+}
