@@ -27,11 +27,14 @@ void KTSliderController::setupView()
 {
     setCenterViewController(new XHTabBarController());
 
+    // The menu is built when it first opens: its picture goes under it then.
     auto* menu = new KTSliderListController();
-    auto* background = new kit::ImageView(kit::Image::named("slider_bg"));
-    background->setUserInteractionEnabled(true);
-    background->setFrame(view()->bounds());
-    menu->view()->insertSubview(background, 0);
+    connect(menu, &kit::ViewController::viewLoaded, this, [this, menu] {
+        auto* background = new kit::ImageView(kit::Image::named("slider_bg"));
+        background->setUserInteractionEnabled(true);
+        background->setFrame(view()->bounds());
+        menu->view()->insertSubview(background, 0);
+    });
     setLeftViewController(menu);
 
     // The centre keeps 30 % of the screen's width in sight while the menu is open;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,12 +27,17 @@ public:
     virtual CaptureDevicePosition position() const = 0;
     virtual QString name() const = 0;
 
-    // The machine's camera when it has one (V4L2), else a test pattern that
-    // differs clearly between the front and back positions.
+    // The machine's camera when it has one (V4L2, through the media engine),
+    // else a test pattern that differs clearly between the front and back
+    // positions.
     static std::unique_ptr<CaptureVideoSource> createDefault(QSize size, int frameRate,
                                                              CaptureDevicePosition position);
     // Monotonic seconds, the time base of captured frames and audio.
-    static double captureNow();
+    static double captureNow()
+    {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
 };
 
 } // namespace kit

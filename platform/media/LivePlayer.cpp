@@ -112,7 +112,7 @@ void LivePlayer::play()
     endSession();
     if (!audioChecked_ && options_.playAudio) {
         audioChecked_ = true;
-        audio_ = LivePlayerAudioOutput::create(this);
+        audio_ = LivePlayerAudioOutput::create();
     }
     if (audio_)
         audio_->start();
@@ -134,9 +134,14 @@ void LivePlayer::play()
     callbacks.frame = [hop, id] { hop([id](LivePlayer* p) { p->onFrame(id); }); };
     callbacks.stalled = [hop, id] { hop([id](LivePlayer* p) { p->onStalled(id); }); };
     callbacks.failed = [hop, id](LivePlayerError e) { hop([id, e](LivePlayer* p) { p->onFailed(id, e); }); };
-    session_ = std::make_shared<LivePlayerSession>(url_.toString(QUrl::FullyEncoded), options_, slot_,
-                                                   audio_ ? audio_->buffer() : nullptr, std::move(callbacks));
+    session_ = LivePlayerSession::create(url_.toString(QUrl::FullyEncoded), options_, slot_,
+                                         audio_ ? audio_->buffer() : nullptr, std::move(callbacks));
     setStatus(LivePlayerStatus::Preparing);
+    if (!session_) {
+        // No media engine (its warning says why): the play cannot open.
+        fail({LivePlayerError::Code::OpenFailed, QStringLiteral("the media engine is not available")});
+        return;
+    }
     session_->start();
 }
 
@@ -225,6 +230,11 @@ void LivePlayer::onFailed(quint64 session, const LivePlayerError& error)
 {
     if (session != sessionId_ || !session_)
         return;
+    fail(error);
+}
+
+void LivePlayer::fail(const LivePlayerError& error)
+{
     endSession();
     lastError_ = error;
     setStatus(LivePlayerStatus::Error);

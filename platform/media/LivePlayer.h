@@ -80,6 +80,7 @@ private:
     void onFrame(quint64 session);
     void onStalled(quint64 session);
     void onFailed(quint64 session, const LivePlayerError& error);
+    void fail(const LivePlayerError& error);
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     QUrl url_;

@@ -1,33 +1,29 @@
 #pragma once
 
-#include <QObject>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-class QAudioSink;
-class QIODevice;
-
 namespace kit {
 
-// Sound of a live player: a Qt audio sink on the default output that pulls
-// PCM from a small buffer the player's worker fills. Made only when the
-// machine has an audio output (create() answers null otherwise), so a
-// machine without one plays silently.
-class LivePlayerAudioOutput : public QObject {
-    Q_OBJECT
+// Sound of a live player: an audio sink on the default output that pulls
+// PCM from a small buffer the player's worker fills. Made by the media
+// engine only when the machine has an audio output (create() answers null
+// otherwise), so a machine without one plays silently.
+class LivePlayerAudioOutput {
 public:
     enum class SampleFormat { Int16, Float };
 
     // Filled by the worker thread, drained by the sink. Bounded: when the
     // sink falls behind, the oldest sound is dropped so the sound stays live.
+    // (Implemented with the engine, which is its only user besides tests.)
     class Buffer {
     public:
         Buffer(int sampleRate, int channels, SampleFormat format, double maxSeconds);
         int sampleRate() const { return sampleRate_; }
         int channels() const { return channels_; }
         SampleFormat format() const { return format_; }
-        int bytesPerFrame() const;
+        int bytesPerFrame() const { return channels_ * (format_ == SampleFormat::Float ? 4 : 2); }
         void write(const char* data, size_t bytes);
         // Fills `bytes` bytes: buffered sound first, silence after it.
         size_t read(char* out, size_t bytes);
@@ -45,18 +41,13 @@ public:
         size_t size_ = 0;
     };
 
-    static std::unique_ptr<LivePlayerAudioOutput> create(QObject* parent = nullptr);
-    ~LivePlayerAudioOutput() override;
+    // Loads the media engine; null without an audio output.
+    static std::unique_ptr<LivePlayerAudioOutput> create();
+    virtual ~LivePlayerAudioOutput() = default;
 
-    std::shared_ptr<Buffer> buffer() const { return buffer_; }
-    void start();
-    void stop();
-
-private:
-    LivePlayerAudioOutput(std::shared_ptr<Buffer> buffer, QAudioSink* sink, QObject* parent);
-    std::shared_ptr<Buffer> buffer_;
-    QAudioSink* sink_;
-    QIODevice* source_;
+    virtual std::shared_ptr<Buffer> buffer() const = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
 };
 
 } // namespace kit

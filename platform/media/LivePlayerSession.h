@@ -21,7 +21,10 @@ namespace kit {
 //
 // cancel() returns at once: blocking network calls are interrupted and the
 // threads wind down on their own, holding only the session's shared state.
-class LivePlayerSession : public std::enable_shared_from_this<LivePlayerSession> {
+//
+// Sessions are made by the media engine (FFmpeg), which is loaded on the
+// first create().
+class LivePlayerSession {
 public:
     struct Callbacks {
         std::function<void()> opened;        // the input is open; pictures follow
@@ -38,31 +41,23 @@ public:
         std::atomic<bool> pending{false};  // a delivery to the main thread is queued
     };
 
-    LivePlayerSession(QString url, LivePlayerOptions options, std::shared_ptr<FrameSlot> slot,
-                      std::shared_ptr<LivePlayerAudioOutput::Buffer> audio, Callbacks callbacks);
-    ~LivePlayerSession();
+    // A session that has not started; null when the media engine cannot be
+    // loaded.
+    static std::shared_ptr<LivePlayerSession> create(QString url, LivePlayerOptions options,
+                                                     std::shared_ptr<FrameSlot> slot,
+                                                     std::shared_ptr<LivePlayerAudioOutput::Buffer> audio,
+                                                     Callbacks callbacks);
+    virtual ~LivePlayerSession() = default;
 
-    void start();
-    void cancel();
-    bool isCancelled() const { return cancelled_.load(); }
+    virtual void start() = 0;
+    virtual void cancel() = 0;
+    virtual bool isCancelled() const = 0;
 
     // Waits (bounded) until every session thread of the process has ended;
     // answers whether they all did. Used at shutdown.
     static bool waitForAll(double seconds);
     // Cancels every running session (shutdown).
     static void cancelAll();
-
-private:
-    struct Worker;
-    void run();
-
-    QString url_;
-    LivePlayerOptions options_;
-    std::shared_ptr<FrameSlot> slot_;
-    std::shared_ptr<LivePlayerAudioOutput::Buffer> audio_;
-    Callbacks callbacks_;
-    std::atomic<bool> cancelled_{false};
-    bool started_ = false;
 };
 
 } // namespace kit

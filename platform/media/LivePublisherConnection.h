@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QSize>
 #include "platform/media/LivePublisherAudioStreamingConfiguration.h"
 #include "platform/media/LivePublisherTypes.h"
 #include "platform/media/LivePublisherVideoStreamingConfiguration.h"
 
+#include <QByteArray>
 #include <QImage>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <QSize>
+#include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace kit {
 
@@ -21,18 +19,43 @@ class CaptureAudioSource;
 // One RTMP publishing connection: a thread that connects (bounded by a
 // timeout), then encodes the pictures it is given (H.264 through libx264)
 // and the audio it reads (AAC) and sends them as FLV until it is stopped or
-// the connection fails. Its reports come on its own thread.
-class LivePublisherConnection : public std::enable_shared_from_this<LivePublisherConnection> {
+// the connection fails. Its reports come on its own thread. Made by the
+// media engine (FFmpeg), which is loaded on the first create().
+class LivePublisherConnection {
 public:
-    // The encoder's thread count for a picture size: one for phone-sized
-    // pictures (more sliced threads only cost CPU there), one more for about
-    // every 300,000 pixels, at most four.
-    static int encoderThreads(const QSize& size);
+    // x264's sliced threads split each picture into slices; on a phone-sized
+    // picture the slices are so small that eight of them cost almost twice
+    // the CPU of one thread, which keeps up on its own. One thread for
+    // phone-sized pictures, one more for about every 300,000 pixels, at most
+    // four.
+    static int encoderThreads(const QSize& size)
+    {
+        const qint64 pixels = qint64(size.width()) * size.height();
+        return int(std::clamp<qint64>((pixels + 299999) / 300000, 1, 4));
+    }
+
+    // What the H.264 encoder is opened with, worked out from a streaming
+    // configuration (its encoded size, rate, key-frame spacing, bit rate,
+    // level and profile).
+    struct VideoEncoding {
+        QSize size;
+        int frameRate = 30;
+        int keyframeInterval = 72;
+        int bitRate = 800000;
+        int level = 31;
+        QByteArray profile = "baseline";
+
+        static VideoEncoding from(const LivePublisherVideoStreamingConfiguration& c)
+        {
+            return {c.encodedSize(), c.encodedFrameRate(), c.encodedKeyframeInterval(), c.encodedBitRate(),
+                    c.levelNumber(), c.profileName().toUtf8()};
+        }
+    };
 
     struct Settings {
         QString url;         // holds the publish key: never logged
         QString redactedUrl; // for log lines
-        LivePublisherVideoStreamingConfiguration video;
+        VideoEncoding video;
         LivePublisherAudioStreamingConfiguration audio;
         double connectTimeout = 10.0;  // seconds until the server must have taken the stream
         double ioTimeout = 5.0;        // seconds a single send may stall
@@ -46,54 +69,22 @@ public:
         std::function<void(bool full)> bufferChanged;
     };
 
-    LivePublisherConnection(Settings settings, Reports reports, std::shared_ptr<CaptureAudioSource> audio);
-    ~LivePublisherConnection();
-    LivePublisherConnection(const LivePublisherConnection&) = delete;
-    LivePublisherConnection& operator=(const LivePublisherConnection&) = delete;
+    // A connection that has not started; null when the media engine cannot
+    // be loaded.
+    static std::shared_ptr<LivePublisherConnection> create(Settings settings, Reports reports,
+                                                           std::shared_ptr<CaptureAudioSource> audio);
+    virtual ~LivePublisherConnection() = default;
 
-    void start();
+    virtual void start() = 0;
     // Ends the connection and waits for the thread: at most about a second
     // for a polite close, at once while still connecting. A connect stuck
     // where it cannot be interrupted (a host name lookup) is left to end on
     // its own after half a second, and reports nothing from then on.
-    void stop();
+    virtual void stop() = 0;
     // A picture captured at captureTime (seconds of CaptureVideoSource::captureNow).
-    void pushVideoFrame(const QImage& frame, double captureTime);
-    bool isFinished() const { return finished_; }
-    bool isConnected() const { return connected_; }
-
-    static int interruptCallback(void* opaque);
-
-private:
-    void run();
-    bool shouldInterrupt() const;
-    void markFinished();
-    template <class F>
-    void report(F&& f)
-    {
-        std::lock_guard lock(reportMutex_);
-        if (!abandoned_)
-            f();
-    }
-
-    Settings settings_;
-    Reports reports_;
-    std::shared_ptr<CaptureAudioSource> audio_;
-    std::thread thread_;
-    std::atomic<bool> stopping_ {false};
-    std::atomic<bool> finished_ {false};
-    std::atomic<bool> connected_ {false};
-    std::atomic<double> deadline_ {0}; // interrupt after this moment (0: none)
-
-    std::mutex finishMutex_;
-    std::condition_variable finishCv_;
-    std::mutex reportMutex_;
-    bool abandoned_ = false;
-
-    std::mutex queueMutex_;
-    std::condition_variable queueCv_;
-    std::deque<std::pair<QImage, double>> queue_;
-    bool bufferFull_ = false;
+    virtual void pushVideoFrame(const QImage& frame, double captureTime) = 0;
+    virtual bool isFinished() const = 0;
+    virtual bool isConnected() const = 0;
 };
 
 } // namespace kit

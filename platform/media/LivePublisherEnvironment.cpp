@@ -1,15 +1,11 @@
 #include "platform/media/LivePublisherEnvironment.h"
 
-#include "platform/media/CaptureMicrophoneSource.h"
+#include "platform/media/MediaEngine.h"
 #include "platform/media/LivePublisherTypes.h"
 
 #include <QMetaType>
 #include <atomic>
 #include <mutex>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 namespace kit {
 
@@ -21,13 +17,15 @@ std::atomic<bool> initialized {false};
 void LivePublisherEnvironment::initialize()
 {
     std::call_once(once, [] {
-        avformat_network_init();
         qRegisterMetaType<LivePublisherStreamState>();
         qRegisterMetaType<LivePublisherStreamStatus>();
         qRegisterMetaType<LivePublisherError>();
         initialized = true;
     });
-    CaptureMicrophoneSource::hasMicrophone(); // learns the devices while on the main thread
+    // Loads the engine (which prepares FFmpeg's network layer) and learns the
+    // devices while on the main thread.
+    if (MediaEngine* engine = MediaEngine::shared())
+        engine->hasMicrophone();
 }
 
 bool LivePublisherEnvironment::isInitialized() { return initialized; }

@@ -2,9 +2,11 @@
 
 namespace kit {
 
-// Prepares the process for publishing (FFmpeg's network layer). Called once
-// when the application builds its window; later calls do nothing, and a
-// session prepares it on its own when nobody did.
+// Prepares the process for publishing: registers the report types and loads
+// the media engine (which prepares FFmpeg's network layer). Every publishing
+// session calls it when it is made; later calls only make sure the engine is
+// there. Nothing calls it at start-up, so the engine loads with the first
+// session.
 class LivePublisherEnvironment {
 public:
     static void initialize();

@@ -184,7 +184,7 @@ void LivePublisherSession::startLocked(Completion completion)
     LivePublisherConnection::Settings settings;
     settings.url = stream_.publishUrl();
     settings.redactedUrl = stream_.redactedPublishUrl();
-    settings.video = videoStreaming_;
+    settings.video = LivePublisherConnection::VideoEncoding::from(videoStreaming_);
     settings.audio = audioStreaming_;
     settings.audio.channels = std::clamp(audioCapture_.channelsPerFrame, 1, 2);
     settings.connectTimeout = connectTimeout_;
@@ -239,7 +239,12 @@ void LivePublisherSession::startLocked(Completion completion)
         });
     };
 
-    auto conn = std::make_shared<LivePublisherConnection>(settings, std::move(reports), audioSource_);
+    auto conn = LivePublisherConnection::create(settings, std::move(reports), audioSource_);
+    if (!conn) {
+        // No media engine (its warning says why): nothing can be sent.
+        setState(LivePublisherStreamState::Error);
+        return deliver(std::move(completion), false);
+    }
     {
         std::lock_guard lock(connMutex_);
         connection_ = conn;

@@ -25,6 +25,17 @@ void NavigationController::loadView()
     bar_ = new NavigationBar;
     v->addSubview(bar_);
     connect(v, &View::frameChanged, this, [this] { layout(); });
+    // Screens pushed before the view existed: their views load with ours,
+    // the top one shown.
+    const auto stack = childViewControllers();
+    for (ViewController* vc : stack) {
+        View* child = vc->view();
+        child->setFrame(contentFrame());
+        child->setViewHidden(vc != stack.last());
+        v->insertSubviewBelow(child, bar_);
+    }
+    if (!stack.isEmpty())
+        showBarFor(stack.last());
     layout();
 }
 
@@ -110,7 +121,12 @@ void NavigationController::pushViewController(ViewController* vc, bool animated)
 {
     if (!vc || vc->parentViewController() == this || busy_)
         return;
-    view();
+    if (!isViewLoaded()) {
+        // Nothing is on screen yet (a tab not chosen so far): the screen's
+        // view loads when ours does, as it would when the tab is first shown.
+        addChildViewController(vc);
+        return;
+    }
     ViewController* old = topViewController();
     const bool visible = isAppeared();
     animated = animated && old && visible;

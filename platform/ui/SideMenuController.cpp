@@ -27,7 +27,8 @@ void SideMenuController::loadView()
     });
     v->addSubview(catcher_);
     connect(v, &View::frameChanged, this, [this] { layout(); });
-    if (left_)
+    // The menu's view waits for the menu's first opening.
+    if (left_ && left_->isViewLoaded())
         v->insertSubview(left_->view(), 0);
     if (center_)
         v->insertSubviewBelow(center_->view(), catcher_);
@@ -45,7 +46,7 @@ void SideMenuController::layout()
     if (!isViewLoaded() || animating_)
         return;
     QRectF b = view()->bounds();
-    if (left_) {
+    if (left_ && left_->isViewLoaded()) {
         left_->view()->setFrame(b);
         left_->view()->setViewHidden(!open_);
     }
@@ -82,10 +83,10 @@ void SideMenuController::replace(QPointer<ViewController>& slot, ViewController*
     if (isViewLoaded()) {
         if (visible && shown)
             vc->beginAppearanceTransition(true, false);
-        if (&slot == &left_)
-            view()->insertSubview(vc->view(), 0);
-        else
+        if (&slot != &left_)
             view()->insertSubviewBelow(vc->view(), catcher_);
+        else if (open_ || vc->isViewLoaded())
+            view()->insertSubview(vc->view(), 0);
         layout();
         if (visible && shown)
             vc->endAppearanceTransition();
@@ -121,6 +122,10 @@ void SideMenuController::setOpen(bool open, bool animated)
         return;
     view();
     const bool visible = isAppeared();
+    // A menu opened for the first time loads its view now, before its
+    // appearance events.
+    if (left_->view()->superview() != view())
+        view()->insertSubview(left_->view(), 0);
     if (visible)
         left_->beginAppearanceTransition(open, animated);
     open_ = open;

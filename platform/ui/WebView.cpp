@@ -1,89 +1,51 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/core/LoadableLibrary.h"
+#include "platform/ui/WebContent.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
-#include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <mutex>
 
 namespace kit {
 
-// The page behind a WebView: checks every navigation's scheme.
-class WebPage : public QWebEnginePage {
-public:
-    explicit WebPage(WebView* owner)
-        : QWebEnginePage(QWebEngineProfile::defaultProfile(), owner), owner_(owner)
-    {
-    }
-
-    // Set by loadHtml: the next main-frame navigation is the page's own
-    // content (a data URL), not a link.
-    bool htmlPending = false;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        if (WebView::isAllowedUrl(url))
-            return true;
-        if (isMainFrame && htmlPending && type == NavigationTypeTyped && url.scheme() == QLatin1String("data")) {
-            htmlPending = false;
-            return true;
-        }
-        // Frames the page makes of its own (about:blank, about:srcdoc) are
-        // not navigations to somewhere else.
-        if (!isMainFrame && url.scheme() == QLatin1String("about"))
-            return true;
-        if (isMainFrame)
-            owner_->refuse(url);
-        else
-            qWarning().noquote() << "WebView: refused a frame of scheme" << url.scheme();
-        return false;
-    }
-
-private:
-    WebView* owner_;
-};
-
-WebView::WebView(QWidget* parent)
-    : View(parent), view_(new QWebEngineView(this)), page_(new WebPage(this))
+WebContent* WebContent::create(QWidget* parent, Reports reports)
 {
-    QWebEngineSettings* s = page_->settings();
-    // Unknown schemes are put to acceptNavigationRequest like any other
-    // (which refuses them, so they never reach the desktop's URL handlers);
-    // with the "disallow" policy they would be dropped without a word.
-    s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    view_->setPage(page_);
-    view_->setGeometry(rect());
-    view_->show();
+    using Create = WebContent* (*)(QWidget*, Reports);
+    static Create create = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        create = reinterpret_cast<Create>(LoadableLibrary::entryPoint(kLibraryName, kEntryPoint));
+    });
+    return create ? create(parent, std::move(reports)) : nullptr;
+}
 
-    connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
-    connect(page_, &QWebEnginePage::loadProgress, this, [this](int percent) {
+WebView::WebView(QWidget* parent) : View(parent)
+{
+    WebContent::Reports r;
+    r.allows = [](const QUrl& url) { return isAllowedUrl(url); };
+    r.refused = [this](const QUrl& url) { refuse(url); };
+    r.started = [this] { emit didStartLoad(); };
+    r.finished = [this] { emit didFinishLoad(); };
+    r.failed = [this](const QString& error) { emit didFailLoad(error); };
+    r.progress = [this](int percent) {
         const double p = qBound(0, percent, 100) / 100.0;
         if (p == progress_)
             return;
         progress_ = p;
         emit progressChanged(p);
-    });
-    connect(page_, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
-    connect(page_, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { loadUrl(request.requestedUrl()); });
+    };
+    r.titleChanged = [this](const QString& title) { emit titleChanged(title); };
+    r.newWindowRequested = [this](const QUrl& url) { loadUrl(url); };
+    content_ = WebContent::create(this, std::move(r));
+    if (content_)
+        content_->widget()->setGeometry(rect());
 }
 
-WebView::~WebView()
-{
-    // The view lets go of its page before the page goes.
-    delete view_;
-    delete page_;
-}
+WebView::~WebView() { delete content_; }
+
+QWidget* WebView::engineView() const { return content_ ? content_->widget() : nullptr; }
 
 bool WebView::isAllowedUrl(const QUrl& url)
 {
@@ -97,8 +59,21 @@ void WebView::refuse(const QUrl& url)
     const QString error = QStringLiteral("refused to load a URL of scheme \"%1\"")
                               .arg(url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme());
     qWarning().noquote() << "WebView:" << error;
+    fail(error);
+}
+
+void WebView::fail(const QString& error)
+{
     // Reported after the caller's call has returned, as a load failure would be.
     QMetaObject::invokeMethod(this, [this, error] { emit didFailLoad(error); }, Qt::QueuedConnection);
+}
+
+bool WebView::withoutEngine()
+{
+    if (content_)
+        return false;
+    fail(QStringLiteral("the web engine is not available"));
+    return true;
 }
 
 void WebView::loadUrl(const QUrl& url)
@@ -107,8 +82,8 @@ void WebView::loadUrl(const QUrl& url)
         refuse(url);
         return;
     }
-    page_->htmlPending = false;
-    page_->load(url);
+    if (!withoutEngine())
+        content_->load(url, {});
 }
 
 void WebView::loadRequest(const QNetworkRequest& request)
@@ -117,37 +92,55 @@ void WebView::loadRequest(const QNetworkRequest& request)
         refuse(request.url());
         return;
     }
-    QWebEngineHttpRequest r(request.url());
+    if (withoutEngine())
+        return;
+    WebContent::Headers headers;
     for (const QByteArray& name : request.rawHeaderList())
-        r.setHeader(name, request.rawHeader(name));
-    page_->htmlPending = false;
-    page_->load(r);
+        headers.append({name, request.rawHeader(name)});
+    content_->load(request.url(), headers);
 }
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl)
 {
-    page_->htmlPending = true;
-    page_->setHtml(html, baseUrl);
+    if (!withoutEngine())
+        content_->setHtml(html, baseUrl);
 }
 
-QUrl WebView::url() const { return page_->url(); }
-QString WebView::title() const { return page_->title(); }
+QUrl WebView::url() const { return content_ ? content_->url() : QUrl(); }
+QString WebView::title() const { return content_ ? content_->title() : QString(); }
 double WebView::estimatedProgress() const { return progress_; }
-bool WebView::isLoading() const { return page_->isLoading(); }
-bool WebView::canGoBack() const { return page_->history()->canGoBack(); }
-void WebView::goBack() { page_->history()->back(); }
-void WebView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
-void WebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
+bool WebView::isLoading() const { return content_ && content_->isLoading(); }
+bool WebView::canGoBack() const { return content_ && content_->canGoBack(); }
+
+void WebView::goBack()
+{
+    if (content_)
+        content_->goBack();
+}
+
+void WebView::reload()
+{
+    if (content_)
+        content_->reload();
+}
+
+void WebView::stopLoading()
+{
+    if (content_)
+        content_->stop();
+}
 
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done)
 {
+    if (!content_)
+        return;
     if (!done) {
-        page_->runJavaScript(script);
+        content_->runJavaScript(script, {});
         return;
     }
     // The answer is dropped if the view has gone by then.
     QPointer<WebView> self(this);
-    page_->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
+    content_->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
         if (self)
             done(result);
     });
@@ -155,37 +148,19 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
 
 bool WebView::mediaPlaybackRequiresUserAction() const
 {
-    return page_->settings()->testAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);
+    return !content_ || content_->playbackRequiresUserGesture();
 }
 
 void WebView::setMediaPlaybackRequiresUserAction(bool required)
 {
-    page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, required);
+    if (content_)
+        content_->setPlaybackRequiresUserGesture(required);
 }
 
-void WebView::layoutSubviews() { view_->setGeometry(QRect(QPoint(0, 0), size())); }
-
-void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
+void WebView::layoutSubviews()
 {
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        emit didStartLoad();
-        break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        emit didFinishLoad();
-        break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // Stopped in code, or given way to a newer load (or a refused one,
-        // which is reported by itself): not a failure of the page.
-        break;
-    case QWebEngineLoadingInfo::LoadFailedStatus: {
-        QString error = info.errorString();
-        if (error.isEmpty())
-            error = QStringLiteral("the page could not be loaded (error %1)").arg(info.errorCode());
-        emit didFailLoad(error);
-        break;
-    }
-    }
+    if (content_)
+        content_->widget()->setGeometry(QRect(QPoint(0, 0), size()));
 }
 
 void WebEngine::prepare()

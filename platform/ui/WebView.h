@@ -9,15 +9,14 @@
 #include <QVariant>
 #include <functional>
 
-class QWebEngineView;
-class QWebEngineLoadingInfo;
-
 namespace kit {
 
-class WebPage;
+class WebContent;
 
-// A view that shows web pages, over Qt WebEngine (a QWebEngineView filling
-// the view's bounds).
+// A view that shows web pages, over Qt WebEngine (the engine's view filling
+// the view's bounds). The engine is a library of its own (WebContent),
+// loaded when the first web view is made; should it fail to load, every
+// load fails with didFailLoad.
 //
 // Only http and https pages are loaded: a URL of any other scheme, whether
 // given to loadUrl or asked for by a page (a link, a redirect of a server
@@ -64,8 +63,8 @@ public:
 
     // Whether a URL may be loaded: http or https with a host.
     static bool isAllowedUrl(const QUrl& url);
-    // The engine's view (tests, screenshots).
-    QWebEngineView* engineView() const { return view_; }
+    // The engine's view (tests, screenshots); null without the engine.
+    QWidget* engineView() const;
 
 signals:
     void didStartLoad();
@@ -78,12 +77,11 @@ protected:
     void layoutSubviews() override;
 
 private:
-    friend class WebPage;
     void refuse(const QUrl& url);
-    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void fail(const QString& error);
+    bool withoutEngine();
 
-    QWebEngineView* view_;
-    WebPage* page_;
+    WebContent* content_ = nullptr;
     double progress_ = 0;
     bool inlineMedia_ = true;
 };

@@ -5,6 +5,7 @@
 #include "common/KTAccountTool.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/media/MediaEngine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Messaging.h"
 #include "platform/services/PaymentClient.h"
@@ -109,6 +110,31 @@ TEST_F(LaunchTest, StoredAccountBuildsTheWindowDuringLaunchWithoutARequest)
 
     testing_support::waitUntil([] { return false; }, 0.2);
     EXPECT_EQ(standin_.api().requestCount(GuestPath), 0);
+}
+
+// What the first window needs is all that start-up loads: the media engine
+// (FFmpeg, Qt Multimedia) waits for a room, and the tabs not on show (the
+// data tab's web page among them) for their first showing.
+TEST_F(LaunchTest, StartUpLoadsOnlyWhatTheFirstScreenShows)
+{
+    if (kit::MediaEngine::loaded())
+        GTEST_SKIP() << "an earlier test of this process loaded the media engine";
+    storeAccount();
+    ASSERT_TRUE(delegate_->applicationDidFinishLaunchingWithOptions());
+    auto* slider = qobject_cast<KTSliderController*>(delegate_->window()->rootViewController());
+    ASSERT_NE(slider, nullptr);
+    kit::TabBarController* tabs = slider->centerViewController()->asTabBarController();
+    ASSERT_EQ(tabs->viewControllers().size(), 4);
+    testing_support::waitUntil([] { return false; }, 0.5);
+
+    EXPECT_TRUE(tabs->viewControllers().at(0)->isViewLoaded());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(tabs->viewControllers().at(i)->isViewLoaded()) << "tab " << i;
+    EXPECT_EQ(kit::MediaEngine::loaded(), nullptr);
+
+    // Showing a tab loads it as before.
+    tabs->setSelectedIndex(1);
+    EXPECT_TRUE(tabs->viewControllers().at(1)->isViewLoaded());
 }
 
 TEST_F(LaunchTest, GuestLaunchStoresTheAccountThenBuildsTheWindow)

@@ -81,8 +81,12 @@ TEST_F(ShellTest, FourTabsInOrderEachInItsNavigationController)
         EXPECT_EQ(root->navigationItem()->title(), titles[i]);
         EXPECT_EQ(root->tabBarItem()->selectedImage().renderingMode(), kit::Image::RenderingMode::Original);
         EXPECT_FALSE(root->tabBarItem()->image().isNull());
-        // The root keeps the tab bar and has the menu button, not the back arrow.
+        // The root keeps the tab bar and, once its tab is shown (a tab's
+        // screen is built on its first showing), has the menu button, not the
+        // back arrow.
         EXPECT_FALSE(root->hidesBottomBarWhenPushed());
+        tabs_->setSelectedIndex(i);
+        EXPECT_TRUE(root->isViewLoaded());
         EXPECT_EQ(imageNameOf(root->navigationItem()->leftBarButtonItem()), "home_me");
     }
 }

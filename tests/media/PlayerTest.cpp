@@ -2,7 +2,7 @@
 // scripts/test), plus its pacing and view without a server.
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerAudioOutput.h"
-#include "platform/media/LivePlayerPacer.h"
+#include "platform/mediaengine/LivePlayerPacer.h"
 #include "platform/media/LivePlayerView.h"
 #include "tests/support/TestSupport.h"
 

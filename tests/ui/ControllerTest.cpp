@@ -174,6 +174,44 @@ TEST_F(Controllers, NavigationPushHidesTheBottomBarAndPopRestoresIt)
     EXPECT_EQ(nav->popViewController(false), nullptr); // the root stays
 }
 
+TEST_F(Controllers, ATabsStackLoadsItsScreensWhenTheTabIsFirstShown)
+{
+    Window w;
+    auto* tabs = new TabBarController;
+    auto* home = new Screen("home", &log);
+    auto* root = new Screen("root", &log);
+    auto* nav = new NavigationController(root);
+    auto* detail = new Screen("detail", &log);
+    detail->navigationItem()->setTitle("Detail");
+    nav->pushViewController(detail, false); // before the stack was ever shown
+    tabs->setViewControllers({home, nav});
+    w.setRootViewController(tabs);
+    w.makeKeyAndVisible();
+    // Only the chosen tab has loaded anything.
+    EXPECT_FALSE(nav->isViewLoaded());
+    EXPECT_FALSE(root->isViewLoaded());
+    EXPECT_FALSE(detail->isViewLoaded());
+    EXPECT_EQ(nav->viewControllers(), (QList<ViewController*>{root, detail}));
+
+    log.clear();
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(log, (QStringList{"root:load", "detail:load", "home:willDisappear", "detail:willAppear",
+                                "home:didDisappear", "detail:didAppear"}));
+    EXPECT_FALSE(detail->view()->isViewHidden());
+    EXPECT_TRUE(root->view()->isViewHidden());
+    EXPECT_EQ(detail->view()->frame().top(), NavigationBar::kHeight);
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "Detail");
+    ASSERT_NE(nav->navigationBar()->leftView(), nullptr); // the back button
+
+    // Popping shows the root underneath.
+    QPointer<ViewController> gone(detail);
+    nav->popViewController(false);
+    flush();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_FALSE(root->view()->isViewHidden());
+    EXPECT_EQ(root->view()->superview(), nav->view());
+}
+
 TEST_F(Controllers, TabBarShowsTheSelectedTitleColourAndSwitchesOnTap)
 {
     Window w;
@@ -222,8 +260,14 @@ TEST_F(Controllers, SideMenuOpensClosesAndTheCentreTakesOnlyATap)
     centre->view()->addSubview(b);
     b->addAction(Control::TouchUpInside, [&](Control*) { ++centreTaps; });
 
+    // The menu is built on its first opening, before it appears.
+    EXPECT_FALSE(left->isViewLoaded());
+    log.clear();
     menu->toggleLeft(true);
     EXPECT_TRUE(menu->isLeftOpen());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), "left:load");
+    EXPECT_EQ(left->view()->superview(), menu->view());
     Clock::advance(0.5);
     const double visible = w.bounds().width() * 0.3;
     EXPECT_DOUBLE_EQ(centre->view()->presentationFrame().left(), w.bounds().width() - visible);

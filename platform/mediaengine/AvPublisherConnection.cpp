@@ -1,4 +1,4 @@
-#include "platform/media/LivePublisherConnection.h"
+#include "platform/mediaengine/AvPublisherConnection.h"
 
 #include "platform/media/CaptureAudioSource.h"
 #include "platform/media/CaptureVideoSource.h"
@@ -17,15 +17,6 @@ extern "C" {
 }
 
 namespace kit {
-
-// x264's sliced threads split each picture into slices; on a phone-sized
-// picture the slices are so small that eight of them cost almost twice the
-// CPU of one thread, which keeps up on its own.
-int LivePublisherConnection::encoderThreads(const QSize& size)
-{
-    const qint64 pixels = qint64(size.width()) * size.height();
-    return int(std::clamp<qint64>((pixels + 299999) / 300000, 1, 4));
-}
 
 namespace {
 
@@ -71,24 +62,24 @@ struct Media {
 
 } // namespace
 
-LivePublisherConnection::LivePublisherConnection(Settings settings, Reports reports,
-                                                 std::shared_ptr<CaptureAudioSource> audio)
+AvPublisherConnection::AvPublisherConnection(Settings settings, Reports reports,
+                                             std::shared_ptr<CaptureAudioSource> audio)
     : settings_(std::move(settings))
     , reports_(std::move(reports))
     , audio_(std::move(audio))
 {
 }
 
-LivePublisherConnection::~LivePublisherConnection() { stop(); }
+AvPublisherConnection::~AvPublisherConnection() { stop(); }
 
-void LivePublisherConnection::start()
+void AvPublisherConnection::start()
 {
     // The thread keeps its connection alive, so that one left to finish on
     // its own has what it needs.
     thread_ = std::thread([self = shared_from_this()] { self->run(); });
 }
 
-void LivePublisherConnection::stop()
+void AvPublisherConnection::stop()
 {
     if (!stopping_.exchange(true)) {
         // A connection still being made is abandoned at once; an established
@@ -117,7 +108,7 @@ void LivePublisherConnection::stop()
     thread_.join();
 }
 
-void LivePublisherConnection::pushVideoFrame(const QImage& frame, double captureTime)
+void AvPublisherConnection::pushVideoFrame(const QImage& frame, double captureTime)
 {
     if (!connected_ || stopping_)
         return;
@@ -136,7 +127,7 @@ void LivePublisherConnection::pushVideoFrame(const QImage& frame, double capture
         this->report([&] { reports_.bufferChanged(full); });
 }
 
-void LivePublisherConnection::markFinished()
+void AvPublisherConnection::markFinished()
 {
     {
         std::lock_guard lock(finishMutex_);
@@ -145,23 +136,23 @@ void LivePublisherConnection::markFinished()
     finishCv_.notify_all();
 }
 
-int LivePublisherConnection::interruptCallback(void* opaque)
+int AvPublisherConnection::interruptCallback(void* opaque)
 {
-    return static_cast<LivePublisherConnection*>(opaque)->shouldInterrupt() ? 1 : 0;
+    return static_cast<AvPublisherConnection*>(opaque)->shouldInterrupt() ? 1 : 0;
 }
 
-bool LivePublisherConnection::shouldInterrupt() const
+bool AvPublisherConnection::shouldInterrupt() const
 {
     const double d = deadline_;
     return d > 0 && CaptureVideoSource::captureNow() > d;
 }
 
-void LivePublisherConnection::run()
+void AvPublisherConnection::run()
 {
     Media m;
     const auto& vc = settings_.video;
-    const QSize size = vc.encodedSize();
-    const int fps = vc.encodedFrameRate();
+    const QSize size = vc.size;
+    const int fps = std::max(1, vc.frameRate);
     double connectDeadline = CaptureVideoSource::captureNow() + settings_.connectTimeout;
     deadline_ = connectDeadline;
 
@@ -185,17 +176,17 @@ void LivePublisherConnection::run()
     m.venc->pix_fmt = AV_PIX_FMT_YUV420P;
     m.venc->time_base = {1, fps};
     m.venc->framerate = {fps, 1};
-    m.venc->gop_size = vc.encodedKeyframeInterval();
+    m.venc->gop_size = vc.keyframeInterval;
     m.venc->max_b_frames = 0;
-    m.venc->bit_rate = vc.encodedBitRate();
-    m.venc->rc_max_rate = vc.encodedBitRate();
-    m.venc->rc_buffer_size = vc.encodedBitRate();
-    m.venc->level = vc.levelNumber();
+    m.venc->bit_rate = vc.bitRate;
+    m.venc->rc_max_rate = vc.bitRate;
+    m.venc->rc_buffer_size = vc.bitRate;
+    m.venc->level = vc.level;
     m.venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     m.venc->thread_count = encoderThreads(size);
     av_opt_set(m.venc->priv_data, "preset", settings_.x264Preset.toUtf8().constData(), 0);
     av_opt_set(m.venc->priv_data, "tune", "zerolatency", 0);
-    av_opt_set(m.venc->priv_data, "profile", vc.profileName().toUtf8().constData(), 0);
+    av_opt_set(m.venc->priv_data, "profile", vc.profile.constData(), 0);
     int ret = avcodec_open2(m.venc, vcodec, nullptr);
     if (ret < 0)
         return failConnect(makeError(ret, QStringLiteral("opening the H.264 encoder")));
@@ -222,7 +213,7 @@ void LivePublisherConnection::run()
     m.ast = avformat_new_stream(m.oc, nullptr);
     avcodec_parameters_from_context(m.ast->codecpar, m.aenc);
     m.ast->time_base = m.aenc->time_base;
-    m.oc->interrupt_callback = {&LivePublisherConnection::interruptCallback, this};
+    m.oc->interrupt_callback = {&AvPublisherConnection::interruptCallback, this};
 
     AVDictionary* opts = nullptr;
     av_dict_set_int(&opts, "rw_timeout", qint64(settings_.ioTimeout * 1e6), 0);

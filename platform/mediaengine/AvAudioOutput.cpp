@@ -1,4 +1,4 @@
-#include "platform/media/LivePlayerAudioOutput.h"
+#include "platform/mediaengine/AvAudioOutput.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -45,11 +45,6 @@ LivePlayerAudioOutput::Buffer::Buffer(int sampleRate, int channels, SampleFormat
 {
     capacity_ = size_t(sampleRate * maxSeconds) * size_t(bytesPerFrame());
     data_.resize(capacity_);
-}
-
-int LivePlayerAudioOutput::Buffer::bytesPerFrame() const
-{
-    return channels_ * (format_ == SampleFormat::Float ? 4 : 2);
 }
 
 void LivePlayerAudioOutput::Buffer::write(const char* data, size_t bytes)
@@ -99,7 +94,7 @@ void LivePlayerAudioOutput::Buffer::clear()
     head_ = size_ = 0;
 }
 
-std::unique_ptr<LivePlayerAudioOutput> LivePlayerAudioOutput::create(QObject* parent)
+std::unique_ptr<LivePlayerAudioOutput> AvAudioOutput::create()
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
@@ -121,12 +116,11 @@ std::unique_ptr<LivePlayerAudioOutput> LivePlayerAudioOutput::create(QObject* pa
         return nullptr;
     auto buffer = std::make_shared<Buffer>(format.sampleRate(), format.channelCount(), ours, 0.3);
     auto* sink = new QAudioSink(device, format);
-    return std::unique_ptr<LivePlayerAudioOutput>(new LivePlayerAudioOutput(buffer, sink, parent));
+    return std::unique_ptr<LivePlayerAudioOutput>(new AvAudioOutput(buffer, sink));
 }
 
-LivePlayerAudioOutput::LivePlayerAudioOutput(std::shared_ptr<Buffer> buffer, QAudioSink* sink,
-                                             QObject* parent)
-    : QObject(parent), buffer_(std::move(buffer)), sink_(sink)
+AvAudioOutput::AvAudioOutput(std::shared_ptr<Buffer> buffer, QAudioSink* sink)
+    : buffer_(std::move(buffer)), sink_(sink)
 {
     sink_->setParent(this);
     sink_->setBufferSize(buffer_->sampleRate() / 10 * buffer_->bytesPerFrame());
@@ -134,16 +128,16 @@ LivePlayerAudioOutput::LivePlayerAudioOutput(std::shared_ptr<Buffer> buffer, QAu
     source_->open(QIODevice::ReadOnly);
 }
 
-LivePlayerAudioOutput::~LivePlayerAudioOutput() { sink_->stop(); }
+AvAudioOutput::~AvAudioOutput() { sink_->stop(); }
 
-void LivePlayerAudioOutput::start()
+void AvAudioOutput::start()
 {
     buffer_->clear();
     if (sink_->state() == QAudio::StoppedState)
         sink_->start(source_);
 }
 
-void LivePlayerAudioOutput::stop()
+void AvAudioOutput::stop()
 {
     sink_->stop();
     buffer_->clear();

@@ -1,4 +1,4 @@
-#include "platform/media/CaptureV4L2Source.h"
+#include "platform/mediaengine/CaptureV4L2Source.h"
 
 #include <QDebug>
 #include <QFile>

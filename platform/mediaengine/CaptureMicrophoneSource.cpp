@@ -1,4 +1,4 @@
-#include "platform/media/CaptureMicrophoneSource.h"
+#include "platform/mediaengine/CaptureMicrophoneSource.h"
 
 #include <QAudioFormat>
 #include <QAudioSource>

@@ -1,4 +1,4 @@
-#include "platform/media/LivePlayerPacer.h"
+#include "platform/mediaengine/LivePlayerPacer.h"
 
 #include <algorithm>
 

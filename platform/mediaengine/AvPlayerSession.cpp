@@ -1,6 +1,6 @@
-#include "platform/media/LivePlayerSession.h"
+#include "platform/mediaengine/AvPlayerSession.h"
 
-#include "platform/media/LivePlayerPacer.h"
+#include "platform/mediaengine/LivePlayerPacer.h"
 
 #include <QUrl>
 #include <chrono>
@@ -42,7 +42,7 @@ struct Registry {
     std::mutex mutex;
     std::condition_variable cv;
     int running = 0;
-    std::vector<std::weak_ptr<LivePlayerSession>> sessions;
+    std::vector<std::weak_ptr<AvPlayerSession>> sessions;
 
     static Registry& instance()
     {
@@ -163,8 +163,8 @@ private:
 } // namespace
 
 // Everything one play owns; lives on the reader thread's stack.
-struct LivePlayerSession::Worker {
-    std::shared_ptr<LivePlayerSession> session;
+struct AvPlayerSession::Worker {
+    std::shared_ptr<AvPlayerSession> session;
     AVFormatContext* format = nullptr;
     double lastPacket = 0;
     bool timedOut = false;
@@ -184,7 +184,7 @@ struct LivePlayerSession::Worker {
     AVFrame* audioFrame = nullptr;
     std::vector<uint8_t> pcm;
 
-    explicit Worker(std::shared_ptr<LivePlayerSession> s)
+    explicit Worker(std::shared_ptr<AvPlayerSession> s)
         : session(std::move(s)), video(session->options_.maxQueuedVideo)
     {
     }
@@ -220,7 +220,7 @@ struct LivePlayerSession::Worker {
     void videoLoop();
 };
 
-bool LivePlayerSession::Worker::open()
+bool AvPlayerSession::Worker::open()
 {
     format = avformat_alloc_context();
     format->interrupt_callback = {&Worker::interrupt, this};
@@ -275,7 +275,7 @@ bool LivePlayerSession::Worker::open()
     return true;
 }
 
-void LivePlayerSession::Worker::read()
+void AvPlayerSession::Worker::read()
 {
     AVPacket* packet = av_packet_alloc();
     for (;;) {
@@ -329,7 +329,7 @@ void LivePlayerSession::Worker::read()
     }
 }
 
-void LivePlayerSession::Worker::handleAudio(AVPacket* packet)
+void AvPlayerSession::Worker::handleAudio(AVPacket* packet)
 {
     AVStream* stream = format->streams[packet->stream_index];
     if (audioIndex < 0) {
@@ -377,7 +377,7 @@ void LivePlayerSession::Worker::handleAudio(AVPacket* packet)
     }
 }
 
-void LivePlayerSession::Worker::videoLoop()
+void AvPlayerSession::Worker::videoLoop()
 {
     auto& s = *session;
     AVCodecContext* decoder = nullptr;
@@ -495,8 +495,8 @@ void LivePlayerSession::Worker::videoLoop()
     avcodec_free_context(&decoder);
 }
 
-LivePlayerSession::LivePlayerSession(QString url, LivePlayerOptions options, std::shared_ptr<FrameSlot> slot,
-                                     std::shared_ptr<LivePlayerAudioOutput::Buffer> audio, Callbacks callbacks)
+AvPlayerSession::AvPlayerSession(QString url, LivePlayerOptions options, std::shared_ptr<FrameSlot> slot,
+                                 std::shared_ptr<LivePlayerAudioOutput::Buffer> audio, Callbacks callbacks)
     : url_(std::move(url)), options_(options), slot_(std::move(slot)), audio_(std::move(audio)),
       callbacks_(std::move(callbacks))
 {
@@ -504,9 +504,9 @@ LivePlayerSession::LivePlayerSession(QString url, LivePlayerOptions options, std
         audio_.reset();
 }
 
-LivePlayerSession::~LivePlayerSession() = default;
+AvPlayerSession::~AvPlayerSession() = default;
 
-void LivePlayerSession::start()
+void AvPlayerSession::start()
 {
     if (started_)
         return;
@@ -529,9 +529,9 @@ void LivePlayerSession::start()
     }).detach();
 }
 
-void LivePlayerSession::cancel() { cancelled_ = true; }
+void AvPlayerSession::cancel() { cancelled_ = true; }
 
-void LivePlayerSession::run()
+void AvPlayerSession::run()
 {
     Worker worker(shared_from_this());
     if (!worker.open())
@@ -546,14 +546,14 @@ void LivePlayerSession::run()
     videoThread.join();
 }
 
-bool LivePlayerSession::waitForAll(double seconds)
+bool AvPlayerSession::waitForAll(double seconds)
 {
     auto& r = Registry::instance();
     std::unique_lock lock(r.mutex);
     return r.cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return r.running == 0; });
 }
 
-void LivePlayerSession::cancelAll()
+void AvPlayerSession::cancelAll()
 {
     auto& r = Registry::instance();
     std::lock_guard lock(r.mutex);

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace kit {
+
+// The kit's parts that pull in large libraries of their own (the media
+// engine: FFmpeg and Qt Multimedia; the web engine: Qt WebEngine) are shared
+// libraries loaded on first use, so that starting the application maps and
+// relocates none of them. Each exports one C entry point that makes its
+// object; the part's interface is a class of the kit, implemented inside.
+class LoadableLibrary {
+public:
+    // The entry point `symbol` of the library `fileName` (a plain file name),
+    // loading the library if it is not in the process yet: it is looked for
+    // beside the executable, then on the executable's run path (the build
+    // tree) and the system's library path. Null, with a warning saying why,
+    // when it cannot be loaded. A loaded library stays for the life of the
+    // process. Callers load each library once (std::call_once).
+    static void* entryPoint(const char* fileName, const char* symbol);
+};
+
+} // namespace kit

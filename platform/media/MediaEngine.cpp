@@ -1,0 +1,72 @@
+#include "platform/media/MediaEngine.h"
+
+#include "platform/media/CaptureAudioSource.h"
+#include "platform/media/CaptureVideoSource.h"
+
+#include "platform/core/LoadableLibrary.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace kit {
+
+namespace {
+
+std::atomic<MediaEngine*> engine {nullptr};
+
+MediaEngine* load()
+{
+    using Create = MediaEngine* (*)();
+    auto create = reinterpret_cast<Create>(LoadableLibrary::entryPoint(MediaEngine::kLibraryName,
+                                                                       MediaEngine::kEntryPoint));
+    return create ? create() : nullptr;
+}
+
+} // namespace
+
+MediaEngine* MediaEngine::shared()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { engine = load(); });
+    return engine.load();
+}
+
+MediaEngine* MediaEngine::loaded() { return engine.load(); }
+
+std::shared_ptr<LivePlayerSession> LivePlayerSession::create(QString url, LivePlayerOptions options,
+                                                             std::shared_ptr<FrameSlot> slot,
+                                                             std::shared_ptr<LivePlayerAudioOutput::Buffer> audio,
+                                                             Callbacks callbacks)
+{
+    MediaEngine* e = MediaEngine::shared();
+    return e ? e->makePlayerSession(std::move(url), options, std::move(slot), std::move(audio), std::move(callbacks))
+             : nullptr;
+}
+
+bool LivePlayerSession::waitForAll(double seconds)
+{
+    // Without the engine no session ever ran.
+    MediaEngine* e = MediaEngine::loaded();
+    return !e || e->waitForPlayerSessions(seconds);
+}
+
+void LivePlayerSession::cancelAll()
+{
+    if (MediaEngine* e = MediaEngine::loaded())
+        e->cancelPlayerSessions();
+}
+
+std::unique_ptr<LivePlayerAudioOutput> LivePlayerAudioOutput::create()
+{
+    MediaEngine* e = MediaEngine::shared();
+    return e ? e->makeAudioOutput() : nullptr;
+}
+
+std::shared_ptr<LivePublisherConnection> LivePublisherConnection::create(Settings settings, Reports reports,
+                                                                         std::shared_ptr<CaptureAudioSource> audio)
+{
+    MediaEngine* e = MediaEngine::shared();
+    return e ? e->makePublisherConnection(std::move(settings), std::move(reports), std::move(audio)) : nullptr;
+}
+
+} // namespace kit
