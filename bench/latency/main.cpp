@@ -10,6 +10,8 @@
 // Halfway through, the publisher's network "stalls" for two seconds and then
 // delivers the held pictures in one burst: a player that accumulates delay
 // keeps those two seconds for the rest of the play; ours must catch up.
+// The last line gives both sides' latency on the steady stream (each one's
+// first 5 s) and in the 2 s after the stall ended, with the ratios.
 //
 //   bench_latency [SECONDS]     the RTMP server from $VELTORA_TEST_RTMP_HOST
 #include "platform/media/LivePlayer.h"
@@ -316,21 +318,30 @@ int main(int argc, char** argv)
     }
     const double span = std::min(ours.back().at, theirs.empty() ? ours.back().at : theirs.back().at);
     const double half = stallAt - (oursFirst - origin);  // the stall, in seconds of our play
-    auto report = [&](const char* name, const std::vector<Sample>& s) {
+    // The same moment in seconds of ffmpeg's play, which started on its own.
+    const double halfTheirs = theirsFirst < 0 ? half : stallAt - (theirsFirst - origin);
+    auto report = [&](const char* name, const std::vector<Sample>& s, double stall) {
         if (s.empty()) {
             std::printf("%-7s no pictures\n", name);
             return;
         }
-        std::printf("%-7s pictures %5zu   start (first 5 s) %.3f s   2-4 s after the stall %.3f s   end (last 5 s) %.3f s"
-                    "   max %.3f s\n", name, s.size(), window(s, 0, 5), window(s, half + 2, half + 4),
+        std::printf("%-7s pictures %5zu   start (first 5 s) %.3f s   the 2 s after the stall %.3f s   end (last 5 s) %.3f s"
+                    "   max %.3f s\n", name, s.size(), window(s, 0, 5), window(s, stall + 2, stall + 4),
                     window(s, span - 5, span + 1), maxLatency(s));
     };
     std::printf("end-to-end latency, median over 5 s windows (a %.0f s stall at %.0f s):\n", stallFor, half);
-    report("ours", ours);
-    report("ffmpeg", theirs);
+    report("ours", ours, half);
+    report("ffmpeg", theirs, halfTheirs);
     if (oursUnread)
         std::printf("(%d of our pictures had an unreadable stamp)\n", oursUnread);
     const double start = window(ours, 0, 5), end = window(ours, span - 5, span + 1);
     std::printf("latency (ours): start %.3f s, end %.3f s, growth %+.3f s\n", start, end, end - start);
+    // The steady stream (first 5 s) and the recovery (the 2 s after the
+    // stall ended), each side's median and the ratio ours/ffmpeg.
+    const double theirsStart = window(theirs, 0, 5), recovered = window(ours, half + 2, half + 4),
+                 theirsRecovered = window(theirs, halfTheirs + 2, halfTheirs + 4);
+    std::printf("latency ratio (ours/ffmpeg, goal <= 1.0): steady ours %.3f s, ffmpeg %.3f s, ratio %.2f; "
+                "the 2 s after the stall ours %.3f s, ffmpeg %.3f s, ratio %.2f\n",
+                start, theirsStart, start / theirsStart, recovered, theirsRecovered, recovered / theirsRecovered);
     return 0;
 }
