@@ -3,6 +3,7 @@
 #include "platform/mediaengine/LivePlayerPacer.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -28,6 +29,15 @@ double steadyNow()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Slice threads for a picture size: one up to about 300,000 pixels (and
+// while the size is not known yet), one more for about every 300,000 more,
+// at most four.
+int decoderThreads(int width, int height)
+{
+    const qint64 pixels = qint64(std::max(width, 0)) * std::max(height, 0);
+    return int(std::clamp<qint64>((pixels + 299999) / 300000, 1, 4));
 }
 
 QString avError(int code)
@@ -462,9 +472,11 @@ void AvPlayerSession::Worker::videoLoop()
             decoder->pkt_timebase = video.timeBase();
             decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
             // Frame threading delays every picture by a frame per thread;
-            // slice threading does not.
+            // slice threading does not. Small pictures decode on this thread
+            // alone: each slice thread is one more wake-up before a picture
+            // (the first one included) and buys nothing at phone sizes.
             decoder->thread_type = FF_THREAD_SLICE;
-            decoder->thread_count = 0;
+            decoder->thread_count = decoderThreads(params->width, params->height);
             if (avcodec_open2(decoder, codec, nullptr) < 0) {
                 failVideo(LivePlayerError::Code::NoDecoder,
                           QStringLiteral("cannot open the %1 decoder").arg(avcodec_get_name(params->codec_id)));
