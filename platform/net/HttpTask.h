@@ -26,6 +26,8 @@ public:
 
     // The one network manager all tasks share (main thread).
     static QNetworkAccessManager* networkManager();
+    // Requests sent whose reply has not been reported (or cancelled) yet.
+    static int pendingCount();
 
 private:
     friend class HttpClient;
@@ -51,6 +53,7 @@ private:
     bool accepts(const QString& contentType) const;
     void finishWithError(HttpError error);
     void finishWithValue(const QJsonValue& value);
+    void settled(); // reported or cancelled: no longer pending
 
     Setup setup_;
     QPointer<QObject> context_;
@@ -60,6 +63,7 @@ private:
     double lastActivity_ = 0;
     bool timedOut_ = false;
     bool finished_ = false;
+    bool pending_ = true;
 };
 
 } // namespace kit

@@ -39,7 +39,6 @@ public:
     QImage imageFromDisk(const QString& key);
     // Memory first, then disk.
     QImage image(const QString& key);
-    bool diskContains(const QString& key) const;
 
     void remove(const QString& key);
     void clearMemory();

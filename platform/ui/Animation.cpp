@@ -23,7 +23,10 @@ struct Segment {
 };
 
 struct Track {
-    QPointer<View> view;
+    // The view, watched as a QObject so that nothing casts it while it is
+    // being destroyed; `view` is used only while `alive` holds.
+    QPointer<QObject> alive;
+    View* view = nullptr;
     View::Property property;
     std::vector<Segment> segments;
     bool cancelled = false;
@@ -147,7 +150,7 @@ private:
     static void apply(Running& r, double time)
     {
         for (auto& t : r.tracks) {
-            if (t.cancelled || !t.view)
+            if (t.cancelled || !t.alive)
                 continue;
             // The segment in force: the last one that has started, else the first.
             const Segment* seg = &t.segments.front();
@@ -171,7 +174,7 @@ private:
             if (r->interrupted) {
                 bool any = false;
                 for (auto& t : r->tracks)
-                    any = any || (!t.cancelled && t.view);
+                    any = any || (!t.cancelled && t.alive);
                 if (!any && !r->step) {
                     r->done = true;
                     finished.push_back(r.get());
@@ -398,6 +401,7 @@ bool Animation::record(View* view, View::Property property, const QVariant& to)
     }
     Animator::instance().interrupt(view, property, r);
     Track t;
+    t.alive = view;
     t.view = view;
     t.property = property;
     Segment s;
