@@ -11,6 +11,7 @@
 #include "live/LiveHeartsView.h"
 #include "platform/media/LivePlayerListener.h"
 #include "platform/ui/TextFieldDelegate.h"
+#include "platform/core/Owned.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -250,8 +251,6 @@ private:
     void endPlayerRetries();
     void keyboardChanged(const kit::KeyboardChange& change);
     void showAlert(kit::AlertController* alert);
-    bool isSettled() const;
-    void whenSettled(std::function<void()> fn);
 
     // Inputs.
     QUrl url_;
@@ -272,7 +271,7 @@ private:
     QPointer<kit::ActivityIndicatorView> activityIndicatorView_;
     QPointer<kit::ImageView> huancongImageView_;
     QPointer<kit::View> headerView_;
-    QPointer<kit::Label> renshuLabel_;
+    kit::Owned<kit::Label> renshuLabel_;
     QPointer<kit::Button> followButton_;
     QPointer<kit::View> bottomBtnsBg_;
     QPointer<kit::Button> closeButton_, giftButton_, chatButton_, hongbaoButton_;

@@ -34,6 +34,9 @@ public:
     // waits for (the room connection's reconnect, the player's) is never lost.
     // One that has gone already is skipped.
     static void presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert);
+    // Shows an alert on a room screen once no transition is under way (held
+    // as above while another alert is up).
+    static void showAlert(kit::ViewController* screen, kit::AlertController* alert);
 };
 
 // The tables of a room screen as the screen answers for them: the
