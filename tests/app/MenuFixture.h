@@ -15,6 +15,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
+#include "tests/support/Fences.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -102,15 +104,7 @@ protected:
     }
 
     // The texts of the HUD messages still on the window.
-    QStringList hudTexts() const
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QStringList out;
-        for (auto* hud : delegate_->window()->findChildren<kit::ProgressHUD*>())
-            if (hud->parent() && !hud->isViewHidden())
-                out << hud->labelText();
-        return out;
-    }
+    QStringList hudTexts() const { return testing_support::hudTexts(delegate_->window()); }
 
     testing_support::VirtualClock clock_;
     standin::Standin standin_;
