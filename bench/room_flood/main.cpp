@@ -324,34 +324,37 @@ int main(int argc, char** argv)
     spin(idleSeconds * 1000);
     const Figures idle = frameFigures(probe.paints, idleStart, nowMs());
 
-    // Flood.
+    // Flood. Lines taken a second are counted from 2 s in (once the first
+    // lines are through) to the end; the backlog is what was sent by the end
+    // and had not reached the chat yet.
     bool inOrder = true;
-    const int before = newestLine(screen, &inOrder);
-    double rssAt2 = 0;
     const double floodStart = nowMs();
     QMetaObject::invokeMethod(side, [=] { side->flood(chatRate, heartRate, seconds); });
     spin(2000);
-    rssAt2 = rssMiB();
+    const double rssAt2 = rssMiB();
+    const double at2 = nowMs();
+    const int takenAt2 = newestLine(screen, &inOrder) + 1;
     spin(seconds * 1000 - 2000, [&] { return side->done.load(); });
     const double floodEnd = nowMs();
     const double rssEnd = rssMiB();
-    const int takenInTime = newestLine(screen, &inOrder) - before;
+    const int takenAtEnd = newestLine(screen, &inOrder) + 1;
+    const int sentAtEnd = side->linesSent;
     const Figures flood = frameFigures(probe.paints, floodStart, floodEnd);
     // Then what was still on its way.
-    const int sent = side->linesSent;
-    spin(5000, [&] { return newestLine(screen, &inOrder) + 1 >= sent; });
+    spin(5000, [&] { return newestLine(screen, &inOrder) + 1 >= sentAtEnd; });
     const int taken = newestLine(screen, &inOrder) + 1;
+    const double linesPerSecond = (takenAtEnd - takenAt2) / ((floodEnd - at2) / 1000.0);
 
-    const double floodSeconds = (floodEnd - floodStart) / 1000.0;
     std::printf("room_flood: viewer's room offscreen, %g chat lines and %g hearts a second for %g s, idle %g s\n",
                 chatRate, heartRate, seconds, idleSeconds);
     std::printf("room_flood: idle:  frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %.1f frames/s\n",
                 idle.p50, idle.p99, idle.max, idle.fps);
     std::printf("room_flood: flood: frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %.1f frames/s; "
-                "%.0f lines/s taken during the flood; %d of %d lines taken in the end, %s; "
-                "%d hearts sent; RSS %.1f MiB at 2 s, %.1f MiB at the end (%+.1f MiB)\n",
-                flood.p50, flood.p99, flood.max, flood.fps, takenInTime / floodSeconds, taken, sent,
-                inOrder ? "in order" : "OUT OF ORDER", side->heartsSent.load(), rssAt2, rssEnd, rssEnd - rssAt2);
+                "%.0f lines/s taken (2 s to the end), backlog at the end %d lines; %d of %d lines taken, %s; "
+                "%d hearts; RSS %.1f MiB at 2 s, %.1f MiB at the end (%+.1f MiB)\n",
+                flood.p50, flood.p99, flood.max, flood.fps, linesPerSecond, sentAtEnd - takenAtEnd, taken,
+                int(side->linesSent), inOrder ? "in order" : "OUT OF ORDER", side->heartsSent.load(), rssAt2, rssEnd,
+                rssEnd - rssAt2);
     std::printf("room_flood: frame interval p99 flood %.1f ms, idle %.1f ms, ratio %.2f\n", flood.p99, idle.p99,
                 idle.p99 > 0 ? flood.p99 / idle.p99 : 0.0);
     std::fflush(stdout);
