@@ -6,10 +6,7 @@
 #include "common/KTAccountTool.h"
 #include "live/KTChatCell.h"
 #include "live/KTDetailTableViewCell.h"
-#include "live/KTRoomRedPackets.h"
-#include "live/KTRoomChat.h"
 #include "live/KTRoomScreen.h"
-#include "live/LiveAnimationView.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
@@ -227,8 +224,8 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
         break;
     }
     default:
-        // Gifts and red packets are taken in by their own parts of the room.
-        redPacketMessage(message);
+        // Red packets are taken in by their own part of the room.
+        roomRedPackets()->handle(message);
         break;
     }
 }
@@ -534,42 +531,32 @@ void KTPlayController::buttonPressed(kit::Button*)
 
 // ---- chat ---------------------------------------------------------------------------------
 
-kit::TableView* KTPlayController::chatTableView()
+KTRoomChat* KTPlayController::roomChat()
 {
-    if (chatTableView_)
-        return chatTableView_;
-    kit::TableView* table = KTRoomChat::chatTableView(view(), screenWidth(), screenHeight(), this, this, this,
-                                                      [this] { commentTableViewTouchInSide(); });
-    chatTableView_ = table;
-    return table;
+    if (!chat_) {
+        KTRoomChat::Style style;
+        style.inputTop = screenHeight() - 40;
+        style.sendColor = kit::Color::gray();
+        style.typingColor = followBlue();
+        style.hideClosedBar = true;
+        chat_ = new KTRoomChat(view(), style, this);
+        chat_->setTapHandler([this] { commentTableViewTouchInSide(); });
+        chat_->setSender([this](const QString& line) { return socket_ && socket_->sendChat(line); });
+    }
+    return chat_;
 }
 
-int KTPlayController::numberOfRows(kit::TableView* tableView, int)
+KTRoomRedPackets* KTPlayController::roomRedPackets()
 {
-    if (tableView && tableView == tableview2_)
-        return int(array2_.size());
-    return int(chatDataArray_.size());
-}
-
-kit::TableViewCell* KTPlayController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    if (tableView && tableView == tableview2_)
-        return KTRoomRedPackets::receiverCell(array2_, indexPath);
-    return KTRoomChat::cellForRow(tableView, chatDataArray_, indexPath);
-}
-
-double KTPlayController::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    if (tableView && tableView == tableview2_)
-        return 44;
-    return KTRoomChat::heightForRow(chatDataArray_, indexPath);
-}
-
-double KTPlayController::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
-
-void KTPlayController::addChatRow(const QJsonObject& dict)
-{
-    KTRoomChat::addChatRow(chatDataArray_, dict, [this] { return chatTableView(); });
+    if (!redPackets_) {
+        KTRoomRedPackets::Style style;
+        style.amountText = [](const QJsonValue& money) { return QString::number(kit::Json::intValue(money)); };
+        style.unit = QStringLiteral("    钻");
+        style.lookOnce = true;
+        redPackets_ = new KTRoomRedPackets(view(), style, this);
+        redPackets_->setConnection([this]() -> KTRoomConnection* { return left_ ? nullptr : socket_; });
+    }
+    return redPackets_;
 }
 
 void KTPlayController::chat()
@@ -578,15 +565,7 @@ void KTPlayController::chat()
         HUDHelper::showError(QStringLiteral("请先登录！"));
         return;
     }
-    const auto input = KTRoomChat::inputBar(screenHeight() - 40, screenWidth(), kit::Color::gray(), this,
-                                            [this] { ChatMessage(); });
-    input.field->setDelegate(this);
-    view()->addSubview(input.bar);
-    LiaoTian_ = input.bar;
-    textField_ = input.field;
-    sendBtn_ = input.send;
-    // In the window now, so the keyboard comes up with it.
-    input.field->becomeFirstResponder();
+    roomChat()->openInputBar(this);
 }
 
 bool KTPlayController::textFieldShouldChangeCharacters(kit::TextField* field, int start, int length,
@@ -596,27 +575,20 @@ bool KTPlayController::textFieldShouldChangeCharacters(kit::TextField* field, in
     start = std::clamp(start, 0, int(text.size()));
     length = std::clamp(length, 0, int(text.size()) - start);
     text.replace(start, length, replacement);
-    if (field == textField_ && sendBtn_)
-        sendBtn_->setBackgroundColor(text.isEmpty() ? kit::Color::gray() : followBlue());
+    roomChat()->textWillChange(field, text);
     return true;
 }
 
 void KTPlayController::ChatMessage()
 {
-    if (!textField_ || !socket_)
-        return;
     // A line that could not go out (the connection is down) stays in the
     // field to be sent again.
-    if (!socket_->sendChat(textField_->text()))
-        return;
-    textField_->setText(QString());
-    if (sendBtn_)
-        sendBtn_->setBackgroundColor(kit::Color::gray());
+    roomChat()->ChatMessage();
 }
 
 void KTPlayController::keyboardChanged(const kit::KeyboardChange& change)
 {
-    if (KTRoomChat::followKeyboard(change, LiaoTian_, chatTableView_))
+    if (roomChat()->followKeyboard(change))
         return;
     switch (change.kind) {
     case kit::KeyboardChange::WillChangeFrame: {
@@ -663,12 +635,7 @@ void KTPlayController::commentTableViewTouchInSide()
     show();
     if (isViewLoaded())
         kit::TextField::endEditing(view());
-    if (LiaoTian_) {
-        QRectF f = LiaoTian_->frame();
-        f.moveTop(screenHeight());
-        KTRoomChat::placeAt(LiaoTian_, f);
-        LiaoTian_->setViewHidden(true);
-    }
+    roomChat()->closeInputBar();
     kit::TableView* table = chatTableView();
     kit::Animation::animate(0.5, [table] { table->setViewHidden(false); }, {}, this);
     closeGiftPanel();
@@ -688,7 +655,9 @@ void KTPlayController::show()
 
 void KTPlayController::aixin(const KTRoomMessage&)
 {
-    LiveAnimationView::floatHeart(view());
+    if (!hearts_)
+        hearts_ = new LiveHeartsView(view());
+    hearts_->floatHeart();
 }
 
 // ---- members that nothing calls ------------------------------------------------------------

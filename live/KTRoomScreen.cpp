@@ -1,5 +1,8 @@
 #include "live/KTRoomScreen.h"
 
+#include "live/KTRoomChat.h"
+#include "live/KTRoomRedPackets.h"
+
 #include "platform/core/Timer.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Color.h"
@@ -62,4 +65,40 @@ void KTRoomScreen::presentHeldAlert(kit::ViewController* screen, kit::AlertContr
         if (s && a)
             presentHeldAlert(s, a);
     });
+}
+
+kit::TableViewDataSource* KTRoomTables::sourceFor(kit::TableView* tableView)
+{
+    KTRoomRedPackets* packets = roomRedPackets();
+    if (tableView && tableView == packets->tableview2())
+        return packets;
+    return roomChat();
+}
+
+kit::TableViewDelegate* KTRoomTables::delegateFor(kit::TableView* tableView)
+{
+    KTRoomRedPackets* packets = roomRedPackets();
+    if (tableView && tableView == packets->tableview2())
+        return packets;
+    return roomChat();
+}
+
+int KTRoomTables::numberOfRows(kit::TableView* tableView, int section)
+{
+    return sourceFor(tableView)->numberOfRows(tableView, section);
+}
+
+kit::TableViewCell* KTRoomTables::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return sourceFor(tableView)->cellForRow(tableView, indexPath);
+}
+
+double KTRoomTables::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return delegateFor(tableView)->heightForRow(tableView, indexPath);
+}
+
+double KTRoomTables::estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return delegateFor(tableView)->estimatedHeightForRow(tableView, indexPath);
 }

@@ -4,7 +4,7 @@
 #include "tests/live/PlayFixture.h"
 
 #include "live/KTChatCell.h"
-#include "live/LiveAnimationView.h"
+#include "live/LiveHeartsView.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
 #include "platform/ui/Snapshot.h"
@@ -35,10 +35,9 @@ protected:
 
 int heartCount(kit::View* view)
 {
-    int n = 0;
-    for (kit::View* v : view->subviews())
-        n += qobject_cast<LiveAnimationView*>(v) != nullptr;
-    return n;
+    // The hearts floating over the room are drawn together by one view.
+    auto* hearts = view->findChild<LiveHeartsView*>(QStringLiteral("hearts"));
+    return hearts ? hearts->count() : 0;
 }
 
 TEST_F(ViewerRoomTest, AdmittedViewerWatchesChatsAndFloatsHearts)
