@@ -501,7 +501,7 @@ bool RoomServer::RateLimit::take(double rate, double burst, double now)
 
 void RoomServer::handleChat(Connection& c, const QJsonObject& m)
 {
-    if (!c.chats.take(kChatsPerSecond, kChatBurst, kit::Clock::now()))
+    if (rateLimited_ && !c.chats.take(kChatsPerSecond, kChatBurst, kit::Clock::now()))
         return; // over the rate: dropped, as a flood
     auto a = accountOf(c.token);
     if (!a || a->type != 2)
@@ -526,7 +526,7 @@ void RoomServer::handleHeart(Connection& c, const QJsonObject&)
 {
     if (c.token.isEmpty())
         return;
-    if (!c.hearts.take(kHeartsPerSecond, kHeartBurst, kit::Clock::now()))
+    if (rateLimited_ && !c.hearts.take(kHeartsPerSecond, kHeartBurst, kit::Clock::now()))
         return; // over the rate: not relayed to the room
     deliverToRoom(c.roomid, {{"type", "heart"}});
 }

@@ -147,6 +147,22 @@ TEST_F(RoomServerTest, FloodsAboveTheRateAreDropped)
     EXPECT_EQ(b->ofType("heart").size(), int(RoomServer::kHeartBurst) + 1);
 }
 
+// With the limits off (load benchmarks) every heart and line is relayed.
+TEST_F(RoomServerTest, WithoutRateLimitsAFloodIsRelayedWhole)
+{
+    testing_support::VirtualClock clock;
+    server.setRateLimited(false);
+    auto a = join("tok-a");
+    auto b = join("tok-b");
+    for (int i = 0; i < 200; ++i)
+        a->send({{"type", "heart"}});
+    for (int i = 0; i < 50; ++i)
+        a->send({{"type", "chat"}, {"content", QString::number(i)}, {"webcastid", 501}});
+    ASSERT_TRUE(waitUntil([&] { return b->last("chat").value("content") == QJsonValue("49"); }));
+    EXPECT_EQ(b->ofType("heart").size(), 200);
+    EXPECT_EQ(b->ofType("chat").size(), 50);
+}
+
 TEST_F(RoomServerTest, AudienceUpdatesGoOutAsLoginCode11)
 {
     auto host = join("tok-host");
