@@ -13,6 +13,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -84,6 +85,22 @@ TEST_F(RoomPartsTest, HeartsPopRiseAndVanishOnTheClock)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hearts->findChildren<kit::Timer*>().isEmpty());
 }
+
+#ifdef VELTORA_SCREENSHOT_DIR
+// A picture of hearts under way, to be looked at.
+TEST_F(RoomPartsTest, HeartsPicture)
+{
+    room.setBackgroundColor(Qt::darkGray);
+    auto* hearts = new LiveHeartsView(&room);
+    for (int i = 0; i < 10; ++i) {
+        hearts->floatHeart();
+        kit::Clock::advance(0.3);
+    }
+    EXPECT_EQ(hearts->count(), 10);
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(room.grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/room_hearts.png", "PNG"));
+}
+#endif
 
 TEST_F(RoomPartsTest, ABurstKeepsItsNewestHeartsUpToTheCap)
 {
