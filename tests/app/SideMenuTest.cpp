@@ -285,10 +285,11 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
         EXPECT_EQ(request.method, "GET");
         EXPECT_EQ(request.param("accesstoken"), KTAccountTool::account()->token);
         // The reply is handled once it arrives (nothing shows until then).
-        if (c.screen.isEmpty() && c.huds.isEmpty())
+        if (c.screen.isEmpty() && c.huds.isEmpty()) {
             ASSERT_TRUE(testing_support::settled());
-        else
+        } else {
             ASSERT_TRUE(waitUntil([&] { return !presented().isEmpty() || !hudTexts().isEmpty(); }, 20));
+        }
         EXPECT_EQ(presented(), c.screen);
         EXPECT_EQ(hudTexts(), c.huds);
         if (c.screen == "welcome") {
