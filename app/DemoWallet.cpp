@@ -131,9 +131,9 @@ void schedule(AppDelegate* delegate, double after)
                   },
                   [r, folder, before] {
                       KTBuyController* wallet = walletOver(r);
-                      const QString after = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
+                      const QString now = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
                       save(folder, QStringLiteral("wallet-after.png"));
-                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << after;
+                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << now;
                   },
               },
               2.0);

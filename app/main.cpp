@@ -119,8 +119,8 @@ bool scheduleDataScreenshots(AppDelegate* delegate)
         tabs->setSelectedIndex(3);
         kit::Timer::singleShot(4.0, delegate, [prefix, delegate] {
             saveWindow(prefix + "market.png");
-            kit::TabBarController* tabs = shownTabs();
-            kit::NavigationController* nav = tabs ? tabs->viewControllers().at(3)->asNavigationController() : nullptr;
+            kit::TabBarController* shown = shownTabs();
+            kit::NavigationController* nav = shown ? shown->viewControllers().at(3)->asNavigationController() : nullptr;
             auto* data = nav && !nav->viewControllers().isEmpty()
                              ? qobject_cast<KTHangqingViewController*>(nav->viewControllers().first())
                              : nullptr;
@@ -131,8 +131,8 @@ bool scheduleDataScreenshots(AppDelegate* delegate)
             kit::Touch::tap(data->segment(), data->segment()->segmentRect(1).center());
             kit::Timer::singleShot(4.0, delegate, [prefix] {
                 saveWindow(prefix + "feed.png");
-                if (kit::TabBarController* tabs = shownTabs())
-                    tabs->setSelectedIndex(0);
+                if (kit::TabBarController* last = shownTabs())
+                    last->setSelectedIndex(0);
             });
         });
     });

@@ -377,11 +377,9 @@ void RoomServer::deliver(int connection, const QJsonObject& message)
     if (!c || !c->socket)
         return;
     if (currentDelay_ > 0) {
-        QPointer<QWebSocket> s = c->socket;
-        kit::Timer::singleShot(currentDelay_, s, [s, text] {
-            if (s)
-                s->sendTextMessage(QString::fromUtf8(text));
-        });
+        // The timer goes with the socket.
+        QWebSocket* s = c->socket;
+        kit::Timer::singleShot(currentDelay_, s, [s, text] { s->sendTextMessage(QString::fromUtf8(text)); });
         return;
     }
     c->socket->sendTextMessage(QString::fromUtf8(text));

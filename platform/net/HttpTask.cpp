@@ -1,5 +1,6 @@
 #include "platform/net/HttpTask.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
@@ -239,16 +240,14 @@ void HttpTask::onFinished()
     // A large body is decoded on a worker thread, so the interface keeps its
     // frames; the result comes back here on the main thread.
     if (body.size() > kParseOnWorkerBytes) {
-        QPointer<HttpTask> self(this);
-        QThreadPool::globalInstance()->start([self, body, error, url] {
+        using Parsed = std::shared_ptr<std::pair<QJsonValue, QString>>;
+        auto parsedOnMain = guardOnMain(this, [this, error, url](const Parsed& parsed) {
+            finishParsed(parsed->first, parsed->second, error, url);
+        });
+        QThreadPool::globalInstance()->start([parsedOnMain, body] {
             auto parsed = std::make_shared<std::pair<QJsonValue, QString>>();
             parsed->first = Json::parse(body, &parsed->second);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [self, parsed, error, url] {
-                    if (self)
-                        self->finishParsed(parsed->first, parsed->second, error, url);
-                },
-                Qt::QueuedConnection);
+            parsedOnMain(parsed);
         });
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/core/Guard.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
@@ -137,8 +139,6 @@ bool WebView::isLoading() const { return page_->isLoading(); }
 bool WebView::canGoBack() const { return page_->history()->canGoBack(); }
 void WebView::goBack() { page_->history()->back(); }
 void WebView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
-void WebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
-
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done)
 {
     if (!done) {
@@ -146,16 +146,7 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
         return;
     }
     // The answer is dropped if the view has gone by then.
-    QPointer<WebView> self(this);
-    page_->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
-        if (self)
-            done(result);
-    });
-}
-
-bool WebView::mediaPlaybackRequiresUserAction() const
-{
-    return page_->settings()->testAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);
+    page_->runJavaScript(script, guard(this, [done = std::move(done)](const QVariant& result) { done(result); }));
 }
 
 void WebView::setMediaPlaybackRequiresUserAction(bool required)

@@ -12,6 +12,7 @@
 #include "platform/ui/Touch.h"
 #include "standin/MenuApi.h"
 #include "tests/app/MenuFixture.h"
+#include "tests/support/Settled.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,7 +199,7 @@ TEST_F(SettingsTest, LogOutWithoutNetworkTriesAgainUntilAGuestAccountIsStored)
     const int before = standin_.api().requestCount(guestPath);
     for (int i = 0; i < 10 && !KTAccountTool::account(); ++i) {
         kit::Clock::advance(8.1);
-        waitUntil([] { return KTAccountTool::account().has_value(); }, 2);
+        ASSERT_TRUE(testing_support::settled()); // the retry's reply, if one went out
     }
     ASSERT_TRUE(KTAccountTool::account().has_value());
     EXPECT_EQ(KTAccountTool::account()->type, "1");

@@ -54,8 +54,9 @@ TEST(OperationQueueTest, RunsOneAtATimeInOrderAndSkipsCancelledOnes)
         queue.addOperation(b);
         queue.addOperation(c);
         b->cancel();
-        if (where == Thread::Main)
+        if (where == Thread::Main) {
             EXPECT_TRUE(logged().isEmpty()) << "a start is queued, never run inside addOperation";
+        }
         ASSERT_TRUE(testing_support::waitUntil([&] { return logged().size() == 1; }));
         if (where == Thread::Main) {
             // Runs after any start the queue has posted.
