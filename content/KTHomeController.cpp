@@ -26,7 +26,7 @@ namespace {
 constexpr double kBarHeight = 35;
 }
 
-KTHomeController::KTHomeController(QObject* parent) : kit::ViewController(parent) {}
+KTHomeController::KTHomeController(QObject* parent) : KTChildPagesController(parent) {}
 
 void KTHomeController::viewDidLoad()
 {
@@ -125,13 +125,6 @@ void KTHomeController::viewWillDisappear(bool animated)
     kit::Analytics::endPageView("KTHomeController");
 }
 
-QList<kit::ViewController*> KTHomeController::childrenForAppearance() const
-{
-    if (shown_)
-        return {shown_.data()};
-    return {};
-}
-
 void KTHomeController::homeSliderViewDidSelectItemTypeAtIndex(KTHomeSliderView*, int type, int)
 {
     selectChildView(type);
@@ -161,26 +154,5 @@ void KTHomeController::setupChildViewIndex(int index)
     const QList<kit::ViewController*> children = childViewControllers();
     if (index < 0 || index >= children.size())
         return;
-    kit::ViewController* child = children.at(index);
-    kit::ScrollView* content = contentVc();
-    // Appearance follows the view on screen: the list that leaves hears it
-    // is disappearing, the one that comes hears it is appearing.
-    const bool onScreen = isAppeared();
-    QPointer<kit::ViewController> previous = shown_;
-    if (previous && previous != child && onScreen)
-        previous->beginAppearanceTransition(false, false);
-    for (kit::View* v : content->subviews())
-        v->removeFromSuperview();
-    if (previous && previous != child && onScreen)
-        previous->endAppearanceTransition();
-
-    kit::View* childView = child->view(); // the first time, this sets the list up
-    childView->setFrame(content->bounds());
-    content->addSubview(childView);
-    childView->show();
-    shown_ = child;
-    if (onScreen && previous != child) {
-        child->beginAppearanceTransition(true, false);
-        child->endAppearanceTransition();
-    }
+    showChild(children.at(index), contentVc());
 }
