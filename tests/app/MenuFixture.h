@@ -13,11 +13,15 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -112,6 +116,16 @@ protected:
         return out;
     }
 
+    // Replaces what the text view holds with `text`, typed.
+    static void type(kit::TextView* view, const QString& text)
+    {
+        view->setText({});
+        if (text.isEmpty())
+            return;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(view->editor(), &press);
+        ASSERT_EQ(view->text(), text);
+    }
     testing_support::VirtualClock clock_;
     standin::Standin standin_;
     std::unique_ptr<AppDelegate> delegate_;
