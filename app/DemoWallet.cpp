@@ -134,9 +134,9 @@ void schedule(AppDelegate* delegate, double after)
                   },
                   [r, folder, before] {
                       KTBuyController* wallet = walletOver(r);
-                      const QString after = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
+                      const QString balance = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
                       save(folder, QStringLiteral("wallet-after.png"));
-                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << after;
+                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << balance;
                   },
               },
               2.0);
