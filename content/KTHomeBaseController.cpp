@@ -36,12 +36,7 @@ KTHomeBaseController::KTHomeBaseController(int headerType, QString classType, QS
 {
 }
 
-KTHomeBaseController::~KTHomeBaseController()
-{
-    // The banner strip is ours while no header holds it.
-    if (baner_ && !baner_->parent())
-        delete baner_.data();
-}
+KTHomeBaseController::~KTHomeBaseController() = default;
 
 QString KTHomeBaseController::url(const QString& path) const { return AppConfig::apiBaseUrl() + path; }
 
@@ -110,7 +105,7 @@ void KTHomeBaseController::viewWillDisappear(bool animated)
 KTHomeBaseView* KTHomeBaseController::baner()
 {
     if (!baner_)
-        baner_ = new KTHomeBaseView(QRectF(0, 0, 1, 1));
+        baner_.reset(new KTHomeBaseView(QRectF(0, 0, 1, 1)));
     return baner_;
 }
 

@@ -11,6 +11,7 @@
 
 #include "content/KTHomeBaseView.h"
 #include "content/KTRoomOpener.h"
+#include "platform/core/Owned.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -118,7 +119,7 @@ private:
     QString pageName_;
     KTRoomOpener* roomOpener();
     QPointer<KTRoomOpener> roomOpener_;
-    QPointer<KTHomeBaseView> baner_;
+    kit::Owned<KTHomeBaseView> baner_; // ours while no header holds it
 
     QPointer<kit::CollectionView> collectionView_;
     QPointer<kit::RefreshHeader> header_;

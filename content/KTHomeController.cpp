@@ -1,6 +1,7 @@
 #include "content/KTHomeController.h"
 
 #include "common/JXBarButtonItem.h"
+#include "content/KTChannelFiles.h"
 #include "content/KTFutureController.h"
 #include "content/KTGoodsController.h"
 #include "content/KTHomeSliderController.h"
@@ -8,7 +9,6 @@
 #include "content/KTHotController.h"
 #include "content/KTLifeController.h"
 #include "content/KTStockController.h"
-#include "platform/core/Folders.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/services/Analytics.h"
@@ -20,7 +20,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
-#include <QDir>
 #include <QVariantMap>
 
 namespace {
@@ -54,11 +53,6 @@ void KTHomeController::personal()
     kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
 }
 
-QString KTHomeController::channelFilePath()
-{
-    return QDir(kit::Folders::documents()).filePath("secetedType.plist");
-}
-
 QVariantList KTHomeController::defaultChannelTypes()
 {
     auto entry = [](const QString& title, const QString& type) {
@@ -69,7 +63,7 @@ QVariantList KTHomeController::defaultChannelTypes()
 
 QVariantList KTHomeController::loadChannelTypes()
 {
-    const QVariant stored = kit::PropertyList::read(channelFilePath());
+    const QVariant stored = kit::PropertyList::read(KTChannelFiles::selectedPath());
     // The file is ours, but a missing, unreadable or emptied list must not
     // leave the home tab without a channel: the defaults stand in for it.
     if (stored.typeId() == QMetaType::QVariantList || stored.typeId() == QMetaType::QStringList) {

@@ -48,7 +48,6 @@ public:
     // there is no readable list with at least one channel in it.
     static QVariantList loadChannelTypes();
     static QVariantList defaultChannelTypes();
-    static QString channelFilePath();
     static int childIndexForType(int type);
 
 protected:

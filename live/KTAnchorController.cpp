@@ -10,6 +10,7 @@
 #include "live/KTRoomScreen.h"
 #include "live/LiveAnimationView.h"
 #include "platform/core/Json.h"
+#include "platform/core/Guard.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
@@ -63,18 +64,20 @@ KTAnchorController::~KTAnchorController()
     kit::Keyboard::shared()->removeAll(this);
     if (socket_)
         socket_->close();
-    // The session ends for good on its own queue, and the screen waits for it.
+    // The session ends for good on its own queue (closing its connection may
+    // take up to a second); the screen does not wait for it. The queue itself
+    // is let go on the main thread once that work is done.
     if (sessionQueue_) {
-        kit::LivePublisherSession* s = nullptr;
-        sessionQueue_->sync([this, &s] {
-            if (queueSession_)
-                queueSession_->destroy();
-            s = queueSession_;
-            queueSession_ = nullptr;
+        kit::SerialQueue* queue = sessionQueue_.release();
+        queue->async([queue, q = queueSession_] {
+            if (q->session) {
+                q->session->destroy();
+                delete q->session;
+                q->session = nullptr;
+            }
+            kit::MainQueue::async([queue] { delete queue; });
         });
-        delete s;
         session_ = nullptr;
-        sessionQueue_.reset();
     }
 }
 
@@ -157,11 +160,10 @@ void KTAnchorController::setupAnchorDefault()
 
     switch (kit::CameraPermission::status()) {
     case kit::CameraPermission::Status::NotDetermined: {
-        QPointer<KTAnchorController> self(this);
-        kit::CameraPermission::request([self](bool granted) {
-            if (self && granted)
-                self->createSession();
-        });
+        kit::CameraPermission::request(kit::guard(this, [this](bool granted) {
+            if (granted)
+                createSession();
+        }));
         break;
     }
     case kit::CameraPermission::Status::Authorized:
@@ -182,27 +184,30 @@ void KTAnchorController::createSession()
     const auto streaming = videoStreamingConfigurations_.last();
     const auto stream = kit::LivePublisherStream::fromJsonDictionary(streamDictionary_);
     const int orientation = videoOrientationFor(deviceOrientation());
-    QPointer<KTAnchorController> self(this);
-    sessionQueue_->async([this, self, capture, streaming, stream, orientation] {
-        // The screen waits for this queue before it goes, so `this` stands.
+    // The work on the queue never reads the screen: it may have gone by then.
+    sessionQueue_->async([q = queueSession_, screen = QPointer<QObject>(this), capture, streaming, stream,
+                          orientation] {
         auto* s = new kit::LivePublisherSession(capture, kit::LivePublisherAudioCaptureConfiguration::defaultConfiguration(),
                                                 streaming,
                                                 kit::LivePublisherAudioStreamingConfiguration::defaultConfiguration(),
                                                 stream, orientation);
-        queueSession_ = s;
-        s->setDelegate(this);
-        s->setSendingBufferDelegate(this);
+        q->session = s;
         s->setBeautyFilterOn(true);
         s->setBeautify(0.5);
         s->setWhiten(0.5);
         s->setRedden(0.5);
-        kit::MainQueue::async(this, [this, s] { sessionCreated(s); });
+        kit::MainQueue::async([screen, s] {
+            if (auto* anchor = qobject_cast<KTAnchorController*>(screen.data()))
+                anchor->sessionCreated(s);
+        });
     });
 }
 
 void KTAnchorController::sessionCreated(kit::LivePublisherSession* s)
 {
     session_ = s;
+    s->setDelegate(this);
+    s->setSendingBufferDelegate(this);
     auto* preview = s->previewView();
     view()->insertSubview(preview, 0);
     preview->show();
@@ -216,15 +221,14 @@ void KTAnchorController::startSession(std::function<void(bool)> completion)
     if (!sessionQueue_)
         return;
     ++startRequests_;
-    QPointer<KTAnchorController> self(this);
-    sessionQueue_->async([this, self, completion] {
-        if (!queueSession_)
-            return;
-        // The session reports on the main thread; the screen may be gone by then.
-        queueSession_->start([self, completion](bool success) {
-            if (self && completion)
-                completion(success);
-        });
+    // The session reports on the main thread; the screen may be gone by then.
+    auto reported = kit::guard(this, [completion](bool success) {
+        if (completion)
+            completion(success);
+    });
+    sessionQueue_->async([q = queueSession_, reported] {
+        if (q->session)
+            q->session->start(reported);
     });
 }
 
@@ -232,9 +236,9 @@ void KTAnchorController::stopSession()
 {
     if (!sessionQueue_)
         return;
-    sessionQueue_->async([this] {
-        if (queueSession_)
-            queueSession_->stop();
+    sessionQueue_->async([q = queueSession_] {
+        if (q->session)
+            q->session->stop();
     });
 }
 
@@ -242,9 +246,9 @@ void KTAnchorController::crame()
 {
     if (!sessionQueue_)
         return;
-    sessionQueue_->async([this] {
-        if (queueSession_)
-            queueSession_->toggleCamera();
+    sessionQueue_->async([q = queueSession_] {
+        if (q->session)
+            q->session->toggleCamera();
     });
 }
 
@@ -273,8 +277,13 @@ void KTAnchorController::reachabilityChanged(kit::Reachability* monitor)
         resumePublishing();
     } else if (status == kit::Reachability::ReachableViaWiFi
                && currentNetworkStatus_ == kit::Reachability::ReachableViaWWAN) {
-        if (session_)
-            session_->restart();
+        // On the session's queue: a restart closes the connection first,
+        // which the interface does not wait for.
+        if (sessionQueue_)
+            sessionQueue_->async([q = queueSession_] {
+                if (q->session)
+                    q->session->restart();
+            });
     }
 }
 
@@ -788,11 +797,8 @@ void KTAnchorController::cancel()
 {
     auto* alert = new kit::AlertController(QStringLiteral("确定结束直播"), QString(), kit::AlertController::Style::Alert);
     alert->addAction(QStringLiteral("取消"), kit::AlertAction::Style::Cancel);
-    QPointer<KTAnchorController> self(this);
-    alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default, [self](kit::AlertAction*) {
-        if (self)
-            self->cancelLive();
-    });
+    alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default,
+                     kit::guard(this, [this](kit::AlertAction*) { cancelLive(); }));
     showAlert(alert);
 }
 
@@ -848,7 +854,7 @@ void KTAnchorController::presentSummary(const QString& people, const QString& co
     summary->setPeoplesCount(people);
     summary->setCoinsCount(coins);
     QPointer<KTEndAnchorController> s(summary);
-    whenSettled([this, s] {
+    afterTransition([this, s] {
         if (!s)
             return;
         if (presentedViewController()) {
@@ -871,22 +877,9 @@ bool KTAnchorController::judgeRedStatusWithGradeid() const
 
 // ---- presenting -------------------------------------------------------------------------------
 
-void KTAnchorController::whenSettled(std::function<void()> fn)
-{
-    const kit::ViewController* presenter = presentingViewController();
-    const kit::ViewController* presented = presentedViewController();
-    const bool settled = !isTransitioning() && !(presenter && presenter->isTransitioning())
-        && !(presented && presented->isTransitioning());
-    if (settled) {
-        fn();
-        return;
-    }
-    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
-}
-
 void KTAnchorController::showAlert(kit::AlertController* alert)
 {
     alert->setParent(this);
     QPointer<kit::AlertController> a(alert);
-    whenSettled([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
+    afterTransition([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
 }

@@ -231,7 +231,6 @@ private:
     void keyboardChanged(const kit::KeyboardChange& change);
     void presentSummary(const QString& people, const QString& coins);
     void showAlert(kit::AlertController* alert);
-    void whenSettled(std::function<void()> fn);
 
     KTStreamModelOne model_;
     QUrl roomServerUrl_;
@@ -239,7 +238,12 @@ private:
     // Publishing. session_ is the main thread's reference, published to it
     // after the session queue made the session; queueSession_ is the queue's.
     std::unique_ptr<kit::SerialQueue> sessionQueue_;
-    kit::LivePublisherSession* queueSession_ = nullptr;
+    // The queue's session, shared with the work on the queue rather than
+    // reached through the screen: the screen does not wait for that work.
+    struct QueueSession {
+        kit::LivePublisherSession* session = nullptr;
+    };
+    std::shared_ptr<QueueSession> queueSession_ = std::make_shared<QueueSession>();
     QPointer<kit::LivePublisherSession> session_;
     QList<kit::LivePublisherVideoStreamingConfiguration> videoStreamingConfigurations_;
     QList<kit::LivePublisherVideoCaptureConfiguration> videoCaptureConfigurations_;

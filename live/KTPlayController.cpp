@@ -10,6 +10,7 @@
 #include "live/KTRoomChat.h"
 #include "live/KTRoomScreen.h"
 #include "live/LiveAnimationView.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioSession.h"
@@ -163,7 +164,7 @@ void KTPlayController::backHuanchong(kit::Button*)
     endPlayerRetries();
     if (socket_)
         socket_->close();
-    whenSettled([this] { dismissViewController(true); });
+    afterTransition([this] { dismissViewController(true); });
 }
 
 // ---- admission and the player ----------------------------------------------------
@@ -199,11 +200,8 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
             player_->pause();
         auto* alert = new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("当前直播已经结束"),
                                                kit::AlertController::Style::Alert);
-        QPointer<KTPlayController> self(this);
-        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
-            if (self)
-                self->buttonPressed();
-        });
+        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel,
+                         kit::guard(this, [this](kit::AlertAction*) { buttonPressed(); }));
         showAlert(alert);
         break;
     }
@@ -384,15 +382,13 @@ void KTPlayController::tryReconnect(kit::Button*)
     if (reconnectCount_ > 1) {
         auto* alert = new kit::AlertController(QStringLiteral("提示"), QStringLiteral("当前网络状态不好，请检查网络设置"),
                                                kit::AlertController::Style::Alert);
-        QPointer<KTPlayController> self(this);
-        alert->addAction(QStringLiteral("重连"), kit::AlertAction::Style::Default, [self](kit::AlertAction*) {
-            if (self && !self->left_ && !self->ended_ && self->player_)
-                self->player_->play();
-        });
-        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
-            if (self)
-                self->buttonPressed();
-        });
+        alert->addAction(QStringLiteral("重连"), kit::AlertAction::Style::Default,
+                         kit::guard(this, [this](kit::AlertAction*) {
+                             if (!left_ && !ended_ && player_)
+                                 player_->play();
+                         }));
+        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel,
+                         kit::guard(this, [this](kit::AlertAction*) { buttonPressed(); }));
         showAlert(alert);
         kit::IdleTimer::setDisabled(false);
         return;
@@ -499,29 +495,12 @@ void KTPlayController::attClick(kit::Button*)
 
 // ---- alerts that end a visit, leaving --------------------------------------------------
 
-bool KTPlayController::isSettled() const
-{
-    const kit::ViewController* presenter = presentingViewController();
-    return !isTransitioning() && !(presenter && presenter->isTransitioning());
-}
-
-void KTPlayController::whenSettled(std::function<void()> fn)
-{
-    // A presentation cannot start or end while another is under way (the
-    // screen's own opening, an alert coming or going): wait for it.
-    if (isSettled()) {
-        fn();
-        return;
-    }
-    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
-}
-
 void KTPlayController::showAlert(kit::AlertController* alert)
 {
     // Held by the screen until shown; then its presenter owns it.
     alert->setParent(this);
     QPointer<kit::AlertController> a(alert);
-    whenSettled([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
+    afterTransition([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
 }
 
 void KTPlayController::haveNoAnchor()
@@ -529,13 +508,10 @@ void KTPlayController::haveNoAnchor()
     auto* alert = new kit::AlertController(QStringLiteral("温馨提示"),
                                            QStringLiteral("亲！当前房间还没有开播，请返回观看其他房间直播。"),
                                            kit::AlertController::Style::Alert);
-    QPointer<KTPlayController> self(this);
-    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
-        if (!self)
-            return;
-        self->buttonPressed();
-        self->removeCover();
-    });
+    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel, kit::guard(this, [this](kit::AlertAction*) {
+        buttonPressed();
+        removeCover();
+    }));
     showAlert(alert);
 }
 
@@ -553,7 +529,7 @@ void KTPlayController::buttonPressed(kit::Button*)
     // The room switched the idle timer off for playing; away from it the
     // screen may dim again.
     kit::IdleTimer::setDisabled(false);
-    whenSettled([this] { dismissViewController(true); });
+    afterTransition([this] { dismissViewController(true); });
 }
 
 // ---- chat ---------------------------------------------------------------------------------

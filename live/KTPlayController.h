@@ -250,8 +250,6 @@ private:
     void endPlayerRetries();
     void keyboardChanged(const kit::KeyboardChange& change);
     void showAlert(kit::AlertController* alert);
-    bool isSettled() const;
-    void whenSettled(std::function<void()> fn);
 
     // Inputs.
     QUrl url_;

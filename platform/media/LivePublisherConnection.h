@@ -60,7 +60,6 @@ public:
     // A picture captured at captureTime (seconds of CaptureVideoSource::captureNow).
     void pushVideoFrame(const QImage& frame, double captureTime);
     bool isFinished() const { return finished_; }
-    bool isConnected() const { return connected_; }
 
     static int interruptCallback(void* opaque);
 

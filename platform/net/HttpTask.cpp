@@ -24,8 +24,23 @@ QNetworkAccessManager* HttpTask::networkManager()
     return manager;
 }
 
+namespace {
+int g_pending = 0; // main thread
+} // namespace
+
+int HttpTask::pendingCount() { return g_pending; }
+
+void HttpTask::settled()
+{
+    if (pending_) {
+        pending_ = false;
+        --g_pending;
+    }
+}
+
 HttpTask::HttpTask(Setup setup) : setup_(std::move(setup))
 {
+    ++g_pending;
     context_ = setup_.context;
     hadContext_ = setup_.context != nullptr;
     setup_.context = nullptr;
@@ -33,6 +48,7 @@ HttpTask::HttpTask(Setup setup) : setup_(std::move(setup))
 
 HttpTask::~HttpTask()
 {
+    settled();
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
@@ -88,6 +104,7 @@ void HttpTask::cancel()
         reply_->abort();
         reply_->deleteLater();
     }
+    settled();
     deleteLater();
 }
 
@@ -255,6 +272,7 @@ void HttpTask::finishWithError(HttpError error)
 {
     if (setup_.failure && contextAlive())
         setup_.failure(error);
+    settled();
     deleteLater();
 }
 
@@ -262,6 +280,7 @@ void HttpTask::finishWithValue(const QJsonValue& value)
 {
     if (setup_.success && contextAlive())
         setup_.success(value);
+    settled();
     deleteLater();
 }
 

@@ -118,11 +118,6 @@ QImage ImageCache::image(const QString& key)
     return found.isNull() ? imageFromDisk(key) : found;
 }
 
-bool ImageCache::diskContains(const QString& key) const
-{
-    return !key.isEmpty() && QFileInfo::exists(diskPathForKey(key));
-}
-
 void ImageCache::remove(const QString& key)
 {
     {

@@ -16,6 +16,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
+#include "tests/support/Fences.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -106,15 +108,7 @@ protected:
     }
 
     // The texts of the HUD messages still on the window.
-    QStringList hudTexts() const
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QStringList out;
-        for (auto* hud : delegate_->window()->findChildren<kit::ProgressHUD*>())
-            if (hud->parent() && !hud->isViewHidden())
-                out << hud->labelText();
-        return out;
-    }
+    QStringList hudTexts() const { return testing_support::hudTexts(delegate_->window()); }
 
     // Replaces what the text view holds with `text`, typed.
     static void type(kit::TextView* view, const QString& text)

@@ -305,7 +305,7 @@ TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
     tapEntry("live");
     EXPECT_EQ(hudTexts(), QStringList{"请先登录"});
     kit::Clock::advance(1.0);
-    waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::httpSettled());
     EXPECT_EQ(standin_.api().requestCount(KTSliderListController::kLiveStatusPath), 0);
     EXPECT_EQ(presented(), "");
 }

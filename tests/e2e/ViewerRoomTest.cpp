@@ -75,7 +75,8 @@ TEST_F(ViewerRoomTest, AdmittedViewerWatchesChatsAndFloatsHearts)
     kit::Clock::advance(0.8);
     server.sendToRoom("r1", {{"type", "login"}, {"code", "11"}, {"person", "128"}});
     ASSERT_TRUE(waitFor([&] { return screen->renshuLabel()->text() == "128"; }));
-    settle(0.5); // a few more pictures
+    const quint64 shown = player->framesShown();
+    ASSERT_TRUE(waitFor([&] { return player->framesShown() >= shown + 3; }, 20)); // a few more pictures
 
     const QImage shot = kit::Snapshot::image(window.get());
     EXPECT_EQ(shot.size(), QSize(375, 667));

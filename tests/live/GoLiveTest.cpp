@@ -510,7 +510,7 @@ TEST_F(GoLiveTest, GiftsTheRoomReceivesFeedTheBannersAndTheCarOnTheHostsScreen)
                         || AnimOperationManager::sharedManager()->queue2()->operationCount());
          ++i) {
         kit::Clock::advance(2.5);
-        settle(0.05);
+        settle();
     }
     AnimOperationManager::sharedManager()->resetForTesting();
 }

@@ -242,7 +242,7 @@ TEST_F(PublisherRtmpTest, SessionRunsOnASerialQueueWithReportsOnTheMainThread)
     t.start();
     queue->sync([&] { session->destroy(); });
     EXPECT_LT(t.elapsed(), 3000);
-    waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testing_support::mainQueueFence()); // the reports the session posted have run
     EXPECT_FALSE(recorder.offMainThread);
     EXPECT_TRUE(recorder.states.contains(LivePublisherStreamState::Connected));
     EXPECT_EQ(recorder.states.last(), LivePublisherStreamState::Disconnected);

@@ -127,7 +127,7 @@ TEST_F(WebSocketClientTest, FailedConnectIsOneDisconnectWithAnError)
     dead.setListener(&r);
     dead.connectToServer();
     ASSERT_TRUE(waitUntil([&] { return !r.disconnects.isEmpty(); }));
-    waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testing_support::mainQueueFence()); // reports already queued have come
     EXPECT_EQ(r.disconnects.size(), 1);
     EXPECT_NE(r.disconnects[0], "");
     EXPECT_EQ(r.connects, 0);
