@@ -7,6 +7,7 @@
 #include "app/KTSliderController.h"
 #include "common/KTAccountTool.h"
 #include "common/KTShareView.h"
+#include "platform/core/Guard.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/NavigationController.h"
@@ -109,8 +110,13 @@ void goBack()
         return;
     }
     KTSliderController* s = slider();
-    if (s && s->presentedViewController())
-        s->dismissViewController(true);
+    if (s && s->presentedViewController()) {
+        // Once the screen's own opening (or an alert's) has ended.
+        s->afterTransition(kit::guard(s, [s] {
+            if (s->presentedViewController())
+                s->dismissViewController(true);
+        }));
+    }
 }
 
 struct Walk {

@@ -325,6 +325,7 @@ TEST_F(ProfileTest, SignatureEditorSendsTheSignatureAndClosesOnceStored)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sign.isNull());
     EXPECT_EQ(info->presentedViewController(), nullptr);
+    ASSERT_TRUE(testing_support::httpSettled());
     EXPECT_EQ(standin_.api().requestCount(path), 0);
 
     sign = openSignature();
@@ -353,6 +354,8 @@ TEST_F(ProfileTest, SignatureEditorSendsTheSignatureAndClosesOnceStored)
         type(textView, c.text);
         kit::Touch::tap(sign->submitButton());
         ASSERT_TRUE(waitUntil([&] { return hudTexts().contains(c.message); }, 10)) << hudTexts().join("|").toStdString();
+        // Every request sent so far has been answered: none is still on its way.
+        ASSERT_TRUE(testing_support::httpSettled());
         standin_.api().clearScripts();
         ASSERT_EQ(standin_.api().requestCount(path) > sentBefore, c.sent);
         if (c.sent) {

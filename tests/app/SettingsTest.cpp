@@ -334,6 +334,8 @@ TEST_F(SettingsTest, FeedbackIsPostedWithItsContactsAndClosesTheSettingsOnSucces
         type(textView, c.text);
         kit::Touch::tap(form->submitButton());
         ASSERT_TRUE(waitUntil([&] { return hudTexts().contains(c.message); }, 10)) << hudTexts().join("|").toStdString();
+        // Every request sent so far has been answered: none is still on its way.
+        ASSERT_TRUE(testing_support::httpSettled());
         standin_.api().clearScripts();
         ASSERT_EQ(standin_.api().requestCount(path) > sentBefore, c.sent);
         if (!c.sent)
