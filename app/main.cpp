@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/DemoWallet.h"
+#include "app/MenuDemo.h"
 #include "app/SchoolDemo.h"
 #include "content/KTHomeBaseController.h"
 #include "content/KTHangqingViewController.h"
@@ -208,5 +209,6 @@ int main(int argc, char** argv)
     scheduleRoomScreenshot(&delegate, dataShots ? kDataShotsLength : 0.0);
     DemoWallet::schedule(&delegate, dataShots ? kDataShotsLength : 0.0);
     SchoolDemo::schedule(&delegate);
+    MenuDemo::schedule(&delegate);
     return app.exec();
 }

@@ -13,13 +13,17 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
 #include "tests/support/Fences.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -106,6 +110,16 @@ protected:
     // The texts of the HUD messages still on the window.
     QStringList hudTexts() const { return testing_support::hudTexts(delegate_->window()); }
 
+    // Replaces what the text view holds with `text`, typed.
+    static void type(kit::TextView* view, const QString& text)
+    {
+        view->setText({});
+        if (text.isEmpty())
+            return;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(view->editor(), &press);
+        ASSERT_EQ(view->text(), text);
+    }
     testing_support::VirtualClock clock_;
     standin::Standin standin_;
     std::unique_ptr<AppDelegate> delegate_;
