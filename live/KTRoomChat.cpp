@@ -43,6 +43,13 @@ KTRoomChat::~KTRoomChat()
 
 kit::TableView* KTRoomChat::chatTableView()
 {
+    kit::TableView* table = ensureTable();
+    showNewRows();
+    return table;
+}
+
+kit::TableView* KTRoomChat::ensureTable()
+{
     if (table_)
         return table_;
     const double w = screenWidth(), h = screenHeight();
@@ -66,40 +73,68 @@ kit::TableView* KTRoomChat::chatTableView()
     return table;
 }
 
-int KTRoomChat::numberOfRows(kit::TableView*, int) { return int(rows_.size()); }
+int KTRoomChat::numberOfRows(kit::TableView*, int) { return int(shown_.size()); }
 
 kit::TableViewCell* KTRoomChat::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
     KTChatCell* cell = KTChatCell::cellWithTableView(tableView);
-    if (indexPath.row >= 0 && indexPath.row < rows_.size())
-        cell->setModel(rows_.at(indexPath.row));
+    if (indexPath.row >= 0 && indexPath.row < shown_.size())
+        cell->setModel(shown_.at(indexPath.row));
     return cell;
 }
 
 double KTRoomChat::heightForRow(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= rows_.size())
+    if (indexPath.row < 0 || indexPath.row >= shown_.size())
         return 0;
-    return rows_.at(indexPath.row)->cellHeight;
+    return shown_.at(indexPath.row)->cellHeight;
 }
 
 double KTRoomChat::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
 
 void KTRoomChat::addChatRow(const QJsonObject& dict)
 {
-    kit::TableView* table = chatTableView();
-    // The oldest lines go first, so the list never holds more than its bound.
-    QList<kit::IndexPath> dropped;
+    // The oldest lines go first, so the rows never hold more than their bound.
     while (rows_.size() >= kMaxChatRows) {
         rows_.removeFirst();
-        dropped.append(kit::IndexPath{0, int(dropped.size())});
+        ++droppedSinceShown_;
     }
-    if (!dropped.isEmpty())
-        table->deleteRows(dropped, false);
     rows_.append(KTChatModel::chatWithDict(dict));
-    // The list measures a row it is given at once, so one scroll reaches
-    // the new end.
-    table->insertRows({kit::IndexPath{0, int(rows_.size()) - 1}}, false);
+    // A flood brings many lines a frame: the list takes them together.
+    if (!updateQueued_) {
+        updateQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { showNewRows(); }, Qt::QueuedConnection);
+    }
+}
+
+void KTRoomChat::showNewRows()
+{
+    updateQueued_ = false;
+    if (droppedSinceShown_ == 0 && shown_.size() == rows_.size())
+        return;
+    kit::TableView* table = ensureTable();
+    if (droppedSinceShown_ >= shown_.size()) {
+        // Nothing the list shows is left: empty it, then give it every row.
+        shown_.clear();
+        droppedSinceShown_ = 0;
+        table->reloadData();
+    } else if (droppedSinceShown_ > 0) {
+        QList<kit::IndexPath> dropped;
+        for (int r = 0; r < droppedSinceShown_; ++r)
+            dropped.append(kit::IndexPath{0, r});
+        shown_.erase(shown_.begin(), shown_.begin() + droppedSinceShown_);
+        droppedSinceShown_ = 0;
+        table->deleteRows(dropped, false);
+    }
+    const int from = int(shown_.size());
+    shown_ = rows_;
+    QList<kit::IndexPath> added;
+    for (int r = from; r < shown_.size(); ++r)
+        added.append(kit::IndexPath{0, r});
+    if (!added.isEmpty())
+        table->insertRows(added, false);
+    // The list measures rows it is given at once, so one scroll reaches the
+    // new end.
     scrollToEnd(table);
 }
 

@@ -46,7 +46,7 @@ public:
     // A busy room keeps only its latest lines: the oldest go from the top.
     static constexpr int kMaxChatRows = 200;
 
-    // The list, built on first use.
+    // The list, built on first use, showing every line added so far.
     kit::TableView* chatTableView();
     QList<KTChatModel::Ptr>& chatDataArray() { return rows_; }
     const QList<KTChatModel::Ptr>& chatDataArray() const { return rows_; }
@@ -60,8 +60,10 @@ public:
     // Sends a line; false when it could not go out (it then stays in the field).
     void setSender(std::function<bool(const QString&)> send) { sender_ = std::move(send); }
 
-    // Adds a line at the end of the list, shows it, and drops the oldest
-    // beyond kMaxChatRows.
+    // Adds a line at the end of the rows and drops the oldest beyond
+    // kMaxChatRows. The list takes the lines added in one go (a frame's room
+    // traffic) together, in one update and one scroll, as soon as control
+    // returns to the event loop (or when chatTableView is asked for).
     void addChatRow(const QJsonObject& dict);
     // Builds a new input bar and raises the keyboard with it. A bar built
     // earlier stays as it is.
@@ -92,11 +94,19 @@ public:
     double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
 private:
+    kit::TableView* ensureTable();
+    // Brings the list up to the rows: drops what went from the top and
+    // inserts what came at the end, then scrolls once to the end.
+    void showNewRows();
+
     QPointer<kit::View> screenView_;
     Style style_;
     std::function<void()> onTap_;
     std::function<bool(const QString&)> sender_;
     QList<KTChatModel::Ptr> rows_;
+    QList<KTChatModel::Ptr> shown_; // what the list serves: rows_ as of its last update
+    int droppedSinceShown_ = 0;     // rows that left the top of rows_ since then
+    bool updateQueued_ = false;
     QPointer<kit::TableView> table_;
     QPointer<kit::View> bar_;
     QPointer<kit::TextField> field_;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,13 +53,39 @@ void LiveHeartsView::floatHeart()
     heart.fillColor = QColor::fromRgbF(float(r), float(g), float(b), 1.0f);
     heart.path = LiveAnimationView::makeFlightPath(QPointF(w / 1.2, h - 100), kHeartSide, h);
     heart.started = kit::Clock::now();
-    if (int(hearts_.size()) >= kMaxHearts)
+    heart.sprite = spriteOf(heart.fillColor, devicePixelRatioF());
+    if (int(hearts_.size()) >= kMaxHearts) {
+        painted_ += boundsOf(lookAt(hearts_.front(), heart.started));
         hearts_.pop_front();
+    }
     hearts_.push_back(heart);
     room_->bringSubviewToFront(this);
     if (!ticker_)
         ticker_ = kit::Timer::repeating(kFrameInterval, this, [this] { tick(); }, kit::RunLoopMode::Common);
-    update();
+    tick();
+}
+
+QRect LiveHeartsView::boundsOf(const Look& look)
+{
+    const double side = kHeartSide * look.scale;
+    return QRectF(look.tip.x() - side / 2, look.tip.y() - side, side, side).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+QImage LiveHeartsView::spriteOf(const QColor& fill, qreal devicePixelRatio)
+{
+    // A margin of a point keeps the outline's antialiased edge inside.
+    const double dpr = std::max<qreal>(1, devicePixelRatio);
+    const int px = int(std::ceil((kHeartSide + 2) * dpr));
+    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(1, 1);
+    const QPainterPath outline = LiveAnimationView::heartPath(kHeartSide, kHeartSide);
+    p.fillPath(outline, fill);
+    p.strokePath(outline, QPen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return image;
 }
 
 LiveHeartsView::Look LiveHeartsView::lookAt(const Heart& heart, double now)
@@ -90,7 +117,15 @@ void LiveHeartsView::tick()
         ticker_->deleteLater();
         ticker_ = nullptr;
     }
-    update();
+    // Repaint only where hearts were and are: the room below is redrawn
+    // under them alone, not over the whole screen on every frame.
+    QRegion now_at;
+    for (const Heart& heart : hearts_)
+        now_at += boundsOf(lookAt(heart, now));
+    const QRegion dirty = painted_ + now_at;
+    painted_ = now_at;
+    if (!dirty.isEmpty())
+        update(dirty.rectCount() > 16 ? QRegion(dirty.boundingRect()) : dirty);
 }
 
 void LiveHeartsView::draw(QPainter& p)
@@ -98,9 +133,7 @@ void LiveHeartsView::draw(QPainter& p)
     if (hearts_.empty())
         return;
     const double now = kit::Clock::now();
-    const QPainterPath outline = LiveAnimationView::heartPath(kHeartSide, kHeartSide);
-    const QPen pen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const Heart& heart : hearts_) {
         const Look look = lookAt(heart, now);
         if (look.scale <= 0 || look.alpha <= 0)
@@ -110,9 +143,8 @@ void LiveHeartsView::draw(QPainter& p)
         // Scaled about the bottom tip, the heart's place.
         p.translate(look.tip);
         p.scale(look.scale, look.scale);
-        p.translate(-kHeartSide / 2, -kHeartSide);
-        p.fillPath(outline, heart.fillColor);
-        p.strokePath(outline, pen);
+        p.translate(-kHeartSide / 2 - 1, -kHeartSide - 1);
+        p.drawImage(QPointF(0, 0), heart.sprite);
         p.restore();
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/ui/View.h"
 
 #include <QColor>
+#include <QImage>
+#include <QRegion>
 #include <QPointer>
 #include <deque>
 
@@ -27,6 +29,7 @@ public:
 
     struct Heart {
         QColor fillColor;
+        QImage sprite; // the heart drawn once at full size, filled and outlined
         LiveAnimationView::FlightPath path;
         double started = 0; // kit clock
     };
@@ -55,8 +58,12 @@ protected:
 
 private:
     void tick();
+    // Where a heart with this look is drawn, with a margin for its outline.
+    static QRect boundsOf(const Look& look);
+    static QImage spriteOf(const QColor& fill, qreal devicePixelRatio);
 
     QPointer<kit::View> room_;
     std::deque<Heart> hearts_;
     QPointer<kit::Timer> ticker_;
+    QRegion painted_; // what the last tick asked to repaint
 };

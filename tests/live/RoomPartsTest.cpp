@@ -2,6 +2,7 @@
 // hearts drawn by one view, and the red packets when the screen no longer
 // talks to the room.
 
+#include "live/KTChatCell.h"
 #include "live/KTRoomChat.h"
 #include "live/KTRoomRedPackets.h"
 #include "live/LiveHeartsView.h"
@@ -50,6 +51,44 @@ TEST_F(RoomPartsTest, ChatKeepsItsNewestLinesInOrderWithTheNewestShown)
     EXPECT_EQ(last.height(), rows.last()->cellHeight);
     EXPECT_DOUBLE_EQ(table->contentOffset().y() + table->frame().height(), last.bottom());
     EXPECT_DOUBLE_EQ(table->contentSize().height(), last.bottom());
+}
+
+TEST_F(RoomPartsTest, LinesOfOneGoReachTheListTogetherInOrder)
+{
+    auto* chat = new KTRoomChat(&room, {}, &room);
+    kit::TableView* table = chat->chatTableView();
+    chat->addChatRow(line(0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->numberOfRows(0), 1);
+
+    // A frame's lines: the rows have them at once, the list once control is back.
+    const int burst = KTRoomChat::kMaxChatRows + 40;
+    for (int i = 1; i <= burst; ++i)
+        chat->addChatRow(line(i));
+    EXPECT_EQ(chat->chatDataArray().size(), KTRoomChat::kMaxChatRows);
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->numberOfRows(0), KTRoomChat::kMaxChatRows);
+    // The rows the list shows are the newest, in order, ending with the last line.
+    const QList<kit::TableViewCell*> cells = table->visibleCells();
+    ASSERT_FALSE(cells.isEmpty());
+    for (int r = 0; r < KTRoomChat::kMaxChatRows; ++r) {
+        auto* cell = qobject_cast<KTChatCell*>(table->cellForRow(kit::IndexPath{0, r}));
+        if (cell) {
+            ASSERT_EQ(cell->model()->content, QStringLiteral("第%1句").arg(burst + 1 - KTRoomChat::kMaxChatRows + r)) << r;
+        }
+    }
+    auto* newest = qobject_cast<KTChatCell*>(table->cellForRow(kit::IndexPath{0, KTRoomChat::kMaxChatRows - 1}));
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->model()->content, QStringLiteral("第%1句").arg(burst));
+
+    // Then a few more, some pushing the oldest out.
+    for (int i = burst + 1; i <= burst + 5; ++i)
+        chat->addChatRow(line(i));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->numberOfRows(0), KTRoomChat::kMaxChatRows);
+    const QRectF last = table->rectForRow(kit::IndexPath{0, KTRoomChat::kMaxChatRows - 1});
+    EXPECT_DOUBLE_EQ(table->contentOffset().y() + table->frame().height(), last.bottom());
 }
 
 TEST_F(RoomPartsTest, HeartsPopRiseAndVanishOnTheClock)
