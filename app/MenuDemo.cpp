@@ -106,7 +106,8 @@ void openMenu()
 void goBack()
 {
     if (KTShareView* panel = sharePanel()) {
-        kit::Touch::tap(panel->closeView());
+        if (auto* close = panel->findChild<kit::View*>(QStringLiteral("close")))
+            kit::Touch::tap(close);
         return;
     }
     KTSliderController* s = slider();

@@ -331,12 +331,7 @@ TEST_F(ProfileTest, SignatureEditorSendsTheSignatureAndClosesOnceStored)
     sign = openSignature();
     ASSERT_NE(sign, nullptr);
     textView = qobject_cast<BSPlaceholderTextView*>(sign->textView());
-    struct Case {
-        QString text;
-        std::optional<standin::ScriptedReply> reply; // none: the stand-in's own answer
-        bool sent;
-        QString message;
-    };
+    using Case = TextFormCase;
     const QList<Case> cases{
         {"", std::nullopt, false, "个性签名不能为空"},
         {"长期持有", standin::ScriptedReply::raw(200, "application/json", R"({"code":300})"), true, "修改失败"},
@@ -346,18 +341,9 @@ TEST_F(ProfileTest, SignatureEditorSendsTheSignatureAndClosesOnceStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " -> " + c.message.toStdString());
         ASSERT_FALSE(sign.isNull());
-        kit::Clock::advance(2.0); // the last message has gone
-        // Twice: the network layer may send once more after a dropped connection.
-        if (c.reply)
-            standin_.api().script(path, *c.reply, 2);
-        const int sentBefore = standin_.api().requestCount(path);
-        type(textView, c.text);
-        kit::Touch::tap(sign->submitButton());
-        ASSERT_TRUE(waitUntil([&] { return hudTexts().contains(c.message); }, 10)) << hudTexts().join("|").toStdString();
-        // Every request sent so far has been answered: none is still on its way.
-        ASSERT_TRUE(testing_support::httpSettled());
-        standin_.api().clearScripts();
-        ASSERT_EQ(standin_.api().requestCount(path) > sentBefore, c.sent);
+        submitTextForm(path, textView, sign->submitButton(), c);
+        if (HasFatalFailure())
+            return;
         if (c.sent) {
             // The whole profile, with the new signature.
             EXPECT_EQ(standin_.api().requests(path).last().query,

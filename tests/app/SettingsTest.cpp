@@ -309,12 +309,7 @@ TEST_F(SettingsTest, FeedbackIsPostedWithItsContactsAndClosesTheSettingsOnSucces
     const QString path = yijainViewController::kFeedbackPath;
     EXPECT_EQ(path, standin::MenuApi::kFeedbackPath);
     const QString token = KTAccountTool::account()->token;
-    struct Case {
-        QString text;
-        std::optional<standin::ScriptedReply> reply; // none: the stand-in's own answer
-        bool sent;
-        QString message;
-    };
+    using Case = TextFormCase;
     const QList<Case> cases{
         {"", std::nullopt, false, "请留下您的宝贵意见"},
         // Whitespace is sent (only an empty text is refused here); the server refuses it.
@@ -327,18 +322,9 @@ TEST_F(SettingsTest, FeedbackIsPostedWithItsContactsAndClosesTheSettingsOnSucces
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " -> " + c.message.toStdString());
         ASSERT_FALSE(form.isNull());
-        kit::Clock::advance(2.0); // the last message has gone
-        // Twice: the network layer may send once more after a dropped connection.
-        if (c.reply)
-            standin_.api().script(path, *c.reply, 2);
-        const int sentBefore = standin_.api().requestCount(path);
-        type(textView, c.text);
-        kit::Touch::tap(form->submitButton());
-        ASSERT_TRUE(waitUntil([&] { return hudTexts().contains(c.message); }, 10)) << hudTexts().join("|").toStdString();
-        // Every request sent so far has been answered: none is still on its way.
-        ASSERT_TRUE(testing_support::httpSettled());
-        standin_.api().clearScripts();
-        ASSERT_EQ(standin_.api().requestCount(path) > sentBefore, c.sent);
+        submitTextForm(path, textView, form->submitButton(), c);
+        if (HasFatalFailure())
+            return;
         if (!c.sent)
             continue;
         const standin::HttpRequest request = standin_.api().requests(path).last();

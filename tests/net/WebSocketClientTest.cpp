@@ -80,10 +80,10 @@ TEST_F(WebSocketClientTest, ABurstArrivesWholeAndInOrderInFewReports)
     class Batches : public Recorder {
     public:
         QList<int> sizes;
-        void webSocketDidReceiveTexts(kit::WebSocketClient* c, const QStringList& texts) override
+        void webSocketDidReceiveTexts(kit::WebSocketClient* c, const QStringList& batch) override
         {
-            sizes << int(texts.size());
-            WebSocketListener::webSocketDidReceiveTexts(c, texts);
+            sizes << int(batch.size());
+            WebSocketListener::webSocketDidReceiveTexts(c, batch);
         }
     } batches;
     client->setListener(&batches);
