@@ -1,5 +1,7 @@
 #include "common/ImageScrollView.h"
 
+#include <atomic>
+
 #include "platform/core/Digest.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Guard.h"
@@ -271,6 +273,12 @@ bool ImageScrollView::saveImage(const QImage& image, const QString& name)
     return file.commit();
 }
 
+namespace {
+std::atomic<int> runningLoads{0};
+}
+
+int ImageScrollView::loadsRunning() { return runningLoads.load(); }
+
 void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageView)
 {
     imageView->setBorderWidth(0.3);
@@ -290,6 +298,7 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
             saveImage(image, name);
     });
     auto queue = std::make_shared<kit::SerialQueue>(QStringLiteral("loadImage"));
+    ++runningLoads;
     // The work holds its queue; the queue lets itself go once the work is done.
     queue->async([queue, url, name, dropped, show]() mutable {
         const QImage cached = getImageWithName(name);
@@ -301,5 +310,6 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
                 show(image, true);
         }
         queue.reset();
+        --runningLoads;
     });
 }
