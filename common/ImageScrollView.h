@@ -63,7 +63,8 @@ public:
     static QImage getImageWithName(const QString& name);
     static bool saveImage(const QImage& image, const QString& name);
     // Picture loads still running on their own threads (a view that went
-    // stops its loads soon; whoever ends the process waits for none left).
+    // stops its loads soon); the carousel tests wait for none left before
+    // their program ends.
     static int loadsRunning();
     void loadImage(const QString& url, kit::ImageView* imageView);
 
