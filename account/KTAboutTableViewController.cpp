@@ -4,6 +4,7 @@
 #include "common/ColorExtensions.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "platform/core/Owned.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -78,10 +79,7 @@ void KTAboutTableViewController::viewDidLoad()
 
 void KTAboutTableViewController::openPage(const QString& path)
 {
-    kit::ViewController* page = webPageMaker() ? webPageMaker()(AppConfig::apiBaseUrl() + path) : nullptr;
-    if (!page)
-        return;
-    presentViewController(page, false);
-    if (!page->presentingViewController())
-        delete page;
+    kit::Owned<kit::ViewController> page(webPageMaker() ? webPageMaker()(AppConfig::apiBaseUrl() + path) : nullptr);
+    if (page)
+        presentViewController(page, false);
 }

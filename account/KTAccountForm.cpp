@@ -4,14 +4,19 @@
 #include "common/JXTimerButton.h"
 #include "common/XHImage.h"
 #include "common/XHNavigationController.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Owned.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-
-#include <QPointer>
 
 namespace KTAccountForm {
 
@@ -62,30 +67,83 @@ kit::Button* themeButton(const QString& title)
     return b;
 }
 
+kit::Label* addBindingHint(kit::View* view)
+{
+    auto* hint = new kit::Label(QStringLiteral("绑定手机号可以增强账号安全性"));
+    hint->setTextColor(Qt::gray);
+    hint->setFrame(QRectF(10, 30, kit::Screen::mainSize().width() - 20, 30));
+    view->addSubview(hint);
+    return hint;
+}
+
+kit::TableView* screenTable(kit::ViewController* screen, kit::TableViewDataSource* dataSource,
+                            kit::TableViewDelegate* delegate)
+{
+    kit::View* view = screen->view();
+    auto* table = new kit::TableView(view->bounds(), kit::TableView::Style::Plain);
+    table->setShowsSeparators(false);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    view->addSubview(table);
+    QObject::connect(view, &kit::View::frameChanged, table, [view, table] { table->setFrame(view->bounds()); });
+    return table;
+}
+
+kit::ImagePickerController* croppingPicker(kit::ViewController* screen, kit::ImagePickerControllerDelegate* delegate)
+{
+    auto* p = new kit::ImagePickerController(screen);
+    p->setAllowsEditing(true);
+    p->setDelegate(delegate);
+    return p;
+}
+
+void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerController*()> picker)
+{
+    using Action = kit::AlertAction;
+    using Source = kit::ImagePickerController::SourceType;
+    kit::Owned<kit::AlertController> sheet(
+        new kit::AlertController(QString(), QString(), kit::AlertController::Style::ActionSheet));
+    auto open = [screen, picker](Source type) {
+        picker()->setSourceType(type);
+        screen->afterTransition([screen, picker] { screen->presentViewController(picker(), true); });
+    };
+    sheet->addAction(QStringLiteral("相机"), Action::Style::Default, kit::guard(screen, [screen, open](Action*) {
+        if (kit::ImagePickerController::isSourceTypeAvailable(Source::Camera)) {
+            open(Source::Camera);
+            return;
+        }
+        screen->afterTransition([screen] {
+            kit::Owned<kit::AlertController> alert(new kit::AlertController(
+                QStringLiteral("对不起"), QStringLiteral("手机暂不支持"), kit::AlertController::Style::Alert));
+            alert->addAction(QStringLiteral("取消"), Action::Style::Cancel);
+            screen->presentViewController(alert, true);
+        });
+    }));
+    sheet->addAction(QStringLiteral("从相册中选择"), Action::Style::Default,
+                     kit::guard(screen, [open](Action*) { open(Source::PhotoLibrary); }));
+    sheet->addAction(QStringLiteral("取消"), Action::Style::Cancel);
+    screen->presentViewController(sheet, true);
+}
+
 void presentInNavigation(kit::ViewController* presenter, kit::ViewController* screen)
 {
-    auto* nav = new XHNavigationController(screen);
+    kit::Owned<XHNavigationController> nav(new XHNavigationController(screen));
     presenter->presentViewController(nav, false);
-    if (!nav->presentingViewController())
-        delete nav;
 }
 
 void closeBothSteps(kit::ViewController* secondStep, const QString& message)
 {
-    QPointer<kit::ViewController> step(secondStep);
     kit::Animation::animate(
         1.0, [message] { HUDHelper::showSuccess(message); },
-        [step](bool) {
-            if (!step)
-                return;
-            kit::ViewController* firstNav = step->presentingViewController();
+        kit::guard(secondStep, [secondStep](bool) {
+            kit::ViewController* firstNav = secondStep->presentingViewController();
             if (!firstNav)
                 return;
             kit::ViewController* below = firstNav->presentingViewController();
             firstNav->view()->setAlpha(0);
             if (below)
                 below->dismissViewController(false);
-        },
+        }),
         secondStep);
 }
 

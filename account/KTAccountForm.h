@@ -2,17 +2,24 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 namespace kit {
 class Button;
+class ImagePickerController;
+class ImagePickerControllerDelegate;
+class Label;
+class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
 class TextField;
 class TextFieldDelegate;
+class View;
 class ViewController;
 }
 class JXTimerButton;
 
-// Pieces the account screens (registration, recovery, password change,
-// phone binding) build alike.
+// Pieces the account screens build alike.
 namespace KTAccountForm {
 
 // The account screens' background.
@@ -31,6 +38,24 @@ kit::Button* mainButton(const QString& title, double cornerRadius = 5);
 JXTimerButton* codeButton(const QString& title, double fontSize);
 // A button in the theme colour, corner radius 5, clipped, white title.
 kit::Button* themeButton(const QString& title);
+
+// The phone-binding screens' grey hint "绑定手机号可以增强账号安全性" at the
+// top of `view`, added to it.
+kit::Label* addBindingHint(kit::View* view);
+
+// A plain table without separators over the whole of `screen`'s view,
+// following its size, added to it.
+kit::TableView* screenTable(kit::ViewController* screen, kit::TableViewDataSource* dataSource,
+                            kit::TableViewDelegate* delegate);
+
+// A picker that lets the user crop the picture, owned by `screen`.
+kit::ImagePickerController* croppingPicker(kit::ViewController* screen, kit::ImagePickerControllerDelegate* delegate);
+
+// The photo sheet over `screen`: "相机" (where the device has no camera, the
+// alert "对不起" / "手机暂不支持"), "从相册中选择" and "取消". A source sets
+// the picker's source and presents it from `screen`, animated, once the
+// sheet has gone.
+void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerController*()> picker);
 
 // Presents `screen` as the root of a new navigation controller, not animated.
 void presentInNavigation(kit::ViewController* presenter, kit::ViewController* screen);

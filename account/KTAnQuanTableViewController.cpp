@@ -1,5 +1,6 @@
 #include "account/KTAnQuanTableViewController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTXiuGaiViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -14,17 +15,9 @@ void KTAnQuanTableViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("设置与安全"));
     view()->setBackgroundColor(Qt::white);
-    auto* table = new kit::TableView(view()->bounds(), kit::TableView::Style::Plain);
-    table->setShowsSeparators(false);
-    table->setDataSource(this);
-    table->setDelegate(this);
+    auto* table = KTAccountForm::screenTable(this, this, this);
     table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new kit::TableViewCell(id); });
-    view()->addSubview(table);
     tableView_ = table;
-    connect(view(), &kit::View::frameChanged, table, [this] {
-        if (tableView_)
-            tableView_->setFrame(view()->bounds());
-    });
     table->reloadData();
 }
 

@@ -1,14 +1,14 @@
 #include "account/KTAttestationNextViewController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTInfoController.h"
 #include "common/AppConfig.h"
 #include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Json.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -108,43 +108,14 @@ void KTAttestationNextViewController::viewDidLoad()
 
 kit::ImagePickerController* KTAttestationNextViewController::picker()
 {
-    if (!picker_) {
-        auto* p = new kit::ImagePickerController(this);
-        p->setAllowsEditing(true);
-        p->setDelegate(this);
-        picker_ = p;
-    }
+    if (!picker_)
+        picker_ = KTAccountForm::croppingPicker(this, this);
     return picker_;
 }
 
 void KTAttestationNextViewController::showPhotoSheet()
 {
-    using Action = kit::AlertAction;
-    auto* sheet = new kit::AlertController(QString(), QString(), kit::AlertController::Style::ActionSheet);
-    auto open = [this](kit::ImagePickerController::SourceType type) {
-        picker()->setSourceType(type);
-        kit::Timer::singleShot(0.5, this, [this] { presentViewController(picker(), true); });
-    };
-    sheet->addAction(QStringLiteral("相机"), Action::Style::Default, [this, open](Action*) {
-        if (!kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::Camera)) {
-            auto* alert = new kit::AlertController(QStringLiteral("对不起"), QStringLiteral("手机暂不支持"),
-                                                   kit::AlertController::Style::Alert);
-            alert->addAction(QStringLiteral("取消"), Action::Style::Cancel);
-            kit::Timer::singleShot(0.5, this, [this, alert] {
-                presentViewController(alert, true);
-                if (!alert->presentingViewController())
-                    delete alert;
-            });
-            return;
-        }
-        open(kit::ImagePickerController::SourceType::Camera);
-    });
-    sheet->addAction(QStringLiteral("从相册中选择"), Action::Style::Default,
-                     [open](Action*) { open(kit::ImagePickerController::SourceType::PhotoLibrary); });
-    sheet->addAction(QStringLiteral("取消"), Action::Style::Cancel);
-    presentViewController(sheet, true);
-    if (!sheet->presentingViewController())
-        delete sheet;
+    KTAccountForm::showPhotoSheet(this, [this] { return picker(); });
 }
 
 void KTAttestationNextViewController::imagePickerControllerDidFinishPickingMediaWithInfo(
@@ -177,23 +148,24 @@ void KTAttestationNextViewController::submit()
                              {QStringLiteral("identitycord"), id_->text()},
                              {QStringLiteral("name"), name_->text()},
                              {QStringLiteral("imgurl"), data_}};
-    QPointer<KTAttestationNextViewController> self = this;
+    // The whole flow closes; what was entered goes with it.
+    auto closeFlow = kit::guard(this, [this] {
+        kit::NavigationController* nav = navigationController();
+        kit::ViewController* presenter = nav ? nav->presentingViewController() : nullptr;
+        if (presenter)
+            presenter->dismissViewController(false);
+    });
     JXHTTPTool::POST(
         AppConfig::apiBaseUrl() + QLatin1String(kUploadPath), params, nullptr,
-        [self](const QJsonValue& reply) {
+        [closeFlow](const QJsonValue& reply) {
             HUDHelper::hideHUD();
             if (JXHTTPTool::replyCode(reply) != 200) {
                 HUDHelper::showError(QStringLiteral("上传失败"));
                 return;
             }
             HUDHelper::showSuccess(QStringLiteral("上传成功，正在审核中。。。"));
-            if (kit::Json::intValue(reply.toObject().value("status")) == 3 || !self)
-                return;
-            // The whole flow closes; what was entered goes with it.
-            kit::NavigationController* nav = self->navigationController();
-            kit::ViewController* presenter = nav ? nav->presentingViewController() : nullptr;
-            if (presenter)
-                presenter->dismissViewController(false);
+            if (kit::Json::intValue(reply.toObject().value("status")) != 3)
+                closeFlow();
         },
         [](const kit::HttpError&) {
             HUDHelper::hideHUD();

@@ -1,5 +1,6 @@
 #include "account/KTBuyController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTDetailController.h"
 #include "account/KTPurchaseCoordinator.h"
 #include "common/AppConfig.h"
@@ -7,7 +8,9 @@
 #include "common/JXBarButtonItem.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Json.h"
+#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PaymentQueue.h"
 #include "platform/ui/AlertController.h"
@@ -70,15 +73,8 @@ void KTBuyController::viewWillDisappear(bool) { kit::Analytics::endPageView(QStr
 
 kit::TableView* KTBuyController::tableView()
 {
-    if (!tableView_) {
-        auto* t = new kit::TableView(view()->bounds(), kit::TableView::Style::Plain);
-        t->setShowsSeparators(false);
-        t->setDataSource(this);
-        t->setDelegate(this);
-        view()->addSubview(t);
-        connect(view(), &kit::View::frameChanged, t, [this, t] { t->setFrame(view()->bounds()); });
-        tableView_ = t;
-    }
+    if (!tableView_)
+        tableView_ = KTAccountForm::screenTable(this, this, this);
     return tableView_;
 }
 
@@ -195,17 +191,12 @@ kit::TableViewCell* KTBuyController::cellForRow(kit::TableView* tableView, const
 
 void KTBuyController::buyCellDidSelectButton(KTBuyCell* cell, kit::Button*)
 {
-    QPointer<KTBuyCell> c(cell);
-    auto* alert = new kit::AlertController(QStringLiteral("购买钻石"), QStringLiteral("苹果商店购买"),
-                                           kit::AlertController::Style::Alert);
-    alert->addAction(QStringLiteral("苹果商店购买"), kit::AlertAction::Style::Default, [this, c](kit::AlertAction*) {
-        if (c)
-            chooseStoreWithCell(c);
-    });
+    kit::Owned<kit::AlertController> alert(new kit::AlertController(
+        QStringLiteral("购买钻石"), QStringLiteral("苹果商店购买"), kit::AlertController::Style::Alert));
+    alert->addAction(QStringLiteral("苹果商店购买"), kit::AlertAction::Style::Default,
+                     kit::guard(cell, [this, cell](kit::AlertAction*) { chooseStoreWithCell(cell); }));
     alert->addAction(QStringLiteral("取消购买"), kit::AlertAction::Style::Cancel);
     presentViewController(alert, true);
-    if (!alert->presentingViewController())
-        delete alert;
 }
 
 void KTBuyController::chooseStoreWithCell(KTBuyCell* cell)

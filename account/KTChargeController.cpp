@@ -1,8 +1,10 @@
 #include "account/KTChargeController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTChargeCell.h"
 #include "account/KTPayOrder.h"
 #include "common/AppConfig.h"
+#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/ui/AlertController.h"
@@ -29,15 +31,8 @@ void KTChargeController::viewWillDisappear(bool) { kit::Analytics::endPageView(Q
 
 kit::TableView* KTChargeController::tableView()
 {
-    if (!tableView_) {
-        auto* t = new kit::TableView(view()->bounds(), kit::TableView::Style::Plain);
-        t->setShowsSeparators(false);
-        t->setDataSource(this);
-        t->setDelegate(this);
-        view()->addSubview(t);
-        connect(view(), &kit::View::frameChanged, t, [this, t] { t->setFrame(view()->bounds()); });
-        tableView_ = t;
-    }
+    if (!tableView_)
+        tableView_ = KTAccountForm::screenTable(this, this, this);
     return tableView_;
 }
 
@@ -134,12 +129,10 @@ void KTChargeController::alipayWith(const QString& tradeNo)
     const QString seller = AppConfig::alipaySeller();
     const QString privateKey = AppConfig::alipayPrivateKey();
     if (partner.isEmpty() || seller.isEmpty() || privateKey.isEmpty()) {
-        auto* alert = new kit::AlertController(QStringLiteral("提示"), QStringLiteral("缺少partner或者seller或者私钥。"),
-                                               kit::AlertController::Style::Alert);
+        kit::Owned<kit::AlertController> alert(new kit::AlertController(
+            QStringLiteral("提示"), QStringLiteral("缺少partner或者seller或者私钥。"), kit::AlertController::Style::Alert));
         alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default);
         presentViewController(alert, true);
-        if (!alert->presentingViewController())
-            delete alert;
         return;
     }
     KTPayOrder order;

@@ -4,69 +4,35 @@
 #include "account/KTForgotNextController.h"
 #include "account/ValidateTools.h"
 #include "common/HUDHelper.h"
-#include "common/JXBarButtonItem.h"
-#include "platform/services/Analytics.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TapRecognizer.h"
 
-KTForgotController::KTForgotController(QObject* parent) : kit::ViewController(parent) {}
+KTForgotController::KTForgotController(QObject* parent) : KTFormController(kPageName, parent) {}
 
 void KTForgotController::viewDidLoad()
 {
-    setTitle(QStringLiteral("找回密码"));
-    view()->setBackgroundColor(Qt::white);
-    navigationItem()->setLeftBarButtonItem(JXBarButtonItem::itemWithImageName(
-        QStringLiteral("navigative_back"), QStringLiteral("navigative_back"), this, [this] { back(); }));
-    new kit::TapRecognizer(view(), [this](const QPointF&) { tapClick(); });
+    setUpForm(QStringLiteral("找回密码"), Qt::white);
+    addBackItem();
     phoneTextField();
     pwdTextField();
     timeButton();
     loginButton();
-    layout();
-    connect(view(), &kit::View::frameChanged, this, &KTForgotController::layout);
+    followLayout();
 }
-
-void KTForgotController::viewWillAppear(bool) { kit::Analytics::beginPageView(QString::fromLatin1(kPageName)); }
-void KTForgotController::viewWillDisappear(bool) { kit::Analytics::endPageView(QString::fromLatin1(kPageName)); }
 
 kit::TextField* KTForgotController::phoneTextField()
 {
-    if (!phoneTextField_) {
-        phoneTextField_ = KTAccountForm::roundedField(QStringLiteral("请输入您的手机号"), this);
-        view()->addSubview(phoneTextField_);
-    }
-    return phoneTextField_;
+    return formField(phoneTextField_, QStringLiteral("请输入您的手机号"));
 }
 
 kit::TextField* KTForgotController::pwdTextField()
 {
-    if (!pwdTextField_) {
-        pwdTextField_ = KTAccountForm::roundedField(QStringLiteral("请输入手机验证码"), this);
-        view()->addSubview(pwdTextField_);
-    }
-    return pwdTextField_;
+    return formField(pwdTextField_, QStringLiteral("请输入手机验证码"));
 }
 
-JXTimerButton* KTForgotController::timeButton()
-{
-    if (!timeButton_) {
-        auto* b = KTAccountForm::codeButton(QStringLiteral("发送短信验证码"), 13);
-        b->setDelegate(this);
-        view()->addSubview(b);
-        timeButton_ = b;
-    }
-    return timeButton_;
-}
+JXTimerButton* KTForgotController::timeButton() { return formCodeButton(timeButton_, this); }
 
 kit::Button* KTForgotController::loginButton()
 {
-    if (!loginButton_) {
-        auto* b = KTAccountForm::mainButton(QStringLiteral("下一步"));
-        b->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { loginBtnClick(); });
-        view()->addSubview(b);
-        loginButton_ = b;
-    }
-    return loginButton_;
+    return formButton(loginButton_, QStringLiteral("下一步"), 5, [this] { loginBtnClick(); });
 }
 
 void KTForgotController::layout()
@@ -77,16 +43,6 @@ void KTForgotController::layout()
     pwdTextField_->setFrame(code);
     timeButton_->setFrame(QRectF(20, code.top(), code.left() - 10 - 20, 40));
     loginButton_->setFrame(QRectF(30, code.bottom() + 30, qMax(0.0, w - 60), 40));
-}
-
-void KTForgotController::back() { dismissViewController(true); }
-
-void KTForgotController::tapClick() { kit::TextField::endEditing(view()); }
-
-bool KTForgotController::textFieldShouldReturn(kit::TextField* field)
-{
-    field->resignFirstResponder();
-    return true;
 }
 
 void KTForgotController::setCode(const QString& code) { verification_.setCode(code, phoneTextField()->text()); }

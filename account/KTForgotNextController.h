@@ -1,15 +1,10 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/ViewController.h"
-
-#include <QPointer>
+#include "account/KTFormController.h"
 
 // "找回密码", second step: the new password, typed twice, stored for the
 // number proven in the first step. On success both steps close.
-class KTForgotNextController : public kit::ViewController, public kit::TextFieldDelegate {
+class KTForgotNextController : public KTPasswordPairController {
     Q_OBJECT
 public:
     static constexpr const char* kRecoverPath = "Api/Account/callpwd/";
@@ -17,29 +12,5 @@ public:
 
     explicit KTForgotNextController(QObject* parent = nullptr);
 
-    QString phone() const { return phone_; }
-    void setPhone(const QString& phone) { phone_ = phone; }
-
-    kit::TextField* phoneTextField(); // the new password
-    kit::TextField* pwdTextField();   // its repetition
-    kit::Button* loginButton();
-
-    void back();
-    void tapClick();
-    void loginBtnClick();
-
-    bool textFieldShouldReturn(kit::TextField* textField) override;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
-    void layout();
-
-    QString phone_;
-    QPointer<kit::TextField> phoneTextField_;
-    QPointer<kit::TextField> pwdTextField_;
-    QPointer<kit::Button> loginButton_;
+    void loginBtnClick() override;
 };

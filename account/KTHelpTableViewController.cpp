@@ -1,11 +1,11 @@
 #include "account/KTHelpTableViewController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTHelpDetailController.h"
 #include "account/yijainViewController.h"
 #include "common/AppConfig.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
-#include "common/XHNavigationController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -136,12 +136,8 @@ void KTHelpTableViewController::didSelectRow(kit::TableView* table, const kit::I
 void KTHelpTableViewController::kefu()
 {
     kit::ViewController* service = serviceMaker() ? serviceMaker()() : nullptr;
-    if (!service)
-        return;
-    auto* nav = new XHNavigationController(service);
-    presentViewController(nav, false);
-    if (!nav->presentingViewController())
-        delete nav;
+    if (service)
+        KTAccountForm::presentInNavigation(this, service);
 }
 
 void KTHelpTableViewController::yijian() { navigationController()->pushViewController(new yijainViewController, false); }

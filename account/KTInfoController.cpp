@@ -1,5 +1,6 @@
 #include "account/KTInfoController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTModifiSignController.h"
 #include "account/KTShezhiTableViewCell.h"
 #include "common/AppConfig.h"
@@ -7,9 +8,9 @@
 #include "common/JXBarButtonItem.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
-#include "common/XHNavigationController.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Json.h"
-#include "platform/core/Timer.h"
+#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationItem.h"
@@ -86,15 +87,10 @@ void KTInfoController::back() { dismissViewController(true); }
 kit::TableView* KTInfoController::tableView()
 {
     if (!tableView_) {
-        auto* table = new kit::TableView(view()->bounds(), kit::TableView::Style::Plain);
+        auto* table = KTAccountForm::screenTable(this, this, this);
         table->setBackgroundColor(Qt::white);
-        table->setShowsSeparators(false);
         table->setContentInset(QMarginsF(0, 5, 0, 0));
         table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new KTShezhiTableViewCell(id); });
-        table->setDataSource(this);
-        table->setDelegate(this);
-        view()->addSubview(table);
-        connect(view(), &kit::View::frameChanged, table, [this] { tableView_->setFrame(view()->bounds()); });
         tableView_ = table;
     }
     return tableView_;
@@ -108,12 +104,8 @@ void KTInfoController::reload()
 
 kit::ImagePickerController* KTInfoController::picker()
 {
-    if (!picker_) {
-        auto* p = new kit::ImagePickerController(this);
-        p->setAllowsEditing(true);
-        p->setDelegate(this);
-        picker_ = p;
-    }
+    if (!picker_)
+        picker_ = KTAccountForm::croppingPicker(this, this);
     return picker_;
 }
 
@@ -149,34 +141,15 @@ void KTInfoController::didSelectRow(kit::TableView* table, const kit::IndexPath&
 
 void KTInfoController::present(kit::AlertController* alert)
 {
+    kit::Owned<kit::AlertController> held(alert);
     presentViewController(alert, true);
-    if (!alert->presentingViewController())
-        delete alert;
 }
 
 // ---- Avatar
 
 void KTInfoController::showPhotoSheet()
 {
-    using Action = kit::AlertAction;
-    auto* sheet = new kit::AlertController(QString(), QString(), kit::AlertController::Style::ActionSheet);
-    sheet->addAction(QStringLiteral("相机"), Action::Style::Default, [this](Action*) {
-        if (!kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::Camera)) {
-            auto* alert = new kit::AlertController(QStringLiteral("对不起"), QStringLiteral("手机暂不支持"),
-                                                   kit::AlertController::Style::Alert);
-            alert->addAction(QStringLiteral("取消"), Action::Style::Cancel);
-            kit::Timer::singleShot(0.5, this, [this, alert] { present(alert); });
-            return;
-        }
-        picker()->setSourceType(kit::ImagePickerController::SourceType::Camera);
-        kit::Timer::singleShot(0.5, this, [this] { presentViewController(picker(), true); });
-    });
-    sheet->addAction(QStringLiteral("从相册中选择"), Action::Style::Default, [this](Action*) {
-        picker()->setSourceType(kit::ImagePickerController::SourceType::PhotoLibrary);
-        kit::Timer::singleShot(0.5, this, [this] { presentViewController(picker(), true); });
-    });
-    sheet->addAction(QStringLiteral("取消"), Action::Style::Cancel);
-    present(sheet);
+    KTAccountForm::showPhotoSheet(this, [this] { return picker(); });
 }
 
 void KTInfoController::imagePickerControllerDidFinishPickingMediaWithInfo(kit::ImagePickerController* picker,
@@ -184,11 +157,7 @@ void KTInfoController::imagePickerControllerDidFinishPickingMediaWithInfo(kit::I
 {
     iconImage_ = info.editedImage.isNull() ? info.originalImage : info.editedImage;
     updateAvatar(iconImage_);
-    QPointer<KTInfoController> self = this;
-    picker->dismissViewController(true, [self] {
-        if (self)
-            self->reload();
-    });
+    picker->dismissViewController(true, kit::guard(this, [this] { reload(); }));
 }
 
 QByteArray KTInfoController::imageData(const QImage& image)
@@ -212,10 +181,10 @@ void KTInfoController::updateAvatar(const QImage& image)
     // The answer is stored even if the editor has closed meanwhile; only the
     // avatar changes, on the record stored when the answer comes (so edits
     // saved meanwhile stay), and only if it is still the same account.
-    QPointer<KTInfoController> self = this;
+    auto reloadIfOpen = kit::guard(this, [this] { reload(); });
     JXHTTPTool::POST(
         AppConfig::apiBaseUrl() + QLatin1String(kAvatarPath), params, nullptr,
-        [self, token](const QJsonValue& reply) {
+        [reloadIfOpen, token](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) != 200) {
                 HUDHelper::showError(QStringLiteral("修改头像失败"));
                 return;
@@ -226,8 +195,7 @@ void KTInfoController::updateAvatar(const QImage& image)
                 stored->headimage = kit::Json::text(reply.toObject().value("result"));
                 KTAccountTool::saveAccount(*stored);
             }
-            if (self)
-                self->reload();
+            reloadIfOpen();
         },
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("修改头像失败")); });
 }
@@ -278,11 +246,10 @@ void KTInfoController::updateNickName()
     }
     KTModifiModel m = modelFromAccount();
     m.nickname = nickName_;
-    QPointer<KTInfoController> self = this;
-    sendUpdate(m, this, [self](bool ok) {
-        if (ok && self)
-            self->reload();
-    });
+    sendUpdate(m, this, kit::guard(this, [this](bool ok) {
+        if (ok)
+            reload();
+    }));
 }
 
 void KTInfoController::showGenderSheet()
@@ -299,11 +266,10 @@ void KTInfoController::updateGender(int gender)
 {
     KTModifiModel m = modelFromAccount();
     m.gender = QString::number(gender);
-    QPointer<KTInfoController> self = this;
-    sendUpdate(m, this, [self](bool ok) {
-        if (ok && self)
-            self->reload();
-    });
+    sendUpdate(m, this, kit::guard(this, [this](bool ok) {
+        if (ok)
+            reload();
+    }));
 }
 
 void KTInfoController::showJobAlert()
@@ -330,19 +296,15 @@ void KTInfoController::updateJob()
 {
     KTModifiModel m = modelFromAccount();
     m.job = job_.isNull() ? QStringLiteral("") : job_;
-    QPointer<KTInfoController> self = this;
-    sendUpdate(m, this, [self](bool ok) {
-        if (ok && self)
-            self->reload();
-    });
+    sendUpdate(m, this, kit::guard(this, [this](bool ok) {
+        if (ok)
+            reload();
+    }));
 }
 
 void KTInfoController::openSignature()
 {
-    auto* nav = new XHNavigationController(new KTModifiSignController);
-    presentViewController(nav, false);
-    if (!nav->presentingViewController())
-        delete nav;
+    KTAccountForm::presentInNavigation(this, new KTModifiSignController);
 }
 
 // ---- The update request

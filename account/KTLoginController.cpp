@@ -1,7 +1,7 @@
 #include "account/KTLoginController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTLogiinModel.h"
-#include "common/XHNavigationController.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"
@@ -10,6 +10,7 @@
 #include "common/KTAccountTool.h"
 #include "common/StringHash.h"
 #include "common/XHImage.h"
+#include "platform/core/Guard.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/ShareClient.h"
@@ -262,17 +263,16 @@ void KTLoginController::platformLogin(const QString& platformName)
             params.insert(QStringLiteral("nickname"), social->userName);
         if (!social->iconURL.isEmpty())
             params.insert(QStringLiteral("headimage"), social->iconURL);
-        QPointer<KTLoginController> screen(this);
+        auto close = kit::guard(this, [this] { dismissViewController(true); });
         JXHTTPTool::GET(AppConfig::apiBaseUrl() + QLatin1String(kSocialLoginPath), params, nullptr,
-                        [screen](const QJsonValue& reply) {
+                        [close](const QJsonValue& reply) {
                             const auto account = JXHTTPTool::replyCode(reply) == 200
                                                      ? KTAccount::accountFromResult(reply.toObject().value("result"))
                                                      : std::nullopt;
                             if (!account)
                                 return;
                             KTAccountTool::saveAccount(*account);
-                            if (screen)
-                                screen->dismissViewController(true);
+                            close();
                         },
                         nullptr);
     });
@@ -311,10 +311,10 @@ void KTLoginController::loginAccount()
 
     // Storing a returned account does not depend on the screen: a reply that
     // comes after the screen has gone still replaces the stored account.
-    QPointer<KTLoginController> screen(this);
+    auto close = kit::guard(this, [this] { dismissViewController(true); });
     JXHTTPTool::POST(
         AppConfig::apiBaseUrl() + QLatin1String(kLoginPath), params, nullptr,
-        [screen](const QJsonValue& reply) {
+        [close](const QJsonValue& reply) {
             const qint64 code = JXHTTPTool::replyCode(reply);
             if (code == -129) {
                 HUDHelper::showError(QStringLiteral("账号或密码有误"));
@@ -328,8 +328,7 @@ void KTLoginController::loginAccount()
                 return;
             }
             KTAccountTool::saveAccount(*account);
-            if (screen)
-                screen->dismissViewController(true);
+            close();
             kit::NotificationCenter::defaultCenter().post(QStringLiteral("LOGINSUCCESS"));
         },
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("登录失败")); });
@@ -341,10 +340,7 @@ void KTLoginController::presentInNavigation(Screen screen)
     kit::ViewController* root = maker ? maker() : nullptr;
     if (!root)
         return;
-    auto* nav = new XHNavigationController(root);
-    presentViewController(nav, false);
-    if (!nav->presentingViewController())
-        delete nav;
+    KTAccountForm::presentInNavigation(this, root);
 }
 
 void KTLoginController::forgotBtnClick() { presentInNavigation(Screen::Forgot); }

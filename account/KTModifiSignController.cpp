@@ -4,6 +4,7 @@
 #include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"
+#include "platform/core/Guard.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -76,16 +77,11 @@ void KTModifiSignController::submit()
     }
     KTModifiModel m = KTInfoController::modelFromAccount();
     m.signature = signature;
-    QPointer<KTModifiSignController> self = this;
-    KTInfoController::sendUpdate(m, this, [self](bool ok) {
-        if (!ok || !self)
+    KTInfoController::sendUpdate(m, this, kit::guard(this, [this](bool ok) {
+        if (!ok)
             return;
         kit::Animation::animate(
             2.0, [] { HUDHelper::showSuccess(QStringLiteral("设置成功")); },
-            [self](bool) {
-                if (self)
-                    self->dismissViewController(true);
-            },
-            self);
-    });
+            kit::guard(this, [this](bool) { dismissViewController(true); }), this);
+    }));
 }

@@ -9,6 +9,7 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "platform/core/Json.h"
+#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PaymentQueue.h"
 #include "platform/ui/AlertController.h"
@@ -212,22 +213,21 @@ void KTMoneyController::buyClick()
 
 void KTMoneyController::rechangeClick()
 {
-    kit::AlertController* alert = nullptr;
+    kit::Owned<kit::AlertController> alert;
     auto buy = [this](kit::AlertAction*) { buyInAppStore(); };
     if (grade() > 5) {
-        alert = new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("您可以选择多种充值方式"),
-                                         kit::AlertController::Style::Alert);
+        alert.reset(new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("您可以选择多种充值方式"),
+                                             kit::AlertController::Style::Alert));
         alert->addAction(QStringLiteral("苹果内充值"), kit::AlertAction::Style::Default, buy);
         alert->addAction(QStringLiteral("取消"), kit::AlertAction::Style::Cancel);
     } else {
-        alert = new kit::AlertController(QStringLiteral("苹果商店充值"), QStringLiteral("您确定花费98元充值到您的余额中么？"),
-                                         kit::AlertController::Style::Alert);
+        alert.reset(new kit::AlertController(QStringLiteral("苹果商店充值"),
+                                             QStringLiteral("您确定花费98元充值到您的余额中么？"),
+                                             kit::AlertController::Style::Alert));
         alert->addAction(QStringLiteral("取消"), kit::AlertAction::Style::Cancel);
         alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default, buy);
     }
     presentViewController(alert, true);
-    if (!alert->presentingViewController())
-        delete alert;
 }
 
 void KTMoneyController::buyInAppStore()

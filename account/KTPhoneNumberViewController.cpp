@@ -10,10 +10,7 @@ void KTPhoneNumberViewController::setUPChushiHua()
 {
     const double w = kit::Screen::mainSize().width();
     view()->setBackgroundColor(Qt::white);
-    auto* hint = new kit::Label(QStringLiteral("绑定手机号可以增强账号安全性"));
-    hint->setTextColor(Qt::gray);
-    hint->setFrame(QRectF(10, 30, w - 20, 30));
-    view()->addSubview(hint);
+    KTAccountForm::addBindingHint(view());
 
     auto* captionBox = new kit::View;
     captionBox->setFrame(QRectF(10, 90, 80, 40));

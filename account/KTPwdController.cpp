@@ -2,43 +2,26 @@
 
 #include "account/KTAccountForm.h"
 #include "account/KTRegisterModel.h"
-#include "common/AppConfig.h"
 #include "common/HUDHelper.h"
-#include "common/JXBarButtonItem.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
 #include "common/StringHash.h"
-#include "platform/services/Analytics.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TapRecognizer.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
-KTPwdController::KTPwdController(QObject* parent) : kit::ViewController(parent) {}
+KTPwdController::KTPwdController(QObject* parent) : KTFormController(kPageName, parent) {}
 
 void KTPwdController::viewDidLoad()
 {
     setupBack();
     setupView();
-    layout();
-    connect(view(), &kit::View::frameChanged, this, &KTPwdController::layout);
+    followLayout();
 }
 
-void KTPwdController::viewWillAppear(bool) { kit::Analytics::beginPageView(QString::fromLatin1(kPageName)); }
-void KTPwdController::viewWillDisappear(bool) { kit::Analytics::endPageView(QString::fromLatin1(kPageName)); }
-
-void KTPwdController::setupBack()
-{
-    navigationItem()->setLeftBarButtonItem(JXBarButtonItem::itemWithImageName(
-        QStringLiteral("navigative_back"), QStringLiteral("navigative_back"), this, [this] { back(); }));
-}
+void KTPwdController::setupBack() { addBackItem(); }
 
 void KTPwdController::setupView()
 {
-    setTitle(QStringLiteral("注册"));
-    view()->setBackgroundColor(KTAccountForm::background());
-    new kit::TapRecognizer(view(), [this](const QPointF&) { tapClick(); });
+    setUpForm(QStringLiteral("注册"), KTAccountForm::background());
     nickNameTextField();
     pwdTextField();
     rePwdTextField();
@@ -48,41 +31,25 @@ void KTPwdController::setupView()
 kit::TextField* KTPwdController::nickNameTextField()
 {
     if (!nickNameTextField_) {
-        auto* f = KTAccountForm::roundedField(QStringLiteral("用户昵称"), this);
-        f->addAction(this, kit::Control::EditingChanged, [this](kit::Control*) { textFieldEditChanged(); });
-        view()->addSubview(f);
-        nickNameTextField_ = f;
+        formField(nickNameTextField_, QStringLiteral("用户昵称"))
+            ->addAction(this, kit::Control::EditingChanged, [this](kit::Control*) { textFieldEditChanged(); });
     }
     return nickNameTextField_;
 }
 
 kit::TextField* KTPwdController::pwdTextField()
 {
-    if (!pwdTextField_) {
-        pwdTextField_ = KTAccountForm::roundedField(QStringLiteral("请输入密码"), this, true);
-        view()->addSubview(pwdTextField_);
-    }
-    return pwdTextField_;
+    return formField(pwdTextField_, QStringLiteral("请输入密码"), true);
 }
 
 kit::TextField* KTPwdController::rePwdTextField()
 {
-    if (!rePwdTextField_) {
-        rePwdTextField_ = KTAccountForm::roundedField(QStringLiteral("再次输入密码"), this, true);
-        view()->addSubview(rePwdTextField_);
-    }
-    return rePwdTextField_;
+    return formField(rePwdTextField_, QStringLiteral("再次输入密码"), true);
 }
 
 kit::Button* KTPwdController::loginButton()
 {
-    if (!loginButton_) {
-        auto* b = KTAccountForm::mainButton(QStringLiteral("注册"), 0);
-        b->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { loginBtnClick(); });
-        view()->addSubview(b);
-        loginButton_ = b;
-    }
-    return loginButton_;
+    return formButton(loginButton_, QStringLiteral("注册"), 0, [this] { loginBtnClick(); });
 }
 
 void KTPwdController::layout()
@@ -92,16 +59,6 @@ void KTPwdController::layout()
     pwdTextField_->setFrame(QRectF(30, 110, inner, 40));
     rePwdTextField_->setFrame(QRectF(30, 170, inner, 40));
     loginButton_->setFrame(QRectF(30, 250, inner, 40));
-}
-
-void KTPwdController::back() { dismissViewController(true); }
-
-void KTPwdController::tapClick() { kit::TextField::endEditing(view()); }
-
-bool KTPwdController::textFieldShouldReturn(kit::TextField* field)
-{
-    field->resignFirstResponder();
-    return true;
 }
 
 bool KTPwdController::checkPassWord(const QString& password)
@@ -154,20 +111,18 @@ void KTPwdController::loginBtnClick()
 void KTPwdController::registerAccount()
 {
     KTRegisterModel model;
-    if (auto account = KTAccountTool::account())
-        model.accesstoken = account->token;
+    model.accesstoken = accessToken();
     model.username = phoneNum_;
     model.userpwd = StringHash::md5String(pwdTextField()->text());
     model.fromsource = QStringLiteral("3");
     model.nickname = nickNameTextField()->text();
-    JXHTTPTool::POST(
-        AppConfig::apiBaseUrl() + QLatin1String(kRegisterPath), kit::Mapper::toJson(model).toVariantMap(), nullptr,
-        [this](const QJsonValue& reply) {
-            const qint64 code = JXHTTPTool::replyCode(reply);
+    post(
+        kRegisterPath, kit::Mapper::toJson(model).toVariantMap(),
+        [this](qint64 code) {
             if (code == 300)
                 HUDHelper::showError(QStringLiteral("注册失败：账号或昵称已存在"));
             else if (code == 200)
                 KTAccountForm::closeBothSteps(this, QStringLiteral("注册成功"));
         },
-        [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("注册失败")); }, this);
+        [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("注册失败")); });
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/ViewController.h"
-
-#include <QPointer>
+#include "account/KTFormController.h"
 
 // "注册", second step: nickname and password (twice) for the number proven in
 // the first step. On success both steps close and the login screen shows
 // again; registering does not log in.
-class KTPwdController : public kit::ViewController, public kit::TextFieldDelegate {
+class KTPwdController : public KTFormController {
     Q_OBJECT
 public:
     static constexpr const char* kRegisterPath = "Api/Account/register";
@@ -35,22 +30,15 @@ public:
 
     void setupBack();
     void setupView();
-    void back();
-    void tapClick();
     void textFieldEditChanged();
     void loginBtnClick();
     void registerAccount();
 
-    bool textFieldShouldReturn(kit::TextField* textField) override;
-
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    void layout() override;
 
 private:
-    void layout();
-
     QString phoneNum_;
     QPointer<kit::TextField> nickNameTextField_;
     QPointer<kit::TextField> pwdTextField_;

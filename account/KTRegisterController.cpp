@@ -4,13 +4,9 @@
 #include "account/KTPwdController.h"
 #include "account/ValidateTools.h"
 #include "common/HUDHelper.h"
-#include "common/JXBarButtonItem.h"
-#include "platform/services/Analytics.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TapRecognizer.h"
 
-KTRegisterController::KTRegisterController(QObject* parent) : kit::ViewController(parent) {}
+KTRegisterController::KTRegisterController(QObject* parent) : KTFormController(kPageName, parent) {}
 
 void KTRegisterController::viewDidLoad()
 {
@@ -18,24 +14,14 @@ void KTRegisterController::viewDidLoad()
     setupView();
     setupViewTextField();
     loginButton();
-    layout();
-    connect(view(), &kit::View::frameChanged, this, &KTRegisterController::layout);
+    followLayout();
 }
 
-void KTRegisterController::viewWillAppear(bool) { kit::Analytics::beginPageView(QString::fromLatin1(kPageName)); }
-void KTRegisterController::viewWillDisappear(bool) { kit::Analytics::endPageView(QString::fromLatin1(kPageName)); }
-
-void KTRegisterController::setupBack()
-{
-    navigationItem()->setLeftBarButtonItem(JXBarButtonItem::itemWithImageName(
-        QStringLiteral("navigative_back"), QStringLiteral("navigative_back"), this, [this] { back(); }));
-}
+void KTRegisterController::setupBack() { addBackItem(); }
 
 void KTRegisterController::setupView()
 {
-    setTitle(QStringLiteral("注册"));
-    view()->setBackgroundColor(KTAccountForm::background());
-    new kit::TapRecognizer(view(), [this](const QPointF&) { tapClick(); });
+    setUpForm(QStringLiteral("注册"), KTAccountForm::background());
     auto* hint = new kit::Label(QStringLiteral("输入手机号，获取免费验证短信"));
     hint->setFont(kit::Font::system(16));
     hint->setTextColor(QColor(170, 170, 170));
@@ -55,22 +41,15 @@ void KTRegisterController::setupViewTextField()
 
 kit::TextField* KTRegisterController::photoTextField()
 {
-    if (!photoTextField_) {
-        auto* f = KTAccountForm::roundedField(QStringLiteral("输入手机号"), this);
-        f->setKeyboardType(kit::TextField::KeyboardType::NumberPad);
-        view()->addSubview(f);
-        photoTextField_ = f;
-    }
+    if (!photoTextField_)
+        formField(photoTextField_, QStringLiteral("输入手机号"))
+            ->setKeyboardType(kit::TextField::KeyboardType::NumberPad);
     return photoTextField_;
 }
 
 kit::TextField* KTRegisterController::codeTextField()
 {
-    if (!codeTextField_) {
-        codeTextField_ = KTAccountForm::roundedField(QStringLiteral("图片验证码"), this);
-        view()->addSubview(codeTextField_);
-    }
-    return codeTextField_;
+    return formField(codeTextField_, QStringLiteral("图片验证码"));
 }
 
 PooCodeView* KTRegisterController::codeView()
@@ -84,33 +63,14 @@ PooCodeView* KTRegisterController::codeView()
 
 kit::TextField* KTRegisterController::msgTextField()
 {
-    if (!msgTextField_) {
-        msgTextField_ = KTAccountForm::roundedField(QStringLiteral("短信验证码"), this);
-        view()->addSubview(msgTextField_);
-    }
-    return msgTextField_;
+    return formField(msgTextField_, QStringLiteral("短信验证码"));
 }
 
-JXTimerButton* KTRegisterController::timeButton()
-{
-    if (!timeButton_) {
-        auto* b = KTAccountForm::codeButton(QStringLiteral("发送短信验证码"), 13);
-        b->setDelegate(this);
-        view()->addSubview(b);
-        timeButton_ = b;
-    }
-    return timeButton_;
-}
+JXTimerButton* KTRegisterController::timeButton() { return formCodeButton(timeButton_, this); }
 
 kit::Button* KTRegisterController::loginButton()
 {
-    if (!loginButton_) {
-        auto* b = KTAccountForm::mainButton(QStringLiteral("下一步"));
-        b->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { loginBtnClick(); });
-        view()->addSubview(b);
-        loginButton_ = b;
-    }
-    return loginButton_;
+    return formButton(loginButton_, QStringLiteral("下一步"), 5, [this] { loginBtnClick(); });
 }
 
 void KTRegisterController::layout()
@@ -125,16 +85,6 @@ void KTRegisterController::layout()
     msgTextField_->setFrame(msg);
     timeButton_->setFrame(QRectF(msg.right() + 10, msg.top(), 100, 40));
     loginButton_->setFrame(QRectF(20, msg.bottom() + 30, qMax(0.0, w - 40), 40));
-}
-
-void KTRegisterController::back() { dismissViewController(true); }
-
-void KTRegisterController::tapClick() { kit::TextField::endEditing(view()); }
-
-bool KTRegisterController::textFieldShouldReturn(kit::TextField* field)
-{
-    field->resignFirstResponder();
-    return true;
 }
 
 void KTRegisterController::setCode(const QString& code) { verification_.setCode(code, photoTextField()->text()); }

@@ -1,22 +1,16 @@
 #pragma once
 
+#include "account/KTFormController.h"
 #include "account/KTPhoneVerification.h"
 #include "common/JXTimerButton.h"
 #include "common/PooCodeView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/ViewController.h"
-
-#include <QPointer>
 
 // "注册", first step: the phone number, the picture code, the SMS code and the
 // button that sends it. "下一步" opens the nickname and password step for the
 // number the code was sent to.
-class KTRegisterController : public kit::ViewController,
-                             public kit::TextFieldDelegate,
-                             public JXTimerButtonDelegate {
+class KTRegisterController : public KTFormController, public JXTimerButtonDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kPageName = "KTRegisterController";
@@ -37,22 +31,16 @@ public:
     void setupBack();
     void setupView();
     void setupViewTextField();
-    void back();
-    void tapClick();
     void sendMsgCode();
     void loginBtnClick();
 
     void timerButtonDidClick(JXTimerButton* button) override;
-    bool textFieldShouldReturn(kit::TextField* textField) override;
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    void layout() override;
 
 private:
-    void layout();
-
     QPointer<kit::Label> hintLabel_;
     QPointer<kit::TextField> photoTextField_;
     QPointer<kit::TextField> codeTextField_;

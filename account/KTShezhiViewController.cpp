@@ -1,6 +1,7 @@
 #include "account/KTShezhiViewController.h"
 
 #include "account/KTAboutTableViewController.h"
+#include "account/KTAccountForm.h"
 #include "account/KTHelpTableViewController.h"
 #include "account/KTShezhiTableViewCell.h"
 #include "common/HUDHelper.h"
@@ -69,14 +70,9 @@ void KTShezhiViewController::setUpTableView()
               {QStringLiteral("清除缓存")},
               {QStringLiteral("帮助与反馈"), QStringLiteral("关于我们")},
               {QStringLiteral("退出登录")}};
-    auto* table = new kit::TableView(view()->bounds(), kit::TableView::Style::Plain);
-    table->setShowsSeparators(false);
+    auto* table = KTAccountForm::screenTable(this, this, this);
     table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new KTShezhiTableViewCell(id); });
-    table->setDataSource(this);
-    table->setDelegate(this);
-    view()->addSubview(table);
     tableView_ = table;
-    connect(view(), &kit::View::frameChanged, table, [this] { tableView_->setFrame(view()->bounds()); });
     table->reloadData();
 }
 

@@ -1,15 +1,16 @@
 #include "account/KTSliderListController.h"
 
+#include "account/KTAccountForm.h"
 #include "account/KTSliderBottomBtn.h"
 #include "account/KTSliderCell.h"
 #include "account/KTSliderHeaderView.h"
-#include "common/XHNavigationController.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTShareView.h"
 #include "common/KTAccountTool.h"
 #include "platform/core/Json.h"
+#include "platform/core/Owned.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -185,22 +186,17 @@ void KTSliderListController::presentInNavigation(Screen screen)
     kit::ViewController* root = maker ? maker() : nullptr;
     if (!root)
         return;
-    auto* nav = new XHNavigationController(root);
-    presentViewController(nav, false);
-    if (!nav->presentingViewController())
-        delete nav; // refused (no window, or another presentation under way)
+    KTAccountForm::presentInNavigation(this, root);
 }
 
 void KTSliderListController::openWelcomeLive()
 {
     const ScreenMaker maker = screenMaker(Screen::WelcomeLive);
-    kit::ViewController* screen = maker ? maker() : nullptr;
+    kit::Owned<kit::ViewController> screen(maker ? maker() : nullptr);
     if (!screen)
         return;
     screen->setModalPresentationStyle(kit::ViewController::ModalStyle::FullScreen);
     presentViewController(screen, true);
-    if (!screen->presentingViewController())
-        delete screen;
 }
 
 void KTSliderListController::myMoneyCount()

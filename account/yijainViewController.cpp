@@ -5,6 +5,7 @@
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
@@ -76,28 +77,18 @@ void yijainViewController::yijian()
     model.content = content;
     model.qq = AppConfig::feedbackQQ();
     model.email = AppConfig::feedbackEmail();
-    QPointer<yijainViewController> self = this;
     JXHTTPTool::POST(
         AppConfig::apiBaseUrl() + QLatin1String(kFeedbackPath),
         kit::Mapper::toJson(model).toVariantMap(), nullptr,
-        [self](const QJsonValue& reply) {
-            if (!self)
-                return;
-            if (JXHTTPTool::replyCode(reply) != 200) {
-                HUDHelper::showError(QStringLiteral("提交失败"));
-                return;
-            }
-            kit::Animation::animate(
-                1.0, [] { HUDHelper::showSuccess(QStringLiteral("意见反馈成功")); },
-                [self](bool) {
-                    if (self)
-                        self->dismissViewController(true);
-                },
-                self);
-        },
-        [self](const kit::HttpError&) {
-            if (self)
-                HUDHelper::showError(QStringLiteral("提交失败"));
-        },
-        this);
+        kit::guard(this,
+                   [this](const QJsonValue& reply) {
+                       if (JXHTTPTool::replyCode(reply) != 200) {
+                           HUDHelper::showError(QStringLiteral("提交失败"));
+                           return;
+                       }
+                       kit::Animation::animate(
+                           1.0, [] { HUDHelper::showSuccess(QStringLiteral("意见反馈成功")); },
+                           kit::guard(this, [this](bool) { dismissViewController(true); }), this);
+                   }),
+        kit::guard(this, [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("提交失败")); }), this);
 }

@@ -60,26 +60,29 @@ void chain(AppDelegate* delegate, QList<std::function<void()>> steps, double gap
 
 } // namespace
 
+void signInSampleUser()
+{
+    // The sample user of the stand-in (not an account of any real service).
+    JXHTTPTool::POST(
+        AppConfig::apiBaseUrl() + QStringLiteral("Api/Account/login/"),
+        {{QStringLiteral("username"), QStringLiteral("13800000001")},
+         {QStringLiteral("userpwd"), StringHash::md5String(QStringLiteral("123456"))}},
+        nullptr,
+        [](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) != 200)
+                return;
+            if (const auto account = KTAccount::accountFromResult(reply.toObject().value("result")))
+                KTAccountTool::saveAccount(*account);
+        },
+        {});
+}
+
 void schedule(AppDelegate* delegate, double after)
 {
     const QString folder = qEnvironmentVariable("VELTORA_DEMO_WALLET");
     if (folder.isEmpty())
         return;
-    // The sample user of the stand-in (not an account of any real service).
-    kit::Timer::singleShot(1.5, delegate, [] {
-        JXHTTPTool::POST(
-            AppConfig::apiBaseUrl() + QStringLiteral("Api/Account/login/"),
-            {{QStringLiteral("username"), QStringLiteral("13800000001")},
-             {QStringLiteral("userpwd"), StringHash::md5String(QStringLiteral("123456"))}},
-            nullptr,
-            [](const QJsonValue& reply) {
-                if (JXHTTPTool::replyCode(reply) != 200)
-                    return;
-                if (const auto account = KTAccount::accountFromResult(reply.toObject().value("result")))
-                    KTAccountTool::saveAccount(*account);
-            },
-            {});
-    });
+    kit::Timer::singleShot(1.5, delegate, [] { signInSampleUser(); });
     bool ok = false;
     double start = qEnvironmentVariable("VELTORA_DEMO_WALLET_DELAY").toDouble(&ok);
     if (!ok || start < 0)
@@ -131,9 +134,9 @@ void schedule(AppDelegate* delegate, double after)
                   },
                   [r, folder, before] {
                       KTBuyController* wallet = walletOver(r);
-                      const QString after = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
+                      const QString balance = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
                       save(folder, QStringLiteral("wallet-after.png"));
-                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << after;
+                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << balance;
                   },
               },
               2.0);

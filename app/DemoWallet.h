@@ -9,6 +9,8 @@ class AppDelegate;
 // the wallet again with the new balance, saving wallet.png, store-sheet.png
 // and wallet-after.png on the way.
 namespace DemoWallet {
+// Signs in the stand-in's sample user (13800000001) and stores the account.
+void signInSampleUser();
 // `after`: seconds the demo spends on other screens first.
 void schedule(AppDelegate* delegate, double after = 0);
 }

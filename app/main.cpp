@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/DemoWallet.h"
+#include "app/MenuDemo.h"
 #include "app/SchoolDemo.h"
 #include "content/KTHomeBaseController.h"
 #include "content/KTHangqingViewController.h"
@@ -119,8 +120,8 @@ bool scheduleDataScreenshots(AppDelegate* delegate)
         tabs->setSelectedIndex(3);
         kit::Timer::singleShot(4.0, delegate, [prefix, delegate] {
             saveWindow(prefix + "market.png");
-            kit::TabBarController* tabs = shownTabs();
-            kit::NavigationController* nav = tabs ? tabs->viewControllers().at(3)->asNavigationController() : nullptr;
+            kit::TabBarController* shown = shownTabs();
+            kit::NavigationController* nav = shown ? shown->viewControllers().at(3)->asNavigationController() : nullptr;
             auto* data = nav && !nav->viewControllers().isEmpty()
                              ? qobject_cast<KTHangqingViewController*>(nav->viewControllers().first())
                              : nullptr;
@@ -131,8 +132,8 @@ bool scheduleDataScreenshots(AppDelegate* delegate)
             kit::Touch::tap(data->segment(), data->segment()->segmentRect(1).center());
             kit::Timer::singleShot(4.0, delegate, [prefix] {
                 saveWindow(prefix + "feed.png");
-                if (kit::TabBarController* tabs = shownTabs())
-                    tabs->setSelectedIndex(0);
+                if (kit::TabBarController* last = shownTabs())
+                    last->setSelectedIndex(0);
             });
         });
     });
@@ -208,5 +209,6 @@ int main(int argc, char** argv)
     scheduleRoomScreenshot(&delegate, dataShots ? kDataShotsLength : 0.0);
     DemoWallet::schedule(&delegate, dataShots ? kDataShotsLength : 0.0);
     SchoolDemo::schedule(&delegate);
+    MenuDemo::schedule(&delegate);
     return app.exec();
 }

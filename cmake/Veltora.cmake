@@ -16,12 +16,19 @@ function(veltora_autogen_follows_sources TARGET SOURCES)
   endif()
 endfunction()
 
-# veltora_library(NAME DIRS d... [EXCLUDE f...] LIBS l...)
+# Precompiled headers: the Qt and standard headers nearly every file includes.
+set(VELTORA_PCH_CORE <QObject> <QString> <QStringList> <QVariant> <QVariantMap> <QList>
+    <QJsonObject> <QJsonArray> <QJsonValue> <QPointer> <QDebug>
+    <functional> <memory> <vector> <algorithm>)
+set(VELTORA_PCH_UI ${VELTORA_PCH_CORE} <QWidget> <QPainter> <QRectF> <QColor> <QFont> <QImage>)
+
+# veltora_library(NAME DIRS d... [EXCLUDE f...] LIBS l... [PCH header... | PCH REUSE target])
 # Builds a static library from every .cpp/.h below the given folders (relative
 # to the source root). A folder set with no sources yet gives an interface
-# library, so the tree builds while parts of it are still empty.
+# library, so the tree builds while parts of it are still empty. PCH gives the
+# library precompiled headers, or reuses another library's.
 function(veltora_library NAME)
-  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;LIBS;PCH" ${ARGN})
   set(srcs)
   foreach(d ${A_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -37,6 +44,14 @@ function(veltora_library NAME)
     add_library(${NAME} STATIC ${srcs})
     target_link_libraries(${NAME} PUBLIC ${A_LIBS})
     veltora_autogen_follows_sources(${NAME} "${srcs}")
+    list(LENGTH A_PCH npch)
+    if(NOT VELTORA_PCH)
+    elseif(npch EQUAL 2 AND "${A_PCH}" MATCHES "^REUSE;")
+      list(GET A_PCH 1 from)
+      target_precompile_headers(${NAME} REUSE_FROM ${from})
+    elseif(A_PCH)
+      target_precompile_headers(${NAME} PRIVATE ${A_PCH})
+    endif()
   else()
     add_library(${NAME} INTERFACE)
     target_link_libraries(${NAME} INTERFACE ${A_LIBS})
@@ -65,9 +80,29 @@ function(veltora_test NAME)
   add_executable(${NAME} ${srcs})
   veltora_autogen_follows_sources(${NAME} "${srcs}")
   target_link_libraries(${NAME} PRIVATE test_support ${A_LIBS})
+  if(VELTORA_PCH)
+    target_precompile_headers(${NAME} PRIVATE <gtest/gtest.h> ${VELTORA_PCH_UI})
+  endif()
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# veltora_layer_check(LIB)
+# Links every object of LIB (not only those something calls) against the
+# libraries LIB declares, so that a use of a folder it may not use fails to
+# link even where nothing calls that code yet.
+function(veltora_layer_check LIB)
+  if(NOT TARGET ${LIB})
+    return()
+  endif()
+  get_target_property(type ${LIB} TYPE)
+  if(NOT type STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  add_executable(${LIB}_layer_check ${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cpp)
+  target_link_libraries(${LIB}_layer_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${LIB}>")
+  target_link_options(${LIB}_layer_check PRIVATE -Wl,--no-undefined)
 endfunction()

@@ -1,5 +1,6 @@
 #include "common/DismissKeyboard.h"
 
+#include "platform/core/Guard.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -8,21 +9,16 @@
 
 void DismissKeyboard::setupForDismissKeyboard(kit::ViewController* controller)
 {
-    QPointer<kit::ViewController> weak = controller;
-    auto* tap = new kit::TapRecognizer(controller->view(), [weak](const QPointF&) {
-        if (weak)
-            tapAnywhereToDismissKeyboard(weak);
-    });
+    auto* tap = new kit::TapRecognizer(controller->view(), kit::guard(controller, [controller](const QPointF&) {
+        tapAnywhereToDismissKeyboard(controller);
+    }));
     tap->setEnabled(false);
-    QPointer<kit::TapRecognizer> recognizer = tap;
-    kit::Keyboard::shared()->observe(controller, [recognizer](const kit::KeyboardChange& change) {
-        if (!recognizer)
-            return;
+    kit::Keyboard::shared()->observe(controller, kit::guard(tap, [tap](const kit::KeyboardChange& change) {
         if (change.kind == kit::KeyboardChange::WillShow)
-            recognizer->setEnabled(true);
+            tap->setEnabled(true);
         else if (change.kind == kit::KeyboardChange::WillHide)
-            recognizer->setEnabled(false);
-    });
+            tap->setEnabled(false);
+    }));
 }
 
 void DismissKeyboard::tapAnywhereToDismissKeyboard(kit::ViewController* controller)

@@ -1,7 +1,10 @@
 #include "common/ImageScrollView.h"
 
+#include <atomic>
+
 #include "platform/core/Digest.h"
 #include "platform/core/Folders.h"
+#include "platform/core/Guard.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
@@ -270,6 +273,12 @@ bool ImageScrollView::saveImage(const QImage& image, const QString& name)
     return file.commit();
 }
 
+namespace {
+std::atomic<int> runningLoads{0};
+}
+
+int ImageScrollView::loadsRunning() { return runningLoads.load(); }
+
 void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageView)
 {
     imageView->setBorderWidth(0.3);
@@ -279,27 +288,28 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
         return;
     const QString name = md5(urlText);
     auto dropped = dropLoads_;
-    QPointer<kit::ImageView> target(imageView);
+    // Made here, called on the queue: each picture is shown on the main
+    // thread, and only while its view is still there.
+    auto show = kit::guardOnMain(imageView, [imageView, name, dropped](const QImage& image, bool fetched) {
+        if (dropped->load())
+            return;
+        imageView->setImage(kit::Image(image));
+        if (fetched)
+            saveImage(image, name);
+    });
     auto queue = std::make_shared<kit::SerialQueue>(QStringLiteral("loadImage"));
+    ++runningLoads;
     // The work holds its queue; the queue lets itself go once the work is done.
-    queue->async([queue, url, name, dropped, target]() mutable {
-        QImage cached = getImageWithName(name);
+    queue->async([queue, url, name, dropped, show]() mutable {
+        const QImage cached = getImageWithName(name);
         if (!cached.isNull()) {
-            kit::MainQueue::async(target, [target, cached, dropped] {
-                if (!dropped->load() && target)
-                    target->setImage(kit::Image(cached));
-            });
+            show(cached, false);
         } else if (!dropped->load()) {
             const QImage image = fetch(url, dropped);
-            if (!image.isNull()) {
-                kit::MainQueue::async(target, [target, image, name, dropped] {
-                    if (dropped->load() || !target)
-                        return;
-                    target->setImage(kit::Image(image));
-                    saveImage(image, name);
-                });
-            }
+            if (!image.isNull())
+                show(image, true);
         }
         queue.reset();
+        --runningLoads;
     });
 }

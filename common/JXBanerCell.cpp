@@ -52,11 +52,9 @@ void JXBanerCell::layoutSubviews()
 void JXBanerCell::setBanerModel(const JXBanerModel& model)
 {
     banerModel_ = model;
-    QPointer<kit::ImageView> view = imageView();
+    // The loader applies nothing once the view has gone.
+    kit::ImageView* view = imageView();
     kit::ImageLoader::shared()->loadInto(view, QUrl(model.imageurl), kit::Image::named("00.jpg").image(),
-                                         [view](const QImage& image) {
-                                             if (view)
-                                                 view->setImage(kit::Image(image));
-                                         });
+                                         [view](const QImage& image) { view->setImage(kit::Image(image)); });
     titleLabel()->setText(QStringLiteral("       ") + model.navtype);
 }

@@ -1,25 +1,23 @@
 #include "common/JXBarButtonItem.h"
 
 #include "common/XHImage.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 
-#include <QPointer>
-
 namespace {
 
 kit::Control::Action bound(QObject* target, JXBarButtonItem::Action action)
 {
-    QPointer<QObject> guard(target);
-    const bool hasTarget = target != nullptr;
-    return [guard, hasTarget, action](kit::Control*) {
-        if (hasTarget && !guard)
-            return;
+    auto run = [action](kit::Control*) {
         if (action)
             action();
     };
+    if (!target)
+        return run;
+    return kit::guard(target, run);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 JXSearchBar::JXSearchBar(QWidget* parent) : kit::TextField(parent)
 {
     auto* icon = new kit::ImageView;
+    icon->setObjectName(QStringLiteral("icon"));
     icon->setContentMode(kit::ImageView::ContentMode::Center);
     addSubview(icon);
     icon_ = icon;

@@ -18,7 +18,6 @@ public:
     // Replaces the icon with the named image, stretched the same way; the
     // icon's box keeps the size it was given at construction.
     void setIconName(const QString& name);
-    kit::ImageView* iconView() const { return icon_; }
 
 protected:
     void layoutSubviews() override;

@@ -29,7 +29,6 @@ public:
     JXTimerButtonDelegate* delegate() const { return delegate_.get(); }
 
     void openCountdown();
-    bool isCountingDown() const { return !timer_.isNull(); }
 
 private:
     void tick();

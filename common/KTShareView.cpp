@@ -35,6 +35,7 @@ KTShareView::KTShareView(const QRectF& frame, QWidget* parent) : kit::View(frame
     effView_ = eff;
     const double w = kit::Screen::mainSize().width();
     auto* close = new kit::ImageView(kit::Image::named(QStringLiteral("x")));
+    close->setObjectName(QStringLiteral("close"));
     close->setFrame(QRectF(w - 40, 40, 20, 20));
     close->setUserInteractionEnabled(true);
     new kit::TapRecognizer(close, [this](const QPointF&) { buttonClick(); });
@@ -76,12 +77,8 @@ void KTShareView::fallIcon()
             btnClickWithButton(static_cast<kit::Button*>(c));
         });
         addSubview(b);
-        QPointer<KTShareButton> guard = b;
         kit::Animation::animate(kFallDuration, (k + 1) * kStepDelay, kit::Animation::Curve::EaseInOut,
-                                [guard, x, y, u] {
-                                    if (guard)
-                                        guard->setFrame(QRectF(x, y, u, u));
-                                }, {}, this);
+                                [b, x, y, u] { b->setFrame(QRectF(x, y, u, u)); }, {}, this);
         ++k;
     }
 }
@@ -95,14 +92,10 @@ void KTShareView::buttonClick()
     int n = 0;
     for (KTShareButton* b : buttons()) {
         ++n;
-        QPointer<KTShareButton> guard = b;
         const double x = b->frame().x();
         kit::Animation::animate(
             kFallDuration, n * kStepDelay, kit::Animation::Curve::EaseInOut,
-            [guard, x, u] {
-                if (guard)
-                    guard->setFrame(QRectF(x, -200, u, u));
-            },
+            [b, x, u] { b->setFrame(QRectF(x, -200, u, u)); },
             [this](bool) {
                 if (superview()) {
                     removeFromSuperview();

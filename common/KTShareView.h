@@ -34,7 +34,6 @@ public:
     void setIsHaveQQ(bool have) { isHaveQQ_ = have; }
 
     kit::View* effView() const { return effView_; }
-    kit::ImageView* closeView() const { return close_; }
     // The share buttons in the order made.
     QList<KTShareButton*> buttons() const;
 

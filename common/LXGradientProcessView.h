@@ -32,7 +32,6 @@ public:
     QRectF trackRect() const { return track_; }
     QRectF fillRect() const;
     // What the fill will reach: (width - 30) x percent / 100.
-    double fillWidth() const { return fillTarget_; }
     // Counts up to the percentage in thirtieths, every 0.1 s; nothing shows it.
     double numberPercent() const { return numberPercent_; }
 

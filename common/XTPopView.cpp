@@ -164,11 +164,10 @@ void XTPopView::popView()
 
 void XTPopView::startAnimateView_x(double x, double y, double originWidth, double originHeight)
 {
-    QPointer<kit::View> box(backGoundView_);
     kit::Animation::animate(
-        kDuration, [box, x, y, originWidth, originHeight] {
-            if (box)
-                box->setFrame(QRectF(x, y, originWidth, originHeight)); // normalised: a negative size extends left or up
+        kDuration, [this, x, y, originWidth, originHeight] {
+            // normalised: a negative size extends left or up
+            backGoundView_->setFrame(QRectF(x, y, originWidth, originHeight));
         },
         [this](bool) {
             if (!dismissing_)
@@ -185,12 +184,8 @@ void XTPopView::dismiss()
     for (kit::View* v : backGoundView_->subviews())
         v->deleteLater();
     const QPointF tip = origin_;
-    QPointer<kit::View> box(backGoundView_);
     kit::Animation::animate(
-        kDuration, [box, tip] {
-            if (box)
-                box->setFrame(QRectF(tip, QSizeF(0, 0)));
-        },
+        kDuration, [this, tip] { backGoundView_->setFrame(QRectF(tip, QSizeF(0, 0))); },
         [this](bool) {
             removeFromSuperview();
             deleteLater();

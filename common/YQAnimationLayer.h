@@ -20,7 +20,6 @@ public:
     static YQAnimationLayer* createAnimationLayerWithString(const QString& text, const QRectF& rect, kit::View* view,
                                                             const QFont& font, const QColor& strokeColor);
 
-    QPainterPath textPath() const { return textPath_; }
     QPainterPath leftHeart() const { return leftHeart_; }
     QPainterPath rightHeart() const { return rightHeart_; }
     // Where the text path is drawn: the bounding box of the outline centred

@@ -72,7 +72,6 @@ public:
     kit::ScrollView* scrollView() const { return scrollView_; }
     kit::PageControl* pageControlColor() const { return pageControlColor_; }
     const QList<kit::View*>& rollViews() const { return rollViews_; }
-    bool isCounting() const { return counting_; }
     unsigned cycleCounter() const { return cycleCounter_; }
 
     // The tick period, credited per tick towards the interval.

@@ -12,7 +12,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/View.h"
 
-KTHangqingViewController::KTHangqingViewController(QObject* parent) : kit::ViewController(parent) {}
+KTHangqingViewController::KTHangqingViewController(QObject* parent) : KTChildPagesController(parent) {}
 
 void KTHangqingViewController::viewDidLoad()
 {
@@ -85,36 +85,7 @@ void KTHangqingViewController::segmentClick(kit::SegmentedControl* control)
     const int index = control ? control->selectedSegmentIndex() : -1;
     if (index < 0 || index >= children.size())
         return;
-    kit::ViewController* child = children.at(index);
-    kit::ScrollView* content = contentVc();
-
-    // The child that leaves hears it disappears, the one that comes that it
-    // appears, while the tab is on screen.
-    const bool onScreen = isAppeared();
-    QPointer<kit::ViewController> previous = shown_;
-    if (previous && previous != child && onScreen)
-        previous->beginAppearanceTransition(false, false);
-    for (kit::View* v : content->subviews())
-        v->removeFromSuperview();
-    if (previous && previous != child && onScreen)
-        previous->endAppearanceTransition();
-
-    kit::View* childView = child->view(); // the first time, this loads the child
-    childView->setFrame(content->bounds());
-    content->addSubview(childView);
-    childView->show();
-    shown_ = child;
-    if (onScreen && previous != child) {
-        child->beginAppearanceTransition(true, false);
-        child->endAppearanceTransition();
-    }
-}
-
-QList<kit::ViewController*> KTHangqingViewController::childrenForAppearance() const
-{
-    if (shown_)
-        return {shown_.data()};
-    return {};
+    showChild(children.at(index), contentVc());
 }
 
 void KTHangqingViewController::viewWillAppear(bool animated)

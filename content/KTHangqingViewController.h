@@ -1,11 +1,11 @@
 #pragma once
 
+#include "content/KTChildPagesController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 
@@ -18,7 +18,7 @@ class jinshiTableViewController;
 // live as long as it, so each keeps its page or list across switches; a
 // child's view (and its first request) loads the first time it is shown.
 // Its left bar button "home_me" opens and closes the side menu.
-class KTHangqingViewController : public kit::ViewController, public kit::ScrollViewDelegate {
+class KTHangqingViewController : public KTChildPagesController, public kit::ScrollViewDelegate {
     Q_OBJECT
 public:
     explicit KTHangqingViewController(QObject* parent = nullptr);
@@ -36,17 +36,13 @@ public:
     kit::SegmentedControl* segment() const { return segment_; }
     KTShujuViewController* shuju() const;
     jinshiTableViewController* jinshi() const;
-    // The child on show.
-    kit::ViewController* shownChild() const { return shown_; }
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    QList<kit::ViewController*> childrenForAppearance() const override;
 
 private:
     QPointer<kit::ScrollView> contentVc_;
     QPointer<kit::SegmentedControl> segment_;
-    QPointer<kit::ViewController> shown_;
 };

@@ -52,10 +52,8 @@ void KTHomeBaseCell::setModel(const KTPlayModel& model)
     model_ = model;
     // The title is the server's text: shown as it stands, never as markup.
     titleLabel()->setText(model.roomtitle);
-    QPointer<kit::ImageView> imageView = iconImageView();
-    kit::ImageLoader::shared()->loadInto(imageView, QUrl(model.headimage), kit::Image::named("temp").image(),
-                                         [imageView](const QImage& image) {
-                                             if (imageView)
-                                                 imageView->setImage(kit::Image(image));
-                                         });
+    kit::ImageView* imageView = iconImageView();
+    kit::ImageLoader::shared()->loadInto(
+        imageView, QUrl(model.headimage), kit::Image::named("temp").image(),
+        [imageView](const QImage& image) { imageView->setImage(kit::Image(image)); }); // bound to imageView
 }

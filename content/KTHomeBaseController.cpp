@@ -2,13 +2,11 @@
 
 #include "common/AppConfig.h"
 #include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
 #include "content/KTHomeBaseView.h"
 #include "content/KTRoomGrid.h"
 #include "content/KTRoomOpener.h"
 #include "platform/core/Json.h"
 #include "platform/core/MainQueue.h"
-#include "platform/services/Analytics.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Screen.h"
 
@@ -29,42 +27,21 @@ KTHomeBaseController::KTHomeBaseController(QObject* parent)
 }
 
 KTHomeBaseController::KTHomeBaseController(int headerType, QString classType, QString pageName, QObject* parent)
-    : kit::ViewController(parent),
+    : KTRefreshGridController(kBasePage, std::move(pageName), parent),
       pendingClassType_(std::move(classType)),
-      pendingHeaderType_(headerType),
-      pageName_(std::move(pageName))
+      pendingHeaderType_(headerType)
 {
 }
 
-KTHomeBaseController::~KTHomeBaseController()
-{
-    // The banner strip is ours while no header holds it.
-    if (baner_ && !baner_->parent())
-        delete baner_.data();
-}
+KTHomeBaseController::~KTHomeBaseController() = default;
 
 QString KTHomeBaseController::url(const QString& path) const { return AppConfig::apiBaseUrl() + path; }
-
-QVariantMap KTHomeBaseController::tokenParams() const
-{
-    QVariantMap params;
-    // Without a stored account the requests go without a token.
-    if (auto account = KTAccountTool::account(); account && !account->token.isNull())
-        params.insert("accesstoken", account->token);
-    return params;
-}
 
 void KTHomeBaseController::viewDidLoad()
 {
     stockIndex_ = futureIndex_ = goodsIndex_ = lifeIndex_ = 1;
     headerType_ = pendingHeaderType_;
-    view()->setBackgroundColor(Qt::white);
-    view()->addSubview(collectionView());
-    header_ = kit::RefreshHeader::install(collectionView(), this, [this] { loadNewJokes(); });
-    header_->setAutomaticallyChangesAlpha(true);
-    // The first load runs through the header as soon as the list is on screen.
-    header_->beginRefreshing();
-    footer_ = kit::LoadMoreFooter::install(collectionView(), this, [this] { loadMoreJokes(); });
+    setUpGrid();
     // A category list asks for its own rooms only.
     if (pendingClassType_.isEmpty())
         loadHotData();
@@ -93,24 +70,10 @@ void KTHomeBaseController::setClassType(const QString& classType)
     loadClassDatawithType();
 }
 
-void KTHomeBaseController::viewWillAppear(bool animated)
-{
-    kit::ViewController::viewWillAppear(animated);
-    kit::Analytics::beginPageView(kBasePage);
-    kit::Analytics::beginPageView(pageName_);
-}
-
-void KTHomeBaseController::viewWillDisappear(bool animated)
-{
-    kit::ViewController::viewWillDisappear(animated);
-    kit::Analytics::endPageView(kBasePage);
-    kit::Analytics::endPageView(pageName_);
-}
-
 KTHomeBaseView* KTHomeBaseController::baner()
 {
     if (!baner_)
-        baner_ = new KTHomeBaseView(QRectF(0, 0, 1, 1));
+        baner_.reset(new KTHomeBaseView(QRectF(0, 0, 1, 1)));
     return baner_;
 }
 
@@ -145,10 +108,10 @@ void KTHomeBaseController::setLists(const QList<KTPlayModel>& rooms)
     reloadGrid();
 }
 
-void KTHomeBaseController::loadHotData()
+void KTHomeBaseController::loadFirstPage(const char* path, const QVariantMap& params)
 {
     JXHTTPTool::GET(
-        url(kHotPath), tokenParams(), nullptr,
+        url(path), params, nullptr,
         [this](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) == 200)
                 takeRooms(reply, true);
@@ -162,24 +125,14 @@ void KTHomeBaseController::loadHotData()
         this);
 }
 
+void KTHomeBaseController::loadHotData() { loadFirstPage(kHotPath, tokenParams()); }
+
 void KTHomeBaseController::loadClassDatawithType()
 {
     QVariantMap params = tokenParams();
     params.insert("pageIndex", "1");
     params.insert("type", classType_);
-    JXHTTPTool::GET(
-        url(kClassPath), params, nullptr,
-        [this](const QJsonValue& reply) {
-            if (JXHTTPTool::replyCode(reply) == 200)
-                takeRooms(reply, true);
-            endFooter();
-            endHeader();
-        },
-        [this](const kit::HttpError&) {
-            endFooter();
-            endHeader();
-        },
-        this);
+    loadFirstPage(kClassPath, params);
 }
 
 void KTHomeBaseController::loadClassMoreDataIndex(int page)
@@ -216,24 +169,6 @@ void KTHomeBaseController::loadMoreJokes()
         // One page only: the footer stops after a moment and nothing changes.
         kit::MainQueue::after(2.0, this, [this] { endFooter(); });
     }
-}
-
-void KTHomeBaseController::reloadGrid()
-{
-    if (collectionView_)
-        collectionView_->reloadData();
-}
-
-void KTHomeBaseController::endHeader()
-{
-    if (header_)
-        header_->endRefreshing();
-}
-
-void KTHomeBaseController::endFooter()
-{
-    if (footer_)
-        footer_->endRefreshing();
 }
 
 int KTHomeBaseController::numberOfItems(kit::CollectionView*, int) { return int(bases_.size()); }

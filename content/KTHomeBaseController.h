@@ -1,8 +1,7 @@
 #pragma once
 
 #include "content/KTPlayModel.h"
-#include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "content/KTRefreshGridController.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -11,6 +10,7 @@
 
 #include "content/KTHomeBaseView.h"
 #include "content/KTRoomOpener.h"
+#include "platform/core/Owned.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -27,9 +27,7 @@
 // A tap on a room asks for its stream description and presents the viewer.
 // While that request runs, or while a viewer is up, further taps open
 // nothing.
-class KTHomeBaseController : public kit::ViewController,
-                             public kit::CollectionViewDataSource,
-                             public kit::CollectionViewDelegate {
+class KTHomeBaseController : public KTRefreshGridController {
     Q_OBJECT
 public:
     explicit KTHomeBaseController(QObject* parent = nullptr);
@@ -57,8 +55,8 @@ public:
     void loadClassDatawithType();
     void loadClassMoreDataIndex(int page);
     // The refresh header's and the load-more footer's actions.
-    void loadNewJokes();
-    void loadMoreJokes();
+    void loadNewJokes() override;
+    void loadMoreJokes() override;
 
     // A tap on a tile; fillers open nothing.
     void collectionViewDidSelectItemAtIndexPath(kit::CollectionView* view, const kit::IndexPath& indexPath);
@@ -70,13 +68,7 @@ public:
     KTHomeBaseView* baner();
 
     // The room grid, made on first use.
-    kit::CollectionView* collectionView();
-
-    // The grid's pull-to-refresh header and load-more footer.
-    kit::RefreshHeader* refreshHeader() const { return header_; }
-    kit::LoadMoreFooter* loadMoreFooter() const { return footer_; }
-    bool isHeaderRefreshing() const { return header_ && header_->isRefreshing(); }
-    bool isFooterRefreshing() const { return footer_ && footer_->isRefreshing(); }
+    kit::CollectionView* collectionView() override;
 
     // The grid's data source and delegate.
     int numberOfItems(kit::CollectionView*, int section) override;
@@ -90,21 +82,16 @@ protected:
     KTHomeBaseController(int headerType, QString classType, QString pageName, QObject* parent);
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-    QString pageName() const { return pageName_; }
 
 private:
     QString url(const QString& path) const;
-    QVariantMap tokenParams() const;
     // Replaces (page one, recommended rooms) or extends the tiles with the
     // reply's rooms; then a filler keeps the count even.
     void takeRooms(const QJsonValue& reply, bool replace);
+    // Asks for a first page (the tiles are replaced); both refresh controls
+    // stop when it ends, whichever way.
+    void loadFirstPage(const char* path, const QVariantMap& params);
     int* counterFor(const QString& classType);
-    void reloadGrid();
-    void endHeader();
-    void endFooter();
 
     QList<KTPlayModel> bases_;
     QString classType_;
@@ -115,12 +102,7 @@ private:
     int lifeIndex_ = 1;
     QString pendingClassType_;
     int pendingHeaderType_ = 0;
-    QString pageName_;
     KTRoomOpener* roomOpener();
     QPointer<KTRoomOpener> roomOpener_;
-    QPointer<KTHomeBaseView> baner_;
-
-    QPointer<kit::CollectionView> collectionView_;
-    QPointer<kit::RefreshHeader> header_;
-    QPointer<kit::LoadMoreFooter> footer_;
+    kit::Owned<KTHomeBaseView> baner_; // ours while no header holds it
 };

@@ -1,6 +1,7 @@
 #include "content/KTHomeController.h"
 
 #include "common/JXBarButtonItem.h"
+#include "content/KTChannelFiles.h"
 #include "content/KTFutureController.h"
 #include "content/KTGoodsController.h"
 #include "content/KTHomeSliderController.h"
@@ -8,7 +9,6 @@
 #include "content/KTHotController.h"
 #include "content/KTLifeController.h"
 #include "content/KTStockController.h"
-#include "platform/core/Folders.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/services/Analytics.h"
@@ -20,14 +20,13 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
-#include <QDir>
 #include <QVariantMap>
 
 namespace {
 constexpr double kBarHeight = 35;
 }
 
-KTHomeController::KTHomeController(QObject* parent) : kit::ViewController(parent) {}
+KTHomeController::KTHomeController(QObject* parent) : KTChildPagesController(parent) {}
 
 void KTHomeController::viewDidLoad()
 {
@@ -54,11 +53,6 @@ void KTHomeController::personal()
     kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
 }
 
-QString KTHomeController::channelFilePath()
-{
-    return QDir(kit::Folders::documents()).filePath("secetedType.plist");
-}
-
 QVariantList KTHomeController::defaultChannelTypes()
 {
     auto entry = [](const QString& title, const QString& type) {
@@ -69,7 +63,7 @@ QVariantList KTHomeController::defaultChannelTypes()
 
 QVariantList KTHomeController::loadChannelTypes()
 {
-    const QVariant stored = kit::PropertyList::read(channelFilePath());
+    const QVariant stored = kit::PropertyList::read(KTChannelFiles::selectedPath());
     // The file is ours, but a missing, unreadable or emptied list must not
     // leave the home tab without a channel: the defaults stand in for it.
     if (stored.typeId() == QMetaType::QVariantList || stored.typeId() == QMetaType::QStringList) {
@@ -131,13 +125,6 @@ void KTHomeController::viewWillDisappear(bool animated)
     kit::Analytics::endPageView("KTHomeController");
 }
 
-QList<kit::ViewController*> KTHomeController::childrenForAppearance() const
-{
-    if (shown_)
-        return {shown_.data()};
-    return {};
-}
-
 void KTHomeController::homeSliderViewDidSelectItemTypeAtIndex(KTHomeSliderView*, int type, int)
 {
     selectChildView(type);
@@ -167,26 +154,5 @@ void KTHomeController::setupChildViewIndex(int index)
     const QList<kit::ViewController*> children = childViewControllers();
     if (index < 0 || index >= children.size())
         return;
-    kit::ViewController* child = children.at(index);
-    kit::ScrollView* content = contentVc();
-    // Appearance follows the view on screen: the list that leaves hears it
-    // is disappearing, the one that comes hears it is appearing.
-    const bool onScreen = isAppeared();
-    QPointer<kit::ViewController> previous = shown_;
-    if (previous && previous != child && onScreen)
-        previous->beginAppearanceTransition(false, false);
-    for (kit::View* v : content->subviews())
-        v->removeFromSuperview();
-    if (previous && previous != child && onScreen)
-        previous->endAppearanceTransition();
-
-    kit::View* childView = child->view(); // the first time, this sets the list up
-    childView->setFrame(content->bounds());
-    content->addSubview(childView);
-    childView->show();
-    shown_ = child;
-    if (onScreen && previous != child) {
-        child->beginAppearanceTransition(true, false);
-        child->endAppearanceTransition();
-    }
+    showChild(children.at(index), contentVc());
 }

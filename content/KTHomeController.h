@@ -1,9 +1,9 @@
 #pragma once
 
+#include "content/KTChildPagesController.h"
 #include "content/HomeSliderViewDelegate.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -20,7 +20,7 @@
 // The five room lists are child screens created with the home screen; a
 // list's view, and with it its set-up and first requests, is made the first
 // time its channel is shown. Only the list on show gets appearance events.
-class KTHomeController : public kit::ViewController,
+class KTHomeController : public KTChildPagesController,
                          public HomeSliderViewDelegate,
                          public kit::ScrollViewDelegate {
     Q_OBJECT
@@ -41,24 +41,18 @@ public:
     // Pushes the channel editor with the bar's channels.
     void openChannelEditor(const QVariantList& types);
 
-    // The child list on show (nullptr before the first channel is shown).
-    kit::ViewController* shownChild() const { return shown_; }
-
     // The channels to show: the stored list, or the default channels when
     // there is no readable list with at least one channel in it.
     static QVariantList loadChannelTypes();
     static QVariantList defaultChannelTypes();
-    static QString channelFilePath();
     static int childIndexForType(int type);
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    QList<kit::ViewController*> childrenForAppearance() const override;
 
 private:
     QPointer<KTHomeSliderView> sliderView_;
     QPointer<kit::ScrollView> contentVc_;
-    QPointer<kit::ViewController> shown_;
 };

@@ -1,8 +1,7 @@
 #include "content/KTHomeSliderController.h"
 
-#include "content/KTHomeController.h"
+#include "content/KTChannelFiles.h"
 #include "content/KTHomeSliderCell.h"
-#include "platform/core/Folders.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/FlowLayout.h"
@@ -10,7 +9,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
-#include <QDir>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -27,12 +25,12 @@ KTHomeSliderController::KTHomeSliderController(QObject* parent) : kit::ViewContr
 
 QString KTHomeSliderController::selectedFilePath()
 {
-    return KTHomeController::channelFilePath();
+    return KTChannelFiles::selectedPath();
 }
 
 QString KTHomeSliderController::hiddenFilePath()
 {
-    return QDir(kit::Folders::documents()).filePath("noSecetedType.plist");
+    return KTChannelFiles::hiddenPath();
 }
 
 QVariantList& KTHomeSliderController::saveSelectTypes()

@@ -1,6 +1,8 @@
 #include "content/KTHomeSliderView.h"
 
 #include "content/KTHomeSliderButton.h"
+#include "content/KTSliderBar.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -17,13 +19,8 @@ KTHomeSliderView::KTHomeSliderView(const QRectF& frame, QWidget* parent) : kit::
 {
     setBackgroundColor(Qt::white);
 
-    auto* scroll = new kit::ScrollView(QRectF(0, 0, frame.width() - kMoreWidth, frame.height()));
-    scroll->setBackgroundColor(Qt::white);
-    scroll->setShowsHorizontalScrollIndicator(false);
-    scroll->setShowsVerticalScrollIndicator(false);
-    scroll->setBounces(false);
-    addSubview(scroll);
-    scrollView_ = scroll;
+    scrollView_ = KTSliderBar::makeStrip(QRectF(0, 0, frame.width() - kMoreWidth, frame.height()));
+    addSubview(scrollView_);
 
     auto* more = new kit::Button(kit::Button::Type::Custom);
     more->setImage(kit::Image::named("home_slider_more"));
@@ -34,14 +31,7 @@ KTHomeSliderView::KTHomeSliderView(const QRectF& frame, QWidget* parent) : kit::
     moreBtn_ = more;
 }
 
-QList<KTHomeSliderButton*> KTHomeSliderView::selectTypes() const
-{
-    QList<KTHomeSliderButton*> out;
-    for (const auto& b : selectTypes_)
-        if (b)
-            out.append(b);
-    return out;
-}
+QList<KTHomeSliderButton*> KTHomeSliderView::selectTypes() const { return KTSliderBar::alive(selectTypes_); }
 
 double KTHomeSliderView::buttonWidth() const { return (frame().width() - kMoreWidth) / 4; }
 
@@ -52,11 +42,7 @@ KTHomeSliderButton* KTHomeSliderView::makeButton(const QString& title, int type,
     b->setBtnType(type);
     b->setTag(tag);
     b->setFrame(QRectF(tag * buttonWidth(), 0, buttonWidth(), frame().height()));
-    QPointer<KTHomeSliderButton> weak(b);
-    b->addAction(this, kit::Control::TouchUpInside, [this, weak](kit::Control*) {
-        if (weak)
-            typeBtnClick(weak);
-    });
+    b->addAction(this, kit::Control::TouchUpInside, kit::guard(b, [this, b](kit::Control*) { typeBtnClick(b); }));
     return b;
 }
 
@@ -76,10 +62,7 @@ void KTHomeSliderView::setTypes(const QVariantList& types)
     // its type only.
     const bool hadSelection = selectBtn_ != nullptr;
     const int selectedType = hadSelection ? selectBtn_->btnType() : 0;
-    for (kit::View* v : scrollView_->subviews()) {
-        v->removeFromSuperview();
-        v->deleteLater();
-    }
+    KTSliderBar::clearStrip(scrollView_);
     selectBtn_ = nullptr;
 
     scrollView_->setContentSize(QSizeF(types.size() * buttonWidth(), 0));

@@ -1,6 +1,7 @@
 #include "content/KTKaiHuViewController.h"
 
 #include "common/JXBarButtonItem.h"
+#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Image.h"
@@ -43,13 +44,11 @@ bool KTKaiHuViewController::eventFilter(QObject* watched, QEvent* event)
 
 void KTKaiHuViewController::touchesBegan()
 {
-    auto* alert = new kit::AlertController(QStringLiteral("提示"), QStringLiteral("敬请期待"),
-                                           kit::AlertController::Style::Alert);
+    // Refused while another presentation runs: that touch shows nothing.
+    kit::Owned<kit::AlertController> alert(
+        new kit::AlertController(QStringLiteral("提示"), QStringLiteral("敬请期待"), kit::AlertController::Style::Alert));
     alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel);
     presentViewController(alert, true);
-    // Refused while another presentation runs: that touch shows nothing.
-    if (!alert->presentingViewController())
-        delete alert;
 }
 
 void KTKaiHuViewController::back() { dismissViewController(false); }

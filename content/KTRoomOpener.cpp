@@ -8,6 +8,7 @@
 #include "live/KTPlayerTool.h"
 #include "live/KTStreamModelOne.h"
 #include "platform/core/Json.h"
+#include "platform/core/Owned.h"
 #include "platform/ui/ViewController.h"
 
 #include <QJsonObject>
@@ -44,15 +45,14 @@ void KTRoomOpener::open(const KTPlayModel& model)
             // The follow state as text; a reply without it reads as not followed.
             const QJsonValue foucus = top.value("foucus");
             const QString focus = foucus.isUndefined() || foucus.isNull() ? QStringLiteral("0") : kit::Json::text(foucus);
-            auto* player = new KTPlayController;
+            // Not shown (no window): nothing else owns it, and it goes.
+            kit::Owned<KTPlayController> player(new KTPlayController);
             player->setUrl(QUrl(playUrl));
             player->setRoomid(roomid);
             player->setFocus(focus);
             player->setNickname(kit::Json::text(top.value("nickname")));
             player->setHeadimage(kit::Json::text(top.value("headimage")));
             screen_->presentViewController(player, true);
-            if (!player->presentingViewController())
-                delete player; // not shown (no window): nothing else owns it
         },
         [this](const kit::HttpError&) {
             opening_ = false;

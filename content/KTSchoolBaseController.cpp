@@ -3,12 +3,11 @@
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
 #include "content/KTSchoolBaseLeftCell.h"
 #include "content/KTSchoolBaseRightCell.h"
 #include "content/KTSchoolDetailController.h"
 #include "platform/core/MainQueue.h"
-#include "platform/services/Analytics.h"
+#include "platform/core/Owned.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/Screen.h"
 
@@ -31,7 +30,7 @@ KTSchoolBaseController::KTSchoolBaseController(QObject* parent)
 }
 
 KTSchoolBaseController::KTSchoolBaseController(QString classType, QString pageName, QObject* parent)
-    : kit::ViewController(parent), pendingClassType_(std::move(classType)), pageName_(std::move(pageName))
+    : KTRefreshGridController(kBasePage, std::move(pageName), parent), pendingClassType_(std::move(classType))
 {
 }
 
@@ -49,13 +48,7 @@ QString KTSchoolBaseController::noDataMessage(const QString& classType)
 void KTSchoolBaseController::viewDidLoad()
 {
     wonderIndex_ = datakIndex_ = teachIndex_ = baseIndex_ = 1;
-    view()->setBackgroundColor(Qt::white);
-    view()->addSubview(collectionView());
-    header_ = kit::RefreshHeader::install(collectionView(), this, [this] { loadNewJokes(); });
-    header_->setAutomaticallyChangesAlpha(true);
-    // The first load runs through the header as soon as the list is on screen.
-    header_->beginRefreshing();
-    footer_ = kit::LoadMoreFooter::install(collectionView(), this, [this] { loadMoreJokes(); });
+    setUpGrid();
     if (!pendingClassType_.isEmpty())
         setClassType(pendingClassType_);
 }
@@ -88,20 +81,6 @@ void KTSchoolBaseController::setClassType(const QString& classType)
     loadSchoolData(QStringLiteral("1"));
 }
 
-void KTSchoolBaseController::viewWillAppear(bool animated)
-{
-    kit::ViewController::viewWillAppear(animated);
-    kit::Analytics::beginPageView(kBasePage);
-    kit::Analytics::beginPageView(pageName_);
-}
-
-void KTSchoolBaseController::viewWillDisappear(bool animated)
-{
-    kit::ViewController::viewWillDisappear(animated);
-    kit::Analytics::endPageView(kBasePage);
-    kit::Analytics::endPageView(pageName_);
-}
-
 qint64* KTSchoolBaseController::counterFor(const QString& classType)
 {
     switch (classType.toInt()) {
@@ -115,10 +94,7 @@ qint64* KTSchoolBaseController::counterFor(const QString& classType)
 
 QVariantMap KTSchoolBaseController::pageParams(const QString& pageIndex) const
 {
-    QVariantMap params;
-    // Without a stored account the request goes without a token.
-    if (auto account = KTAccountTool::account(); account && !account->token.isNull())
-        params.insert("accesstoken", account->token);
+    QVariantMap params = tokenParams();
     params.insert("pageIndex", pageIndex);
     params.insert("catid", classType_);
     return params;
@@ -203,24 +179,6 @@ void KTSchoolBaseController::loadDataForClass(const QString& classType, const QS
         [failureMessage](const kit::HttpError&) { HUDHelper::showError(failureMessage); }, this);
 }
 
-void KTSchoolBaseController::reloadGrid()
-{
-    if (collectionView_)
-        collectionView_->reloadData();
-}
-
-void KTSchoolBaseController::endHeader()
-{
-    if (header_)
-        header_->endRefreshing();
-}
-
-void KTSchoolBaseController::endFooter()
-{
-    if (footer_)
-        footer_->endRefreshing();
-}
-
 int KTSchoolBaseController::numberOfItems(kit::CollectionView*, int) { return int(bases_.size()); }
 
 kit::CollectionViewCell* KTSchoolBaseController::cellForItem(kit::CollectionView* view,
@@ -255,10 +213,8 @@ void KTSchoolBaseController::collectionViewDidSelectItemAtIndexPath(kit::Collect
     const int item = indexPath.item();
     if (item < 0 || item >= bases_.size())
         return;
-    auto* detail = new KTSchoolDetailController;
+    // Refused (another presentation under way, or no window): nothing opens.
+    kit::Owned<KTSchoolDetailController> detail(new KTSchoolDetailController);
     detail->setNid(bases_.at(item).nid);
     presentViewController(detail, true);
-    // Refused (another presentation under way, or no window): nothing opens.
-    if (!detail->presentingViewController())
-        delete detail;
 }

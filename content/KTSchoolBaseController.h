@@ -1,17 +1,11 @@
 #pragma once
 
+#include "content/KTRefreshGridController.h"
 #include "content/KTSchoolBaseModel.h"
-#include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/ViewController.h"
 
 #include <QJsonValue>
 #include <QList>
-#include <QPointer>
 #include <QString>
-
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
 
 // The shared screen of the school tab's four course lists: the courses of
 // one category, the first full width and the rest in two columns, with a
@@ -21,9 +15,7 @@
 // Each list keeps a page counter for its own category: the number of the
 // last page asked for. It is raised before a load-more asks and is never
 // lowered, so a failed page is skipped by the next load-more.
-class KTSchoolBaseController : public kit::ViewController,
-                               public kit::CollectionViewDataSource,
-                               public kit::CollectionViewDelegate {
+class KTSchoolBaseController : public KTRefreshGridController {
     Q_OBJECT
 public:
     static constexpr const char* kPagePath = "Api/Video/getvideospage";
@@ -51,17 +43,13 @@ public:
     void loadSchoolData(const QString& pageIndex);
     void loadMoreData(qint64 pageIndex);
     // The refresh header's and the load-more footer's actions.
-    void loadNewJokes();
-    void loadMoreJokes();
+    void loadNewJokes() override;
+    void loadMoreJokes() override;
 
     // A tap on a course: presents its detail, animated.
     void collectionViewDidSelectItemAtIndexPath(kit::CollectionView* view, const kit::IndexPath& indexPath);
 
-    kit::CollectionView* collectionView();
-    kit::RefreshHeader* refreshHeader() const { return header_; }
-    kit::LoadMoreFooter* loadMoreFooter() const { return footer_; }
-    bool isHeaderRefreshing() const { return header_ && header_->isRefreshing(); }
-    bool isFooterRefreshing() const { return footer_ && footer_->isRefreshing(); }
+    kit::CollectionView* collectionView() override;
 
     // The message shown when the server has no courses for the category.
     static QString noDataMessage(const QString& classType);
@@ -77,8 +65,6 @@ protected:
     KTSchoolBaseController(QString classType, QString pageName, QObject* parent);
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // Page "1" of the category on its own, handed to setLists; on failure
     // the given message. Touches no refresh control.
@@ -87,21 +73,13 @@ protected:
 private:
     qint64* counterFor(const QString& classType);
     QVariantMap pageParams(const QString& pageIndex) const;
-    void reloadGrid();
-    void endHeader();
-    void endFooter();
 
     QString classType_;
     QString pendingClassType_;
-    QString pageName_;
     QList<KTSchoolBaseModel> bases_;
     QList<KTSchoolBaseModel> lists_;
     qint64 wonderIndex_ = 1;
     qint64 datakIndex_ = 1;
     qint64 teachIndex_ = 1;
     qint64 baseIndex_ = 1;
-
-    QPointer<kit::CollectionView> collectionView_;
-    QPointer<kit::RefreshHeader> header_;
-    QPointer<kit::LoadMoreFooter> footer_;
 };

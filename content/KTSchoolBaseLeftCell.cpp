@@ -68,10 +68,8 @@ void KTSchoolBaseLeftCell::setModel(const KTSchoolBaseModel& model)
     // The server's texts, shown as they stand, never as markup.
     titleLabel()->setText(model.title);
     descLabel()->setText(model.descriptionTitle);
-    QPointer<kit::ImageView> imageView = iconImageView();
-    kit::ImageLoader::shared()->loadInto(imageView, QUrl(model.thumb), kit::Image::named("temp").image(),
-                                         [imageView](const QImage& image) {
-                                             if (imageView)
-                                                 imageView->setImage(kit::Image(image));
-                                         });
+    kit::ImageView* imageView = iconImageView();
+    kit::ImageLoader::shared()->loadInto(
+        imageView, QUrl(model.thumb), kit::Image::named("temp").image(),
+        [imageView](const QImage& image) { imageView->setImage(kit::Image(image)); }); // bound to imageView
 }

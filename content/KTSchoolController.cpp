@@ -23,7 +23,7 @@ constexpr double kBarHeight = 44;
 constexpr double kChrome = 152;
 }
 
-KTSchoolController::KTSchoolController(QObject* parent) : kit::ViewController(parent) {}
+KTSchoolController::KTSchoolController(QObject* parent) : KTChildPagesController(parent) {}
 
 void KTSchoolController::viewDidLoad()
 {
@@ -109,31 +109,7 @@ void KTSchoolController::setupChildViewIndex(int index)
     kit::ScrollView* content = makeContentVc();
     const QList<kit::ViewController*> children = childViewControllers();
     // A category past the fourth has no list of its own: the area empties.
-    kit::ViewController* child = index >= 0 && index < children.size() ? children.at(index) : nullptr;
-
-    // Appearance follows the view on screen: the list that leaves hears it
-    // is disappearing, the one that comes hears it is appearing.
-    const bool onScreen = isAppeared();
-    QPointer<kit::ViewController> previous = shown_;
-    const bool changes = previous != child;
-    if (previous && changes && onScreen)
-        previous->beginAppearanceTransition(false, false);
-    for (kit::View* v : content->subviews())
-        v->removeFromSuperview();
-    if (previous && changes && onScreen)
-        previous->endAppearanceTransition();
-    shown_ = child;
-    if (!child)
-        return;
-
-    kit::View* childView = child->view(); // the first time, this sets the list up
-    childView->setFrame(content->bounds());
-    content->addSubview(childView);
-    childView->show();
-    if (onScreen && changes) {
-        child->beginAppearanceTransition(true, false);
-        child->endAppearanceTransition();
-    }
+    showChild(index >= 0 && index < children.size() ? children.at(index) : nullptr, content);
 }
 
 void KTSchoolController::viewWillAppear(bool animated)
@@ -146,11 +122,4 @@ void KTSchoolController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
     kit::Analytics::endPageView("KTSchoolController");
-}
-
-QList<kit::ViewController*> KTSchoolController::childrenForAppearance() const
-{
-    if (shown_)
-        return {shown_.data()};
-    return {};
 }

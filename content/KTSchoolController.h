@@ -1,9 +1,9 @@
 #pragma once
 
+#include "content/KTChildPagesController.h"
 #include "content/KTSchoolTopSliderModel.h"
 #include "content/KTSchoolTopSliderViewDelegate.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,7 +22,7 @@
 //
 // Only the list on show gets appearance events, so a list's page view and
 // its first refresh follow what is on screen.
-class KTSchoolController : public kit::ViewController, public KTSchoolTopSliderViewDelegate {
+class KTSchoolController : public KTChildPagesController, public KTSchoolTopSliderViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kCategoryPath = "Api/Video/getcattypeid";
@@ -37,8 +37,6 @@ public:
     KTSchoolTopSliderView* sliderView() const { return sliderView_; }
     // The list area (nullptr until the first list is shown).
     kit::ScrollView* contentVc() const { return contentVc_; }
-    // The list on show (nullptr when none).
-    kit::ViewController* shownChild() const { return shown_; }
 
     void loadData();
     void schoolTopSliderViewDidSelectButton(KTSchoolTopSliderView* view, KTSchoolTopSliderButton* button) override;
@@ -49,7 +47,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    QList<kit::ViewController*> childrenForAppearance() const override;
 
 private:
     kit::ScrollView* makeContentVc();
@@ -58,5 +55,4 @@ private:
     QList<KTSchoolTopSliderModel::Ptr> loadItems_;
     QPointer<KTSchoolTopSliderView> sliderView_;
     QPointer<kit::ScrollView> contentVc_;
-    QPointer<kit::ViewController> shown_;
 };

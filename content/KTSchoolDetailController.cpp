@@ -6,6 +6,7 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "content/KTSchoolGETModel.h"
+#include "platform/core/Guard.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -77,11 +78,8 @@ void KTSchoolDetailController::setupViews()
 
     kit::Button* collect = roundButton(QStringLiteral("school_detail_collection"), QRectF(width - 50, 30, 30, 30));
     collect->setBackgroundImage(kit::Image::named("school_detail_collection_select"), kit::Control::Selected);
-    QPointer<kit::Button> collectGuard(collect);
-    collect->addAction(this, kit::Control::TouchUpInside, [this, collectGuard](kit::Control*) {
-        if (collectGuard)
-            collectClick(collectGuard);
-    });
+    collect->addAction(this, kit::Control::TouchUpInside,
+                       kit::guard(collect, [this, collect](kit::Control*) { collectClick(collect); }));
     view()->addSubview(collect);
     collectButton_ = collect;
 
@@ -93,11 +91,8 @@ void KTSchoolDetailController::setupViews()
     subscribe->setCornerRadius(5);
     subscribe->setClipsToBounds(true);
     subscribe->setTitle(QStringLiteral("订阅"));
-    QPointer<kit::Button> subscribeGuard(subscribe);
-    subscribe->addAction(this, kit::Control::TouchUpInside, [this, subscribeGuard](kit::Control*) {
-        if (subscribeGuard)
-            collectClick(subscribeGuard);
-    });
+    subscribe->addAction(this, kit::Control::TouchUpInside,
+                         kit::guard(subscribe, [this, subscribe](kit::Control*) { collectClick(subscribe); }));
     view()->addSubview(subscribe);
     subscribeButton_ = subscribe;
 
@@ -140,16 +135,15 @@ void KTSchoolDetailController::loadData()
     request.accesstoken = currentToken();
     request.nid = nid_;
     const QVariantMap params = kit::Mapper::toJson(request).toVariantMap();
-    QPointer<KTSchoolDetailController> self(this);
+    auto show = kit::guard(this, [this](const KTSchoolDetailModel& model) { showData(model); });
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QLatin1String(kDetailPath), params, nullptr,
-        [self](const QJsonValue& reply) {
+        [show](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) != 200) {
                 HUDHelper::showError(QStringLiteral("视频加载失败"));
                 return;
             }
-            if (self)
-                self->showData(kit::Mapper::fromJson<KTSchoolDetailModel>(reply.toObject().value("result").toObject()));
+            show(kit::Mapper::fromJson<KTSchoolDetailModel>(reply.toObject().value("result").toObject()));
         },
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("视频加载失败")); });
 }
@@ -192,17 +186,19 @@ void KTSchoolDetailController::collectClick(kit::Button* sender)
     const bool remove = sender && sender->isSelected();
     const QString done = remove ? QStringLiteral("取消收藏成功") : QStringLiteral("收藏成功");
     const QString failed = remove ? QStringLiteral("取消收藏失败") : QStringLiteral("收藏失败");
-    QPointer<KTSchoolDetailController> self(this);
+    auto mark = kit::guard(this, [this, remove] {
+        if (collectButton_)
+            collectButton_->setSelected(!remove);
+    });
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QLatin1String(remove ? kUnfavoritePath : kFavoritePath), params, nullptr,
-        [self, remove, done, failed](const QJsonValue& reply) {
+        [mark, done, failed](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) != 200) {
                 HUDHelper::showError(failed);
                 return;
             }
             HUDHelper::showSuccess(done);
-            if (self && self->collectButton_)
-                self->collectButton_->setSelected(!remove);
+            mark();
         },
         [failed](const kit::HttpError&) { HUDHelper::showError(failed); });
 }

@@ -1,5 +1,7 @@
 #include "content/KTSchoolTopSliderView.h"
 
+#include "content/KTSliderBar.h"
+#include "platform/core/Guard.h"
 #include "platform/ui/Screen.h"
 
 KTSchoolTopSliderView::KTSchoolTopSliderView(const QRectF& frame, QWidget* parent) : kit::View(frame, parent)
@@ -12,34 +14,19 @@ double KTSchoolTopSliderView::buttonWidth() { return kit::Screen::mainSize().wid
 kit::ScrollView* KTSchoolTopSliderView::scrollView()
 {
     if (!scrollView_) {
-        auto* scroll = new kit::ScrollView(bounds());
-        scroll->setBackgroundColor(Qt::white);
-        scroll->setShowsHorizontalScrollIndicator(false);
-        scroll->setShowsVerticalScrollIndicator(false);
-        scroll->setBounces(false);
-        addSubview(scroll);
-        scrollView_ = scroll;
+        scrollView_ = KTSliderBar::makeStrip(bounds());
+        addSubview(scrollView_);
     }
     return scrollView_;
 }
 
-QList<KTSchoolTopSliderButton*> KTSchoolTopSliderView::saves() const
-{
-    QList<KTSchoolTopSliderButton*> out;
-    for (const auto& b : saves_)
-        if (b)
-            out.append(b);
-    return out;
-}
+QList<KTSchoolTopSliderButton*> KTSchoolTopSliderView::saves() const { return KTSliderBar::alive(saves_); }
 
 void KTSchoolTopSliderView::setItems(const QList<KTSchoolTopSliderModel::Ptr>& items)
 {
     items_ = items;
     scrollView()->setContentSize(QSizeF(items.size() * buttonWidth(), 0));
-    for (kit::View* v : scrollView()->subviews()) {
-        v->removeFromSuperview();
-        v->deleteLater();
-    }
+    KTSliderBar::clearStrip(scrollView());
     saves_.clear();
     selectBtn_ = nullptr;
     for (const auto& model : items)
@@ -57,11 +44,8 @@ KTSchoolTopSliderButton* KTSchoolTopSliderView::addButtonWithModel(const KTSchoo
 {
     auto* button = new KTSchoolTopSliderButton;
     button->setModel(model);
-    QPointer<KTSchoolTopSliderButton> weak(button);
-    button->addAction(this, kit::Control::TouchUpInside, [this, weak](kit::Control*) {
-        if (weak)
-            typeBtnClick(weak);
-    });
+    button->addAction(this, kit::Control::TouchUpInside,
+                      kit::guard(button, [this, button](kit::Control*) { typeBtnClick(button); }));
     scrollView()->addSubview(button);
     saves_.append(button);
     return button;

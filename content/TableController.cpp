@@ -9,24 +9,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
-TableController::TableController(QObject* parent) : kit::ViewController(parent) {}
+TableController::TableController(QObject* parent) : KTTableScreen(parent) {}
 
-kit::TableView* TableController::tableView()
+void TableController::setUpTable(kit::TableView* table)
 {
-    if (!tableView_) {
-        auto* table = new kit::TableView(kit::Screen::mainBounds());
-        table->setDataSource(this);
-        table->registerCell("text", [](const QString& id) { return new kit::TableViewCell(id); });
-        tableView_ = table;
-    }
-    return tableView_;
+    table->registerCell("text", [](const QString& id) { return new kit::TableViewCell(id); });
 }
-
-void TableController::loadView() { setView(tableView()); }
 
 void TableController::viewDidLoad()
 {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "content/KTTableScreen.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/ViewController.h"
 
 #include <QPointer>
 
@@ -13,12 +12,11 @@
 // "Api/Posts/getData" (the reply is not read). Nothing opens it.
 //
 // The "正在加载" HUD goes when the request ends, whichever way.
-class TableController : public kit::ViewController, public kit::TableViewDataSource {
+class TableController : public KTTableScreen {
     Q_OBJECT
 public:
     explicit TableController(QObject* parent = nullptr);
 
-    kit::TableView* tableView();
     kit::RefreshHeader* refreshHeader() const { return header_; }
     void loadNewJokes();
 
@@ -28,11 +26,10 @@ public:
     kit::TableViewCell* cellForRow(kit::TableView*, const kit::IndexPath& indexPath) override;
 
 protected:
-    void loadView() override;
+    void setUpTable(kit::TableView* table) override;
     void viewDidLoad() override;
 
 private:
-    QPointer<kit::TableView> tableView_;
     QPointer<kit::RefreshHeader> header_;
     QPointer<kit::ProgressHUD> hud_;
 };

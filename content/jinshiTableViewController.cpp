@@ -8,6 +8,8 @@
 #include "content/huangjinModel.h"
 #include "content/jinshiTableViewCell.h"
 #include "content/xiangqingViewController.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Owned.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
@@ -35,28 +37,19 @@ bool accepted(const QJsonValue& reply)
 QJsonArray resultList(const QJsonValue& reply) { return reply.toObject().value(QLatin1String("result")).toArray(); }
 } // namespace
 
-jinshiTableViewController::jinshiTableViewController(QObject* parent) : kit::ViewController(parent) {}
+jinshiTableViewController::jinshiTableViewController(QObject* parent) : KTTableScreen(parent) {}
 
 QString jinshiTableViewController::postUrl(const QString& id)
 {
     return QStringLiteral("%1index.php/Home/Index/postdetail/aautoid/%2").arg(AppConfig::apiBaseUrl(), id);
 }
 
-kit::TableView* jinshiTableViewController::tableView()
+void jinshiTableViewController::setUpTable(kit::TableView* table)
 {
-    if (!tableView_) {
-        auto* table = new kit::TableView(kit::Screen::mainBounds());
-        table->setDataSource(this);
-        table->setDelegate(this);
-        table->setBackgroundColor(kit::Color::whiteColor());
-        table->registerCell(QLatin1String(jinshiTableViewCell::kIdentifier),
-                            [](const QString& id) { return new jinshiTableViewCell(id); });
-        tableView_ = table;
-    }
-    return tableView_;
+    table->setBackgroundColor(kit::Color::whiteColor());
+    table->registerCell(QLatin1String(jinshiTableViewCell::kIdentifier),
+                        [](const QString& id) { return new jinshiTableViewCell(id); });
 }
-
-void jinshiTableViewController::loadView() { setView(tableView()); }
 
 void jinshiTableViewController::viewDidLoad()
 {
@@ -105,7 +98,8 @@ void jinshiTableViewController::headReply(const QJsonValue& reply)
     const double w = kit::Screen::mainSize().width();
     auto* head = new kit::View(QRectF(0, 0, w, kHeaderHeight));
     mainBgView_ = head;
-    auto* banner = new ImageScrollView(QRectF(0, 0, w, kBannerHeight));
+    // Without four posts the banner is not shown and goes.
+    kit::Owned<ImageScrollView> banner(new ImageScrollView(QRectF(0, 0, w, kBannerHeight)));
     if (lunboparame_.size() == 4) {
         QStringList pics;
         for (int i = 0; i < 4; ++i)
@@ -115,14 +109,11 @@ void jinshiTableViewController::headReply(const QJsonValue& reply)
         banner_ = banner;
     }
     banner->reloadView();
-    QPointer<jinshiTableViewController> self(this);
-    banner->returnIndex([self, result](int index) {
-        if (!self || index < 0 || index > 3 || index >= result.size())
+    banner->returnIndex(kit::guard(this, [this, result](int index) {
+        if (index < 0 || index > 3 || index >= result.size())
             return;
-        self->openPost(kit::Json::text(result.at(index).toObject().value(QLatin1String("id"))));
-    });
-    if (!banner->parentWidget())
-        delete banner;
+        openPost(kit::Json::text(result.at(index).toObject().value(QLatin1String("id"))));
+    }));
 
     auto* line = new kit::View(QRectF(0, kBannerHeight, w, 5));
     line->setBackgroundColor(kit::Color::rgb(223, 223, 223));

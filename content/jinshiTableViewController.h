@@ -5,11 +5,9 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 
+#include "content/KTTableScreen.h"
 #include "content/jinshi.h"
 #include "content/lunbo.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -29,16 +27,13 @@ class ImageScrollView;
 // shows "加载失败"; a failed next page is asked for again by the next
 // load-more. A page reply that a newer refresh has overtaken is dropped, so
 // the list never mixes an old page into a new first page.
-class jinshiTableViewController : public kit::ViewController,
-                                  public kit::TableViewDataSource,
-                                  public kit::TableViewDelegate {
+class jinshiTableViewController : public KTTableScreen {
     Q_OBJECT
 public:
     using PostList = QList<std::shared_ptr<jinshi>>;
 
     explicit jinshiTableViewController(QObject* parent = nullptr);
 
-    kit::TableView* tableView();
     PostList jokes() const { return jokes_; }
     int currentIndex() const { return currentIndex_; }
     QList<lunbo> lunboparame() const { return lunboparame_; }
@@ -68,7 +63,7 @@ public:
     static constexpr double kBannerHeight = 170;
 
 protected:
-    void loadView() override;
+    void setUpTable(kit::TableView* table) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -79,7 +74,6 @@ private:
     void requestPage(int page, std::function<void(bool ok, const QJsonValue& result)> done);
     void headReply(const QJsonValue& reply);
 
-    QPointer<kit::TableView> tableView_;
     PostList jokes_;
     int currentIndex_ = 0;
     QList<lunbo> lunboparame_;

@@ -6,31 +6,17 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 
 #include <QJsonArray>
 
-zhongjinTableViewController::zhongjinTableViewController(QObject* parent) : kit::ViewController(parent) {}
+zhongjinTableViewController::zhongjinTableViewController(QObject* parent) : KTTableScreen(parent) {}
 
 QString zhongjinTableViewController::quoteUrl()
 {
     return AppConfig::quoteBaseUrl()
            + "wsDB_API2/stock.php?market=SF&query=Symbol,Name,NewPrice,LastClose,Volume&r_type=2";
 }
-
-kit::TableView* zhongjinTableViewController::tableView()
-{
-    if (!tableView_) {
-        auto* table = new kit::TableView(kit::Screen::mainBounds());
-        table->setDataSource(this);
-        table->setDelegate(this);
-        tableView_ = table;
-    }
-    return tableView_;
-}
-
-void zhongjinTableViewController::loadView() { setView(tableView()); }
 
 void zhongjinTableViewController::viewDidLoad()
 {

@@ -3,24 +3,19 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 
+#include "content/KTTableScreen.h"
 #include "content/zhongjinModel.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>
 
 // One page of a quote screen: the quote service's list, loaded once when the
 // page's view loads, behind "正在加载"; a failed request shows "加载失败".
-class zhongjinTableViewController : public kit::ViewController,
-                                    public kit::TableViewDataSource,
-                                    public kit::TableViewDelegate {
+class zhongjinTableViewController : public KTTableScreen {
     Q_OBJECT
 public:
     explicit zhongjinTableViewController(QObject* parent = nullptr);
 
-    kit::TableView* tableView();
     QList<zhongjinModel> jokes() const { return jokes_; }
     void loadData();
 
@@ -31,11 +26,9 @@ public:
     kit::TableViewCell* cellForRow(kit::TableView*, const kit::IndexPath& indexPath) override;
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
 
 private:
-    QPointer<kit::TableView> tableView_;
     QPointer<kit::ProgressHUD> hud_;
     QList<zhongjinModel> jokes_;
 };

@@ -1,25 +1,17 @@
 #include "live/AnimOperation.h"
 
-#include "platform/core/MainQueue.h"
-
 AnimOperation::Ptr AnimOperation::animOperationWithUserID(const QString&, const GiftModel::Ptr& model,
                                                           FinishedBlock finishedBlock)
 {
     auto op = std::make_shared<AnimOperation>();
-    op->presentView_ = new PresentView;
+    // Let go later: the operation may end inside the banner's own report.
+    op->presentView_.reset(new PresentView, kit::Deletion::Later);
     op->model_ = model;
     op->finishedBlock_ = std::move(finishedBlock);
     return op;
 }
 
 AnimOperation::AnimOperation() = default;
-
-AnimOperation::~AnimOperation()
-{
-    // A banner never shown (or already taken down) has no owner but us.
-    if (presentView_ && !presentView_->parent())
-        presentView_->deleteLater();
-}
 
 void AnimOperation::start()
 {
@@ -28,8 +20,7 @@ void AnimOperation::start()
         return;
     }
     setExecuting(true);
-    auto self = std::static_pointer_cast<AnimOperation>(shared_from_this());
-    kit::MainQueue::async([self] { self->show(); });
+    show();
 }
 
 void AnimOperation::show()

@@ -3,6 +3,7 @@
 #include "live/GiftModel.h"
 #include "live/PresentView.h"
 #include "platform/core/Operation.h"
+#include "platform/core/Owned.h"
 
 #include <QPointer>
 #include <functional>
@@ -12,12 +13,12 @@ namespace kit {
 class View;
 }
 
-// The work of one gift banner in a lane: when the lane starts it (on the
-// lane's thread) it hops to the main thread, fills the banner, adds it on top
-// of listView and lets it play; the lane moves on once the banner has hidden.
-// A banner cancelled before its turn finishes without showing.
+// The work of one gift banner in a lane: when the lane (a main-thread queue)
+// starts it, it fills the banner, adds it on top of listView and lets it play;
+// the lane moves on once the banner has hidden. A banner cancelled before its
+// turn finishes without showing.
 //
-// The banner view belongs to the operation until it is shown. Should the
+// The banner view belongs to the operation until it is shown (kit::Owned). Should the
 // screen holding a shown banner go first (taking the banner with it), the
 // operation finishes as if the banner had hidden, so the lane never stalls.
 class AnimOperation : public kit::Operation {
@@ -29,7 +30,6 @@ public:
     static Ptr animOperationWithUserID(const QString& userID, const GiftModel::Ptr& model,
                                        FinishedBlock finishedBlock);
     AnimOperation();
-    ~AnimOperation() override;
 
     PresentView* presentView() const { return presentView_; }
     kit::View* listView() const { return listView_; }
@@ -42,10 +42,10 @@ public:
     void start() override;
 
 private:
-    void show(); // main thread
+    void show();
     void complete(bool finished, qint64 count);
 
-    QPointer<PresentView> presentView_;
+    kit::Owned<PresentView> presentView_;
     QPointer<kit::View> listView_;
     GiftModel::Ptr model_;
     FinishedBlock finishedBlock_;

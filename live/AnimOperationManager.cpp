@@ -19,14 +19,14 @@ AnimOperationManager::~AnimOperationManager() = default;
 kit::OperationQueue* AnimOperationManager::queue1()
 {
     if (!queue1_)
-        queue1_ = std::make_unique<kit::OperationQueue>(QStringLiteral("giftLane1"));
+        queue1_ = std::make_unique<kit::OperationQueue>(QStringLiteral("giftLane1"), kit::OperationQueue::Thread::Main);
     return queue1_.get();
 }
 
 kit::OperationQueue* AnimOperationManager::queue2()
 {
     if (!queue2_)
-        queue2_ = std::make_unique<kit::OperationQueue>(QStringLiteral("giftLane2"));
+        queue2_ = std::make_unique<kit::OperationQueue>(QStringLiteral("giftLane2"), kit::OperationQueue::Thread::Main);
     return queue2_.get();
 }
 

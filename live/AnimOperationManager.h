@@ -18,8 +18,8 @@ class View;
 //
 // Senders with an odd user id use the lane 300 points below the top, even ids
 // (and ids that are no number) the lane at 240; each lane shows one banner at
-// a time, in the order they came, on its own serial operation queue whose
-// work hops to the main thread. A repeat of the last enqueued gift text by a
+// a time, in the order they came, on its own serial operation queue that
+// runs on the main thread (the banners are views). A repeat of the last enqueued gift text by a
 // sender who still has a banner waiting or showing counts up on that banner
 // instead of making a new one (a waiting banner starts with the raised
 // count). Every gift shows: another gift queues behind the sender's waiting

@@ -4,12 +4,9 @@
 #include "common/KTAccountTool.h"
 #include "live/KTChatCell.h"
 #include "live/KTEndAnchorController.h"
-#include "live/KTRoomChat.h"
 #include "live/KTRoomGifts.h"
-#include "live/KTRoomRedPackets.h"
-#include "live/KTRoomScreen.h"
-#include "live/LiveAnimationView.h"
 #include "platform/core/Json.h"
+#include "platform/core/Guard.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
@@ -63,18 +60,20 @@ KTAnchorController::~KTAnchorController()
     kit::Keyboard::shared()->removeAll(this);
     if (socket_)
         socket_->close();
-    // The session ends for good on its own queue, and the screen waits for it.
+    // The session ends for good on its own queue (closing its connection may
+    // take up to a second); the screen does not wait for it. The queue itself
+    // is let go on the main thread once that work is done.
     if (sessionQueue_) {
-        kit::LivePublisherSession* s = nullptr;
-        sessionQueue_->sync([this, &s] {
-            if (queueSession_)
-                queueSession_->destroy();
-            s = queueSession_;
-            queueSession_ = nullptr;
+        kit::SerialQueue* queue = sessionQueue_.release();
+        queue->async([queue, q = queueSession_] {
+            if (q->session) {
+                q->session->destroy();
+                delete q->session;
+                q->session = nullptr;
+            }
+            kit::MainQueue::async([queue] { delete queue; });
         });
-        delete s;
         session_ = nullptr;
-        sessionQueue_.reset();
     }
 }
 
@@ -157,11 +156,10 @@ void KTAnchorController::setupAnchorDefault()
 
     switch (kit::CameraPermission::status()) {
     case kit::CameraPermission::Status::NotDetermined: {
-        QPointer<KTAnchorController> self(this);
-        kit::CameraPermission::request([self](bool granted) {
-            if (self && granted)
-                self->createSession();
-        });
+        kit::CameraPermission::request(kit::guard(this, [this](bool granted) {
+            if (granted)
+                createSession();
+        }));
         break;
     }
     case kit::CameraPermission::Status::Authorized:
@@ -182,27 +180,30 @@ void KTAnchorController::createSession()
     const auto streaming = videoStreamingConfigurations_.last();
     const auto stream = kit::LivePublisherStream::fromJsonDictionary(streamDictionary_);
     const int orientation = videoOrientationFor(deviceOrientation());
-    QPointer<KTAnchorController> self(this);
-    sessionQueue_->async([this, self, capture, streaming, stream, orientation] {
-        // The screen waits for this queue before it goes, so `this` stands.
+    // The work on the queue never reads the screen: it may have gone by then.
+    sessionQueue_->async([q = queueSession_, screen = QPointer<QObject>(this), capture, streaming, stream,
+                          orientation] {
         auto* s = new kit::LivePublisherSession(capture, kit::LivePublisherAudioCaptureConfiguration::defaultConfiguration(),
                                                 streaming,
                                                 kit::LivePublisherAudioStreamingConfiguration::defaultConfiguration(),
                                                 stream, orientation);
-        queueSession_ = s;
-        s->setDelegate(this);
-        s->setSendingBufferDelegate(this);
+        q->session = s;
         s->setBeautyFilterOn(true);
         s->setBeautify(0.5);
         s->setWhiten(0.5);
         s->setRedden(0.5);
-        kit::MainQueue::async(this, [this, s] { sessionCreated(s); });
+        kit::MainQueue::async([screen, s] {
+            if (auto* anchor = qobject_cast<KTAnchorController*>(screen.data()))
+                anchor->sessionCreated(s);
+        });
     });
 }
 
 void KTAnchorController::sessionCreated(kit::LivePublisherSession* s)
 {
     session_ = s;
+    s->setDelegate(this);
+    s->setSendingBufferDelegate(this);
     auto* preview = s->previewView();
     view()->insertSubview(preview, 0);
     preview->show();
@@ -216,15 +217,14 @@ void KTAnchorController::startSession(std::function<void(bool)> completion)
     if (!sessionQueue_)
         return;
     ++startRequests_;
-    QPointer<KTAnchorController> self(this);
-    sessionQueue_->async([this, self, completion] {
-        if (!queueSession_)
-            return;
-        // The session reports on the main thread; the screen may be gone by then.
-        queueSession_->start([self, completion](bool success) {
-            if (self && completion)
-                completion(success);
-        });
+    // The session reports on the main thread; the screen may be gone by then.
+    auto reported = kit::guard(this, [completion](bool success) {
+        if (completion)
+            completion(success);
+    });
+    sessionQueue_->async([q = queueSession_, reported] {
+        if (q->session)
+            q->session->start(reported);
     });
 }
 
@@ -232,9 +232,9 @@ void KTAnchorController::stopSession()
 {
     if (!sessionQueue_)
         return;
-    sessionQueue_->async([this] {
-        if (queueSession_)
-            queueSession_->stop();
+    sessionQueue_->async([q = queueSession_] {
+        if (q->session)
+            q->session->stop();
     });
 }
 
@@ -242,9 +242,9 @@ void KTAnchorController::crame()
 {
     if (!sessionQueue_)
         return;
-    sessionQueue_->async([this] {
-        if (queueSession_)
-            queueSession_->toggleCamera();
+    sessionQueue_->async([q = queueSession_] {
+        if (q->session)
+            q->session->toggleCamera();
     });
 }
 
@@ -273,8 +273,13 @@ void KTAnchorController::reachabilityChanged(kit::Reachability* monitor)
         resumePublishing();
     } else if (status == kit::Reachability::ReachableViaWiFi
                && currentNetworkStatus_ == kit::Reachability::ReachableViaWWAN) {
-        if (session_)
-            session_->restart();
+        // On the session's queue: a restart closes the connection first,
+        // which the interface does not wait for.
+        if (sessionQueue_)
+            sessionQueue_->async([q = queueSession_] {
+                if (q->session)
+                    q->session->restart();
+            });
     }
 }
 
@@ -506,33 +511,12 @@ void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, cons
     case KTRoomReaction::GiftReceived:
         receiveLiwu(message.body);
         break;
-    case KTRoomReaction::RedPacketAnnounced:
-        // One packet at a time: one announced while another shows is dropped.
-        if (IsXianshi_ == 0) {
-            IsXianshi_ = 1;
-            xianshiHongBao(message.body);
-        }
-        break;
-    case KTRoomReaction::RedPacketOpened:
-        xianshi(message.body);
-        break;
-    case KTRoomReaction::RedPacketMissed:
-        Fail();
-        break;
-    case KTRoomReaction::RedPacketGrabRefused:
-        grabRefused();
-        HUDHelper::showError(message.text);
-        break;
-    case KTRoomReaction::RedPacketReceivers:
-        detail(message.body);
-        array2_ = KTDetail::listFromJson(message.body.value(QStringLiteral("redinfo")).toArray());
-        if (tableview2_)
-            tableview2_->reloadData();
-        break;
     case KTRoomReaction::CloseAnswered:
         closeZhibo(message);
         break;
     default:
+        // Red packets are taken in by their own part of the room.
+        roomRedPackets()->handle(message);
         break;
     }
 }
@@ -552,7 +536,9 @@ void KTAnchorController::login(const KTRoomMessage& message)
 
 void KTAnchorController::aixin(const KTRoomMessage&)
 {
-    LiveAnimationView::floatHeart(view());
+    if (!hearts_)
+        hearts_ = new LiveHeartsView(view());
+    hearts_->floatHeart();
 }
 
 // ---- gifts --------------------------------------------------------------------------------
@@ -575,201 +561,48 @@ void KTAnchorController::paresents(const QString& text, const QString& idCard, c
 
 void KTAnchorController::starAnimtion(const QString& text) { KTRoomGifts::driveCar(view(), text); }
 
-// ---- red packets ---------------------------------------------------------------------------
+// ---- the room's parts ----------------------------------------------------------------------
 
-void KTAnchorController::xianshiHongBao(const QJsonObject& message)
+KTRoomRedPackets* KTAnchorController::roomRedPackets()
 {
-    IsXianshi_ = 1;
-    dict1_ = message;
-    const auto p = KTRoomRedPackets::packet(
-        view(), this, [this] { qiang(btn1_); }, [this] { tuichu(); });
-    view11_ = p.container;
-    btn1_ = p.grab;
-    Guanbi_ = p.close;
-}
-
-void KTAnchorController::qiang(kit::Button*)
-{
-    // One grab per packet: the turned button takes no second tap.
-    if (!btn1_ || !btn1_->isEnabled())
-        return;
-    if (!socket_ || !socket_->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))))) {
-        // Nothing will answer: the packet goes rather than stay turned.
-        tuichu();
-        return;
+    if (!redPackets_) {
+        KTRoomRedPackets::Style style;
+        style.amountText = [](const QJsonValue& money) { return QString::asprintf("%.2f", kit::Json::doubleValue(money)); };
+        style.unit = QStringLiteral("    元");
+        redPackets_ = new KTRoomRedPackets(view(), style, this);
+        redPackets_->setConnection([this] { return socket_; });
     }
-    btn1_->setEnabled(false);
-    KTRoomRedPackets::discard(Guanbi_);
-    Guanbi_ = nullptr;
-    KTRoomRedPackets::turn(btn1_);
+    return redPackets_;
 }
 
-void KTAnchorController::grabRefused()
+KTRoomChat* KTAnchorController::roomChat()
 {
-    // Only a packet waiting for its grab's answer goes; a card shown for
-    // an earlier packet stays.
-    if (!btn1_ || btn1_->isEnabled())
-        return;
-    tuichu();
+    if (!chat_) {
+        KTRoomChat::Style style;
+        style.inputTop = screenHeight();
+        style.sendColor = QColor(58, 88, 153);
+        // The bar rises 40 above the keyboard, the list with the keyboard.
+        style.barLift = 40;
+        chat_ = new KTRoomChat(view(), style, this);
+        chat_->setTapHandler([this] { commentTableViewTouchInSide(); });
+        // A line that could not go out (no connection, or before the room
+        // gave the broadcast's id) stays in the field.
+        chat_->setSender([this](const QString& line) { return socket_ && socket_->sendChat(line); });
+    }
+    return chat_;
 }
 
-void KTAnchorController::tuichu()
-{
-    IsXianshi_ = 0;
-    KTRoomRedPackets::discard(btn1_);
-    btn1_ = nullptr;
-    KTRoomRedPackets::discard(view11_);
-    view11_ = nullptr;
-}
+void KTAnchorController::chat() { roomChat()->openInputBar(); }
 
-void KTAnchorController::Fail()
-{
-    KTRoomRedPackets::discard(btn1_);
-    btn1_ = nullptr;
-    if (view11_)
-        KTRoomRedPackets::missedPicture(view11_, this, [this] { shanchu(); });
-}
+void KTAnchorController::ChatMessage() { roomChat()->ChatMessage(); }
 
-void KTAnchorController::shanchu()
-{
-    KTRoomRedPackets::discard(view11_);
-    view11_ = nullptr;
-    IsXianshi_ = 0;
-}
-
-void KTAnchorController::xianshi(const QJsonObject& message)
-{
-    IsXianshi_ = 1;
-    kit::Timer::singleShot(1.0, this, [this, message] {
-        KTRoomRedPackets::discard(btn1_);
-        btn1_ = nullptr;
-        // One result card at a time.
-        KTRoomRedPackets::discard(imageView_);
-        const QString amount =
-            QString::asprintf("%.2f", kit::Json::doubleValue(message.value(QStringLiteral("money"))));
-        imageView_ = KTRoomRedPackets::resultCard(
-            view(), message, amount, QStringLiteral("    元"), this, [this] { yichu(); },
-            [this](kit::Button*) { look(); });
-    });
-}
-
-void KTAnchorController::yichu()
-{
-    IsXianshi_ = 0;
-    KTRoomRedPackets::discard(imageView_);
-    imageView_ = nullptr;
-    KTRoomRedPackets::discard(view11_);
-    view11_ = nullptr;
-}
-
-void KTAnchorController::look()
-{
-    // Every tap asks again.
-    if (socket_)
-        socket_->redPacketDetail(kit::Json::text(dict1_.value(QStringLiteral("result"))));
-}
-
-void KTAnchorController::detail(const QJsonObject& message)
-{
-    IsXianshi_ = 1;
-    // The result card gives way to the receivers.
-    KTRoomRedPackets::discard(imageView_);
-    imageView_ = nullptr;
-    KTRoomRedPackets::discard(imageView2_);
-    const auto r = KTRoomRedPackets::receiversCard(view(), message, this, this, this, [this] { yichuxiangqing(); });
-    imageView2_ = r.card;
-    tableview2_ = r.table;
-}
-
-void KTAnchorController::yichuxiangqing()
-{
-    IsXianshi_ = 0;
-    KTRoomRedPackets::discard(imageView2_);
-    imageView2_ = nullptr;
-    tableview2_ = nullptr;
-    KTRoomRedPackets::discard(imageView_);
-    imageView_ = nullptr;
-    KTRoomRedPackets::discard(view11_);
-    view11_ = nullptr;
-}
-
-// ---- chat -----------------------------------------------------------------------------------
-
-kit::TableView* KTAnchorController::chatTableView()
-{
-    if (chatTableView_)
-        return chatTableView_;
-    kit::TableView* table = KTRoomChat::chatTableView(view(), screenWidth(), screenHeight(), this, this, this,
-                                                      [this] { commentTableViewTouchInSide(); });
-    chatTableView_ = table;
-    return table;
-}
-
-int KTAnchorController::numberOfRows(kit::TableView* tableView, int)
-{
-    if (tableView && tableView == tableview2_)
-        return int(array2_.size());
-    return int(chatDataArray_.size());
-}
-
-kit::TableViewCell* KTAnchorController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    if (tableView && tableView == tableview2_)
-        return KTRoomRedPackets::receiverCell(array2_, indexPath);
-    return KTRoomChat::cellForRow(tableView, chatDataArray_, indexPath);
-}
-
-double KTAnchorController::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    if (tableView && tableView == tableview2_)
-        return 44;
-    return KTRoomChat::heightForRow(chatDataArray_, indexPath);
-}
-
-double KTAnchorController::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
-
-void KTAnchorController::addChatRow(const QJsonObject& dict)
-{
-    KTRoomChat::addChatRow(chatDataArray_, dict, [this] { return chatTableView(); });
-}
-
-void KTAnchorController::chat()
-{
-    const auto input = KTRoomChat::inputBar(screenHeight(), screenWidth(), QColor(58, 88, 153), this,
-                                            [this] { ChatMessage(); });
-    view()->addSubview(input.bar);
-    LiaoTian_ = input.bar;
-    textField_ = input.field;
-    sendButton_ = input.send;
-    input.field->becomeFirstResponder();
-}
-
-void KTAnchorController::ChatMessage()
-{
-    if (!textField_ || !socket_)
-        return;
-    // A line that could not go out (no connection, or before the room gave
-    // the broadcast's id) stays in the field.
-    if (!socket_->sendChat(textField_->text()))
-        return;
-    textField_->setText(QString());
-}
-
-void KTAnchorController::keyboardChanged(const kit::KeyboardChange& change)
-{
-    // The bar rises 40 above the keyboard, the list with the keyboard.
-    KTRoomChat::followKeyboard(change, LiaoTian_, chatTableView_, 40);
-}
+void KTAnchorController::keyboardChanged(const kit::KeyboardChange& change) { roomChat()->followKeyboard(change); }
 
 void KTAnchorController::commentTableViewTouchInSide()
 {
     if (isViewLoaded())
         kit::TextField::endEditing(view());
-    if (LiaoTian_) {
-        QRectF f = LiaoTian_->frame();
-        f.moveTop(screenHeight());
-        KTRoomChat::placeAt(LiaoTian_, f);
-    }
+    roomChat()->closeInputBar();
 }
 
 bool KTAnchorController::eventFilter(QObject* watched, QEvent* event)
@@ -788,11 +621,8 @@ void KTAnchorController::cancel()
 {
     auto* alert = new kit::AlertController(QStringLiteral("确定结束直播"), QString(), kit::AlertController::Style::Alert);
     alert->addAction(QStringLiteral("取消"), kit::AlertAction::Style::Cancel);
-    QPointer<KTAnchorController> self(this);
-    alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default, [self](kit::AlertAction*) {
-        if (self)
-            self->cancelLive();
-    });
+    alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default,
+                     kit::guard(this, [this](kit::AlertAction*) { cancelLive(); }));
     showAlert(alert);
 }
 
@@ -848,7 +678,7 @@ void KTAnchorController::presentSummary(const QString& people, const QString& co
     summary->setPeoplesCount(people);
     summary->setCoinsCount(coins);
     QPointer<KTEndAnchorController> s(summary);
-    whenSettled([this, s] {
+    afterTransition([this, s] {
         if (!s)
             return;
         if (presentedViewController()) {
@@ -871,22 +701,4 @@ bool KTAnchorController::judgeRedStatusWithGradeid() const
 
 // ---- presenting -------------------------------------------------------------------------------
 
-void KTAnchorController::whenSettled(std::function<void()> fn)
-{
-    const kit::ViewController* presenter = presentingViewController();
-    const kit::ViewController* presented = presentedViewController();
-    const bool settled = !isTransitioning() && !(presenter && presenter->isTransitioning())
-        && !(presented && presented->isTransitioning());
-    if (settled) {
-        fn();
-        return;
-    }
-    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
-}
-
-void KTAnchorController::showAlert(kit::AlertController* alert)
-{
-    alert->setParent(this);
-    QPointer<kit::AlertController> a(alert);
-    whenSettled([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
-}
+void KTAnchorController::showAlert(kit::AlertController* alert) { KTRoomScreen::showAlert(this, alert); }

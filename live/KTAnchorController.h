@@ -2,7 +2,11 @@
 
 #include "live/KTChatModel.h"
 #include "live/KTDetail.h"
+#include "live/KTRoomChat.h"
 #include "live/KTRoomConnection.h"
+#include "live/KTRoomRedPackets.h"
+#include "live/KTRoomScreen.h"
+#include "live/LiveHeartsView.h"
 #include "live/KTStreamModelOne.h"
 #include "platform/media/LivePublisherSession.h"
 #include "platform/media/LivePublisherSessionDelegate.h"
@@ -13,8 +17,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -61,8 +63,7 @@ class KTAnchorController : public kit::ViewController,
                            public KTRoomConnectionDelegate,
                            public kit::LivePublisherSessionDelegate,
                            public kit::LivePublisherSendingBufferDelegate,
-                           public kit::TableViewDataSource,
-                           public kit::TableViewDelegate {
+                           public KTRoomTables {
     Q_OBJECT
 public:
     enum ButtonTag { MsgTag = 300, CancelTag = 301, BeautyTag = 302, CameraTag = 303, ShareTag = 304 };
@@ -141,11 +142,14 @@ public:
     kit::Button* beautyBtn();
     kit::Button* cameraBtn();
     kit::Button* shareBtn();
-    kit::TableView* chatTableView();
-    QList<KTChatModel::Ptr>& chatDataArray() { return chatDataArray_; }
-    kit::View* LiaoTian() const { return LiaoTian_; }
-    kit::TextField* textField() const { return textField_; }
-    kit::Button* sendButton() const { return sendButton_; }
+    // The chat (the room chat part holds it).
+    kit::TableView* chatTableView() { return roomChat()->chatTableView(); }
+    QList<KTChatModel::Ptr>& chatDataArray() { return roomChat()->chatDataArray(); }
+    kit::View* LiaoTian() { return roomChat()->LiaoTian(); }
+    kit::TextField* textField() { return roomChat()->textField(); }
+    kit::Button* sendButton() { return roomChat()->sendBtn(); }
+    // The view that draws the room's floating hearts, once one has floated.
+    LiveHeartsView* heartsView() const { return hearts_; }
 
     void setupHeaderIcon();
     void anchorBtnClick(kit::Button* button);
@@ -163,26 +167,27 @@ public:
     void starAnimtion(const QString& text);
 
     // ---- Red packets viewers send: the host sees each one and may grab it.
-    int IsXianshi() const { return IsXianshi_; }
-    QJsonObject dict1() const { return dict1_; }
-    kit::View* view11() const { return view11_; }
-    kit::Button* btn1() const { return btn1_; }
-    kit::Button* Guanbi() const { return Guanbi_; }
-    kit::ImageView* imageView() const { return imageView_; }
-    kit::ImageView* imageView2() const { return imageView2_; }
-    kit::TableView* tableview2() const { return tableview2_; }
-    const QList<KTDetail>& array2() const { return array2_; }
-    void xianshiHongBao(const QJsonObject& message);
-    void qiang(kit::Button* sender = nullptr);
-    void tuichu();
-    void grabRefused(); // the room refused the grab: the packet goes
-    void Fail();
-    void shanchu();
-    void xianshi(const QJsonObject& message);
-    void yichu();
-    void look();
-    void detail(const QJsonObject& message);
-    void yichuxiangqing();
+    // (the packet and its cards are the room's red-packet part)
+    int IsXianshi() { return roomRedPackets()->IsXianshi(); }
+    QJsonObject dict1() { return roomRedPackets()->dict1(); }
+    kit::View* view11() { return roomRedPackets()->container(); }
+    kit::Button* btn1() { return roomRedPackets()->grabButton(); }
+    kit::Button* Guanbi() { return roomRedPackets()->Guanbi(); }
+    kit::ImageView* imageView() { return roomRedPackets()->imageView(); }
+    kit::ImageView* imageView2() { return roomRedPackets()->imageView2(); }
+    kit::TableView* tableview2() { return roomRedPackets()->tableview2(); }
+    const QList<KTDetail>& array2() { return roomRedPackets()->array2(); }
+    void xianshiHongBao(const QJsonObject& message) { roomRedPackets()->xianshiHongBao(message); }
+    void qiang(kit::Button* = nullptr) { roomRedPackets()->qiang(); }
+    void tuichu() { roomRedPackets()->tuichu(); }
+    void grabRefused() { roomRedPackets()->grabRefused(); } // the room refused the grab: the packet goes
+    void Fail() { roomRedPackets()->Fail(); }
+    void shanchu() { roomRedPackets()->shanchu(); }
+    void xianshi(const QJsonObject& message) { roomRedPackets()->xianshi(message); }
+    void yichu() { roomRedPackets()->yichu(); }
+    void look() { roomRedPackets()->look(nullptr); } // every tap asks again
+    void detail(const QJsonObject& message) { roomRedPackets()->detail(message); }
+    void yichuxiangqing() { roomRedPackets()->yichuxiangqing(); }
 
     // ---- Ending
     void cancel();
@@ -206,12 +211,6 @@ public:
     void publisherSessionStreamStatusDidUpdate(kit::LivePublisherSession* session,
                                                const kit::LivePublisherStreamStatus& status) override;
 
-    // kit::TableViewDataSource, kit::TableViewDelegate
-    int numberOfRows(kit::TableView* tableView, int section) override;
-    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -219,6 +218,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The room's parts (KTRoomTables), built on first use.
+    KTRoomChat* roomChat() override;
+    KTRoomRedPackets* roomRedPackets() override;
     void createSession();
     void sessionCreated(kit::LivePublisherSession* session);
     void startSession(std::function<void(bool)> completion);
@@ -227,11 +229,10 @@ private:
     void closeUnanswered();
     void reloadQuality(int index);
     kit::Button* bottomButton(QPointer<kit::Button>& slot, int tag, double x, const QString& image);
-    void addChatRow(const QJsonObject& dict);
+    void addChatRow(const QJsonObject& dict) { roomChat()->addChatRow(dict); }
     void keyboardChanged(const kit::KeyboardChange& change);
     void presentSummary(const QString& people, const QString& coins);
     void showAlert(kit::AlertController* alert);
-    void whenSettled(std::function<void()> fn);
 
     KTStreamModelOne model_;
     QUrl roomServerUrl_;
@@ -239,7 +240,12 @@ private:
     // Publishing. session_ is the main thread's reference, published to it
     // after the session queue made the session; queueSession_ is the queue's.
     std::unique_ptr<kit::SerialQueue> sessionQueue_;
-    kit::LivePublisherSession* queueSession_ = nullptr;
+    // The queue's session, shared with the work on the queue rather than
+    // reached through the screen: the screen does not wait for that work.
+    struct QueueSession {
+        kit::LivePublisherSession* session = nullptr;
+    };
+    std::shared_ptr<QueueSession> queueSession_ = std::make_shared<QueueSession>();
     QPointer<kit::LivePublisherSession> session_;
     QList<kit::LivePublisherVideoStreamingConfiguration> videoStreamingConfigurations_;
     QList<kit::LivePublisherVideoCaptureConfiguration> videoCaptureConfigurations_;
@@ -259,19 +265,8 @@ private:
     QPointer<kit::View> headerView_;
     QPointer<kit::Label> renshuLabel_;
     QPointer<kit::Button> msgBtn_, cancelBtn_, beautyBtn_, cameraBtn_, shareBtn_;
-    QPointer<kit::TableView> chatTableView_;
-    QList<KTChatModel::Ptr> chatDataArray_;
-    QPointer<kit::View> LiaoTian_;
-    QPointer<kit::TextField> textField_;
-    QPointer<kit::Button> sendButton_;
+    KTRoomChat* chat_ = nullptr;
+    KTRoomRedPackets* redPackets_ = nullptr;
+    QPointer<LiveHeartsView> hearts_;
     bool summaryShown_ = false;
-
-    // Red packets.
-    int IsXianshi_ = 0;
-    QJsonObject dict1_;
-    QPointer<kit::View> view11_;
-    QPointer<kit::Button> btn1_, Guanbi_;
-    QPointer<kit::ImageView> imageView_, imageView2_;
-    QPointer<kit::TableView> tableview2_;
-    QList<KTDetail> array2_;
 };

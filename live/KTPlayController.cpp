@@ -6,10 +6,8 @@
 #include "common/KTAccountTool.h"
 #include "live/KTChatCell.h"
 #include "live/KTDetailTableViewCell.h"
-#include "live/KTRoomRedPackets.h"
-#include "live/KTRoomChat.h"
 #include "live/KTRoomScreen.h"
-#include "live/LiveAnimationView.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioSession.h"
@@ -163,7 +161,7 @@ void KTPlayController::backHuanchong(kit::Button*)
     endPlayerRetries();
     if (socket_)
         socket_->close();
-    whenSettled([this] { dismissViewController(true); });
+    afterTransition([this] { dismissViewController(true); });
 }
 
 // ---- admission and the player ----------------------------------------------------
@@ -199,11 +197,8 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
             player_->pause();
         auto* alert = new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("当前直播已经结束"),
                                                kit::AlertController::Style::Alert);
-        QPointer<KTPlayController> self(this);
-        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
-            if (self)
-                self->buttonPressed();
-        });
+        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel,
+                         kit::guard(this, [this](kit::AlertAction*) { buttonPressed(); }));
         showAlert(alert);
         break;
     }
@@ -229,8 +224,8 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
         break;
     }
     default:
-        // Gifts and red packets are taken in by their own parts of the room.
-        redPacketMessage(message);
+        // Red packets are taken in by their own part of the room.
+        roomRedPackets()->handle(message);
         break;
     }
 }
@@ -384,15 +379,13 @@ void KTPlayController::tryReconnect(kit::Button*)
     if (reconnectCount_ > 1) {
         auto* alert = new kit::AlertController(QStringLiteral("提示"), QStringLiteral("当前网络状态不好，请检查网络设置"),
                                                kit::AlertController::Style::Alert);
-        QPointer<KTPlayController> self(this);
-        alert->addAction(QStringLiteral("重连"), kit::AlertAction::Style::Default, [self](kit::AlertAction*) {
-            if (self && !self->left_ && !self->ended_ && self->player_)
-                self->player_->play();
-        });
-        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
-            if (self)
-                self->buttonPressed();
-        });
+        alert->addAction(QStringLiteral("重连"), kit::AlertAction::Style::Default,
+                         kit::guard(this, [this](kit::AlertAction*) {
+                             if (!left_ && !ended_ && player_)
+                                 player_->play();
+                         }));
+        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel,
+                         kit::guard(this, [this](kit::AlertAction*) { buttonPressed(); }));
         showAlert(alert);
         kit::IdleTimer::setDisabled(false);
         return;
@@ -425,13 +418,8 @@ kit::Label* KTPlayController::renshuLabel()
         label->setFrame(QRectF(44, 22, 70, 20));
         label->setTextColor(Qt::white);
         label->setTextAlignment(Qt::AlignHCenter);
-        renshuLabel_ = label;
         // Kept by the screen until the header takes it.
-        label->setParent(nullptr);
-        connect(this, &QObject::destroyed, label, [label] {
-            if (!label->parentWidget())
-                delete label;
-        });
+        renshuLabel_.reset(label);
     }
     return renshuLabel_;
 }
@@ -499,43 +487,17 @@ void KTPlayController::attClick(kit::Button*)
 
 // ---- alerts that end a visit, leaving --------------------------------------------------
 
-bool KTPlayController::isSettled() const
-{
-    const kit::ViewController* presenter = presentingViewController();
-    return !isTransitioning() && !(presenter && presenter->isTransitioning());
-}
-
-void KTPlayController::whenSettled(std::function<void()> fn)
-{
-    // A presentation cannot start or end while another is under way (the
-    // screen's own opening, an alert coming or going): wait for it.
-    if (isSettled()) {
-        fn();
-        return;
-    }
-    kit::Timer::singleShot(0.05, this, [this, fn] { whenSettled(fn); });
-}
-
-void KTPlayController::showAlert(kit::AlertController* alert)
-{
-    // Held by the screen until shown; then its presenter owns it.
-    alert->setParent(this);
-    QPointer<kit::AlertController> a(alert);
-    whenSettled([this, a] { KTRoomScreen::presentHeldAlert(this, a); });
-}
+void KTPlayController::showAlert(kit::AlertController* alert) { KTRoomScreen::showAlert(this, alert); }
 
 void KTPlayController::haveNoAnchor()
 {
     auto* alert = new kit::AlertController(QStringLiteral("温馨提示"),
                                            QStringLiteral("亲！当前房间还没有开播，请返回观看其他房间直播。"),
                                            kit::AlertController::Style::Alert);
-    QPointer<KTPlayController> self(this);
-    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel, [self](kit::AlertAction*) {
-        if (!self)
-            return;
-        self->buttonPressed();
-        self->removeCover();
-    });
+    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel, kit::guard(this, [this](kit::AlertAction*) {
+        buttonPressed();
+        removeCover();
+    }));
     showAlert(alert);
 }
 
@@ -553,47 +515,37 @@ void KTPlayController::buttonPressed(kit::Button*)
     // The room switched the idle timer off for playing; away from it the
     // screen may dim again.
     kit::IdleTimer::setDisabled(false);
-    whenSettled([this] { dismissViewController(true); });
+    afterTransition([this] { dismissViewController(true); });
 }
 
 // ---- chat ---------------------------------------------------------------------------------
 
-kit::TableView* KTPlayController::chatTableView()
+KTRoomChat* KTPlayController::roomChat()
 {
-    if (chatTableView_)
-        return chatTableView_;
-    kit::TableView* table = KTRoomChat::chatTableView(view(), screenWidth(), screenHeight(), this, this, this,
-                                                      [this] { commentTableViewTouchInSide(); });
-    chatTableView_ = table;
-    return table;
+    if (!chat_) {
+        KTRoomChat::Style style;
+        style.inputTop = screenHeight() - 40;
+        style.sendColor = kit::Color::gray();
+        style.typingColor = followBlue();
+        style.hideClosedBar = true;
+        chat_ = new KTRoomChat(view(), style, this);
+        chat_->setTapHandler([this] { commentTableViewTouchInSide(); });
+        chat_->setSender([this](const QString& line) { return socket_ && socket_->sendChat(line); });
+    }
+    return chat_;
 }
 
-int KTPlayController::numberOfRows(kit::TableView* tableView, int)
+KTRoomRedPackets* KTPlayController::roomRedPackets()
 {
-    if (tableView && tableView == tableview2_)
-        return int(array2_.size());
-    return int(chatDataArray_.size());
-}
-
-kit::TableViewCell* KTPlayController::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    if (tableView && tableView == tableview2_)
-        return KTRoomRedPackets::receiverCell(array2_, indexPath);
-    return KTRoomChat::cellForRow(tableView, chatDataArray_, indexPath);
-}
-
-double KTPlayController::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
-{
-    if (tableView && tableView == tableview2_)
-        return 44;
-    return KTRoomChat::heightForRow(chatDataArray_, indexPath);
-}
-
-double KTPlayController::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
-
-void KTPlayController::addChatRow(const QJsonObject& dict)
-{
-    KTRoomChat::addChatRow(chatDataArray_, dict, [this] { return chatTableView(); });
+    if (!redPackets_) {
+        KTRoomRedPackets::Style style;
+        style.amountText = [](const QJsonValue& money) { return QString::number(kit::Json::intValue(money)); };
+        style.unit = QStringLiteral("    钻");
+        style.lookOnce = true;
+        redPackets_ = new KTRoomRedPackets(view(), style, this);
+        redPackets_->setConnection([this]() -> KTRoomConnection* { return left_ ? nullptr : socket_; });
+    }
+    return redPackets_;
 }
 
 void KTPlayController::chat()
@@ -602,15 +554,7 @@ void KTPlayController::chat()
         HUDHelper::showError(QStringLiteral("请先登录！"));
         return;
     }
-    const auto input = KTRoomChat::inputBar(screenHeight() - 40, screenWidth(), kit::Color::gray(), this,
-                                            [this] { ChatMessage(); });
-    input.field->setDelegate(this);
-    view()->addSubview(input.bar);
-    LiaoTian_ = input.bar;
-    textField_ = input.field;
-    sendBtn_ = input.send;
-    // In the window now, so the keyboard comes up with it.
-    input.field->becomeFirstResponder();
+    roomChat()->openInputBar(this);
 }
 
 bool KTPlayController::textFieldShouldChangeCharacters(kit::TextField* field, int start, int length,
@@ -620,27 +564,20 @@ bool KTPlayController::textFieldShouldChangeCharacters(kit::TextField* field, in
     start = std::clamp(start, 0, int(text.size()));
     length = std::clamp(length, 0, int(text.size()) - start);
     text.replace(start, length, replacement);
-    if (field == textField_ && sendBtn_)
-        sendBtn_->setBackgroundColor(text.isEmpty() ? kit::Color::gray() : followBlue());
+    roomChat()->textWillChange(field, text);
     return true;
 }
 
 void KTPlayController::ChatMessage()
 {
-    if (!textField_ || !socket_)
-        return;
     // A line that could not go out (the connection is down) stays in the
     // field to be sent again.
-    if (!socket_->sendChat(textField_->text()))
-        return;
-    textField_->setText(QString());
-    if (sendBtn_)
-        sendBtn_->setBackgroundColor(kit::Color::gray());
+    roomChat()->ChatMessage();
 }
 
 void KTPlayController::keyboardChanged(const kit::KeyboardChange& change)
 {
-    if (KTRoomChat::followKeyboard(change, LiaoTian_, chatTableView_))
+    if (roomChat()->followKeyboard(change))
         return;
     switch (change.kind) {
     case kit::KeyboardChange::WillChangeFrame: {
@@ -687,12 +624,7 @@ void KTPlayController::commentTableViewTouchInSide()
     show();
     if (isViewLoaded())
         kit::TextField::endEditing(view());
-    if (LiaoTian_) {
-        QRectF f = LiaoTian_->frame();
-        f.moveTop(screenHeight());
-        KTRoomChat::placeAt(LiaoTian_, f);
-        LiaoTian_->setViewHidden(true);
-    }
+    roomChat()->closeInputBar();
     kit::TableView* table = chatTableView();
     kit::Animation::animate(0.5, [table] { table->setViewHidden(false); }, {}, this);
     closeGiftPanel();
@@ -712,7 +644,9 @@ void KTPlayController::show()
 
 void KTPlayController::aixin(const KTRoomMessage&)
 {
-    LiveAnimationView::floatHeart(view());
+    if (!hearts_)
+        hearts_ = new LiveHeartsView(view());
+    hearts_->floatHeart();
 }
 
 // ---- members that nothing calls ------------------------------------------------------------

@@ -5,10 +5,13 @@
 #include "live/KTParentsButton.h"
 #include "live/KTDetail.h"
 #include "live/KTRoomConnection.h"
+#include "live/KTRoomChat.h"
+#include "live/KTRoomRedPackets.h"
+#include "live/KTRoomScreen.h"
+#include "live/LiveHeartsView.h"
 #include "platform/media/LivePlayerListener.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
+#include "platform/core/Owned.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -50,8 +53,7 @@ struct KeyboardChange;
 class KTPlayController : public kit::ViewController,
                          public KTRoomConnectionDelegate,
                          public kit::LivePlayerListener,
-                         public kit::TableViewDataSource,
-                         public kit::TableViewDelegate,
+                         public KTRoomTables,
                          public kit::TextFieldDelegate,
                          public ZXRollViewDelegate {
     Q_OBJECT
@@ -100,12 +102,12 @@ public:
     kit::Button* chatButton() const { return chatButton_; }
     kit::Button* hongbaoButton() const { return hongbaoButton_; }
 
-    // Chat.
-    kit::TableView* chatTableView();
-    QList<KTChatModel::Ptr>& chatDataArray() { return chatDataArray_; }
-    kit::View* LiaoTian() const { return LiaoTian_; }
-    kit::TextField* textField() const { return textField_; }
-    kit::Button* sendBtn() const { return sendBtn_; }
+    // Chat (the room chat part holds it).
+    kit::TableView* chatTableView() { return roomChat()->chatTableView(); }
+    QList<KTChatModel::Ptr>& chatDataArray() { return roomChat()->chatDataArray(); }
+    kit::View* LiaoTian() { return roomChat()->LiaoTian(); }
+    kit::TextField* textField() { return roomChat()->textField(); }
+    kit::Button* sendBtn() { return roomChat()->sendBtn(); }
     // The red-packet sheet while it is open (red packets fill it in).
     kit::View* redView() const { return redView_; }
     void setRedView(kit::View* view) { redView_ = view; }
@@ -115,32 +117,33 @@ public:
     kit::TextField* redMoneyTextField() const { return redMoneyTextField_; }
     kit::TextField* redCountTextField() const { return redCountTextField_; }
     kit::Label* moneyLabel() const { return moneyLabel_; }
-    kit::View* showRedBg() const { return showRedBg_; }
-    kit::Button* robButton() const { return robButton_; }
-    kit::Button* Guanbi() const { return Guanbi_; }
-    QJsonObject dict1() const { return dict1_; }
-    kit::ImageView* imageView() const { return imageView_; }
-    kit::ImageView* imageView2() const { return imageView2_; }
-    kit::TableView* tableview2() const { return tableview2_; }
-    QJsonObject dictionary2() const { return dictionary2_; }
-    const QList<KTDetail>& array2() const { return array2_; }
-    int IsXianshi() const { return IsXianshi_; }
+    // (the packet and its cards are the room's red-packet part)
+    kit::View* showRedBg() { return roomRedPackets()->container(); }
+    kit::Button* robButton() { return roomRedPackets()->grabButton(); }
+    kit::Button* Guanbi() { return roomRedPackets()->Guanbi(); }
+    QJsonObject dict1() { return roomRedPackets()->dict1(); }
+    kit::ImageView* imageView() { return roomRedPackets()->imageView(); }
+    kit::ImageView* imageView2() { return roomRedPackets()->imageView2(); }
+    kit::TableView* tableview2() { return roomRedPackets()->tableview2(); }
+    QJsonObject dictionary2() { return roomRedPackets()->dictionary2(); }
+    const QList<KTDetail>& array2() { return roomRedPackets()->array2(); }
+    int IsXianshi() { return roomRedPackets()->IsXianshi(); }
 
     void hongbao();
     void moneyChange(kit::TextField* field);
     void cancelRed(kit::Button* sender = nullptr);
     void fahongbao();
-    void xianshiHongBao(const QJsonObject& announcement);
-    void qiang(kit::Button* sender = nullptr);
-    void tuichu();
-    void grabRefused(); // the room refused the grab: the packet goes
-    void Fail();
-    void shanchu();
-    void xianshi(const QJsonObject& reply);
-    void yichu();
-    void look(kit::Button* sender);
-    void detail(const QJsonObject& reply);
-    void yichuxiangqing();
+    void xianshiHongBao(const QJsonObject& announcement) { roomRedPackets()->xianshiHongBao(announcement); }
+    void qiang(kit::Button* = nullptr) { roomRedPackets()->qiang(); }
+    void tuichu() { roomRedPackets()->tuichu(); }
+    void grabRefused() { roomRedPackets()->grabRefused(); } // the room refused the grab: the packet goes
+    void Fail() { roomRedPackets()->Fail(); }
+    void shanchu() { roomRedPackets()->shanchu(); }
+    void xianshi(const QJsonObject& reply) { roomRedPackets()->xianshi(reply); }
+    void yichu() { roomRedPackets()->yichu(); }
+    void look(kit::Button* sender) { roomRedPackets()->look(sender); }
+    void detail(const QJsonObject& reply) { roomRedPackets()->detail(reply); }
+    void yichuxiangqing() { roomRedPackets()->yichuxiangqing(); }
 
     // Operations of the room.
     void IsZhibo();
@@ -160,6 +163,8 @@ public:
     void show();
     void aixin(const KTRoomMessage& message);
     bool hasLeft() const { return left_; }
+    // The view that draws the room's floating hearts, once one has floated.
+    LiveHeartsView* heartsView() const { return hearts_; }
 
     // Members that nothing calls.
     bool judgeRedStatusWithGradeid() const;
@@ -183,12 +188,6 @@ public:
     // kit::LivePlayerListener
     void livePlayerStatusChanged(kit::LivePlayer* player, kit::LivePlayerStatus status) override;
     void livePlayerStoppedWithError(kit::LivePlayer* player, const kit::LivePlayerError& error) override;
-
-    // kit::TableViewDataSource, kit::TableViewDelegate
-    int numberOfRows(kit::TableView* tableView, int section) override;
-    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
-    double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
     // kit::TextFieldDelegate
     bool textFieldShouldChangeCharacters(kit::TextField* field, int start, int length,
@@ -242,16 +241,16 @@ protected:
     void viewWillDisappear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // KTRoomTables
+    KTRoomChat* roomChat() override;
+    KTRoomRedPackets* roomRedPackets() override;
+
 private:
-    void addChatRow(const QJsonObject& dict);
-    bool redPacketMessage(const KTRoomMessage& message);
-    void showRedPacketCard(const QJsonObject& reply);
+    void addChatRow(const QJsonObject& dict) { roomChat()->addChatRow(dict); }
     void removeCover();
     void endPlayerRetries();
     void keyboardChanged(const kit::KeyboardChange& change);
     void showAlert(kit::AlertController* alert);
-    bool isSettled() const;
-    void whenSettled(std::function<void()> fn);
 
     // Inputs.
     QUrl url_;
@@ -272,16 +271,15 @@ private:
     QPointer<kit::ActivityIndicatorView> activityIndicatorView_;
     QPointer<kit::ImageView> huancongImageView_;
     QPointer<kit::View> headerView_;
-    QPointer<kit::Label> renshuLabel_;
+    kit::Owned<kit::Label> renshuLabel_;
     QPointer<kit::Button> followButton_;
     QPointer<kit::View> bottomBtnsBg_;
     QPointer<kit::Button> closeButton_, giftButton_, chatButton_, hongbaoButton_;
 
-    QList<KTChatModel::Ptr> chatDataArray_;
-    QPointer<kit::TableView> chatTableView_;
-    QPointer<kit::View> LiaoTian_;
-    QPointer<kit::TextField> textField_;
-    QPointer<kit::Button> sendBtn_;
+    // The room's parts.
+    KTRoomChat* chat_ = nullptr;
+    KTRoomRedPackets* redPackets_ = nullptr;
+    QPointer<LiveHeartsView> hearts_;
     QPointer<kit::View> redView_;
 
     // Gift panel.
@@ -308,14 +306,6 @@ private:
     // Red packets.
     QPointer<kit::TextField> redMoneyTextField_, redCountTextField_;
     QPointer<kit::Label> moneyLabel_;
-    QPointer<kit::View> showRedBg_;
-    QPointer<kit::Button> robButton_, Guanbi_;
-    QJsonObject dict1_;
-    QPointer<kit::ImageView> imageView_, imageView2_;
-    QPointer<kit::TableView> tableview2_;
-    QJsonObject dictionary2_;
-    QList<KTDetail> array2_;
-    int IsXianshi_ = 0;
 
     // The car with the turning wheel that nothing starts.
     QPointer<kit::Timer> timer_;

@@ -1,29 +1,19 @@
-// Red packets on the viewer's screen: the send sheet with its checks, the
-// packet the room announces, the grab, the missed picture, the result card
-// and the card of receivers. The room server decides who gets what; the
-// screen only asks and shows.
+// The viewer's red-packet send sheet with its checks. The packet the room
+// announces, the grab and the cards are the room's red-packet part.
 
 #include "live/KTPlayController.h"
 
 #include "common/HUDHelper.h"
-#include "live/KTDetailTableViewCell.h"
 #include "live/KTRoomRedPackets.h"
 #include "platform/core/Json.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
-#include <QUrl>
 #include <cmath>
 
 namespace {
@@ -69,39 +59,6 @@ kit::TextField* sheetField(const QRectF& frame, const QString& placeholder)
 }
 
 } // namespace
-
-// ---- the room's answers ----------------------------------------------------------
-
-bool KTPlayController::redPacketMessage(const KTRoomMessage& message)
-{
-    switch (message.reaction) {
-    case KTRoomReaction::RedPacketAnnounced:
-        // One packet at a time: a packet announced while another is shown is dropped.
-        if (IsXianshi_ == 0) {
-            IsXianshi_ = 1;
-            xianshiHongBao(message.body);
-        }
-        return true;
-    case KTRoomReaction::RedPacketOpened:
-        xianshi(message.body);
-        return true;
-    case KTRoomReaction::RedPacketMissed:
-        Fail();
-        return true;
-    case KTRoomReaction::RedPacketGrabRefused:
-        grabRefused();
-        HUDHelper::showError(message.text);
-        return true;
-    case KTRoomReaction::RedPacketReceivers:
-        detail(message.body);
-        array2_ = KTDetail::listFromJson(message.body.value(QStringLiteral("redinfo")).toArray());
-        if (tableview2_)
-            tableview2_->reloadData();
-        return true;
-    default:
-        return false;
-    }
-}
 
 // ---- the send sheet ------------------------------------------------------------------
 
@@ -206,138 +163,4 @@ void KTPlayController::fahongbao()
     if (!socket() || hasLeft() || !socket()->sendRedPacket(amount, num))
         return;
     cancelRed();
-}
-
-// ---- the packet on screen ------------------------------------------------------------
-
-void KTPlayController::xianshiHongBao(const QJsonObject& announcement)
-{
-    IsXianshi_ = 1;
-    dict1_ = announcement;
-    const auto p = KTRoomRedPackets::packet(
-        view(), this, [this] { qiang(robButton_); }, [this] { tuichu(); });
-    showRedBg_ = p.container;
-    robButton_ = p.grab;
-    Guanbi_ = p.close;
-}
-
-void KTPlayController::tuichu()
-{
-    IsXianshi_ = 0;
-    discard(robButton_);
-    robButton_ = nullptr;
-    discard(showRedBg_);
-    showRedBg_ = nullptr;
-}
-
-void KTPlayController::qiang(kit::Button*)
-{
-    // One grab per packet: the turned button takes no second tap.
-    if (!robButton_ || !robButton_->isEnabled())
-        return;
-    const bool sent =
-        socket() && !hasLeft() && socket()->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))));
-    if (!sent) {
-        // Nothing will answer: the packet goes rather than stay turned.
-        tuichu();
-        return;
-    }
-    robButton_->setEnabled(false);
-    discard(Guanbi_);
-    Guanbi_ = nullptr;
-    KTRoomRedPackets::turn(robButton_);
-}
-
-void KTPlayController::grabRefused()
-{
-    // Only a packet waiting for its grab's answer goes; a card shown for
-    // an earlier packet stays.
-    if (!robButton_ || robButton_->isEnabled())
-        return;
-    tuichu();
-}
-
-void KTPlayController::Fail()
-{
-    discard(robButton_);
-    robButton_ = nullptr;
-    if (!showRedBg_)
-        return;
-    KTRoomRedPackets::missedPicture(showRedBg_, this, [this] { shanchu(); });
-}
-
-void KTPlayController::shanchu()
-{
-    discard(showRedBg_);
-    showRedBg_ = nullptr;
-    IsXianshi_ = 0;
-}
-
-// ---- the result card ------------------------------------------------------------------
-
-void KTPlayController::xianshi(const QJsonObject& reply)
-{
-    IsXianshi_ = 1;
-    kit::Timer::singleShot(1.0, this, [this, reply] {
-        if (!hasLeft())
-            showRedPacketCard(reply);
-    });
-}
-
-void KTPlayController::showRedPacketCard(const QJsonObject& reply)
-{
-    discard(robButton_);
-    robButton_ = nullptr;
-    // One result card at a time.
-    discard(imageView_);
-
-    imageView_ = KTRoomRedPackets::resultCard(
-        view(), reply, QString::number(kit::Json::intValue(reply.value(QStringLiteral("money")))),
-        QStringLiteral("    钻"), this, [this] { yichu(); }, [this](kit::Button* b) { look(b); });
-}
-
-void KTPlayController::yichu()
-{
-    IsXianshi_ = 0;
-    discard(imageView_);
-    imageView_ = nullptr;
-    discard(showRedBg_);
-    showRedBg_ = nullptr;
-}
-
-// ---- the receivers --------------------------------------------------------------------
-
-void KTPlayController::look(kit::Button* sender)
-{
-    // Asked once per card.
-    if (sender)
-        sender->setEnabled(false);
-    if (socket() && !hasLeft())
-        socket()->redPacketDetail(kit::Json::text(dict1_.value(QStringLiteral("result"))));
-}
-
-void KTPlayController::detail(const QJsonObject& reply)
-{
-    IsXianshi_ = 1;
-    // The result card gives way to the receivers.
-    discard(imageView_);
-    imageView_ = nullptr;
-    discard(imageView2_);
-
-    const auto r = KTRoomRedPackets::receiversCard(view(), reply, this, this, this, [this] { yichuxiangqing(); });
-    imageView2_ = r.card;
-    tableview2_ = r.table;
-    dictionary2_ = reply;
-}
-
-void KTPlayController::yichuxiangqing()
-{
-    IsXianshi_ = 0;
-    discard(imageView2_);
-    imageView2_ = nullptr;
-    tableview2_ = nullptr;
-    discard(imageView_);
-    imageView_ = nullptr;
-    discard(showRedBg_);
-    showRedBg_ = nullptr;
 }

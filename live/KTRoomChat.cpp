@@ -6,11 +6,11 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
-#include <QPointer>
 #include <QVariant>
 #include <algorithm>
 
@@ -19,61 +19,122 @@ namespace {
 // The frame a view had before the keyboard moved it.
 const char* const kUntranslatedFrame = "kt_untranslatedFrame";
 
+double screenWidth() { return kit::Screen::mainSize().width(); }
+double screenHeight() { return kit::Screen::mainSize().height(); }
+
 } // namespace
 
-kit::TableView* KTRoomChat::chatTableView(kit::View* parent, double screenWidth, double screenHeight,
-                                          kit::TableViewDataSource* dataSource, kit::TableViewDelegate* delegate,
-                                          QObject* context, std::function<void()> onTap)
+KTRoomChat::KTRoomChat(kit::View* screenView, const Style& style, QObject* parent)
+    : QObject(parent)
+    , screenView_(screenView)
+    , style_(style)
 {
-    const double w = screenWidth, h = screenHeight;
+}
+
+KTRoomChat::~KTRoomChat()
+{
+    // The list may outlive the chat for a moment (the screen's view goes
+    // after its children); it asks nothing of it from now on.
+    if (table_) {
+        table_->setDataSource(nullptr);
+        table_->setDelegate(nullptr);
+    }
+}
+
+kit::TableView* KTRoomChat::chatTableView()
+{
+    kit::TableView* table = ensureTable();
+    showNewRows();
+    return table;
+}
+
+kit::TableView* KTRoomChat::ensureTable()
+{
+    if (table_)
+        return table_;
+    const double w = screenWidth(), h = screenHeight();
     auto* table = new kit::TableView(QRectF(0, 2 * h / 3 - 40, w, h / 3), kit::TableView::Style::Plain);
-    table->setDelegate(delegate);
-    table->setDataSource(dataSource);
+    table->setObjectName(QStringLiteral("chatTableView"));
+    table->setDelegate(this);
+    table->setDataSource(this);
     table->setShowsSeparators(false);
     table->setBackgroundColor(kit::Color::clear());
     table->setEstimatedRowHeight(100);
     table->setAllowsSelection(false);
     // A tap on the list counts as a tap on the room; the list keeps its own
     // touches (it still scrolls).
-    kit::TapGestureRecognizer::attach(table, context, std::move(onTap));
-    parent->addSubview(table);
+    kit::TapGestureRecognizer::attach(table, this, [this] {
+        if (onTap_)
+            onTap_();
+    });
+    if (screenView_)
+        screenView_->addSubview(table);
+    table_ = table;
     return table;
 }
 
-kit::TableViewCell* KTRoomChat::cellForRow(kit::TableView* tableView, const QList<KTChatModel::Ptr>& rows,
-                                           const kit::IndexPath& indexPath)
+int KTRoomChat::numberOfRows(kit::TableView*, int) { return int(shown_.size()); }
+
+kit::TableViewCell* KTRoomChat::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
 {
     KTChatCell* cell = KTChatCell::cellWithTableView(tableView);
-    if (indexPath.row >= 0 && indexPath.row < rows.size())
-        cell->setModel(rows.at(indexPath.row));
+    if (indexPath.row >= 0 && indexPath.row < shown_.size())
+        cell->setModel(shown_.at(indexPath.row));
     return cell;
 }
 
-double KTRoomChat::heightForRow(const QList<KTChatModel::Ptr>& rows, const kit::IndexPath& indexPath)
+double KTRoomChat::heightForRow(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= rows.size())
+    if (indexPath.row < 0 || indexPath.row >= shown_.size())
         return 0;
-    return rows.at(indexPath.row)->cellHeight;
+    return shown_.at(indexPath.row)->cellHeight;
 }
 
-void KTRoomChat::addChatRow(QList<KTChatModel::Ptr>& rows, const QJsonObject& dict,
-                            const std::function<kit::TableView*()>& chatTableView)
+double KTRoomChat::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }
+
+void KTRoomChat::addChatRow(const QJsonObject& dict)
 {
-    rows.append(KTChatModel::chatWithDict(dict));
-    kit::TableView* table = chatTableView();
-    table->insertRows({kit::IndexPath{0, int(rows.size()) - 1}}, false);
-    // A busy room keeps only its latest lines: the oldest go from the top.
-    QList<kit::IndexPath> dropped;
-    while (rows.size() > kMaxChatRows) {
-        rows.removeFirst();
-        dropped.append(kit::IndexPath{0, int(dropped.size())});
+    // The oldest lines go first, so the rows never hold more than their bound.
+    while (rows_.size() >= kMaxChatRows) {
+        rows_.removeFirst();
+        ++droppedSinceShown_;
     }
-    if (!dropped.isEmpty())
+    rows_.append(KTChatModel::chatWithDict(dict));
+    // A flood brings many lines a frame: the list takes them together.
+    if (!updateQueued_) {
+        updateQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { showNewRows(); }, Qt::QueuedConnection);
+    }
+}
+
+void KTRoomChat::showNewRows()
+{
+    updateQueued_ = false;
+    if (droppedSinceShown_ == 0 && shown_.size() == rows_.size())
+        return;
+    kit::TableView* table = ensureTable();
+    if (droppedSinceShown_ >= shown_.size()) {
+        // Nothing the list shows is left: empty it, then give it every row.
+        shown_.clear();
+        droppedSinceShown_ = 0;
+        table->reloadData();
+    } else if (droppedSinceShown_ > 0) {
+        QList<kit::IndexPath> dropped;
+        for (int r = 0; r < droppedSinceShown_; ++r)
+            dropped.append(kit::IndexPath{0, r});
+        shown_.erase(shown_.begin(), shown_.begin() + droppedSinceShown_);
+        droppedSinceShown_ = 0;
         table->deleteRows(dropped, false);
-    // To the end; the new row is measured as it comes on screen (its cell
-    // writes its height into the row), so the end is sought again after.
-    scrollToEnd(table);
-    table->layoutIfNeeded();
+    }
+    const int from = int(shown_.size());
+    shown_ = rows_;
+    QList<kit::IndexPath> added;
+    for (int r = from; r < shown_.size(); ++r)
+        added.append(kit::IndexPath{0, r});
+    if (!added.isEmpty())
+        table->insertRows(added, false);
+    // The list measures rows it is given at once, so one scroll reaches the
+    // new end.
     scrollToEnd(table);
 }
 
@@ -82,28 +143,62 @@ void KTRoomChat::scrollToEnd(kit::TableView* table)
     table->setContentOffset(QPointF(0, std::max(0.0, table->contentSize().height() - table->frame().height())));
 }
 
-KTRoomChat::InputBar KTRoomChat::inputBar(double top, double width, const QColor& sendColor, QObject* context,
-                                          std::function<void()> onSend)
+void KTRoomChat::openInputBar(kit::TextFieldDelegate* fieldDelegate)
 {
-    const double w = width;
-    InputBar parts;
-    parts.bar = new kit::View(QRectF(0, top, w, 44));
-    parts.bar->setBackgroundColor(QColor(230, 230, 230));
+    const double w = screenWidth();
+    auto* bar = new kit::View(QRectF(0, style_.inputTop, w, 44));
+    bar->setBackgroundColor(QColor(230, 230, 230));
 
-    parts.field = new kit::TextField(QRectF(0, 0, w - 54, 44));
-    parts.field->setBorderStyle(kit::TextField::BorderStyle::RoundedRect);
-    parts.bar->addSubview(parts.field);
+    auto* field = new kit::TextField(QRectF(0, 0, w - 54, 44));
+    field->setBorderStyle(kit::TextField::BorderStyle::RoundedRect);
+    if (fieldDelegate)
+        field->setDelegate(fieldDelegate);
+    bar->addSubview(field);
 
-    parts.send = new kit::Button(kit::Button::Type::Custom);
-    parts.send->setFrame(QRectF(w - 54, 0, 54, 44));
-    parts.send->setTitle(QStringLiteral("发送"));
-    parts.send->setTitleColor(Qt::white);
-    parts.send->setBackgroundColor(sendColor);
-    parts.send->addAction(context, kit::Control::TouchUpInside, [onSend = std::move(onSend)](kit::Control*) {
-        onSend();
-    });
-    parts.bar->addSubview(parts.send);
-    return parts;
+    auto* send = new kit::Button(kit::Button::Type::Custom);
+    send->setFrame(QRectF(w - 54, 0, 54, 44));
+    send->setTitle(QStringLiteral("发送"));
+    send->setTitleColor(Qt::white);
+    send->setBackgroundColor(style_.sendColor);
+    send->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { ChatMessage(); });
+    bar->addSubview(send);
+
+    if (screenView_)
+        screenView_->addSubview(bar);
+    bar_ = bar;
+    field_ = field;
+    send_ = send;
+    // In the window now, so the keyboard comes up with it.
+    field->becomeFirstResponder();
+}
+
+void KTRoomChat::ChatMessage()
+{
+    if (!field_ || !sender_)
+        return;
+    // A line that could not go out stays in the field to be sent again.
+    if (!sender_(field_->text()))
+        return;
+    field_->setText(QString());
+    if (send_)
+        send_->setBackgroundColor(style_.sendColor);
+}
+
+void KTRoomChat::textWillChange(kit::TextField* field, const QString& text)
+{
+    if (field == field_ && send_ && style_.typingColor.isValid())
+        send_->setBackgroundColor(text.isEmpty() ? style_.sendColor : style_.typingColor);
+}
+
+void KTRoomChat::closeInputBar()
+{
+    if (!bar_)
+        return;
+    QRectF f = bar_->frame();
+    f.moveTop(screenHeight());
+    placeAt(bar_, f);
+    if (style_.hideClosedBar)
+        bar_->setViewHidden(true);
 }
 
 void KTRoomChat::translateY(kit::View* view, double dy)
@@ -127,15 +222,15 @@ void KTRoomChat::placeAt(kit::View* view, const QRectF& frame)
     view->setFrame(frame);
 }
 
-bool KTRoomChat::followKeyboard(const kit::KeyboardChange& change, kit::View* bar, kit::View* table,
-                                double barLift)
+bool KTRoomChat::followKeyboard(const kit::KeyboardChange& change)
 {
-    QPointer<kit::View> b(bar), t(table);
+    QPointer<kit::View> b(bar_), t(table_);
+    const double lift = style_.barLift;
     switch (change.kind) {
     case kit::KeyboardChange::WillShow: {
         const double k = change.endFrame.height();
-        kit::Animation::animate(change.duration, [b, t, k, barLift] {
-            translateY(b, -barLift - k);
+        kit::Animation::animate(change.duration, [b, t, k, lift] {
+            translateY(b, -lift - k);
             translateY(t, -k);
         });
         return true;

@@ -1,6 +1,7 @@
 #include "live/KTRoomConnection.h"
 
 #include "common/AppConfig.h"
+#include "platform/core/FrameClock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 
@@ -294,28 +295,60 @@ void KTRoomConnection::webSocketDidConnect(kit::WebSocketClient*)
 
 void KTRoomConnection::webSocketDidReceiveText(kit::WebSocketClient*, const QString& text)
 {
+    enqueue({text});
+}
+
+void KTRoomConnection::webSocketDidReceiveTexts(kit::WebSocketClient*, const QStringList& texts)
+{
+    enqueue(texts);
+}
+
+void KTRoomConnection::enqueue(const QStringList& texts)
+{
+    inbox_.append(texts);
+    if (frameRequested_)
+        return;
+    frameRequested_ = true;
+    kit::FrameClock::nextFrame(this, [this] {
+        frameRequested_ = false;
+        applyQueued();
+    });
+}
+
+bool KTRoomConnection::applyQueued()
+{
+    // What arrives while the screen hears of these waits for the next frame.
+    const QStringList texts = std::exchange(inbox_, {});
+    for (const QString& text : texts)
+        if (!apply(text))
+            return false;
+    return true;
+}
+
+bool KTRoomConnection::apply(const QString& text)
+{
     KTRoomMessage m;
     if (!parse(text, &m))
-        return;
+        return true;
     QPointer<KTRoomConnection> self(this);
 
     if (role_ == KTRoomRole::Viewer && m.person() > 0) {
         if (auto* d = delegate())
             d->roomConnectionAudienceDidChange(this, m.personText());
         if (!self)
-            return;
+            return false;
     }
     if (m.type.isEmpty())
-        return;
+        return true;
     if (m.type == QLatin1String("ping")) {
         sendPing();
-        return;
+        return true;
     }
 
     decide(role_, admitted_, &m);
     switch (m.reaction) {
     case KTRoomReaction::None:
-        return;
+        return true;
     case KTRoomReaction::Admitted:
         admitted_ = true;
         webcastid_ = m.body.value("webcastid");
@@ -330,11 +363,15 @@ void KTRoomConnection::webSocketDidReceiveText(kit::WebSocketClient*, const QStr
     }
     if (auto* d = delegate())
         d->roomConnectionDidReceiveMessage(this, m);
+    return !self.isNull();
 }
 
 void KTRoomConnection::webSocketDidDisconnect(kit::WebSocketClient*, const QString& error)
 {
     QPointer<KTRoomConnection> self(this);
+    // What came before the drop reaches the screen before the drop does.
+    if (!applyQueued())
+        return;
     if (closedOnPurpose_) {
         if (auto* d = delegate())
             d->roomConnectionDidDisconnect(this, error);

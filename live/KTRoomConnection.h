@@ -109,6 +109,12 @@ public:
 // answer to "close" (broadcaster) closes the connection before it is
 // reported. The send operations answer false when nothing went out, so a
 // screen can keep what the user typed.
+//
+// Room traffic is applied at most once a frame: what the socket hands over
+// waits in arrival order and is read and told to the screen at the next tick
+// of the frame clock, one delegate call a message, so a flood of chat lines
+// and hearts costs the screen one round of work per frame rather than one
+// per message. A drop first applies what came before it.
 class KTRoomConnection : public QObject, public kit::WebSocketListener {
     Q_OBJECT
 public:
@@ -174,9 +180,19 @@ public:
     void webSocketDidConnect(kit::WebSocketClient* client) override;
     void webSocketDidDisconnect(kit::WebSocketClient* client, const QString& error) override;
     void webSocketDidReceiveText(kit::WebSocketClient* client, const QString& text) override;
+    void webSocketDidReceiveTexts(kit::WebSocketClient* client, const QStringList& texts) override;
+
+    // Messages received and waiting for the next frame.
+    int queuedCount() const { return int(inbox_.size()); }
 
 private:
     bool sendWithWebcastid(QJsonObject message);
+    void enqueue(const QStringList& texts);
+    // Applies every queued message in order; false if the connection went
+    // away while the screen heard of one.
+    bool applyQueued();
+    // Reads one message and tells the screen; false if the connection went away.
+    bool apply(const QString& text);
 
     KTRoomRole role_;
     QString token_;
@@ -191,4 +207,6 @@ private:
     bool closedOnPurpose_ = false;
     bool alertUp_ = false;
     QPointer<kit::Timer> pendingReconnect_;
+    QStringList inbox_;
+    bool frameRequested_ = false;
 };

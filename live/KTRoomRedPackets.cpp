@@ -1,7 +1,10 @@
 #include "live/KTRoomRedPackets.h"
 
+#include "common/HUDHelper.h"
 #include "live/KTDetailTableViewCell.h"
+#include "live/KTRoomConnection.h"
 #include "platform/core/Json.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -53,18 +56,13 @@ kit::ImageView* avatar(const QRectF& frame, const QJsonValue& url)
     return v;
 }
 
-} // namespace
+struct Packet {
+    kit::View* container = nullptr;
+    kit::Button* grab = nullptr;
+    kit::Button* close = nullptr;
+};
 
-void KTRoomRedPackets::discard(kit::View* view)
-{
-    if (!view)
-        return;
-    view->removeFromSuperview();
-    view->deleteLater();
-}
-
-KTRoomRedPackets::Packet KTRoomRedPackets::packet(kit::View* parent, QObject* context, std::function<void()> grab,
-                                                  std::function<void()> close)
+Packet packet(kit::View* parent, QObject* context, std::function<void()> grab, std::function<void()> close)
 {
     Packet p;
     auto* container = new kit::View(QRectF(0, 0, kSide, kSide));
@@ -85,13 +83,13 @@ KTRoomRedPackets::Packet KTRoomRedPackets::packet(kit::View* parent, QObject* co
     return p;
 }
 
-void KTRoomRedPackets::turn(kit::Button* rob)
+void turn(kit::Button* rob)
 {
     if (rob)
         kit::Animation::animate(1.0, [rob] { rob->setTransform(QTransform().rotate(180, Qt::YAxis)); }, {}, rob);
 }
 
-kit::Button* KTRoomRedPackets::missedPicture(kit::View* container, QObject* context, std::function<void()> tap)
+kit::Button* missedPicture(kit::View* container, QObject* context, std::function<void()> tap)
 {
     auto* missed = new kit::Button(kit::Button::Type::Custom);
     missed->setFrame(container->bounds());
@@ -101,7 +99,7 @@ kit::Button* KTRoomRedPackets::missedPicture(kit::View* container, QObject* cont
     return missed;
 }
 
-kit::ImageView* KTRoomRedPackets::resultCard(kit::View* parent, const QJsonObject& reply, const QString& amountText,
+kit::ImageView* resultCard(kit::View* parent, const QJsonObject& reply, const QString& amountText,
                                              const QString& unitText, QObject* context, std::function<void()> close,
                                              std::function<void(kit::Button*)> look)
 {
@@ -150,10 +148,14 @@ kit::ImageView* KTRoomRedPackets::resultCard(kit::View* parent, const QJsonObjec
     return c;
 }
 
-KTRoomRedPackets::Receivers KTRoomRedPackets::receiversCard(kit::View* parent, const QJsonObject& reply,
-                                                            kit::TableViewDataSource* dataSource,
-                                                            kit::TableViewDelegate* delegate, QObject* context,
-                                                            std::function<void()> close)
+struct Receivers {
+    kit::ImageView* card = nullptr;
+    kit::TableView* table = nullptr;
+};
+
+Receivers receiversCard(kit::View* parent, const QJsonObject& reply,
+                        kit::TableViewDataSource* dataSource, kit::TableViewDelegate* delegate,
+                        QObject* context, std::function<void()> close)
 {
     Receivers r;
     kit::ImageView* c = card(parent);
@@ -177,10 +179,208 @@ KTRoomRedPackets::Receivers KTRoomRedPackets::receiversCard(kit::View* parent, c
     return r;
 }
 
-kit::TableViewCell* KTRoomRedPackets::receiverCell(const QList<KTDetail>& receivers, const kit::IndexPath& indexPath)
+} // namespace
+
+void KTRoomRedPackets::discard(kit::View* view)
+{
+    if (!view)
+        return;
+    view->removeFromSuperview();
+    view->deleteLater();
+}
+
+
+KTRoomRedPackets::KTRoomRedPackets(kit::View* screenView, const Style& style, QObject* parent)
+    : QObject(parent)
+    , screenView_(screenView)
+    , style_(style)
+{
+}
+
+KTRoomRedPackets::~KTRoomRedPackets()
+{
+    if (tableview2_) {
+        tableview2_->setDataSource(nullptr);
+        tableview2_->setDelegate(nullptr);
+    }
+}
+
+bool KTRoomRedPackets::handle(const KTRoomMessage& message)
+{
+    switch (message.reaction) {
+    case KTRoomReaction::RedPacketAnnounced:
+        // One packet at a time: a packet announced while another is shown is dropped.
+        if (IsXianshi_ == 0) {
+            IsXianshi_ = 1;
+            xianshiHongBao(message.body);
+        }
+        return true;
+    case KTRoomReaction::RedPacketOpened:
+        xianshi(message.body);
+        return true;
+    case KTRoomReaction::RedPacketMissed:
+        Fail();
+        return true;
+    case KTRoomReaction::RedPacketGrabRefused:
+        grabRefused();
+        HUDHelper::showError(message.text);
+        return true;
+    case KTRoomReaction::RedPacketReceivers:
+        detail(message.body);
+        array2_ = KTDetail::listFromJson(message.body.value(QStringLiteral("redinfo")).toArray());
+        if (tableview2_)
+            tableview2_->reloadData();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- the packet on screen ------------------------------------------------------------
+
+void KTRoomRedPackets::xianshiHongBao(const QJsonObject& announcement)
+{
+    if (!screenView_)
+        return;
+    IsXianshi_ = 1;
+    dict1_ = announcement;
+    const Packet p = packet(
+        screenView_, this, [this] { qiang(); }, [this] { tuichu(); });
+    container_ = p.container;
+    grab_ = p.grab;
+    Guanbi_ = p.close;
+}
+
+void KTRoomRedPackets::tuichu()
+{
+    IsXianshi_ = 0;
+    discard(grab_);
+    grab_ = nullptr;
+    discard(container_);
+    container_ = nullptr;
+}
+
+void KTRoomRedPackets::qiang()
+{
+    // One grab per packet: the turned button takes no second tap.
+    if (!grab_ || !grab_->isEnabled())
+        return;
+    KTRoomConnection* connection = room();
+    if (!connection || !connection->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))))) {
+        // Nothing will answer: the packet goes rather than stay turned.
+        tuichu();
+        return;
+    }
+    grab_->setEnabled(false);
+    discard(Guanbi_);
+    Guanbi_ = nullptr;
+    turn(grab_);
+}
+
+void KTRoomRedPackets::grabRefused()
+{
+    // Only a packet waiting for its grab's answer goes; a card shown for
+    // an earlier packet stays.
+    if (!grab_ || grab_->isEnabled())
+        return;
+    tuichu();
+}
+
+void KTRoomRedPackets::Fail()
+{
+    discard(grab_);
+    grab_ = nullptr;
+    if (container_)
+        missedPicture(container_, this, [this] { shanchu(); });
+}
+
+void KTRoomRedPackets::shanchu()
+{
+    discard(container_);
+    container_ = nullptr;
+    IsXianshi_ = 0;
+}
+
+// ---- the result card ------------------------------------------------------------------
+
+void KTRoomRedPackets::xianshi(const QJsonObject& reply)
+{
+    IsXianshi_ = 1;
+    kit::Timer::singleShot(1.0, this, [this, reply] {
+        if (room())
+            showResultCard(reply);
+    });
+}
+
+void KTRoomRedPackets::showResultCard(const QJsonObject& reply)
+{
+    if (!screenView_)
+        return;
+    discard(grab_);
+    grab_ = nullptr;
+    // One result card at a time.
+    discard(imageView_);
+    const QString amount = style_.amountText ? style_.amountText(reply.value(QStringLiteral("money"))) : QString();
+    imageView_ = resultCard(
+        screenView_, reply, amount, style_.unit, this, [this] { yichu(); }, [this](kit::Button* b) { look(b); });
+}
+
+void KTRoomRedPackets::yichu()
+{
+    IsXianshi_ = 0;
+    discard(imageView_);
+    imageView_ = nullptr;
+    discard(container_);
+    container_ = nullptr;
+}
+
+// ---- the receivers --------------------------------------------------------------------
+
+void KTRoomRedPackets::look(kit::Button* sender)
+{
+    if (style_.lookOnce && sender)
+        sender->setEnabled(false);
+    if (KTRoomConnection* connection = room())
+        connection->redPacketDetail(kit::Json::text(dict1_.value(QStringLiteral("result"))));
+}
+
+void KTRoomRedPackets::detail(const QJsonObject& reply)
+{
+    if (!screenView_)
+        return;
+    IsXianshi_ = 1;
+    // The result card gives way to the receivers.
+    discard(imageView_);
+    imageView_ = nullptr;
+    discard(imageView2_);
+    const Receivers r = receiversCard(screenView_, reply, this, this, this, [this] { yichuxiangqing(); });
+    imageView2_ = r.card;
+    tableview2_ = r.table;
+    dictionary2_ = reply;
+}
+
+void KTRoomRedPackets::yichuxiangqing()
+{
+    IsXianshi_ = 0;
+    discard(imageView2_);
+    imageView2_ = nullptr;
+    tableview2_ = nullptr;
+    discard(imageView_);
+    imageView_ = nullptr;
+    discard(container_);
+    container_ = nullptr;
+}
+
+int KTRoomRedPackets::numberOfRows(kit::TableView*, int) { return int(array2_.size()); }
+
+kit::TableViewCell* KTRoomRedPackets::cellForRow(kit::TableView*, const kit::IndexPath& indexPath)
 {
     auto* cell = new KTDetailTableViewCell;
-    if (indexPath.row >= 0 && indexPath.row < receivers.size())
-        cell->setDetail(receivers.at(indexPath.row));
+    if (indexPath.row >= 0 && indexPath.row < array2_.size())
+        cell->setDetail(array2_.at(indexPath.row));
     return cell;
 }
+
+double KTRoomRedPackets::heightForRow(kit::TableView*, const kit::IndexPath&) { return 44; }
+
+double KTRoomRedPackets::estimatedHeightForRow(kit::TableView*, const kit::IndexPath&) { return 100; }

@@ -1,65 +1,106 @@
 #pragma once
 
 #include "live/KTDetail.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
+class KTRoomConnection;
+struct KTRoomMessage;
+
 namespace kit {
-class Button;
-class ImageView;
-class TableView;
 class TableViewCell;
 struct IndexPath;
-class TableViewDataSource;
-class TableViewDelegate;
-class View;
 }
 
-// The red-packet views both room screens show alike: the packet with its
-// grab button and close button, the half-turn of a grab, the missed
-// picture, the result card and the card of receivers. The screens keep the
-// views and decide what each tap does; every action is bound to context.
-class KTRoomRedPackets {
+// The red packets of a live room as both room screens show them: the packet
+// the room announces (one at a time), its grab with the half-turn of the
+// button, the missed picture, the result card after a grab and the card of
+// receivers with its own table. It is a child of its screen; the room server
+// decides who gets what, the part only asks and shows.
+class KTRoomRedPackets : public QObject, public kit::TableViewDataSource, public kit::TableViewDelegate {
+    Q_OBJECT
 public:
     static constexpr double kCardSide = 288;
+
+    struct Style {
+        // The amount of a grab's reply as the result card shows it, and the
+        // unit after it.
+        std::function<QString(const QJsonValue& money)> amountText;
+        QString unit;
+        // "查看大家的手气" asks once per card (it is disabled after a tap).
+        bool lookOnce = false;
+    };
+
+    // The cards go into screenView.
+    KTRoomRedPackets(kit::View* screenView, const Style& style, QObject* parent);
+    ~KTRoomRedPackets() override;
+
+    // The room connection to ask through; null while the screen no longer
+    // talks to the room (nothing is asked then, and no late card shows).
+    void setConnection(std::function<KTRoomConnection*()> connection) { connection_ = std::move(connection); }
+
+    // Takes in the room's red-packet messages; false for any other message.
+    bool handle(const KTRoomMessage& message);
+
+    // State.
+    int IsXianshi() const { return IsXianshi_; }
+    QJsonObject dict1() const { return dict1_; }
+    kit::View* container() const { return container_; }
+    kit::Button* grabButton() const { return grab_; }
+    kit::Button* Guanbi() const { return Guanbi_; }
+    kit::ImageView* imageView() const { return imageView_; }
+    kit::ImageView* imageView2() const { return imageView2_; }
+    kit::TableView* tableview2() const { return tableview2_; }
+    QJsonObject dictionary2() const { return dictionary2_; }
+    const QList<KTDetail>& array2() const { return array2_; }
+
+    // Operations.
+    void xianshiHongBao(const QJsonObject& announcement);
+    void qiang();
+    void tuichu();
+    void grabRefused(); // the room refused the grab: the packet goes
+    void Fail();
+    void shanchu();
+    void xianshi(const QJsonObject& reply);
+    void yichu();
+    void look(kit::Button* sender);
+    void detail(const QJsonObject& reply);
+    void yichuxiangqing();
 
     // Takes a view off the screen and lets it go once the current event is
     // over (it may be the very button that is reporting).
     static void discard(kit::View* view);
 
-    struct Packet {
-        kit::View* container = nullptr;
-        kit::Button* grab = nullptr;
-        kit::Button* close = nullptr;
-    };
-    // The packet centred on parent: a grab button filling it, with the
-    // small close button in its corner.
-    static Packet packet(kit::View* parent, QObject* context, std::function<void()> grab,
-                         std::function<void()> close);
-    // The grab button's half-turn while the room answers.
-    static void turn(kit::Button* grab);
-    // The missed picture over the whole packet; a tap calls tap.
-    static kit::Button* missedPicture(kit::View* container, QObject* context, std::function<void()> tap);
+    // kit::TableViewDataSource, kit::TableViewDelegate (the receivers table)
+    int numberOfRows(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
-    // The result card centred on parent: the sender's avatar, "的红包", the
-    // amount with its unit, the close button and "查看大家的手气".
-    static kit::ImageView* resultCard(kit::View* parent, const QJsonObject& reply, const QString& amount,
-                                      const QString& unit, QObject* context, std::function<void()> close,
-                                      std::function<void(kit::Button*)> look);
+private:
+    KTRoomConnection* room() const { return connection_ ? connection_() : nullptr; }
+    void showResultCard(const QJsonObject& reply);
 
-    struct Receivers {
-        kit::ImageView* card = nullptr;
-        kit::TableView* table = nullptr;
-    };
-    // The receivers card centred on parent with its table served by the
-    // screen.
-    static Receivers receiversCard(kit::View* parent, const QJsonObject& reply, kit::TableViewDataSource* dataSource,
-                                   kit::TableViewDelegate* delegate, QObject* context, std::function<void()> close);
+    QPointer<kit::View> screenView_;
+    Style style_;
+    std::function<KTRoomConnection*()> connection_;
 
-    // A row of the receivers table.
-    static kit::TableViewCell* receiverCell(const QList<KTDetail>& receivers, const kit::IndexPath& indexPath);
+    int IsXianshi_ = 0;
+    QJsonObject dict1_;
+    QPointer<kit::View> container_;
+    QPointer<kit::Button> grab_, Guanbi_;
+    QPointer<kit::ImageView> imageView_, imageView2_;
+    QPointer<kit::TableView> tableview2_;
+    QJsonObject dictionary2_;
+    QList<KTDetail> array2_;
 };

@@ -1,6 +1,8 @@
 #include "live/KTRoomScreen.h"
 
-#include "platform/core/Timer.h"
+#include "live/KTRoomChat.h"
+#include "live/KTRoomRedPackets.h"
+
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <memory>
 
 kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl& avatar)
 {
@@ -54,12 +57,78 @@ void KTRoomScreen::presentHeldAlert(kit::ViewController* screen, kit::AlertContr
         if (alert->presentingViewController())
             return;
     }
-    // Another alert is up (or coming or going): try again once it has gone.
+    // Another alert is up, or one is coming or going: try again once that
+    // one has gone, or once the transition has ended.
     alert->setParent(screen);
     QPointer<kit::ViewController> s(screen);
     QPointer<kit::AlertController> a(alert);
-    kit::Timer::singleShot(0.05, alert, [s, a] {
-        if (s && a)
-            presentHeldAlert(s, a);
-    });
+    auto retry = [s, a] {
+        if (s)
+            s->afterTransition([s, a] { presentHeldAlert(s, a); });
+    };
+    kit::ViewController* blocking = screen->presentedViewController();
+    if (!blocking) {
+        // A transition is under way. (If none is, the screen has left its
+        // window: the alert stays with it and goes with it.)
+        auto calling = std::make_shared<bool>(true);
+        screen->afterTransition([s, a, calling] {
+            if (!*calling)
+                presentHeldAlert(s, a);
+        });
+        *calling = false;
+        return;
+    }
+    // The one up reports the end of its dismissal (or goes).
+    auto once = std::make_shared<QList<QMetaObject::Connection>>();
+    auto fire = [once, retry] {
+        for (const auto& c : std::as_const(*once))
+            QObject::disconnect(c);
+        retry();
+    };
+    once->append(QObject::connect(blocking, &kit::ViewController::transitionEnded, alert, fire));
+    once->append(QObject::connect(blocking, &QObject::destroyed, alert, fire));
+}
+
+void KTRoomScreen::showAlert(kit::ViewController* screen, kit::AlertController* alert)
+{
+    // Held by the screen until shown; then its presenter owns it.
+    alert->setParent(screen);
+    QPointer<kit::AlertController> a(alert);
+    screen->afterTransition([screen, a] { presentHeldAlert(screen, a); });
+}
+
+kit::TableViewDataSource* KTRoomTables::sourceFor(kit::TableView* tableView)
+{
+    KTRoomRedPackets* packets = roomRedPackets();
+    if (tableView && tableView == packets->tableview2())
+        return packets;
+    return roomChat();
+}
+
+kit::TableViewDelegate* KTRoomTables::delegateFor(kit::TableView* tableView)
+{
+    KTRoomRedPackets* packets = roomRedPackets();
+    if (tableView && tableView == packets->tableview2())
+        return packets;
+    return roomChat();
+}
+
+int KTRoomTables::numberOfRows(kit::TableView* tableView, int section)
+{
+    return sourceFor(tableView)->numberOfRows(tableView, section);
+}
+
+kit::TableViewCell* KTRoomTables::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return sourceFor(tableView)->cellForRow(tableView, indexPath);
+}
+
+double KTRoomTables::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return delegateFor(tableView)->heightForRow(tableView, indexPath);
+}
+
+double KTRoomTables::estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return delegateFor(tableView)->estimatedHeightForRow(tableView, indexPath);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "live/KTRoomConnection.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 
 #include <QUrl>
+
+class KTRoomChat;
+class KTRoomRedPackets;
 
 namespace kit {
 class AlertController;
@@ -29,4 +34,26 @@ public:
     // waits for (the room connection's reconnect, the player's) is never lost.
     // One that has gone already is skipped.
     static void presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert);
+    // Shows an alert on a room screen once no transition is under way (held
+    // as above while another alert is up).
+    static void showAlert(kit::ViewController* screen, kit::AlertController* alert);
+};
+
+// The tables of a room screen as the screen answers for them: the
+// receivers table of the red packets, and the chat list for any other. The
+// parts serve their own tables; these pass a screen's answers on to them.
+class KTRoomTables : public kit::TableViewDataSource, public kit::TableViewDelegate {
+public:
+    int numberOfRows(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+
+protected:
+    virtual KTRoomChat* roomChat() = 0;
+    virtual KTRoomRedPackets* roomRedPackets() = 0;
+
+private:
+    kit::TableViewDataSource* sourceFor(kit::TableView* tableView);
+    kit::TableViewDelegate* delegateFor(kit::TableView* tableView);
 };

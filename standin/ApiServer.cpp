@@ -1,5 +1,6 @@
 #include "standin/ApiServer.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/Clock.h"
 
 #include <QPointer>
@@ -255,15 +256,12 @@ void ApiServer::handle(QTcpSocket* socket, HttpRequest request)
 
     const bool drop = scripted && scripted->drop;
     const double delay = scripted ? scripted->delay : 0;
-    QPointer<QTcpSocket> guard(socket);
-    auto respond = [guard, reply, drop] {
-        if (!guard)
-            return;
+    auto respond = kit::guard(socket, [socket, reply, drop] {
         if (drop)
-            guard->abort();
+            socket->abort();
         else
-            send(guard, reply);
-    };
+            send(socket, reply);
+    });
     if (delay > 0)
         QTimer::singleShot(int(delay * 1000), socket, respond);
     else

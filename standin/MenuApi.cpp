@@ -43,42 +43,58 @@ HttpReply page(const QString& title, const QString& body)
     return HttpReply::text(html.toUtf8(), 200, "text/html; charset=utf-8");
 }
 
+// The body of the multipart/form-data part named `field`; nothing when the
+// request is not multipart or has no such part.
+std::optional<QByteArray> multipartField(const HttpRequest& r, const QString& field)
+{
+    const QByteArray type = r.header("content-type");
+    if (!type.startsWith("multipart/form-data"))
+        return std::nullopt;
+    const int at = type.indexOf("boundary=");
+    if (at < 0)
+        return std::nullopt;
+    QByteArray boundary = type.mid(at + 9).trimmed();
+    if (boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = r.body.indexOf(delimiter);
+    while (pos >= 0) {
+        qsizetype start = pos + delimiter.size();
+        if (r.body.mid(start, 2) == "--")
+            break;
+        const qsizetype next = r.body.indexOf(delimiter, start);
+        if (next < 0)
+            break;
+        QByteArray part = r.body.mid(start, next - start);
+        if (part.startsWith("\r\n"))
+            part.remove(0, 2);
+        if (part.endsWith("\r\n"))
+            part.chop(2);
+        const qsizetype split = part.indexOf("\r\n\r\n");
+        if (split >= 0) {
+            const QByteArray head = part.left(split);
+            if (head.contains("name=\"" + field.toUtf8() + "\""))
+                return part.mid(split + 4);
+        }
+        pos = next;
+    }
+    return std::nullopt;
+}
+
+// A text parameter: a multipart part of that name, else the form or query value.
+QString textField(const HttpRequest& r, const QString& field)
+{
+    if (const auto part = multipartField(r, field))
+        return QString::fromUtf8(*part);
+    return r.param(field);
+}
+
 // The picture in a request's field: a form value "<hex hex ...>" or a
 // multipart file part of that name. Nothing when absent or malformed.
 std::optional<QByteArray> pictureField(const HttpRequest& r, const QString& field)
 {
-    const QByteArray type = r.header("content-type");
-    if (type.startsWith("multipart/form-data")) {
-        const int at = type.indexOf("boundary=");
-        if (at < 0)
-            return std::nullopt;
-        QByteArray boundary = type.mid(at + 9).trimmed();
-        if (boundary.startsWith('"') && boundary.endsWith('"'))
-            boundary = boundary.mid(1, boundary.size() - 2);
-        const QByteArray delimiter = "--" + boundary;
-        qsizetype pos = r.body.indexOf(delimiter);
-        while (pos >= 0) {
-            qsizetype start = pos + delimiter.size();
-            if (r.body.mid(start, 2) == "--")
-                break;
-            const qsizetype next = r.body.indexOf(delimiter, start);
-            if (next < 0)
-                break;
-            QByteArray part = r.body.mid(start, next - start);
-            if (part.startsWith("\r\n"))
-                part.remove(0, 2);
-            if (part.endsWith("\r\n"))
-                part.chop(2);
-            const qsizetype split = part.indexOf("\r\n\r\n");
-            if (split >= 0) {
-                const QByteArray head = part.left(split);
-                if (head.contains("name=\"" + field.toUtf8() + "\""))
-                    return part.mid(split + 4);
-            }
-            pos = next;
-        }
-        return std::nullopt;
-    }
+    if (r.header("content-type").startsWith("multipart/form-data"))
+        return multipartField(r, field);
     QString text = r.param(field).trimmed();
     if (!text.startsWith(QLatin1Char('<')) || !text.endsWith(QLatin1Char('>')))
         return std::nullopt;
@@ -215,7 +231,7 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
 
     auto uploads = std::make_shared<QHash<QString, QByteArray>>();
     server.route(QLatin1String(kAvatarPath), [&data, &server, uploads](const HttpRequest& r) {
-        const QString token = r.param(QStringLiteral("accesstoken"));
+        const QString token = textField(r, QStringLiteral("accesstoken"));
         if (!data.accountForToken(token))
             return badToken();
         const auto bytes = pictureField(r, QStringLiteral("image"));
@@ -240,12 +256,12 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
     // ---- Identity verification: the papers put the account under review.
     // The ID photo is checked and then dropped: the stand-in keeps no papers.
     server.route(QLatin1String(kAttestationPath), [&data](const HttpRequest& r) {
-        const QString token = r.param(QStringLiteral("accesstoken"));
+        const QString token = textField(r, QStringLiteral("accesstoken"));
         if (!data.accountForToken(token))
             return badToken();
         static const QRegularExpression idRule(QStringLiteral("^(\\d{14}|\\d{17})(\\d|[xX])$"));
-        if (r.param(QStringLiteral("name")).trimmed().isEmpty()
-            || !idRule.match(r.param(QStringLiteral("identitycord"))).hasMatch())
+        if (textField(r, QStringLiteral("name")).trimmed().isEmpty()
+            || !idRule.match(textField(r, QStringLiteral("identitycord"))).hasMatch())
             return HttpReply::envelope(kCodeRefused, QStringLiteral("信息有误"));
         const auto bytes = pictureField(r, QStringLiteral("imgurl"));
         if (!bytes || pictureFormat(*bytes).isEmpty())

@@ -377,11 +377,9 @@ void RoomServer::deliver(int connection, const QJsonObject& message)
     if (!c || !c->socket)
         return;
     if (currentDelay_ > 0) {
-        QPointer<QWebSocket> s = c->socket;
-        kit::Timer::singleShot(currentDelay_, s, [s, text] {
-            if (s)
-                s->sendTextMessage(QString::fromUtf8(text));
-        });
+        // The timer goes with the socket.
+        QWebSocket* s = c->socket;
+        kit::Timer::singleShot(currentDelay_, s, [s, text] { s->sendTextMessage(QString::fromUtf8(text)); });
         return;
     }
     c->socket->sendTextMessage(QString::fromUtf8(text));
@@ -501,7 +499,7 @@ bool RoomServer::RateLimit::take(double rate, double burst, double now)
 
 void RoomServer::handleChat(Connection& c, const QJsonObject& m)
 {
-    if (!c.chats.take(kChatsPerSecond, kChatBurst, kit::Clock::now()))
+    if (rateLimited_ && !c.chats.take(kChatsPerSecond, kChatBurst, kit::Clock::now()))
         return; // over the rate: dropped, as a flood
     auto a = accountOf(c.token);
     if (!a || a->type != 2)
@@ -526,7 +524,7 @@ void RoomServer::handleHeart(Connection& c, const QJsonObject&)
 {
     if (c.token.isEmpty())
         return;
-    if (!c.hearts.take(kHeartsPerSecond, kHeartBurst, kit::Clock::now()))
+    if (rateLimited_ && !c.hearts.take(kHeartsPerSecond, kHeartBurst, kit::Clock::now()))
         return; // over the rate: not relayed to the room
     deliverToRoom(c.roomid, {{"type", "heart"}});
 }

@@ -83,6 +83,11 @@ public:
     static constexpr double kChatsPerSecond = 5, kChatBurst = 10;
     static constexpr quint64 kMaxMessageBytes = 64 * 1024;
 
+    // Whether the per-connection rates above apply (default on). Load
+    // benchmarks switch them off to flood a room from one connection.
+    void setRateLimited(bool limited) { rateLimited_ = limited; }
+    bool isRateLimited() const { return rateLimited_; }
+
     explicit RoomServer(QObject* parent = nullptr);
     ~RoomServer() override;
 
@@ -236,4 +241,5 @@ private:
     QHash<QString, double> delays_;
     double currentDelay_ = 0;
     QList<Frame> frames_;
+    bool rateLimited_ = true;
 };

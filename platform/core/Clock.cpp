@@ -10,8 +10,11 @@ double Clock::now() { return Scheduler::instance().now(); }
 
 QDateTime Clock::currentDate()
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(now() * 1000.0)));
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(currentDateSeconds() * 1000.0)));
 }
+
+double Clock::currentDateSeconds() { return Scheduler::instance().dateNow(); }
+void Clock::stepDate(double seconds) { Scheduler::instance().stepDate(seconds); }
 
 void Clock::useVirtualTime(double start) { Scheduler::instance().setVirtual(true, start); }
 void Clock::useRealTime() { Scheduler::instance().setVirtual(false, 0); }

@@ -9,12 +9,18 @@ namespace kit {
 // runs every timer, delay and animation frame that falls due, in order.
 class Clock {
 public:
-    // Seconds since the Unix epoch.
+    // Seconds on a monotonic clock, for every duration: timers, delays,
+    // animation frames, velocities, idle timeouts. It never steps when the
+    // system's date is changed. Its origin means nothing; only differences do.
     static double now();
+    // The date and time of day (the wall clock), for what shows or stores a
+    // moment. It may step either way when the system's date is changed.
     static QDateTime currentDate();
+    // currentDate() as seconds since the Unix epoch.
+    static double currentDateSeconds();
 
-    // Virtual time starts at `start` (seconds since the epoch) and moves only
-    // through advance(). Switching back to real time drops nothing: pending
+    // Virtual time starts at `start` (seconds; the date shown is that many
+    // seconds since the epoch) and moves only through advance(). Switching back to real time drops nothing: pending
     // timers fire when their real moment comes.
     static void useVirtualTime(double start = 1893456000.0 /* 2030-01-01 */);
     static void useRealTime();
@@ -24,6 +30,10 @@ public:
     // falls due at its own moment, and running work posted to the main queue
     // between steps. With real time it just spins the event loop that long.
     static void advance(double seconds);
+
+    // Virtual time only: the system's date is set `seconds` forward (or back,
+    // when negative). Dates move; now(), timers and animations do not.
+    static void stepDate(double seconds);
 
     // While the user drags or scrolls the main run loop is "tracking": timers
     // of the default mode wait until it ends; common-mode timers keep firing.

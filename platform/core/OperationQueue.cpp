@@ -1,5 +1,6 @@
 #include "platform/core/OperationQueue.h"
 
+#include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
 
 #include <deque>
@@ -7,10 +8,14 @@
 namespace kit {
 
 struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::State> {
-    explicit State(const QString& label) : label(label), thread(label) {}
+    State(const QString& name, Thread where)
+        : label(name)
+        , thread(where == Thread::Own ? std::make_unique<SerialQueue>(name) : nullptr)
+    {
+    }
 
     QString label;
-    SerialQueue thread;
+    std::unique_ptr<SerialQueue> thread; // none: the main thread
     mutable std::mutex mutex;
     std::deque<std::shared_ptr<Operation>> waiting;
     std::shared_ptr<Operation> running;
@@ -37,7 +42,7 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
                     return;
                 std::shared_ptr<Operation> done;
                 {
-                    std::lock_guard<std::mutex> lock(self->mutex);
+                    std::lock_guard<std::mutex> stateLock(self->mutex);
                     if (self->running.get() == raw)
                         done.swap(self->running);
                 }
@@ -46,11 +51,21 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
                 self->startNext();
             };
         }
-        thread.async([op] { op->start(); });
+        if (thread)
+            thread->async([op] { op->start(); });
+        else
+            MainQueue::async([op, weak] {
+                auto self = weak.lock();
+                if (self && !self->closed)
+                    op->start();
+            });
     }
 };
 
-OperationQueue::OperationQueue(const QString& label) : state_(std::make_shared<State>(label)) {}
+OperationQueue::OperationQueue(const QString& label, Thread thread)
+    : state_(std::make_shared<State>(label, thread))
+{
+}
 
 OperationQueue::~OperationQueue()
 {

@@ -6,9 +6,18 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QThread>
+#include <chrono>
 #include <cmath>
 
 namespace kit {
+
+namespace {
+double monotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
 
 Scheduler& Scheduler::instance()
 {
@@ -27,7 +36,21 @@ double Scheduler::now() const
 {
     if (virtual_)
         return virtualNow_;
+    return monotonicSeconds();
+}
+
+double Scheduler::dateNow() const
+{
+    if (virtual_)
+        return virtualNow_ + virtualDateStep_;
     return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
+
+void Scheduler::stepDate(double seconds)
+{
+    Q_ASSERT(virtual_);
+    if (virtual_)
+        virtualDateStep_ = virtualDateStep_ + seconds;
 }
 
 void Scheduler::setVirtual(bool on, double start)
@@ -36,7 +59,7 @@ void Scheduler::setVirtual(bool on, double start)
     // (and across a restart of virtual time), so nothing is left waiting for a
     // moment of the other time line.
     const double oldNow = now();
-    const double newNow = on ? start : QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const double newNow = on ? start : monotonicSeconds();
     std::map<Key, QPointer<Timer>> moved;
     for (auto& [k, t] : timers_) {
         if (!t)
@@ -46,6 +69,7 @@ void Scheduler::setVirtual(bool on, double start)
     }
     timers_.swap(moved);
     virtualNow_ = newNow;
+    virtualDateStep_ = 0;
     virtual_ = on;
     if (on)
         wake_.stop();

@@ -17,7 +17,9 @@ class Scheduler : public QObject {
 public:
     static Scheduler& instance();
 
-    double now() const;
+    double now() const;      // monotonic
+    double dateNow() const;  // wall clock, seconds since the epoch
+    void stepDate(double seconds);
     void setVirtual(bool on, double start);
     bool isVirtual() const { return virtual_; }
     void advance(double seconds);
@@ -39,6 +41,7 @@ private:
     quint64 nextSeq_ = 1;
     std::atomic<bool> virtual_ = false;   // read from any thread by now()
     std::atomic<double> virtualNow_ = 0;
+    std::atomic<double> virtualDateStep_ = 0; // virtual date minus virtual now
     bool tracking_ = false;
     bool firing_ = false;
     QTimer wake_;

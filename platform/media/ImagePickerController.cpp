@@ -1,5 +1,6 @@
 #include "platform/media/ImagePickerController.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/Timer.h"
 #include "platform/media/CaptureVideoSource.h"
@@ -161,16 +162,17 @@ void ImagePickerController::startCamera()
         return;
     camera_ = CaptureVideoSource::createDefault(QSize(640, 480), 15, CaptureDevicePosition::Back);
     std::weak_ptr<Frame> weak = frame_;
-    QPointer<ImagePickerController> self = this;
-    const bool started = camera_->start([weak, self](const QImage& image, double) {
+    // Each frame is shown on the main thread, while the picker is there.
+    auto showFrame = guardOnMain(this, [this] {
+        if (preview_ && !isCropping())
+            preview_->setImage(Image(currentFrame()));
+    });
+    const bool started = camera_->start([weak, showFrame](const QImage& image, double) {
         if (auto f = weak.lock()) {
             QMutexLocker lock(&f->mutex);
             f->image = image.copy();
         }
-        MainQueue::async(self, [self] {
-            if (self && self->preview_ && !self->isCropping())
-                self->preview_->setImage(Image(self->currentFrame()));
-        });
+        showFrame();
     });
     if (!started)
         camera_.reset();

@@ -1,5 +1,6 @@
 #include "platform/media/LivePlayer.h"
 
+#include "platform/core/Guard.h"
 #include "platform/media/LivePlayerView.h"
 #include "platform/core/MainQueue.h"
 
@@ -120,22 +121,15 @@ void LivePlayer::play()
     firstFrameSeconds_ = -1;
     sincePlay_.start();
     const quint64 id = ++sessionId_;
-    QPointer<LivePlayer> guard(this);
     // Worker threads hop here; a report of an ended play or a gone player
     // is dropped on arrival.
-    auto hop = [guard](auto fn) {
-        MainQueue::async([guard, fn] {
-            if (guard)
-                fn(guard.data());
-        });
-    };
     LivePlayerSession::Callbacks callbacks;
-    callbacks.opened = [hop, id] { hop([id](LivePlayer* p) { p->onOpened(id); }); };
-    callbacks.frame = [hop, id] { hop([id](LivePlayer* p) { p->onFrame(id); }); };
-    callbacks.stalled = [hop, id] { hop([id](LivePlayer* p) { p->onStalled(id); }); };
-    callbacks.failed = [hop, id](LivePlayerError e) { hop([id, e](LivePlayer* p) { p->onFailed(id, e); }); };
+    callbacks.opened = guardOnMain(this, [this, id] { onOpened(id); });
+    callbacks.frame = guardOnMain(this, [this, id] { onFrame(id); });
+    callbacks.stalled = guardOnMain(this, [this, id] { onStalled(id); });
+    callbacks.failed = guardOnMain(this, [this, id](LivePlayerError e) { onFailed(id, e); });
     session_ = LivePlayerSession::create(url_.toString(QUrl::FullyEncoded), options_, slot_,
-                                         audio_ ? audio_->buffer() : nullptr, std::move(callbacks));
+                                                   audio_ ? audio_->buffer() : nullptr, std::move(callbacks));
     setStatus(LivePlayerStatus::Preparing);
     if (!session_) {
         // No media engine (its warning says why): the play cannot open.

@@ -22,12 +22,6 @@ void LivePlayerView::setFrame(const QImage& frame, double displayAspect)
     update();
 }
 
-void LivePlayerView::clearFrame()
-{
-    frame_ = QImage();
-    update();
-}
-
 void LivePlayerView::setContentMode(ContentMode mode)
 {
     mode_ = mode;

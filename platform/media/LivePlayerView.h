@@ -20,7 +20,6 @@ public:
     ~LivePlayerView() override;
 
     void setFrame(const QImage& frame, double displayAspect = 0);
-    void clearFrame();
     QImage frame() const { return frame_; }
     bool hasFrame() const { return !frame_.isNull(); }
     quint64 framesShown() const { return framesShown_; }

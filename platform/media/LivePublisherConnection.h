@@ -84,7 +84,6 @@ public:
     // A picture captured at captureTime (seconds of CaptureVideoSource::captureNow).
     virtual void pushVideoFrame(const QImage& frame, double captureTime) = 0;
     virtual bool isFinished() const = 0;
-    virtual bool isConnected() const = 0;
 };
 
 } // namespace kit

@@ -43,12 +43,7 @@ LivePublisherSession::LivePublisherSession(const LivePublisherVideoCaptureConfig
 LivePublisherSession::~LivePublisherSession()
 {
     destroy();
-    if (preview_ && !preview_->parent()) {
-        if (MainQueue::isMainThread())
-            delete preview_.data();
-        else
-            preview_->deleteLater();
-    }
+    // preview_ (kit::Owned) deletes the preview unless a screen took it.
 }
 
 void LivePublisherSession::startCaptureLocked()
@@ -103,7 +98,7 @@ LivePublisherPreviewView* LivePublisherSession::previewView()
     }
     std::lock_guard lock(delegateMutex_);
     if (!preview_) {
-        preview_ = new LivePublisherPreviewView;
+        preview_.reset(new LivePublisherPreviewView);
         std::lock_guard out(outMutex_);
         previewSink_ = preview_->frameSink();
         if (!lastOutput_.isNull())
@@ -203,13 +198,8 @@ void LivePublisherSession::startLocked(Completion completion)
         setState(LivePublisherStreamState::Disconnected);
         MainQueue::async(this, [this, error] {
             emit disconnectedWithError(error);
-            QPointer<QObject> d;
-            {
-                std::lock_guard lock(delegateMutex_);
-                d = delegate_;
-            }
-            if (auto* del = dynamic_cast<LivePublisherSessionDelegate*>(d.data()))
-                del->publisherSessionDidDisconnectWithError(this, error);
+            if (auto* d = delegateOf<LivePublisherSessionDelegate>(delegate_))
+                d->publisherSessionDidDisconnectWithError(this, error);
         });
     };
     reports.status = [this, gen](const LivePublisherStreamStatus& status) {
@@ -217,25 +207,15 @@ void LivePublisherSession::startLocked(Completion completion)
             return;
         MainQueue::async(this, [this, status] {
             emit streamStatusUpdated(status);
-            QPointer<QObject> d;
-            {
-                std::lock_guard lock(delegateMutex_);
-                d = delegate_;
-            }
-            if (auto* del = dynamic_cast<LivePublisherSessionDelegate*>(d.data()))
-                del->publisherSessionStreamStatusDidUpdate(this, status);
+            if (auto* d = delegateOf<LivePublisherSessionDelegate>(delegate_))
+                d->publisherSessionStreamStatusDidUpdate(this, status);
         });
     };
     reports.bufferChanged = [this](bool full) {
         MainQueue::async(this, [this, full] {
             full ? emit sendingBufferFull() : emit sendingBufferEmpty();
-            QPointer<QObject> d;
-            {
-                std::lock_guard lock(delegateMutex_);
-                d = bufferDelegate_;
-            }
-            if (auto* del = dynamic_cast<LivePublisherSendingBufferDelegate*>(d.data()))
-                full ? del->publisherSessionSendingBufferDidFull(this) : del->publisherSessionSendingBufferDidEmpty(this);
+            if (auto* d = delegateOf<LivePublisherSendingBufferDelegate>(bufferDelegate_))
+                full ? d->publisherSessionSendingBufferDidFull(this) : d->publisherSessionSendingBufferDidEmpty(this);
         });
     };
 
@@ -383,25 +363,14 @@ void LivePublisherSession::setStatusInterval(double seconds)
     statusInterval_ = std::max(0.2, seconds);
 }
 
-void LivePublisherSession::setEncoderPreset(const QString& x264Preset)
-{
-    std::lock_guard lock(opMutex_);
-    preset_ = x264Preset;
-}
-
 void LivePublisherSession::setState(LivePublisherStreamState state)
 {
     if (state_.exchange(state) == state)
         return;
     MainQueue::async(this, [this, state] {
         emit streamStateChanged(state);
-        QPointer<QObject> d;
-        {
-            std::lock_guard lock(delegateMutex_);
-            d = delegate_;
-        }
-        if (auto* del = dynamic_cast<LivePublisherSessionDelegate*>(d.data()))
-            del->publisherSessionStreamStateDidChange(this, state);
+        if (auto* d = delegateOf<LivePublisherSessionDelegate>(delegate_))
+            d->publisherSessionStreamStateDidChange(this, state);
     });
 }
 

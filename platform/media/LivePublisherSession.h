@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Owned.h"
 #include "platform/media/CaptureDevicePosition.h"
 #include "platform/media/LivePublisherAudioCaptureConfiguration.h"
 #include "platform/media/LivePublisherAudioStreamingConfiguration.h"
@@ -96,7 +97,6 @@ public:
     void setConnectTimeout(double seconds);
     double connectTimeout() const;
     void setStatusInterval(double seconds);
-    void setEncoderPreset(const QString& x264Preset);
 
     // The last picture handed to the encoder and the preview (filtered).
     QImage lastOutputFrame() const;
@@ -146,10 +146,17 @@ private:
     QImage lastOutput_;
     std::function<void(const QImage&, bool)> previewSink_;
 
+    // The delegate a report goes to, read on the main thread when it arrives.
+    template <class Delegate>
+    Delegate* delegateOf(const QPointer<QObject>& which) const
+    {
+        std::lock_guard lock(delegateMutex_);
+        return dynamic_cast<Delegate*>(which.data());
+    }
     mutable std::mutex delegateMutex_;
     QPointer<QObject> delegate_;
     QPointer<QObject> bufferDelegate_;
-    QPointer<LivePublisherPreviewView> preview_;
+    Owned<LivePublisherPreviewView> preview_; // made on the main thread; ours until a screen shows it
 };
 
 } // namespace kit

@@ -532,12 +532,12 @@ void AvPlayerSession::start()
     }
     std::thread([self = shared_from_this()] {
         self->run();
-        auto& r = Registry::instance();
+        auto& registry = Registry::instance();
         {
-            std::lock_guard lock(r.mutex);
-            --r.running;
+            std::lock_guard lock(registry.mutex);
+            --registry.running;
         }
-        r.cv.notify_all();
+        registry.cv.notify_all();
     }).detach();
 }
 

@@ -25,7 +25,6 @@ public:
     void stop() override;
     void pushVideoFrame(const QImage& frame, double captureTime) override;
     bool isFinished() const override { return finished_; }
-    bool isConnected() const override { return connected_; }
 
     static int interruptCallback(void* opaque);
 

@@ -1,5 +1,6 @@
 #include "platform/net/HttpTask.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
@@ -24,8 +25,23 @@ QNetworkAccessManager* HttpTask::networkManager()
     return manager;
 }
 
+namespace {
+int g_pending = 0; // main thread
+} // namespace
+
+int HttpTask::pendingCount() { return g_pending; }
+
+void HttpTask::settled()
+{
+    if (pending_) {
+        pending_ = false;
+        --g_pending;
+    }
+}
+
 HttpTask::HttpTask(Setup setup) : setup_(std::move(setup))
 {
+    ++g_pending;
     context_ = setup_.context;
     hadContext_ = setup_.context != nullptr;
     setup_.context = nullptr;
@@ -33,6 +49,7 @@ HttpTask::HttpTask(Setup setup) : setup_(std::move(setup))
 
 HttpTask::~HttpTask()
 {
+    settled();
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
@@ -88,6 +105,7 @@ void HttpTask::cancel()
         reply_->abort();
         reply_->deleteLater();
     }
+    settled();
     deleteLater();
 }
 
@@ -222,16 +240,14 @@ void HttpTask::onFinished()
     // A large body is decoded on a worker thread, so the interface keeps its
     // frames; the result comes back here on the main thread.
     if (body.size() > kParseOnWorkerBytes) {
-        QPointer<HttpTask> self(this);
-        QThreadPool::globalInstance()->start([self, body, error, url] {
+        using Parsed = std::shared_ptr<std::pair<QJsonValue, QString>>;
+        auto parsedOnMain = guardOnMain(this, [this, error, url](const Parsed& parsed) {
+            finishParsed(parsed->first, parsed->second, error, url);
+        });
+        QThreadPool::globalInstance()->start([parsedOnMain, body] {
             auto parsed = std::make_shared<std::pair<QJsonValue, QString>>();
             parsed->first = Json::parse(body, &parsed->second);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [self, parsed, error, url] {
-                    if (self)
-                        self->finishParsed(parsed->first, parsed->second, error, url);
-                },
-                Qt::QueuedConnection);
+            parsedOnMain(parsed);
         });
         return;
     }
@@ -255,6 +271,7 @@ void HttpTask::finishWithError(HttpError error)
 {
     if (setup_.failure && contextAlive())
         setup_.failure(error);
+    settled();
     deleteLater();
 }
 
@@ -262,6 +279,7 @@ void HttpTask::finishWithValue(const QJsonValue& value)
 {
     if (setup_.success && contextAlive())
         setup_.success(value);
+    settled();
     deleteLater();
 }
 

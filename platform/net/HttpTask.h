@@ -26,6 +26,8 @@ public:
 
     // The one network manager all tasks share (main thread).
     static QNetworkAccessManager* networkManager();
+    // Requests sent whose reply has not been reported (or cancelled) yet.
+    static int pendingCount();
 
 private:
     friend class HttpClient;
@@ -57,6 +59,7 @@ private:
                       const QString& url);
     void finishWithError(HttpError error);
     void finishWithValue(const QJsonValue& value);
+    void settled(); // reported or cancelled: no longer pending
 
     // Bodies larger than this are decoded off the main thread.
     static constexpr qsizetype kParseOnWorkerBytes = 256 * 1024;
@@ -72,6 +75,7 @@ private:
     bool deadlinePassed_ = false;
     bool tooLarge_ = false;
     bool finished_ = false;
+    bool pending_ = true;
 };
 
 } // namespace kit

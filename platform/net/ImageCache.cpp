@@ -1,9 +1,10 @@
 #include "platform/net/ImageCache.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
 
-#include <QPointer>
+#include <QCoreApplication>
 
 #include "platform/core/Folders.h"
 
@@ -118,11 +119,6 @@ QImage ImageCache::image(const QString& key)
     return found.isNull() ? imageFromDisk(key) : found;
 }
 
-bool ImageCache::diskContains(const QString& key) const
-{
-    return !key.isEmpty() && QFileInfo::exists(diskPathForKey(key));
-}
-
 void ImageCache::remove(const QString& key)
 {
     {
@@ -149,16 +145,14 @@ void ImageCache::clearDisk()
 void ImageCache::clearDisk(QObject* context, std::function<void()> completion)
 {
     static SerialQueue queue(QStringLiteral("ImageCache.disk"));
-    QPointer<QObject> guard = context;
-    const bool bound = context != nullptr;
-    queue.async([this, guard, bound, completion = std::move(completion)] {
+    // The completion runs on the main thread, unless the context has gone.
+    auto done = guardOnMain(context ? context : QCoreApplication::instance(), [completion = std::move(completion)] {
+        if (completion)
+            completion();
+    });
+    queue.async([this, done] {
         clearDisk();
-        MainQueue::async([guard, bound, completion] {
-            if (bound && !guard)
-                return;
-            if (completion)
-                completion();
-        });
+        done();
     });
 }
 

@@ -40,7 +40,6 @@ public:
     QImage imageFromDisk(const QString& key);
     // Memory first, then disk.
     QImage image(const QString& key);
-    bool diskContains(const QString& key) const;
 
     void remove(const QString& key);
     void clearMemory();

@@ -1,5 +1,7 @@
 #include "platform/net/ImageLoader.h"
 
+#include "platform/core/Guard.h"
+
 #include <QPointer>
 
 namespace kit {
@@ -62,14 +64,13 @@ void ImageLoader::loadInto(QObject* target, const QUrl& url, const QImage& place
     if (apply)
         apply(placeholder);
 
-    QPointer<QObject> guard = target;
-    const Token token = load(url, target, [this, guard, target, generation, apply](const QImage& image, Source) {
-        if (!guard || targetGeneration_.value(target) != generation)
+    const Token token = load(url, target, guard(target, [this, target, generation, apply](const QImage& image, Source) {
+        if (targetGeneration_.value(target) != generation)
             return;
         targetLoads_.remove(target);
         if (!image.isNull() && apply)
             apply(image);
-    });
+    }));
     if (token != 0 && targetGeneration_.value(target) == generation)
         targetLoads_.insert(target, token);
 }

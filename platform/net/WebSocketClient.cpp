@@ -8,6 +8,19 @@
 
 namespace kit {
 
+void WebSocketListener::webSocketDidReceiveTexts(WebSocketClient* client, const QStringList& texts)
+{
+    const QPointer<WebSocketClient> alive(client);
+    const quint64 connection = client->connectCount();
+    for (const QString& text : texts) {
+        webSocketDidReceiveText(client, text);
+        // The listener may have deleted or reconnected the client: the rest
+        // belongs to a connection it has done with.
+        if (!alive || alive->connectCount() != connection || alive->state() == WebSocketClient::State::Closed)
+            return;
+    }
+}
+
 namespace {
 // A handshake that has not finished by then counts as a failed connect.
 constexpr double kConnectTimeout = 15.0;
@@ -43,6 +56,10 @@ void WebSocketClient::dropSocket()
     s->disconnect(this);
     s->abort();
     s->deleteLater();
+    // What the old connection read in is not reported; a report already
+    // posted for it finds a newer attempt and does nothing.
+    pendingTexts_.clear();
+    batchPosted_ = false;
 }
 
 void WebSocketClient::connectToServer()
@@ -60,9 +77,8 @@ void WebSocketClient::connectToServer()
     connect(s, &QWebSocket::connected, this, [this, attempt] {
         MainQueue::async(this, [this, attempt] { reportConnected(attempt); });
     });
-    connect(s, &QWebSocket::textMessageReceived, this, [this, attempt](const QString& text) {
-        MainQueue::async(this, [this, attempt, text] { reportText(attempt, text); });
-    });
+    connect(s, &QWebSocket::textMessageReceived, this,
+            [this, attempt](const QString& text) { takeText(attempt, text); });
     connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this, s](QAbstractSocket::SocketError) {
                 if (!ownClose_ && error_.isEmpty())
@@ -163,13 +179,31 @@ void WebSocketClient::reportDisconnected(quint64 attempt, const QString& error)
     emit disconnected(error);
 }
 
-void WebSocketClient::reportText(quint64 attempt, const QString& text)
+void WebSocketClient::takeText(quint64 attempt, const QString& text)
 {
-    if (attempt != attempt_ || disconnectReported_)
+    if (attempt != attempt_)
         return;
+    pendingTexts_.append(text);
+    if (batchPosted_)
+        return;
+    // Every message the socket reads in before this report runs joins it.
+    batchPosted_ = true;
+    MainQueue::async(this, [this, attempt] { reportTexts(attempt); });
+}
+
+void WebSocketClient::reportTexts(quint64 attempt)
+{
+    if (attempt != attempt_)
+        return;
+    batchPosted_ = false;
+    const QStringList texts = std::exchange(pendingTexts_, {});
+    if (disconnectReported_ || texts.isEmpty())
+        return;
+    const QPointer<WebSocketClient> alive(this);
     if (WebSocketListener* l = listener())
-        l->webSocketDidReceiveText(this, text);
-    emit textReceived(text);
+        l->webSocketDidReceiveTexts(this, texts);
+    if (alive && attempt == attempt_)
+        emit textsReceived(texts);
 }
 
 } // namespace kit

@@ -22,11 +22,20 @@ public:
     // for a normal close (by either side) and describes the failure otherwise.
     virtual void webSocketDidDisconnect(WebSocketClient* client, const QString& error) {}
     virtual void webSocketDidReceiveText(WebSocketClient* client, const QString& text) {}
+    // The text messages one read brought in (one report per read, in the
+    // order they came). By default each is handed to webSocketDidReceiveText;
+    // a listener that wants the whole batch at once takes it here.
+    virtual void webSocketDidReceiveTexts(WebSocketClient* client, const QStringList& texts);
 };
 
 // A WebSocket client for one URL, offering its subprotocols in order in the
 // opening handshake. It writes binary frames and reads text frames only;
 // binary frames from the server are dropped unread.
+//
+// Incoming messages reach the main thread in batches: whatever the socket
+// reads in before the listener is told goes over in one posted report, in
+// order, so a busy peer costs one event per read rather than one per message
+// and painting keeps its turn.
 //
 // The same client may be connected again after it has disconnected: every
 // connect starts a fresh handshake, and reports of an earlier attempt never
@@ -67,19 +76,23 @@ public:
 
     State state() const;
     bool isOpen() const { return state() == State::Open; }
+    // connectToServer calls so far: reports of an earlier count are stale.
+    quint64 connectCount() const { return attempt_; }
     // The subprotocol the server chose, once open.
     QString chosenSubprotocol() const;
 
 signals:
     void connected();
     void disconnected(const QString& error);
-    void textReceived(const QString& text);
+    // One batch of text messages, as the listener gets it.
+    void textsReceived(const QStringList& texts);
 
 private:
     void dropSocket();
     void reportConnected(quint64 attempt);
     void reportDisconnected(quint64 attempt, const QString& error);
-    void reportText(quint64 attempt, const QString& text);
+    void takeText(quint64 attempt, const QString& text);
+    void reportTexts(quint64 attempt);
 
     QUrl url_;
     quint64 maxIncomingMessageBytes_ = kDefaultMaxIncomingMessageBytes;
@@ -91,6 +104,8 @@ private:
     bool disconnectReported_ = true;
     bool ownClose_ = false;
     QString error_;
+    QStringList pendingTexts_;   // read in, not yet reported
+    bool batchPosted_ = false;   // a report of pendingTexts_ is on its way
 };
 
 } // namespace kit

@@ -40,7 +40,7 @@ QNetworkAccessManager* network()
 
 void add(Analytics::Event::Kind kind, const QString& page)
 {
-    state().events.append({kind, page, Clock::now()});
+    state().events.append({kind, page, Clock::currentDateSeconds()});
 }
 
 } // namespace

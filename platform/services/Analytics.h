@@ -23,7 +23,7 @@ public:
         enum Kind { PageBegin, PageEnd };
         Kind kind;
         QString page;
-        double time; // kit clock, seconds since the epoch
+        double time; // the date, seconds since the epoch (Clock::currentDateSeconds)
     };
 
     static void setAppVersion(const QString& version);

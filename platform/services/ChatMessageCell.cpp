@@ -33,6 +33,7 @@ ChatMessageCell::ChatMessageCell(const QString& reuseIdentifier, QWidget* parent
     text_->setFont(Font::system(kFontSize));
     text_->setNumberOfLines(0);
     status_ = new Label(contentView());
+    status_->setObjectName(QStringLiteral("status"));
     status_->setFont(Font::system(11));
     status_->setTextAlignment(Qt::AlignRight);
 }

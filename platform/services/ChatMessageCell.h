@@ -31,7 +31,6 @@ public:
 
     Label* textLabel() const { return text_; }
     Label* timeLabel() const { return time_; }
-    Label* statusLabel() const { return status_; }
     View* bubble() const { return bubble_; }
     bool isOutgoing() const { return outgoing_; }
 

@@ -72,6 +72,7 @@ void ChatViewController::viewDidLoad()
     bar_->setBorderWidth(0.5);
     bar_->setBorderColor(Color::white(0.85));
     input_ = new TextField(bar_);
+    input_->setObjectName(QStringLiteral("input"));
     input_->setFont(Font::system(15));
     input_->setPlaceholder(QStringLiteral("输入消息"));
     input_->setBorderStyle(TextField::BorderStyle::RoundedRect);

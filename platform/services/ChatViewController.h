@@ -56,7 +56,6 @@ public:
     void sendInput();
 
     TableView* tableView() const { return table_; }
-    TextField* inputField() const { return input_; }
     Button* sendButton() const { return send_; }
     View* inputBar() const { return bar_; }
     // The connection strip ("" while connected).

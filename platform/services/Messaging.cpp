@@ -1,5 +1,6 @@
 #include "platform/services/Messaging.h"
 
+#include "platform/core/MainQueue.h"
 #include "platform/services/ServiceCallLog.h"
 
 #include <QCoreApplication>
@@ -91,13 +92,11 @@ void Messaging::login(const QString& user, const QString& password, Done done, Q
         if (consoleLog())
             qDebug().noquote() << "messaging: login before registration";
         if (done) {
+            // Dropped with the context if that goes first.
             QObject* target = context ? context : static_cast<QObject*>(client());
-            QPointer<QObject> guard(context);
-            const bool hasContext = context != nullptr;
-            QMetaObject::invokeMethod(target, [done, guard, hasContext] {
-                if (!hasContext || guard)
-                    done(Error{Error::NotRegistered, "the messaging client is not registered"});
-            }, Qt::QueuedConnection);
+            MainQueue::async(target, [done] {
+                done(Error{Error::NotRegistered, "the messaging client is not registered"});
+            });
         }
         return;
     }

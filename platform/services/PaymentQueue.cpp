@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Folders.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Json.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/Timer.h"
@@ -167,10 +168,7 @@ void PaymentQueue::addTransactionObserver(PaymentTransactionObserver* observer)
             pending.append(t);
     if (pending.isEmpty())
         return;
-    QPointer<QObject> guard(object);
-    MainQueue::async(this, [this, guard, observer, pending] {
-        if (!guard)
-            return;
+    MainQueue::async(this, guard(object, [this, observer, pending] {
         // Only those still unfinished by now.
         QList<StoreTransaction> still;
         for (const auto& p : pending)
@@ -179,7 +177,7 @@ void PaymentQueue::addTransactionObserver(PaymentTransactionObserver* observer)
                     still.append(t);
         if (!still.isEmpty())
             observer->paymentQueueUpdatedTransactions(this, still);
-    });
+    }));
 }
 
 void PaymentQueue::removeTransactionObserver(PaymentTransactionObserver* observer)
@@ -240,18 +238,45 @@ void PaymentQueue::update(const QString& localId, StoreTransaction::State state,
 
 void PaymentQueue::showNextSheet()
 {
-    if (sheet_ || sheetPending_ || waiting_.isEmpty())
+    // A controller waited on that went away mid-transition no longer holds
+    // the queue up (its pointer is null by then).
+    if (sheet_ || sheetRetry_ || sheetAwaits_ || waiting_.isEmpty())
+        return;
+    Window* window = Window::keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    ViewController* top = root ? root->topPresentedViewController() : nullptr;
+    if (!top) {
+        retrySheetShortly();
+        return;
+    }
+    // Once the presentation or dismissal under way (the previous sheet
+    // leaving, a screen coming) has ended.
+    sheetAwaits_ = top;
+    top->afterTransition(guard(this, [this] {
+        sheetAwaits_ = nullptr;
+        presentNextSheet();
+    }));
+}
+
+void PaymentQueue::retrySheetShortly()
+{
+    // No window to show it on yet, or the presentation was refused.
+    sheetRetry_ = true;
+    Timer::singleShot(0.1, this, [this] {
+        sheetRetry_ = false;
+        showNextSheet();
+    });
+}
+
+void PaymentQueue::presentNextSheet()
+{
+    if (sheet_ || waiting_.isEmpty())
         return;
     Window* window = Window::keyWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
     ViewController* top = root ? root->topPresentedViewController() : nullptr;
     if (!top || top->isTransitioning()) {
-        // Wait for the screen to settle (or a window to come).
-        sheetPending_ = true;
-        Timer::singleShot(0.1, this, [this] {
-            sheetPending_ = false;
-            showNextSheet();
-        });
+        showNextSheet();
         return;
     }
     const QString localId = waiting_.takeFirst();
@@ -259,34 +284,25 @@ void PaymentQueue::showNextSheet()
     for (const auto& t : transactions_)
         if (t.localIdentifier == localId)
             payment = t.payment;
-    QPointer<PaymentQueue> self(this);
     auto* sheet = new StorePurchaseSheet(
         payment,
-        [self, localId] {
-            if (self) {
-                self->sheet_ = nullptr;
-                self->purchase(localId);
-                self->showNextSheet();
-            }
-        },
-        [self, localId] {
-            if (self) {
-                self->sheet_ = nullptr;
-                self->update(localId, StoreTransaction::State::Failed, QStringLiteral("cancelled"));
-                self->showNextSheet();
-            }
-        });
+        guard(this,
+              [this, localId] {
+                  sheet_ = nullptr;
+                  purchase(localId);
+                  showNextSheet();
+              }),
+        guard(this, [this, localId] {
+            sheet_ = nullptr;
+            update(localId, StoreTransaction::State::Failed, QStringLiteral("cancelled"));
+            showNextSheet();
+        }));
     sheet_ = sheet;
     top->presentViewController(sheet, true);
     if (!sheet->presentingViewController()) {
-        // Refused: try again shortly.
         delete sheet;
         waiting_.prepend(localId);
-        sheetPending_ = true;
-        Timer::singleShot(0.1, this, [this] {
-            sheetPending_ = false;
-            showNextSheet();
-        });
+        retrySheetShortly();
     }
 }
 

@@ -12,6 +12,7 @@
 namespace kit {
 
 class StorePurchaseSheet;
+class ViewController;
 
 // The platform store's payment queue, over the store's HTTP service
 // (storeUrl(): "store/purchase", "store/receipt").
@@ -63,6 +64,8 @@ private:
     void update(const QString& localId, StoreTransaction::State state, const QString& error,
                 const QString& transactionId = {});
     void showNextSheet();
+    void presentNextSheet();
+    void retrySheetShortly();
     void purchase(const QString& localId);
     static QString folder();
     static QString deviceIdentifier();
@@ -71,7 +74,8 @@ private:
     QList<WeakDelegate<PaymentTransactionObserver>> observers_;
     QStringList waiting_; // local ids whose sheet is still to come
     QPointer<StorePurchaseSheet> sheet_;
-    bool sheetPending_ = false;
+    QPointer<ViewController> sheetAwaits_; // waiting for its transition to end
+    bool sheetRetry_ = false;
 };
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/core/Guard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -105,12 +106,8 @@ void AlertController::build()
         btn->setBackgroundImage(Image::filled(Color::rgb(0, 0, 0, 0.08)), Control::Highlighted);
         btn->setFont(a->style() == AlertAction::Style::Cancel ? Font::bold(sheet ? 20 : 17) : Font::system(sheet ? 20 : 17));
         btn->setEnabled(a->isEnabled());
-        QPointer<AlertAction> ap(a);
-        btn->addAction(this, Control::TouchUpInside, [this, ap](Control*) {
-            if (ap)
-                choose(ap);
-        });
-        buttons_.append({ap, btn});
+        btn->addAction(this, Control::TouchUpInside, guard(a, [this, a](Control*) { choose(a); }));
+        buttons_.append({a, btn});
         return btn;
     };
     (void)makeButton;
@@ -205,11 +202,8 @@ void AlertController::build()
     root->addSubview(box);
     // A tap on the dimmed area of an action sheet cancels it.
     if (sheet && !cancel.isEmpty()) {
-        QPointer<AlertAction> c(cancel.first());
-        new TapRecognizer(root, [this, c](const QPointF&) {
-            if (c)
-                choose(c);
-        });
+        AlertAction* c = cancel.first();
+        new TapRecognizer(root, guard(c, [this, c](const QPointF&) { choose(c); }));
     }
 }
 
@@ -218,13 +212,9 @@ void AlertController::choose(AlertAction* action)
     if (chosen_ || !action->isEnabled())
         return;
     chosen_ = true;
-    QPointer<AlertAction> a(action);
     // The handler runs once the alert is gone; the action lives on until then
     // because the alert is deleted only after its dismissal ends.
-    dismissViewController(true, [a] {
-        if (a)
-            a->run();
-    });
+    dismissViewController(true, guard(action, [action] { action->run(); }));
 }
 
 Button* AlertController::buttonForAction(const QString& title)

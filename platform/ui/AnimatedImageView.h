@@ -33,11 +33,8 @@ class AnimatedImageView : public ImageView {
 public:
     explicit AnimatedImageView(QWidget* parent = nullptr);
 
-    QList<Image> animationImages() const { return animationImages_; }
     void setAnimationImages(const QList<Image>& images);
-    double animationDuration() const { return animationDuration_; }
     void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
-    int animationRepeatCount() const { return repeatCount_; }
     void setAnimationRepeatCount(int count) { repeatCount_ = count; }
 
     // Shows a moving picture and starts playing it.

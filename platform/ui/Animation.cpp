@@ -25,8 +25,10 @@ struct Segment {
 };
 
 struct Track {
-    QPointer<View> view;
-    const View* key = nullptr; // the view's address, for the index (view may have gone)
+    // The view, watched as a QObject so that nothing casts it while it is
+    // being destroyed; `view` is used only while `alive` holds.
+    QPointer<QObject> alive;
+    View* view = nullptr; // also the key of the index, valid as an address after the view went
     View::Property property;
     std::vector<Segment> segments;
     bool cancelled = false;
@@ -136,10 +138,10 @@ private:
     static void forEachKey(Running* r, F&& f)
     {
         for (size_t i = 0; i < r->tracks.size(); ++i) {
-            const View* k = r->tracks[i].key;
+            const View* k = r->tracks[i].view;
             bool seen = false;
             for (size_t j = 0; j < i && !seen; ++j)
-                seen = r->tracks[j].key == k;
+                seen = r->tracks[j].view == k;
             if (!seen)
                 f(k);
         }
@@ -196,7 +198,7 @@ private:
     static void apply(Running& r, double time)
     {
         for (auto& t : r.tracks) {
-            if (t.cancelled || !t.view)
+            if (t.cancelled || !t.alive)
                 continue;
             // The segment in force: the last one that has started, else the first.
             const Segment* seg = &t.segments.front();
@@ -220,7 +222,7 @@ private:
             if (r->interrupted) {
                 bool any = false;
                 for (auto& t : r->tracks)
-                    any = any || (!t.cancelled && t.view);
+                    any = any || (!t.cancelled && t.alive);
                 if (!any && !r->step) {
                     r->done = true;
                     finished.push_back(r.get());
@@ -452,8 +454,8 @@ bool Animation::record(View* view, View::Property property, const QVariant& to)
     }
     Animator::instance().interrupt(view, property, r);
     Track t;
+    t.alive = view;
     t.view = view;
-    t.key = view;
     t.property = property;
     Segment s;
     s.start = rec->segStart;

@@ -111,7 +111,6 @@ void Control::mousePressEvent(QMouseEvent* e)
     tracking_ = true;
     wasInside_ = true;
     setHighlighted(true);
-    QPointer<Control> self(this);
     sendActions(TouchDown);
 }
 
@@ -123,7 +122,6 @@ void Control::mouseMoveEvent(QMouseEvent* e)
     }
     e->accept();
     bool inside = touchInside(e->position());
-    QPointer<Control> self(this);
     setHighlighted(inside);
     unsigned ev = inside ? (wasInside_ ? TouchDragInside : TouchDragEnter)
                          : (wasInside_ ? TouchDragExit : TouchDragOutside);

@@ -45,6 +45,5 @@ QString Fonts::family()
     return g_family.isEmpty() ? QGuiApplication::font().family() : g_family;
 }
 
-bool Fonts::isInstalled() { return !g_family.isEmpty(); }
 
 } // namespace kit

@@ -12,7 +12,6 @@ class Fonts {
 public:
     static bool install();
     static QString family();
-    static bool isInstalled();
 };
 
 } // namespace kit

@@ -164,12 +164,6 @@ Image Image::named(const QString& name, const QString& folder)
     return img;
 }
 
-Image Image::fromFile(const QString& path)
-{
-    Cached got = load(path);
-    return got.image.isNull() ? Image() : Image(got.image, got.scale);
-}
-
 Image Image::fromData(const QByteArray& data, double scale)
 {
     QImage img;

@@ -29,7 +29,6 @@ public:
     // name (no path separators, not "." or ".."); `folder`, if given, is a
     // plain folder name inside the resource folders. A null image otherwise.
     static Image named(const QString& name, const QString& folder = {});
-    static Image fromFile(const QString& path);
     static Image fromData(const QByteArray& data, double scale = 1.0);
     // A size x size image of one colour (bar backgrounds and the like).
     static Image filled(const QColor& color, const QSizeF& size = QSizeF(1, 1));

@@ -148,10 +148,8 @@ void Keyboard::show(QWidget* window)
             [&] { panel_->setFrame(QRectF(0, h, window->width(), kHeight)); });
         panel_->setViewHidden(false);
         panel_->raise();
-        QPointer<View> panel = panel_;
-        Animation::animate(kAnimationDuration, [panel, h, w = window->width()] {
-            if (panel)
-                panel->setFrame(QRectF(0, h - kHeight, w, kHeight));
+        Animation::animate(kAnimationDuration, [this, h, w = window->width()] {
+            panel_->setFrame(QRectF(0, h - kHeight, w, kHeight));
         });
     }
     const QRectF from = hiddenFrame(), to = shownFrame();
@@ -172,12 +170,8 @@ void Keyboard::hide()
     shown_ = false;
     const quint64 generation = ++generation_;
     if (panel_) {
-        QPointer<View> panel = panel_;
         const QRectF f = panel_->frame();
-        Animation::animate(kAnimationDuration, [panel, f] {
-            if (panel)
-                panel->setFrame(f.translated(0, f.height()));
-        });
+        Animation::animate(kAnimationDuration, [this, f] { panel_->setFrame(f.translated(0, f.height())); });
     }
     const QRectF from = shownFrame(), to = hiddenFrame();
     post(KeyboardChange::WillChangeFrame, from, to);

@@ -37,7 +37,6 @@ public:
     // Switching it off while a gesture runs cancels the gesture.
     void setEnabled(bool enabled);
     double minimumPressDuration() const { return minimumPressDuration_; }
-    void setMinimumPressDuration(double seconds) { minimumPressDuration_ = seconds; }
 
     static constexpr double kSlop = 10.0;
 

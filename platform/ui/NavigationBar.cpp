@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/core/Guard.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -54,13 +55,6 @@ void NavigationBar::setTitleColor(const QColor& color)
     titleLabel_->setTextColor(color);
 }
 
-void NavigationBar::setTitleFont(const QFont& font)
-{
-    titleFont_ = font;
-    titleLabel_->setFont(font);
-    layoutSubviews();
-}
-
 void NavigationBar::showItem(NavigationItem* item, const QString& backTitle, std::function<void()> back)
 {
     if (item_)
@@ -105,8 +99,7 @@ QWidget* NavigationBar::viewFor(BarButtonItem* item)
         return nullptr;
     if (item->customView())
         return item->customView();
-    QPointer<BarButtonItem> it(item);
-    return makeTitleButton(item->title(), item->image(), [it] { if (it) it->trigger(); }, item->isEnabled());
+    return makeTitleButton(item->title(), item->image(), guard(item, [item] { item->trigger(); }), item->isEnabled());
 }
 
 void NavigationBar::rebuild()

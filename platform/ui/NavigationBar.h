@@ -47,7 +47,6 @@ public:
     QColor titleColor() const { return titleColor_; }
     void setTitleColor(const QColor& color);
     QFont titleFont() const { return titleFont_; }
-    void setTitleFont(const QFont& font);
 
     // Shows the item; with a back action (and no left item of its own) a back
     // button titled `backTitle` goes on the left.
@@ -55,7 +54,6 @@ public:
     NavigationItem* item() const { return item_; }
     Label* titleLabel() const { return titleLabel_; }
     QWidget* leftView() const { return left_; }
-    QWidget* rightView() const { return right_; }
 
 protected:
     void draw(QPainter& p) override;

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/core/Guard.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
@@ -89,9 +90,8 @@ void NavigationController::showBarFor(ViewController* vc)
     auto list = childViewControllers();
     int i = list.indexOf(vc);
     if (i > 0) {
-        QPointer<NavigationController> self(this);
         navigationBar()->showItem(vc->navigationItem(), list.at(i - 1)->navigationItem()->title(),
-                                  [self] { if (self) self->popViewController(true); });
+                                  guard(this, [this] { popViewController(true); }));
     } else {
         navigationBar()->showItem(vc ? vc->navigationItem() : nullptr);
     }

@@ -10,11 +10,7 @@ NavigationItem::NavigationItem(QObject* parent)
 {
 }
 
-NavigationItem::~NavigationItem()
-{
-    if (titleView_ && !titleView_->parentWidget())
-        delete titleView_.data();
-}
+NavigationItem::~NavigationItem() = default;
 
 void NavigationItem::setTitle(const QString& title)
 {
@@ -28,9 +24,9 @@ void NavigationItem::setTitleView(View* view)
 {
     if (titleView_ == view)
         return;
-    View* old = titleView_;
-    titleView_ = view;
-    if (old && old != view)
+    View* old = titleView_.release();
+    titleView_.reset(view);
+    if (old)
         old->deleteLater();
     emit changed();
 }

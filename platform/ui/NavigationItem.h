@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/core/Owned.h"
 #include "platform/ui/BarButtonItem.h"
 
 namespace kit {
@@ -37,7 +38,7 @@ signals:
 private:
     void adopt(BarButtonItem* item, QPointer<BarButtonItem>& slot);
     QString title_;
-    QPointer<View> titleView_;
+    Owned<View> titleView_; // deleted with the item unless a bar took it in
     QPointer<BarButtonItem> left_;
     QPointer<BarButtonItem> right_;
     bool hidesBack_ = false;

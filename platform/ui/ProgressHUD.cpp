@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressHUD.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
@@ -179,13 +180,12 @@ void ProgressHUD::hide(bool animated)
         done();
         return;
     }
-    QPointer<ProgressHUD> self(this);
     Animation::animate(
         kFadeDuration, [this] { setAlpha(0.0); },
-        [self, gen](bool) {
-            if (self && self->hideGeneration_ == gen)
-                self->done();
-        },
+        guard(this, [this, gen](bool) {
+            if (hideGeneration_ == gen)
+                done();
+        }),
         this);
 }
 
@@ -203,7 +203,6 @@ void ProgressHUD::done()
     indicator_->stopAnimating();
     auto fn = std::move(completion_);
     completion_ = nullptr;
-    QPointer<ProgressHUD> self(this);
     if (removeOnHide_) {
         removeFromSuperview();
         deleteLater();

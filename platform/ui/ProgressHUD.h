@@ -43,7 +43,6 @@ public:
     void setColor(const QColor& color);
     bool dimBackground() const { return dim_; }
     void setDimBackground(bool dim);
-    bool removeFromSuperViewOnHide() const { return removeOnHide_; }
     void setRemoveFromSuperViewOnHide(bool remove) { removeOnHide_ = remove; }
     // Runs once the HUD has hidden.
     void setCompletion(std::function<void()> fn) { completion_ = std::move(fn); }
@@ -53,7 +52,6 @@ public:
     void hide(bool animated, double afterDelay);
     bool isShowing() const { return showing_; }
 
-    QRectF panelRect() const { return panel_; }
     ActivityIndicatorView* indicator() const { return indicator_; }
     Label* label() const { return label_; }
     static constexpr double kFadeDuration = 0.3;

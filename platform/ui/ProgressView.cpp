@@ -33,12 +33,6 @@ void ProgressView::setProgressTintColor(const QColor& color)
     update();
 }
 
-void ProgressView::setTrackTintColor(const QColor& color)
-{
-    track_ = color;
-    update();
-}
-
 void ProgressView::draw(QPainter& p)
 {
     if (track_.isValid())

@@ -19,8 +19,6 @@ public:
 
     QColor progressTintColor() const;
     void setProgressTintColor(const QColor& color);
-    QColor trackTintColor() const { return track_; }
-    void setTrackTintColor(const QColor& color);
 
     static constexpr double kDefaultHeight = 2;
 

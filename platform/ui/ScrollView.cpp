@@ -409,12 +409,12 @@ void ScrollView::mouseMoveEvent(QMouseEvent* e)
         beginDragging();
     }
     const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
-    auto follow = [this](double start, double moved, double lo, double hi) {
+    auto follow = [this](double start, double moved, double low, double high) {
         double to = start - moved;
-        if (to < lo)
-            to = bounces_ ? lo - (lo - to) / 2 : lo;
-        else if (to > hi)
-            to = bounces_ ? hi + (to - hi) / 2 : hi;
+        if (to < low)
+            to = bounces_ ? low - (low - to) / 2 : low;
+        else if (to > high)
+            to = bounces_ ? high + (to - high) / 2 : high;
         return to;
     };
     const QPointF moved = point - pressPoint_;

@@ -107,9 +107,6 @@ protected:
     virtual void touchCancelled() {}
     virtual void tapped(const QPointF& contentPoint) {}
 
-    // Views that stay put over the content (not moved by the offset).
-    void addFixedSubview(QWidget* view) { View::addSubview(view); }
-
 private:
     enum class Motion { Code, Deceleration };
     void applyOffset(const QPointF& offset);

@@ -16,30 +16,6 @@ SegmentedControl::SegmentedControl(const QStringList& items, QWidget* parent)
     setSize(sizeThatFits({}));
 }
 
-void SegmentedControl::setTitleForSegment(const QString& title, int index)
-{
-    if (index < 0 || index >= items_.size())
-        return;
-    items_[index] = title;
-    update();
-}
-
-void SegmentedControl::insertSegment(const QString& title, int index)
-{
-    index = std::clamp(index, 0, int(items_.size()));
-    items_.insert(index, title);
-    if (selected_ >= index)
-        ++selected_;
-    update();
-}
-
-void SegmentedControl::removeAllSegments()
-{
-    items_.clear();
-    selected_ = kNoSegment;
-    update();
-}
-
 void SegmentedControl::setSelectedSegmentIndex(int index)
 {
     selected_ = index >= 0 && index < items_.size() ? index : kNoSegment;

@@ -20,9 +20,6 @@ public:
 
     int numberOfSegments() const { return int(items_.size()); }
     QString titleForSegment(int index) const { return items_.value(index); }
-    void setTitleForSegment(const QString& title, int index);
-    void insertSegment(const QString& title, int index);
-    void removeAllSegments();
 
     // kNoSegment when none is selected; out-of-range values select none.
     int selectedSegmentIndex() const { return selected_; }

@@ -1,5 +1,6 @@
 #include "platform/ui/SideMenuController.h"
 
+#include "platform/core/Guard.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
@@ -20,11 +21,10 @@ void SideMenuController::loadView()
     setView(v);
     catcher_ = new View;
     catcher_->setViewHidden(true);
-    QPointer<SideMenuController> self(this);
-    new TapRecognizer(catcher_, [self](const QPointF&) {
-        if (self && self->open_ && !self->animating_)
-            self->closeLeft(true);
-    });
+    new TapRecognizer(catcher_, guard(this, [this](const QPointF&) {
+        if (open_ && !animating_)
+            closeLeft(true);
+    }));
     v->addSubview(catcher_);
     connect(v, &View::frameChanged, this, [this] { layout(); });
     // The menu's view waits for the menu's first opening.
@@ -135,15 +135,12 @@ void SideMenuController::setOpen(bool open, bool animated)
     // The catcher covers the centre at once, so no touch reaches the centre
     // while it moves or while the menu is open.
     catcher_->setViewHidden(false);
-    QPointer<SideMenuController> self(this);
-    auto finish = [self, open, visible] {
-        if (!self)
-            return;
-        self->animating_ = false;
-        self->layout();
-        if (visible && self->left_)
-            self->left_->endAppearanceTransition();
-    };
+    auto finish = guard(this, [this, visible] {
+        animating_ = false;
+        layout();
+        if (visible && left_)
+            left_->endAppearanceTransition();
+    });
     if (!animated) {
         finish();
         return;

@@ -32,9 +32,6 @@ public:
     void toggleLeft(bool animated = true);
     bool isAnimating() const { return animating_; }
 
-    // The transparent view over the open centre that closes the menu on a tap.
-    View* tapCatcher() const { return catcher_; }
-
     SideMenuController* asSideMenuController() override { return this; }
     static constexpr double kDuration = 0.25;
 

@@ -46,12 +46,6 @@ void TabBar::setSelectedIndex(int index)
     update();
 }
 
-void TabBar::setUnselectedTintColor(const QColor& color)
-{
-    unselectedTint_ = color;
-    update();
-}
-
 void TabBar::setBarTintColor(const QColor& color)
 {
     barTint_ = color;

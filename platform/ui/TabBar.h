@@ -28,7 +28,6 @@ public:
     void setSelectedIndex(int index);
 
     QColor unselectedTintColor() const { return unselectedTint_; }
-    void setUnselectedTintColor(const QColor& color);
     QColor barTintColor() const { return barTint_; }
     void setBarTintColor(const QColor& color);
     QFont titleFont() const { return font_; }

@@ -37,10 +37,4 @@ void TabBarItem::setSelectedTitleColor(const QColor& color)
     emit changed();
 }
 
-void TabBarItem::setBadgeValue(const QString& badge)
-{
-    badge_ = badge;
-    emit changed();
-}
-
 } // namespace kit

@@ -27,7 +27,6 @@ public:
     QColor selectedTitleColor() const { return selectedTitleColor_; }
     void setSelectedTitleColor(const QColor& color);
     QString badgeValue() const { return badge_; }
-    void setBadgeValue(const QString& badge);
 
 signals:
     void changed();

@@ -23,7 +23,6 @@ public:
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
-    int numberOfTapsRequired() const { return 1; }
     QWidget* view() const { return view_; }
     // Where the last recognised tap was, in the view's coordinates.
     QPointF location() const { return location_; }

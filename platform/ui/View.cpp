@@ -288,14 +288,6 @@ void View::removeFromSuperview()
     hidden_ = wasHidden; // setParent hid the widget; the view's own setting stays
 }
 
-bool View::isDescendantOfView(const QWidget* view) const
-{
-    for (const QWidget* w = this; w; w = w->parentWidget())
-        if (w == view)
-            return true;
-    return false;
-}
-
 Window* View::viewWindow() const
 {
     for (QWidget* w = const_cast<View*>(this); w; w = w->parentWidget())
@@ -311,8 +303,8 @@ void View::sizeToFit() { setSize(sizeThatFits(frame_.size())); }
 void View::setNeedsLayout()
 {
     needsLayout_ = true;
-    QPointer<View> self(this);
-    QMetaObject::invokeMethod(this, [self] { if (self) self->layoutIfNeeded(); }, Qt::QueuedConnection);
+    // Queued on the view itself: dropped if the view goes first.
+    QMetaObject::invokeMethod(this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
 }
 
 void View::layoutIfNeeded()
@@ -386,17 +378,6 @@ double View::effectiveAlpha() const
         if (auto* v = qobject_cast<View*>(w))
             a *= v->shownAlpha_;
     return a;
-}
-
-QVariant View::modelValue(Property p) const
-{
-    switch (p) {
-    case Property::Frame: return frame_;
-    case Property::Alpha: return alpha_;
-    case Property::BackgroundColor: return background_;
-    case Property::Transform: return QVariant::fromValue(transform_);
-    }
-    return {};
 }
 
 QVariant View::presentationValue(Property p) const

@@ -93,7 +93,6 @@ public:
     void bringSubviewToFront(QWidget* view);
     void sendSubviewToBack(QWidget* view);
     void removeFromSuperview();
-    bool isDescendantOfView(const QWidget* view) const;
     // The kit window the view is in, if any.
     Window* viewWindow() const;
 
@@ -129,7 +128,6 @@ public:
     double effectiveAlpha() const;
 
     // Used by the animation engine.
-    QVariant modelValue(Property p) const;
     QVariant presentationValue(Property p) const;
     void setPresentationValue(Property p, const QVariant& v);
 

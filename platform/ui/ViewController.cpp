@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 
 #include <QDebug>
+#include <memory>
 
 namespace kit {
 
@@ -167,6 +168,27 @@ ViewController* ViewController::topPresentedViewController()
 
 bool ViewController::isTransitioning() const { return transitioning_; }
 
+void ViewController::afterTransition(Completion fn)
+{
+    ViewController* busy = nullptr;
+    ViewController* top = outermost();
+    for (ViewController* c : {this, top, top->presenting_.data(), top->presented_.data()})
+        if (c && c->transitioning_) {
+            busy = c;
+            break;
+        }
+    if (!busy) {
+        fn();
+        return;
+    }
+    // Look again when that one ends: its completion may start another.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(busy, &ViewController::transitionEnded, this, [this, once, fn = std::move(fn)] {
+        disconnect(*once);
+        afterTransition(fn);
+    });
+}
+
 void ViewController::presentViewController(ViewController* vc, bool animated, Completion completion)
 {
     if (!vc)
@@ -220,6 +242,8 @@ void ViewController::presentViewController(ViewController* vc, bool animated, Co
             presented->endAppearanceTransition();
         if (completion && p && presented)
             completion();
+        if (p)
+            emit p->transitionEnded();
     };
     if (!animated) {
         finish();
@@ -303,6 +327,11 @@ void ViewController::dismissViewController(bool animated, Completion completion)
             }
         if (completion && p)
             completion();
+        for (const auto& c : chain)
+            if (c && !c->transitioning_)
+                emit c->transitionEnded();
+        if (p && !p->transitioning_)
+            emit p->transitionEnded();
     };
     if (!animated || !top->isViewLoaded()) {
         finish();

@@ -74,6 +74,11 @@ public:
     void endAppearanceTransition();
     bool isAppeared() const { return appearance_ == Appearance::Appeared; }
     bool isTransitioning() const;
+    // Runs fn once no presentation or dismissal involving this controller (or
+    // the outermost container holding it) is under way: its own, its
+    // presenter's, or the one it presents; at once if none is; the kit refuses to start one during another. Bound to this
+    // controller: dropped if it goes first.
+    void afterTransition(Completion fn);
 
     // The containers answer themselves here (no casts needed by callers).
     virtual NavigationController* asNavigationController() { return nullptr; }
@@ -82,6 +87,9 @@ public:
 
 signals:
     void viewLoaded();
+    // A presentation or dismissal this controller took part in has ended
+    // (after its completion ran).
+    void transitionEnded();
 
 protected:
     virtual void loadView();

@@ -48,10 +48,8 @@ public:
     virtual bool canGoBack() const = 0;
     virtual void goBack() = 0;
     virtual void reload() = 0;
-    virtual void stop() = 0;
     // `done` may be empty; it is called on the main thread.
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
-    virtual bool playbackRequiresUserGesture() const = 0;
     virtual void setPlaybackRequiresUserGesture(bool required) = 0;
 
     static constexpr const char* kLibraryName = "libkit_web_engine.so";

@@ -2,6 +2,7 @@
 
 #include "platform/core/LoadableLibrary.h"
 #include "platform/ui/WebContent.h"
+#include "platform/core/Guard.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,8 +45,6 @@ WebView::WebView(QWidget* parent) : View(parent)
 }
 
 WebView::~WebView() { delete content_; }
-
-QWidget* WebView::engineView() const { return content_ ? content_->widget() : nullptr; }
 
 bool WebView::isAllowedUrl(const QUrl& url)
 {
@@ -124,12 +123,6 @@ void WebView::reload()
         content_->reload();
 }
 
-void WebView::stopLoading()
-{
-    if (content_)
-        content_->stop();
-}
-
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done)
 {
     if (!content_)
@@ -139,16 +132,7 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
         return;
     }
     // The answer is dropped if the view has gone by then.
-    QPointer<WebView> self(this);
-    content_->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
-        if (self)
-            done(result);
-    });
-}
-
-bool WebView::mediaPlaybackRequiresUserAction() const
-{
-    return !content_ || content_->playbackRequiresUserGesture();
+    content_->runJavaScript(script, guard(this, [done = std::move(done)](const QVariant& result) { done(result); }));
 }
 
 void WebView::setMediaPlaybackRequiresUserAction(bool required)

@@ -49,22 +49,17 @@ public:
     bool canGoBack() const;
     void goBack();
     void reload();
-    void stopLoading();
     void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done = {});
 
     // Media in a page plays inside the page (there is no separate full-screen
     // player on the desktop); the setting is kept for the screens that set it.
-    bool allowsInlineMediaPlayback() const { return inlineMedia_; }
     void setAllowsInlineMediaPlayback(bool allows) { inlineMedia_ = allows; }
     // Whether a page's media waits for a touch before it plays (the default);
     // off, a video with autoplay starts as soon as it can.
-    bool mediaPlaybackRequiresUserAction() const;
     void setMediaPlaybackRequiresUserAction(bool required);
 
     // Whether a URL may be loaded: http or https with a host.
     static bool isAllowedUrl(const QUrl& url);
-    // The engine's view (tests, screenshots); null without the engine.
-    QWidget* engineView() const;
 
 signals:
     void didStartLoad();

@@ -136,19 +136,12 @@ bool EngineWebContent::isLoading() const { return page_->isLoading(); }
 bool EngineWebContent::canGoBack() const { return page_->history()->canGoBack(); }
 void EngineWebContent::goBack() { page_->history()->back(); }
 void EngineWebContent::reload() { page_->triggerAction(QWebEnginePage::Reload); }
-void EngineWebContent::stop() { page_->triggerAction(QWebEnginePage::Stop); }
-
 void EngineWebContent::runJavaScript(const QString& script, std::function<void(const QVariant&)> done)
 {
     if (!done)
         page_->runJavaScript(script);
     else
         page_->runJavaScript(script, [done = std::move(done)](const QVariant& result) { done(result); });
-}
-
-bool EngineWebContent::playbackRequiresUserGesture() const
-{
-    return page_->settings()->testAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);
 }
 
 void EngineWebContent::setPlaybackRequiresUserGesture(bool required)

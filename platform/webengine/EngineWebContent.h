@@ -25,9 +25,7 @@ public:
     bool canGoBack() const override;
     void goBack() override;
     void reload() override;
-    void stop() override;
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
-    bool playbackRequiresUserGesture() const override;
     void setPlaybackRequiresUserGesture(bool required) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tests/app/SchoolFixture.h"
+#include "tests/support/Settled.h"
 
 using testing_support::waitUntil;
 
@@ -156,7 +157,7 @@ TEST_F(CourseListTest, NoDataMessagesByCategory)
         // Both first requests are refused; the second identical message
         // coalesces with the first while it is up (HUDHelper).
         ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) >= before + 2 && !hudTexts().isEmpty(); }, 15));
-        waitUntil([&] { return hudTexts().size() > 1; }, 0.5);
+        ASSERT_TRUE(testing_support::settled());
         EXPECT_EQ(hudTexts(), QStringList({c.message}));
         EXPECT_TRUE(list->bases().isEmpty());
         kit::Clock::advance(1.0);

@@ -11,6 +11,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/WebView.h"
 #include "tests/app/MenuFixture.h"
+#include "tests/support/Settled.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -67,7 +68,7 @@ TEST_F(CourseVideoTest, SchoolTabListsCoursesAndACoursePlaysItsVideo)
     ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 5 && !list->isHeaderRefreshing(); }));
     kit::Clock::advance(1.0);
     // The pictures come in.
-    waitUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(testing_support::picturesSettled());
     kit::Clock::advance(0.5);
     save(delegate_->window()->grab().toImage(), "school-tab.png");
 

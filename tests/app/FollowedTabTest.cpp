@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "standin/ContentApi.h"
 #include "standin/Standin.h"
+#include "tests/support/Fences.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,8 @@ protected:
         return att_;
     }
     kit::ProgressHUD* hud() { return kit::ProgressHUD::HUDForView(window_.get()); }
-    static void settle() { waitUntil([] { return false; }, 0.3); }
+    // Every reply already on its way has been handled.
+    static void settle() { EXPECT_TRUE(testing_support::httpSettled()); }
 
     testing_support::VirtualClock clock_;
     standin::Standin standin_;

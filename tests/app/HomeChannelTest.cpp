@@ -1,4 +1,5 @@
 #include "common/JXBaner.h"
+#include "content/KTChannelFiles.h"
 #include "content/KTHomeController.h"
 #include "content/KTHotController.h"
 #include "content/KTStockController.h"
@@ -84,7 +85,7 @@ TEST(HomeChannelBar, RebuildKeepsTheSelectedTypeWithoutASecondCallAndFallsBackTo
 
 TEST(HomeChannelBar, StoredListOrDefaultChannels)
 {
-    const QString path = KTHomeController::channelFilePath();
+    const QString path = KTChannelFiles::selectedPath();
     QFile::remove(path);
     EXPECT_EQ(KTHomeController::loadChannelTypes(), KTHomeController::defaultChannelTypes());
 
@@ -124,7 +125,7 @@ protected:
 
 TEST_F(HomeScreenTest, FirstStartShowsTheHotListAndAnEditedListIsReadOnReturn)
 {
-    QFile::remove(KTHomeController::channelFilePath());
+    QFile::remove(KTChannelFiles::selectedPath());
     home_ = new KTHomeController;
     window_ = std::make_unique<kit::Window>();
     window_->setRootViewController(home_);
@@ -140,19 +141,19 @@ TEST_F(HomeScreenTest, FirstStartShowsTheHotListAndAnEditedListIsReadOnReturn)
     ASSERT_TRUE(waitUntil([&] { return hot->bases().size() == 4; }));
 
     // Same channel still shown in a new order: the list is kept as it is.
-    kit::PropertyList::write(KTHomeController::channelFilePath(),
+    kit::PropertyList::write(KTChannelFiles::selectedPath(),
                              QVariantList{channel("股票", "1001"), channel("热门", "1000")});
-    waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::httpSettled());
     const int hotRequests = standin_.api().requestCount(HotPath);
     appearAgain();
     EXPECT_EQ(home_->shownChild(), hot);
     EXPECT_EQ(home_->sliderView()->selectBtn()->tag(), 1);
-    waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::httpSettled());
     EXPECT_EQ(standin_.api().requestCount(HotPath), hotRequests);
 
     // The hot channel gone: the first channel's list comes on, the hot list
     // hears it has gone.
-    kit::PropertyList::write(KTHomeController::channelFilePath(),
+    kit::PropertyList::write(KTChannelFiles::selectedPath(),
                              QVariantList{channel("股票", "1001"), channel("手填", "3000")});
     appearAgain();
     auto* stock = qobject_cast<KTStockController*>(home_->shownChild());
@@ -164,7 +165,7 @@ TEST_F(HomeScreenTest, FirstStartShowsTheHotListAndAnEditedListIsReadOnReturn)
     // A channel not in the table selects nothing: the stock list stays.
     home_->sliderView()->typeBtnClick(home_->sliderView()->selectTypes().at(1));
     EXPECT_EQ(home_->shownChild(), stock);
-    QFile::remove(KTHomeController::channelFilePath());
+    QFile::remove(KTChannelFiles::selectedPath());
 }
 
 TEST(JXBanerTest, TimerMovesEveryTwoSecondsAndWrapsToTheFirstBanner)

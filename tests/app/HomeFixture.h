@@ -3,6 +3,7 @@
 #include "common/AppConfig.h"
 #include "common/KTAccountTool.h"
 #include "standin/Standin.h"
+#include "tests/support/Fences.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonArray>

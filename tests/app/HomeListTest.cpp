@@ -38,8 +38,8 @@ protected:
         window_.reset();
         HomeFixture::TearDown();
     }
-    // Lets replies that are already on their way arrive.
-    static void settle() { waitUntil([] { return false; }, 0.3); }
+    // Every reply already on its way has been handled.
+    static void settle() { EXPECT_TRUE(testing_support::httpSettled()); }
 
     std::unique_ptr<kit::Window> window_;
 };

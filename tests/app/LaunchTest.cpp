@@ -17,6 +17,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
+#include "tests/support/Fences.h"
 #include "tests/support/RawHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -108,7 +109,7 @@ TEST_F(LaunchTest, StoredAccountBuildsTheWindowDuringLaunchWithoutARequest)
     EXPECT_TRUE(kit::ShareClient::isRegistered(kit::ShareClient::Platform::QQ));
     EXPECT_TRUE(kit::ShareClient::isRegistered(kit::ShareClient::Platform::Weibo));
 
-    testing_support::waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testing_support::httpSettled());
     EXPECT_EQ(standin_.api().requestCount(GuestPath), 0);
 }
 
@@ -195,7 +196,7 @@ TEST_F(LaunchTest, FailedGuestRequestBuildsTheWindowAndRetries)
         }
         const int before = standin_.api().requestCount(GuestPath);
         kit::Clock::advance(1.9);
-        testing_support::waitUntil([] { return false; }, 0.1);
+        ASSERT_TRUE(testing_support::httpSettled());
         EXPECT_EQ(standin_.api().requestCount(GuestPath), before);
         kit::Clock::advance(0.1);
         ASSERT_TRUE(testing_support::waitUntil([] { return KTAccountTool::account().has_value(); }, 20));

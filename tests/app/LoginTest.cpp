@@ -159,7 +159,7 @@ TEST_F(LoginTest, OtherCodesChangeNothingAndATransportFailureSaysSo)
                                                              R"({"code":300,"result":{"token":"x"}})"));
     typeAndLogIn("13800000001", "123456");
     ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(Path) == 1; }, 20));
-    waitUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(testing_support::httpSettled());
     kit::Clock::advance(1.0);
     EXPECT_TRUE(loginShown());
     EXPECT_TRUE(hudTexts().isEmpty());

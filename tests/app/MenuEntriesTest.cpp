@@ -199,7 +199,7 @@ TEST_F(MenuEntriesTest, SharePanelOffersTheInstalledClientsAndSharesAfterTheLift
     kit::Clock::advance(1.0);
     QDir().mkpath(VELTORA_SCREENSHOT_DIR);
     EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/share-panel.png", "PNG"));
-    kit::Touch::tap(panel->closeView());
+    kit::Touch::tap(testing_support::viewNamed<kit::ImageView>(panel, "close"));
     kit::Clock::advance(1.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(panel.isNull());

@@ -12,12 +12,20 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
+#include "tests/support/Fences.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -102,14 +110,43 @@ protected:
     }
 
     // The texts of the HUD messages still on the window.
-    QStringList hudTexts() const
+    QStringList hudTexts() const { return testing_support::hudTexts(delegate_->window()); }
+
+    // Replaces what the text view holds with `text`, typed.
+    static void type(kit::TextView* view, const QString& text)
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QStringList out;
-        for (auto* hud : delegate_->window()->findChildren<kit::ProgressHUD*>())
-            if (hud->parent() && !hud->isViewHidden())
-                out << hud->labelText();
-        return out;
+        view->setText({});
+        if (text.isEmpty())
+            return;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(view->editor(), &press);
+        ASSERT_EQ(view->text(), text);
+    }
+    // One try of a text form that posts to path: the reply scripted (none:
+    // the stand-in's own answer), the text typed and submitted; waits for the
+    // message and for every request to be answered, then checks whether the
+    // form sent anything.
+    struct TextFormCase {
+        QString text;
+        std::optional<standin::ScriptedReply> reply;
+        bool sent;
+        QString message;
+    };
+    void submitTextForm(const QString& path, kit::TextView* view, kit::Button* submit, const TextFormCase& c)
+    {
+        kit::Clock::advance(2.0); // the last message has gone
+        // Twice: the network layer may send once more after a dropped connection.
+        if (c.reply)
+            standin_.api().script(path, *c.reply, 2);
+        const int sentBefore = standin_.api().requestCount(path);
+        type(view, c.text);
+        kit::Touch::tap(submit);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return hudTexts().contains(c.message); }, 10))
+            << hudTexts().join("|").toStdString();
+        // Every request sent so far has been answered: none is still on its way.
+        ASSERT_TRUE(testing_support::httpSettled());
+        standin_.api().clearScripts();
+        ASSERT_EQ(standin_.api().requestCount(path) > sentBefore, c.sent);
     }
 
     testing_support::VirtualClock clock_;

@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "tests/app/AccountFlowFixture.h"
+#include "tests/support/Settled.h"
 
 using testing_support::waitUntil;
 
@@ -43,7 +44,7 @@ TEST_F(RecoveryTest, CountdownRunsOnTheClockAndTheButtonRefusesTouchesMeanwhile)
     EXPECT_EQ(button->currentTitle(), "重新发送(001)");
     EXPECT_EQ(button->currentTitleColor(), QColor(170, 170, 170));
     kit::Touch::tap(button);
-    waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::settled());
     EXPECT_EQ(smsRequests(), 1);
     kit::Clock::advance(1.0);
     EXPECT_EQ(button->currentTitle(), "重新发送");
@@ -325,7 +326,7 @@ TEST_F(SocialLoginTest, AreaIsNotShownAndALoginStoresTheServersAccountWithoutLog
     login_->otherLoginViewDidselectType(login_->otherLoginView(), 3);
     login_->otherLoginViewDidselectType(login_->otherLoginView(), -1);
     kit::Touch::tap(login_->otherLoginView()->qqButton());
-    waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::settled());
     EXPECT_EQ(standin_.api().requestCount(KTLoginController::kSocialLoginPath), 0);
 
     kit::ShareClient::setLoginIdentity("wxsession", kit::ShareClient::SocialAccount{"wx-openid-1", "微信朋友", ""});

@@ -1,4 +1,6 @@
 #include "account/KTInfoController.h"
+#include "account/KTModifiSignController.h"
+#include "common/BSPlaceholderTextView.h"
 #include "account/KTShezhiTableViewCell.h"
 #include "common/XHNavigationController.h"
 #include "platform/media/ImagePickerController.h"
@@ -290,6 +292,86 @@ TEST_F(ProfileTest, AvatarReplyKeepsChangesSavedMeanwhileAndNoCameraIsSaid)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->alertTitle(), "对不起");
     EXPECT_EQ(alert->message(), "手机暂不支持");
+}
+
+TEST_F(ProfileTest, SignatureEditorSendsTheSignatureAndClosesOnceStored)
+{
+    launch(loggedIn("13800000001"));
+    const KTAccount before = *KTAccountTool::account();
+    const QString path = standin::MenuApi::kUpdateUserInfoPath;
+    KTInfoController* info = openEditor();
+    ASSERT_NE(info, nullptr);
+    // Opens the signature editor from the fifth row, over the profile editor.
+    auto openSignature = [&]() -> KTModifiSignController* {
+        kit::Touch::tap(row(info, 4));
+        kit::Clock::advance(0.5);
+        auto* nav = qobject_cast<XHNavigationController*>(info->presentedViewController());
+        return nav ? qobject_cast<KTModifiSignController*>(nav->viewControllers().value(0)) : nullptr;
+    };
+    QPointer<KTModifiSignController> sign = openSignature();
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->title(), "个性签名");
+    auto* textView = qobject_cast<BSPlaceholderTextView*>(sign->textView());
+    ASSERT_NE(textView, nullptr);
+    // It starts empty, whatever the account holds.
+    EXPECT_EQ(textView->text(), "");
+    EXPECT_EQ(textView->placeholderText(), "设置个性签名。。。");
+    EXPECT_FALSE(textView->placeholderLabel()->isViewHidden());
+
+    // The back button closes it without sending anything.
+    type(textView, "不发送");
+    sign->back();
+    kit::Clock::advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sign.isNull());
+    EXPECT_EQ(info->presentedViewController(), nullptr);
+    ASSERT_TRUE(testing_support::httpSettled());
+    EXPECT_EQ(standin_.api().requestCount(path), 0);
+
+    sign = openSignature();
+    ASSERT_NE(sign, nullptr);
+    textView = qobject_cast<BSPlaceholderTextView*>(sign->textView());
+    using Case = TextFormCase;
+    const QList<Case> cases{
+        {"", std::nullopt, false, "个性签名不能为空"},
+        {"长期持有", standin::ScriptedReply::raw(200, "application/json", R"({"code":300})"), true, "修改失败"},
+        {"长期持有", standin::ScriptedReply::dropped(), true, "修改失败"},
+        {"只做价值投资", std::nullopt, true, "设置成功"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " -> " + c.message.toStdString());
+        ASSERT_FALSE(sign.isNull());
+        submitTextForm(path, textView, sign->submitButton(), c);
+        if (HasFatalFailure())
+            return;
+        if (c.sent) {
+            // The whole profile, with the new signature.
+            EXPECT_EQ(standin_.api().requests(path).last().query,
+                      (QMap<QString, QString>{{"accesstoken", before.token},
+                                              {"nickname", before.nickname},
+                                              {"gender", before.gender},
+                                              {"signature", c.text}}));
+        }
+        if (c.message != "设置成功") {
+            // Nothing stored; the editor stays open with its text.
+            kit::Clock::advance(2.5);
+            EXPECT_EQ(KTAccountTool::account()->signature, before.signature);
+            EXPECT_FALSE(sign.isNull());
+            EXPECT_EQ(sign->text(), c.text);
+        }
+    }
+    // Stored at once; the editor closes when the 2 s animation ends.
+    EXPECT_EQ(KTAccountTool::account()->signature, "只做价值投资");
+    EXPECT_EQ(KTAccountTool::account()->token, before.token);
+    EXPECT_EQ(KTAccountTool::account()->expires_time, before.expires_time);
+    kit::Clock::advance(1.5);
+    EXPECT_FALSE(sign.isNull());
+    kit::Clock::advance(0.6);
+    kit::Clock::advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sign.isNull());
+    EXPECT_EQ(info->presentedViewController(), nullptr);
+    EXPECT_EQ(row(info, 4)->nickNameLabel()->text(), "只做价值投资");
 }
 
 } // namespace

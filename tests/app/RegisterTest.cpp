@@ -2,6 +2,7 @@
 #include "account/KTPwdController.h"
 #include "account/KTRegisterController.h"
 #include "tests/app/AccountFlowFixture.h"
+#include "tests/support/Settled.h"
 
 #include <QInputMethodEvent>
 
@@ -122,7 +123,7 @@ TEST_F(RegisterTest, GuardsStopTheSendBeforeTheCountdown)
         EXPECT_FALSE(step1_->code().has_value());
         clearHuds();
     }
-    waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::settled());
     EXPECT_EQ(smsRequests(), 0);
     EXPECT_EQ(step1_->title(), "注册");
     screenshot("register_step1");

@@ -8,6 +8,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
+#include "tests/support/Settled.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -62,20 +64,10 @@ protected:
     }
 
     // The texts of the HUD messages on the window, oldest first.
-    QStringList hudTexts() const
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QStringList out;
-        if (!window_)
-            return out;
-        for (auto* hud : window_->findChildren<kit::ProgressHUD*>())
-            if (hud->parent() && !hud->isViewHidden())
-                out << hud->labelText();
-        return out;
-    }
+    QStringList hudTexts() const { return testing_support::hudTexts(window_.get()); }
 
-    // Lets replies that are already on their way arrive.
-    static void settle() { testing_support::waitUntil([] { return false; }, 0.3); }
+    // Replies already on their way have arrived and been handled.
+    static void settle() { EXPECT_TRUE(testing_support::settled()); }
 
     // A reply body of the service's envelope.
     static QByteArray envelope(int code, const QJsonValue& result = QJsonValue())

@@ -8,6 +8,8 @@
 #include "platform/services/ChatViewController.h"
 #include "platform/services/Messaging.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -28,6 +30,16 @@ bool settle(const std::function<bool()>& pred, double seconds = 20)
         kit::Clock::advance(0.02);
         return pred();
     }, seconds);
+}
+
+// The chat screen's input field and a message cell's status line, by name.
+kit::TextField* input(ChatViewController* chat)
+{
+    return testing_support::viewNamed<kit::TextField>(chat->view(), QStringLiteral("input"));
+}
+kit::Label* status(kit::ChatMessageCell* cell)
+{
+    return testing_support::viewNamed<kit::Label>(cell, QStringLiteral("status"));
 }
 
 class ServiceChatTest : public MenuFixture {
@@ -78,8 +90,8 @@ protected:
 
     static void type(ChatViewController* chat, const QString& text)
     {
-        chat->inputField()->becomeFirstResponder();
-        chat->inputField()->setText(text);
+        input(chat)->becomeFirstResponder();
+        input(chat)->setText(text);
         kit::Touch::tap(chat->sendButton());
     }
 
@@ -130,7 +142,7 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     EXPECT_TRUE(kit::Analytics::pages(kit::Analytics::Event::PageBegin).contains("KTSeverController"));
 
     type(chat, QStringLiteral("你好，充值没有到账"));
-    EXPECT_TRUE(chat->inputField()->text().isEmpty());
+    EXPECT_TRUE(input(chat)->text().isEmpty());
     ASSERT_TRUE(settle([&] { return shown(chat).size() == 3; }));
     EXPECT_EQ(desk_->received("veltora10001"), QStringList{QStringLiteral("你好，充值没有到账")});
     EXPECT_EQ(shown(chat), QStringList({QStringLiteral(">你好，充值没有到账"), "<" + standin::ServiceDesk::greeting(),
@@ -143,7 +155,7 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     kit::Clock::advance(1.0);
     const QRectF bar = chat->inputBar()->convertRectToView(chat->inputBar()->bounds(), delegate_->window());
     EXPECT_LE(bar.bottom(), kit::Keyboard::shared()->frame().top() + 0.5);
-    chat->inputField()->resignFirstResponder();
+    input(chat)->resignFirstResponder();
     kit::Clock::advance(1.0);
     screenshot("service-chat.png");
 
@@ -226,7 +238,7 @@ TEST_F(ServiceChatTest, WithoutUsableMessagingLoginTheScreenOpensAndSaysItCannot
         type(chat, QStringLiteral("有人吗"));
         auto* cell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->statusLabel()->text(), QStringLiteral("未发送"));
+        EXPECT_EQ(status(cell)->text(), QStringLiteral("未发送"));
         if (c.guest)
             screenshot("service-chat-guest.png");
         screen->back();
@@ -251,7 +263,7 @@ TEST_F(ServiceChatTest, TheServerRestartingMidChatLosesNothing)
     type(chat, QStringLiteral("断线时写的"));
     auto* cell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(3, 0)));
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->statusLabel()->text(), QStringLiteral("发送中"));
+    EXPECT_EQ(status(cell)->text(), QStringLiteral("发送中"));
 
     ASSERT_TRUE(xmpp_.start());
     ASSERT_TRUE(settle([&] { return desk_->received("veltora10001").size() == 2; }, 40));
@@ -259,7 +271,7 @@ TEST_F(ServiceChatTest, TheServerRestartingMidChatLosesNothing)
     ASSERT_TRUE(settle([&] { return shown(chat).size() == 5 && chat->stripText().isEmpty(); }));
     EXPECT_TRUE(settle([&] {
         auto* c = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(3, 0)));
-        return c && c->statusLabel()->text().isEmpty();
+        return c && status(c)->text().isEmpty();
     }));
 }
 
@@ -278,7 +290,7 @@ TEST_F(ServiceChatTest, LeavingTheScreenAndTheBackgroundLeaveNoTimerOrSocket)
     MessagingClient* client = kit::Messaging::client();
     EXPECT_TRUE(client->isLoggedIn());
     delegate_->applicationDidEnterBackground();
-    settle([] { return false; }, 0.3);
+    EXPECT_TRUE(settle([&] { return !client->hasSocket() && !client->hasTimers(); }));
     EXPECT_FALSE(client->hasSocket());
     EXPECT_FALSE(client->hasTimers());
     delegate_->applicationWillEnterForeground();

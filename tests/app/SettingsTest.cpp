@@ -2,6 +2,8 @@
 #include "account/KTHelpTableViewController.h"
 #include "account/KTShezhiTableViewCell.h"
 #include "account/KTShezhiViewController.h"
+#include "account/yijainViewController.h"
+#include "common/BSPlaceholderTextView.h"
 #include "common/XHNavigationController.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/Button.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Touch.h"
 #include "standin/MenuApi.h"
 #include "tests/app/MenuFixture.h"
+#include "tests/support/Settled.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,7 +201,7 @@ TEST_F(SettingsTest, LogOutWithoutNetworkTriesAgainUntilAGuestAccountIsStored)
     const int before = standin_.api().requestCount(guestPath);
     for (int i = 0; i < 10 && !KTAccountTool::account(); ++i) {
         kit::Clock::advance(8.1);
-        waitUntil([] { return KTAccountTool::account().has_value(); }, 2);
+        ASSERT_TRUE(testing_support::settled()); // the retry's reply, if one went out
     }
     ASSERT_TRUE(KTAccountTool::account().has_value());
     EXPECT_EQ(KTAccountTool::account()->type, "1");
@@ -282,6 +285,71 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
     kit::Clock::advance(0.5);
     EXPECT_EQ(pages, QStringList({standin_.apiBaseUrl() + "index.php/Home/Index/useragreement",
                                   standin_.apiBaseUrl() + "index.php/Home/Index/disclaimer"}));
+}
+
+TEST_F(SettingsTest, FeedbackIsPostedWithItsContactsAndClosesTheSettingsOnSuccess)
+{
+    launch(loggedIn("13800000001"));
+    KTShezhiViewController* s = openSettings();
+    ASSERT_NE(s, nullptr);
+    tapRow(s, 2, 0);
+    kit::Clock::advance(0.5);
+    auto* help = qobject_cast<KTHelpTableViewController*>(nav_->topViewController());
+    ASSERT_NE(help, nullptr);
+    kit::Touch::tap(help->yiJianButton());
+    kit::Clock::advance(0.5);
+    QPointer<yijainViewController> form = qobject_cast<yijainViewController*>(nav_->topViewController());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), "意见反馈");
+    auto* textView = qobject_cast<BSPlaceholderTextView*>(form->textView());
+    ASSERT_NE(textView, nullptr);
+    EXPECT_EQ(textView->placeholderText(), "请留下你的宝贵意见（10-500字）。。。");
+    EXPECT_FALSE(textView->placeholderLabel()->isViewHidden());
+
+    const QString path = yijainViewController::kFeedbackPath;
+    EXPECT_EQ(path, standin::MenuApi::kFeedbackPath);
+    const QString token = KTAccountTool::account()->token;
+    using Case = TextFormCase;
+    const QList<Case> cases{
+        {"", std::nullopt, false, "请留下您的宝贵意见"},
+        // Whitespace is sent (only an empty text is refused here); the server refuses it.
+        {"   ", std::nullopt, true, "提交失败"},
+        {"直播很卡", standin::ScriptedReply::raw(200, "application/json", R"({"code":300})"), true, "提交失败"},
+        {"直播很卡", standin::ScriptedReply::dropped(), true, "提交失败"},
+        // One character is enough: the length in the placeholder is not enforced.
+        {"好", std::nullopt, true, "意见反馈成功"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " -> " + c.message.toStdString());
+        ASSERT_FALSE(form.isNull());
+        submitTextForm(path, textView, form->submitButton(), c);
+        if (HasFatalFailure())
+            return;
+        if (!c.sent)
+            continue;
+        const standin::HttpRequest request = standin_.api().requests(path).last();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.form, (QMap<QString, QString>{{"accesstoken", token},
+                                                        {"content", c.text},
+                                                        {"qq", AppConfig::feedbackQQ()},
+                                                        {"email", AppConfig::feedbackEmail()}}));
+        if (c.message == "提交失败") {
+            // The form stays open with its text, to try again.
+            kit::Clock::advance(1.5);
+            EXPECT_EQ(nav_->topViewController(), form.data());
+            EXPECT_EQ(form->text(), c.text);
+        }
+    }
+    EXPECT_EQ(AppConfig::feedbackQQ().size(), 9);
+    EXPECT_TRUE(AppConfig::feedbackEmail().contains('@'));
+    // Success closes the whole settings stack once its 1 s animation ends.
+    kit::Clock::advance(0.5);
+    EXPECT_NE(slider_->presentedViewController(), nullptr);
+    kit::Clock::advance(1.0);
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(slider_->presentedViewController(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tests/app/MenuFixture.h"
+#include "tests/support/Settled.h"
 
 #include <QDir>
 
@@ -284,7 +285,11 @@ TEST_F(SideMenuTest, GoLiveAsksTheServerFirst)
         EXPECT_EQ(request.method, "GET");
         EXPECT_EQ(request.param("accesstoken"), KTAccountTool::account()->token);
         // The reply is handled once it arrives (nothing shows until then).
-        waitUntil([&] { return !presented().isEmpty() || !hudTexts().isEmpty(); }, c.screen.isEmpty() && c.huds.isEmpty() ? 1.0 : 20);
+        if (c.screen.isEmpty() && c.huds.isEmpty()) {
+            ASSERT_TRUE(testing_support::settled());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !presented().isEmpty() || !hudTexts().isEmpty(); }, 20));
+        }
         EXPECT_EQ(presented(), c.screen);
         EXPECT_EQ(hudTexts(), c.huds);
         if (c.screen == "welcome") {
@@ -305,7 +310,7 @@ TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
     tapEntry("live");
     EXPECT_EQ(hudTexts(), QStringList{"请先登录"});
     kit::Clock::advance(1.0);
-    waitUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::httpSettled());
     EXPECT_EQ(standin_.api().requestCount(KTSliderListController::kLiveStatusPath), 0);
     EXPECT_EQ(presented(), "");
 }

@@ -36,6 +36,8 @@ protected:
         kit::Clock::advance(1.0);
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // No load may still run on its thread when the test program ends.
+        EXPECT_TRUE(testing_support::waitUntil([] { return ImageScrollView::loadsRunning() == 0; }, 20));
     }
     ImageScrollView* carousel(const QStringList& pics)
     {
@@ -197,7 +199,9 @@ TEST_F(ImageScrollViewTest, OnlyWebPicturesAreFetched)
     QImage(10, 10, QImage::Format_RGB32).save(local, "JPEG");
     auto* view = carousel({QUrl::fromLocalFile(local).toString(), "not a url at all", pictures(1).first()});
     ASSERT_TRUE(waitUntil([&] { return !view->slotViews()[3]->image().isNull(); }, 10));
-    waitUntil([] { return false; }, 0.3);
+    // The web picture came over the network; a local file would have been
+    // read sooner, and its picture shown by the same main-queue hop.
+    ASSERT_TRUE(testing_support::mainQueueFence());
     EXPECT_TRUE(view->slotViews()[1]->image().isNull());
     EXPECT_TRUE(view->slotViews()[2]->image().isNull());
     EXPECT_DOUBLE_EQ(view->slotViews()[1]->borderWidth(), 0.3);

@@ -176,7 +176,7 @@ TEST_F(AccountStore, MapperFilledRecordWithoutExpiryStaysLoggedIn)
 
     // A reply that does carry expires_time sets it.
     KTAccount timed;
-    kit::Mapper::fill(timed, QJsonObject{{"expires_time", kit::Clock::now() + 10}});
+    kit::Mapper::fill(timed, QJsonObject{{"expires_time", kit::Clock::currentDateSeconds() + 10}});
     EXPECT_EQ(kit::Clock::currentDate().secsTo(timed.expires_time), 10);
 }
 

@@ -3,6 +3,8 @@
 #include "common/JXSearchBar.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/ImageView.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 #include "common/ViewFrame.h"
 #include "common/XHImage.h"
@@ -138,10 +140,10 @@ TEST_F(NamedImages, SearchBarIconKeepsItsFirstSize)
     JXSearchBar bar;
     bar.setFrame(QRectF(0, 0, 200, 40));
     bar.layoutIfNeeded();
-    const QRectF box = bar.iconView()->frame();
+    const QRectF box = testing_support::viewNamed<kit::ImageView>(&bar, "icon")->frame();
     EXPECT_EQ(box, QRectF(0, 15.5, 25, 9));
     bar.setIconName("arrow"); // 12 x 20
     bar.layoutIfNeeded();
-    EXPECT_EQ(bar.iconView()->frame(), box);
-    EXPECT_EQ(bar.iconView()->image().size(), QSizeF(12, 20));
+    EXPECT_EQ(testing_support::viewNamed<kit::ImageView>(&bar, "icon")->frame(), box);
+    EXPECT_EQ(testing_support::viewNamed<kit::ImageView>(&bar, "icon")->image().size(), QSizeF(12, 20));
 }

@@ -111,7 +111,7 @@ TEST(MainQueue, AsyncWithAGoneContextIsDropped)
     auto owner = std::make_unique<QObject>();
     MainQueue::async(owner.get(), [&] { ran = true; });
     owner.reset();
-    testing_support::waitUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(testing_support::mainQueueFence()); // runs after the dropped work would have
     EXPECT_FALSE(ran);
 }
 

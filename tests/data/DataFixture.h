@@ -12,6 +12,8 @@
 #include "platform/ui/Window.h"
 #include "standin/PostsApi.h"
 #include "standin/Standin.h"
+#include "platform/ui/WebView.h"
+#include "tests/support/Settled.h"
 #include "tests/support/TestSupport.h"
 
 #include "ResourcesDir.h"
@@ -84,7 +86,29 @@ protected:
         return out;
     }
 
-    static void settle(double seconds = 0.3) { testing_support::waitUntil([] { return false; }, seconds); }
+    // Replies already on their way have arrived and been handled.
+    static void settle() { EXPECT_TRUE(testing_support::settled()); }
+
+    // Runs a script in the page and answers its result as text.
+    static QString evaluate(kit::WebView* web, const QString& script)
+    {
+        QVariant out;
+        bool done = false;
+        web->evaluateJavaScript(script, [&](const QVariant& v) {
+            out = v;
+            done = true;
+        });
+        EXPECT_TRUE(testing_support::waitUntil([&] { return done; }, 10));
+        return out.toString();
+    }
+    // A fence for the engine's painting: two animation frames of the page
+    // have gone by, so what it shows has been drawn (for a screenshot).
+    static bool painted(kit::WebView* web)
+    {
+        evaluate(web, "window.veltoraPainted = false;"
+                      "requestAnimationFrame(() => requestAnimationFrame(() => { window.veltoraPainted = true; }))");
+        return testing_support::waitUntil([&] { return evaluate(web, "String(window.veltoraPainted)") == "true"; }, 10);
+    }
     void saveShot(const QString& name)
     {
         const QString dir = qEnvironmentVariable("VELTORA_SCREENSHOT_DIR", VELTORA_SCREENSHOT_DIR);

@@ -68,7 +68,7 @@ TEST_F(DataTabTest, OpensOnTheMarketDataPageAsTheEngineRendersIt)
     // The feed sends nothing until it is chosen.
     EXPECT_FALSE(tab->jinshi()->isViewLoaded());
     EXPECT_EQ(postRequests(), 0);
-    settle(0.5); // the engine paints
+    painted(market->webView()); // for the screenshot only
     saveShot("data-market.png");
 }
 

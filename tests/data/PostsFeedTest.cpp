@@ -191,7 +191,7 @@ TEST_F(PostsFeedTest, ALoadMoreOvertakenByARefreshIsDropped)
     feed->loadNewJokes();
     EXPECT_FALSE(feed->loadMoreFooter()->isRefreshing());
     ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(pagePath(1)) == 3; }));
-    settle(1.2);
+    settle(); // the overtaken page's late reply too
     EXPECT_EQ(feed->jokes().size(), 10);
     EXPECT_EQ(titles(feed).last(), posts()[9].title);
 }

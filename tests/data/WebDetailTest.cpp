@@ -37,17 +37,6 @@ protected:
     {
         return waitUntil([&] { return !page->webView()->isLoading() && page->progressView()->isViewHidden(); }, 30);
     }
-    QString evaluate(kit::WebView* web, const QString& script)
-    {
-        QVariant out;
-        bool done = false;
-        web->evaluateJavaScript(script, [&](const QVariant& v) {
-            out = v;
-            done = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return done; }, 10));
-        return out.toString();
-    }
     void tapBack(xiangqingViewController* page)
     {
         kit::Touch::tap(page->backButton());
@@ -72,7 +61,7 @@ TEST_F(WebDetailTest, ShowsThePostWithItsBarAndAFullProgress)
     EXPECT_EQ(page->webView()->title(), standin_.posts().posts()[0].title);
     // The page's picture came from the stand-in too.
     ASSERT_TRUE(waitUntil([&] { return evaluate(page->webView(), "String(document.images[0].complete && document.images[0].naturalWidth)") != "0"; }, 10));
-    settle(0.5); // the engine paints
+    painted(page->webView()); // for the screenshot only
     // A window grab leaves out the engine's surface in a presented screen:
     // the web view's own picture goes over it.
     QPixmap shot = window_->grab();

@@ -4,7 +4,7 @@
 #include "tests/live/PlayFixture.h"
 
 #include "live/KTChatCell.h"
-#include "live/LiveAnimationView.h"
+#include "live/LiveHeartsView.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
 #include "platform/ui/Snapshot.h"
@@ -35,10 +35,9 @@ protected:
 
 int heartCount(kit::View* view)
 {
-    int n = 0;
-    for (kit::View* v : view->subviews())
-        n += qobject_cast<LiveAnimationView*>(v) != nullptr;
-    return n;
+    // The hearts floating over the room are drawn together by one view.
+    auto* hearts = view->findChild<LiveHeartsView*>(QStringLiteral("hearts"));
+    return hearts ? hearts->count() : 0;
 }
 
 TEST_F(ViewerRoomTest, AdmittedViewerWatchesChatsAndFloatsHearts)
@@ -75,7 +74,8 @@ TEST_F(ViewerRoomTest, AdmittedViewerWatchesChatsAndFloatsHearts)
     kit::Clock::advance(0.8);
     server.sendToRoom("r1", {{"type", "login"}, {"code", "11"}, {"person", "128"}});
     ASSERT_TRUE(waitFor([&] { return screen->renshuLabel()->text() == "128"; }));
-    settle(0.5); // a few more pictures
+    const quint64 shown = player->framesShown();
+    ASSERT_TRUE(waitFor([&] { return player->framesShown() >= shown + 3; }, 20)); // a few more pictures
 
     const QImage shot = kit::Snapshot::image(window.get());
     EXPECT_EQ(shot.size(), QSize(375, 667));

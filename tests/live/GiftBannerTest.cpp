@@ -27,7 +27,7 @@ protected:
         // Let every banner of this test go on this test's clock.
         for (int i = 0; i < 20 && (manager()->queue1()->operationCount() || manager()->queue2()->operationCount()); ++i) {
             kit::Clock::advance(2.5);
-            testing_support::waitUntil([] { return false; }, 0.05);
+            testing_support::mainQueueFence(); // the lanes start their next banner
         }
         room.reset();
         manager()->resetForTesting();
@@ -136,7 +136,7 @@ TEST_F(GiftBannerTest, OddAndEvenSendersUseTwoLanesAtOnce)
 
     // Two odd senders share a lane: the second waits for the first.
     feed("9", "1个【掌声】");
-    testing_support::waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testing_support::mainQueueFence()); // a start the lane posted has run
     EXPECT_EQ(shown("u9"), nullptr);
     kit::Clock::advance(2.05);
     ASSERT_TRUE(waitShown("u9", "X 1"));

@@ -17,6 +17,8 @@
 #include "platform/ui/Window.h"
 #include "standin/SampleData.h"
 #include "standin/Standin.h"
+#include "tests/support/RoomFence.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -103,7 +105,10 @@ protected:
         openPreLive();
         type(prelive->liveTitleTextField(), title);
         kit::Touch::tap(prelive->startLiveBtn());
-        EXPECT_TRUE(waitStepping([&] { return anchor() != nullptr && anchor()->isAppeared() && !anchor()->isTransitioning(); }));
+        // The broadcasting screen comes with the reply, then slides in.
+        EXPECT_TRUE(waitFor([&] { return anchor() != nullptr; }));
+        EXPECT_TRUE(testing_support::endTransitions(anchor()));
+        EXPECT_TRUE(anchor() && anchor()->isAppeared());
         return anchor();
     }
 
@@ -121,54 +126,20 @@ protected:
     {
         return testing_support::waitUntil(pred, seconds);
     }
-    static void settle(double seconds = 0.3)
-    {
-        testing_support::waitUntil([] { return false; }, seconds);
-    }
-    // Waits while stepping the clock (for what follows a clocked step).
+    // A fence: room traffic, replies and reports already on their way have
+    // been handled.
+    void settle(double = 0) { EXPECT_TRUE(testing_support::roomFence(standin.rooms())); }
     static bool waitStepping(const std::function<bool()>& pred, double seconds = 10.0)
     {
-        return waitFor(
-            [&] {
-                if (pred())
-                    return true;
-                kit::Clock::advance(0.05);
-                return false;
-            },
-            seconds);
+        return testing_support::waitStepping(pred, seconds);
     }
-    // Steps the clock until an alert with the title is up and settled.
+    // The alert with the title, once it is up and its presentation has ended.
     static kit::AlertController* waitForAlert(const QString& title, double seconds = 30)
     {
-        kit::AlertController* found = nullptr;
-        waitStepping([&] {
-            kit::AlertController* a = kit::AlertController::visibleAlert();
-            if (a && a->alertTitle() == title && a->presentingViewController() && !a->isTransitioning()
-                && !a->presentingViewController()->isTransitioning()) {
-                found = a;
-                return true;
-            }
-            return false;
-        }, seconds);
-        return found;
+        return testing_support::waitForAlert([&](kit::AlertController* a) { return a->alertTitle() == title; }, seconds);
     }
-
-    QStringList hudTexts() const
-    {
-        QStringList out;
-        for (kit::View* v : window->subviews())
-            if (auto* hud = qobject_cast<kit::ProgressHUD*>(v))
-                out << hud->labelText();
-        return out;
-    }
-
-    static void type(kit::TextField* field, const QString& text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field->editor(), &press);
-        }
-    }
+    QStringList hudTexts() const { return testing_support::hudTexts(window.get()); }
+    static void type(kit::TextField* field, const QString& text) { testing_support::type(field, text); }
 
     testing_support::VirtualClock clock;
     standin::Standin standin;

@@ -7,7 +7,7 @@
 #include "live/AnimOperationManager.h"
 #include "live/KTRoomConnection.h"
 #include "live/PresentView.h"
-#include "live/LiveAnimationView.h"
+#include "live/LiveHeartsView.h"
 #include "platform/core/Json.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/media/AudioSession.h"
@@ -33,10 +33,9 @@ public:
 
 int heartCount(kit::View* view)
 {
-    int n = 0;
-    for (QObject* o : view->children())
-        n += qobject_cast<LiveAnimationView*>(o) != nullptr;
-    return n;
+    // The hearts floating over the room are drawn together by one view.
+    auto* hearts = view->findChild<LiveHeartsView*>(QStringLiteral("hearts"));
+    return hearts ? hearts->count() : 0;
 }
 
 using GoLiveTest = GoLiveFixture;
@@ -510,7 +509,7 @@ TEST_F(GoLiveTest, GiftsTheRoomReceivesFeedTheBannersAndTheCarOnTheHostsScreen)
                         || AnimOperationManager::sharedManager()->queue2()->operationCount());
          ++i) {
         kit::Clock::advance(2.5);
-        settle(0.05);
+        settle();
     }
     AnimOperationManager::sharedManager()->resetForTesting();
 }

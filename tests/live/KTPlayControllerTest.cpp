@@ -1,7 +1,7 @@
 #include "tests/live/PlayFixture.h"
 
 #include "live/KTChatCell.h"
-#include "live/LiveAnimationView.h"
+#include "live/LiveHeartsView.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
@@ -16,11 +16,12 @@ namespace {
 
 class KTPlayControllerTest : public PlayFixture {};
 
-QList<LiveAnimationView*> hearts(kit::View* view)
+// The hearts floating over a room's view (drawn together by one view).
+QList<LiveHeartsView::Heart> hearts(kit::View* view)
 {
-    QList<LiveAnimationView*> out;
-    for (kit::View* v : view->subviews())
-        if (auto* h = qobject_cast<LiveAnimationView*>(v))
+    QList<LiveHeartsView::Heart> out;
+    if (auto* floating = view->findChild<LiveHeartsView*>(QStringLiteral("hearts")))
+        for (const auto& h : floating->hearts())
             out << h;
     return out;
 }
@@ -429,9 +430,9 @@ TEST_F(KTPlayControllerTest, EachTapSendsOneHeartAndEachHeartFloatsOne)
     EXPECT_EQ(server.framesOfType("heart").size(), 2);
     auto floating = hearts(screen->view());
     ASSERT_EQ(floating.size(), 2);
-    EXPECT_NE(floating[0]->fillColor(), floating[1]->fillColor());
-    for (auto* h : floating)
-        EXPECT_EQ(h->flightPath().start, QPointF(375 / 1.2, 667 - 100));
+    EXPECT_NE(floating[0].fillColor, floating[1].fillColor);
+    for (const auto& h : floating)
+        EXPECT_EQ(h.path.start, QPointF(375 / 1.2, 667 - 100));
     // "person" on a heart counts for the audience.
     server.sendJson(viewerConnection(), {{"type", "heart"}, {"person", "12"}});
     ASSERT_TRUE(waitFor([&] { return hearts(screen->view()).size() == 3; }));

@@ -1,6 +1,9 @@
 #include "tests/live/RoomFixture.h"
 
 #include "common/AppConfig.h"
+#include "platform/core/FrameClock.h"
+
+#include <QRegularExpression>
 
 using R = KTRoomReaction;
 
@@ -353,6 +356,155 @@ TEST(KTRoomConnectionUrl, ComesFromTheConfiguration)
     qunsetenv("VELTORA_ROOM_HOST");
     qunsetenv("VELTORA_ROOM_PORT");
     AppConfig::reload();
+}
+
+} // namespace
+
+// ---- room traffic, applied once a frame -------------------------------------------
+
+namespace {
+
+// Records, in one list, what the screen hears and at which frame.
+class SequenceScreen : public FakeRoomScreen {
+public:
+    QStringList events;   // "chat <content>", "drop", "connect"
+    QList<quint64> frames; // the frame each chat line came in
+    int deleteConnectionAt = -1;
+    KTRoomConnection* connection = nullptr;
+
+    void roomConnectionDidReceiveMessage(KTRoomConnection* c, const KTRoomMessage& m) override
+    {
+        FakeRoomScreen::roomConnectionDidReceiveMessage(c, m);
+        if (m.reaction != KTRoomReaction::ChatLine)
+            return;
+        events << "chat " + m.body.value("content").toString();
+        frames << kit::FrameClock::frameCount();
+        if (int(frames.size()) == deleteConnectionAt)
+            delete connection;
+    }
+    void roomConnectionDidConnect(KTRoomConnection* c) override
+    {
+        FakeRoomScreen::roomConnectionDidConnect(c);
+        events << "connect";
+    }
+    void roomConnectionDidDisconnect(KTRoomConnection* c, const QString& e) override
+    {
+        FakeRoomScreen::roomConnectionDidDisconnect(c, e);
+        events << "drop";
+    }
+    QStringList chats() const
+    {
+        QStringList out;
+        for (const QString& e : events)
+            if (e.startsWith("chat "))
+                out << e.mid(5);
+        return out;
+    }
+};
+
+class RoomTrafficTest : public RoomFixture {
+protected:
+    void TearDown() override { kit::FrameClock::setManual(false); }
+
+    // Opens and waits for the admission, stepping frames by hand.
+    KTRoomConnection* admitted(SequenceScreen* screen)
+    {
+        kit::FrameClock::setManual(true);
+        auto* c = open(screen);
+        screen->connection = c;
+        EXPECT_TRUE(waitFor([&] {
+            kit::FrameClock::step();
+            return screen->reactions().contains(KTRoomReaction::Admitted);
+        }));
+        return c;
+    }
+    void sendLines(int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            server.sendJson(-1, {{"type", "chat"}, {"code", "11"}, {"nickname", "n"}, {"content", QString::number(i)}});
+    }
+    static QStringList numbers(int from, int to)
+    {
+        QStringList out;
+        for (int i = from; i < to; ++i)
+            out << QString::number(i);
+        return out;
+    }
+};
+
+TEST_F(RoomTrafficTest, WhatArrivesWithinOneFrameIsAppliedTogetherAtTheNextFrame)
+{
+    SequenceScreen screen;
+    KTRoomConnection* c = admitted(&screen);
+    sendLines(0, 40);
+    server.sendJson(-1, {{"type", "heart"}});
+    ASSERT_TRUE(waitFor([&] { return c->queuedCount() == 41; }));
+    EXPECT_TRUE(screen.chats().isEmpty()) << "applied before the frame";
+
+    const quint64 frame = kit::FrameClock::frameCount();
+    kit::FrameClock::step();
+    EXPECT_EQ(screen.chats(), numbers(0, 40));
+    EXPECT_EQ(screen.frames, QList<quint64>(40, frame + 1));
+    EXPECT_EQ(screen.reactions().last(), KTRoomReaction::Heart);
+    EXPECT_EQ(c->queuedCount(), 0);
+    kit::FrameClock::step();
+    EXPECT_EQ(screen.chats().size(), 40) << "applied twice";
+}
+
+TEST_F(RoomTrafficTest, AFloodIsTakenWholeInOrderOnAutomaticFrames)
+{
+    SequenceScreen screen;
+    admitted(&screen);
+    kit::FrameClock::setManual(false);
+    sendLines(0, 3000);
+    ASSERT_TRUE(waitFor([&] { return screen.chats().size() >= 3000; }));
+    settle(0.1);
+    EXPECT_EQ(screen.chats(), numbers(0, 3000));
+}
+
+// Lines read in before a drop reach the screen before the drop, once; after
+// the automatic reconnect the room's new lines follow them.
+TEST_F(RoomTrafficTest, NothingIsLostOrDoubledAcrossAReconnect)
+{
+    SequenceScreen screen;
+    KTRoomConnection* c = admitted(&screen);
+    sendLines(0, 20);
+    ASSERT_TRUE(waitFor([&] { return c->queuedCount() == 20; }));
+    server.dropAll();
+    ASSERT_TRUE(waitFor([&] { return screen.disconnects.size() == 1; }));
+    EXPECT_EQ(screen.events.mid(screen.events.indexOf("chat 0")),
+              numbers(0, 20).replaceInStrings(QRegularExpression("^"), "chat ") << "drop");
+
+    kit::Clock::advance(2.0);
+    ASSERT_TRUE(waitFor([&] { return screen.connects == 2 && server.openConnectionCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        kit::FrameClock::step();
+        return server.framesOfType("login").size() == 2 && c->queuedCount() == 0;
+    }));
+    sendLines(20, 40);
+    ASSERT_TRUE(waitFor([&] {
+        kit::FrameClock::step();
+        return screen.chats().size() >= 40;
+    }));
+    settle(0.1);
+    kit::FrameClock::step();
+    EXPECT_EQ(screen.chats(), numbers(0, 40));
+}
+
+// A screen that lets its connection go while hearing of a line hears no more
+// of that frame's lines, and nothing runs on the connection afterwards.
+TEST_F(RoomTrafficTest, AConnectionDeletedDuringAFrameStopsThere)
+{
+    SequenceScreen screen;
+    QPointer<KTRoomConnection> c = admitted(&screen);
+    screen.deleteConnectionAt = 3;
+    sendLines(0, 10);
+    ASSERT_TRUE(waitFor([&] { return c && c->queuedCount() == 10; }));
+    kit::FrameClock::step();
+    EXPECT_TRUE(c.isNull());
+    EXPECT_EQ(screen.chats(), numbers(0, 3));
+    kit::FrameClock::step();
+    EXPECT_EQ(screen.chats(), numbers(0, 3));
 }
 
 } // namespace

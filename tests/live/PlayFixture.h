@@ -12,6 +12,8 @@
 #include "platform/ui/Window.h"
 #include "standin/ApiServer.h"
 #include "standin/RoomServer.h"
+#include "tests/support/RoomFence.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -129,51 +131,26 @@ protected:
     {
         return testing_support::waitUntil(pred, seconds);
     }
-    static void settle(double seconds = 0.3)
-    {
-        testing_support::waitUntil([] { return false; }, seconds);
-    }
+    // A fence, not a pause: room traffic, replies and reports already on
+    // their way have been handled (the argument is left from timed pauses).
+    void settle(double = 0) { EXPECT_TRUE(testing_support::roomFence(server)); }
 
     // The alert shown over the room, if any.
     static kit::AlertController* alert() { return kit::AlertController::visibleAlert(); }
 
     // Waits while stepping the clock (for what follows a clocked step).
-    bool waitStepping(const std::function<bool()>& pred)
-    {
-        return waitFor([&] {
-            if (pred())
-                return true;
-            kit::Clock::advance(0.05);
-            return false;
-        });
-    }
+    static bool waitStepping(const std::function<bool()>& pred) { return testing_support::waitStepping(pred); }
 
     // Steps the clock until an alert with the message is up over the room
     // and its presentation has ended.
-    bool waitForAlert(const QString& message)
+    static bool waitForAlert(const QString& message)
     {
-        bool ok = waitFor([&] {
-            kit::AlertController* a = alert();
-            if (a && a->message() == message && a->presentingViewController() && !a->isTransitioning()
-                && !a->presentingViewController()->isTransitioning())
-                return true;
-            kit::Clock::advance(0.05);
-            return false;
-        });
-        if (!ok)
-            qDebug() << "no alert" << alert() << (alert() ? alert()->message() : QString()) << (alert() ? alert()->isTransitioning() : false) << (alert() && alert()->presentingViewController() ? alert()->presentingViewController()->isTransitioning() : false) << (screen ? screen->reconnectCount() : -1) << (screen ? screen->presentedViewController() : nullptr);
-        return ok;
+        return testing_support::waitForAlert([&](kit::AlertController* a) { return a->message() == message; })
+            != nullptr;
     }
 
     // The texts of the HUD messages on the window.
-    QStringList hudTexts() const
-    {
-        QStringList out;
-        for (kit::View* v : window->subviews())
-            if (auto* hud = qobject_cast<kit::ProgressHUD*>(v))
-                out << hud->labelText();
-        return out;
-    }
+    QStringList hudTexts() const { return testing_support::hudTexts(window.get()); }
 
     // The room server's one connection of the viewer.
     int viewerConnection() const
@@ -192,18 +169,8 @@ protected:
         return screen.isNull() || root->presentedViewController() != screen;
     }
 
-    static void type(kit::TextField* field, const QString& text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field->editor(), &press);
-        }
-    }
-    static void backspace(kit::TextField* field)
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(field->editor(), &press);
-    }
+    static void type(kit::TextField* field, const QString& text) { testing_support::type(field, text); }
+    static void backspace(kit::TextField* field) { testing_support::backspace(field); }
 
     testing_support::VirtualClock clock;
     RoomServer server;

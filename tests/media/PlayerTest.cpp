@@ -222,9 +222,11 @@ TEST_F(PlayerLive, PauseHoldsThePictureAndPlayResumes)
 
     player.pause();
     EXPECT_EQ(player.status(), LivePlayerStatus::Paused);
-    waitUntil([] { return false; }, 0.3);  // reports already under way drain
+    // Pausing ends the play's workers; once they have ended and what they
+    // reported before has run, no frame can come any more.
     const quint64 paused = player.framesShown();
-    waitUntil([] { return false; }, 1.0);
+    EXPECT_TRUE(LivePlayer::waitForWorkers(3));
+    ASSERT_TRUE(testing_support::mainQueueFence());
     EXPECT_EQ(player.framesShown(), paused);
     EXPECT_FALSE(player.currentFrame().isNull());
 
@@ -335,7 +337,7 @@ TEST_F(PlayerLive, RapidPlayPauseStopLeavesNoWorkersAndPlaysAfterwards)
     for (int i = 0; i < 20; ++i) {
         player.play();
         if (i % 3 == 0)
-            waitUntil([] { return false; }, 0.05);
+            testing_support::mainQueueFence(); // let the reports queued so far run in between
         if (i % 2)
             player.pause();
         else
@@ -384,8 +386,10 @@ TEST(PlayerSilentServer, TimesOutAndStopsAtOnceWhileConnecting)
         player.stop();
         EXPECT_LT(t.elapsed(), 100);
         EXPECT_EQ(player.status(), LivePlayerStatus::Stopped);
-        // Nothing more comes from the ended play.
-        waitUntil([] { return false; }, 2.5);
+        // Nothing more comes from the ended play: its workers end, and what
+        // they reported before has run.
+        EXPECT_TRUE(LivePlayer::waitForWorkers(3));
+        ASSERT_TRUE(testing_support::mainQueueFence());
         EXPECT_TRUE(rec.errors.empty());
         EXPECT_EQ(rec.statuses.back(), LivePlayerStatus::Stopped);
     }
@@ -403,9 +407,9 @@ TEST(PlayerOwnership, PlayerGoingAwayWhileConnectingDropsItsReports)
         player.setListener(&rec);
         player.play();
     }
-    waitUntil([] { return false; }, 0.5);
-    EXPECT_TRUE(rec.errors.empty());
     EXPECT_TRUE(LivePlayer::waitForWorkers(3));
+    ASSERT_TRUE(testing_support::mainQueueFence()); // reports already queued have run
+    EXPECT_TRUE(rec.errors.empty());
 }
 
 // The screen leaves (and lets the player go) from inside a report.
@@ -424,7 +428,8 @@ TEST(PlayerOwnership, ListenerMayDeleteThePlayerFromItsReport)
     });
     player->play();
     ASSERT_TRUE(waitUntil([&] { return !alive; }, 8));
-    waitUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(LivePlayer::waitForWorkers(3));
+    ASSERT_TRUE(testing_support::mainQueueFence());
     EXPECT_EQ(errors, 1);
 }
 

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -242,7 +243,7 @@ TEST_F(PublisherRtmpTest, SessionRunsOnASerialQueueWithReportsOnTheMainThread)
     t.start();
     queue->sync([&] { session->destroy(); });
     EXPECT_LT(t.elapsed(), 3000);
-    waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testing_support::mainQueueFence()); // the reports the session posted have run
     EXPECT_FALSE(recorder.offMainThread);
     EXPECT_TRUE(recorder.states.contains(LivePublisherStreamState::Connected));
     EXPECT_EQ(recorder.states.last(), LivePublisherStreamState::Disconnected);
@@ -322,11 +323,23 @@ TEST_F(PublisherRtmpTest, ConnectToASilentServerTimesOutAndDestroyReturnsPromptl
     EXPECT_EQ(session->streamState(), LivePublisherStreamState::Error);
     EXPECT_TRUE(recorder.disconnects.isEmpty()) << "a failed connect is reported by the completion and the state";
 
-    // Destroy while a (long) connect is under way.
+    // Destroy while a (long) connect is under way. From here the server takes
+    // connections (and still answers none), so the connect is seen arriving;
+    // the first attempt's connection, waiting in its queue, comes first.
+    int arrived = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) {
+            s->setParent(&silent);
+            ++arrived;
+        }
+    });
+    silent.resumeAccepting();
+    ASSERT_TRUE(waitUntil([&] { return arrived >= 1; }, 5));
+    const int earlier = arrived;
     session->setConnectTimeout(30);
     session->start();
     ASSERT_TRUE(waitUntil([&] { return session->streamState() == LivePublisherStreamState::Connecting; }, 2));
-    testing_support::waitUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(waitUntil([&] { return arrived > earlier; }, 5));
     t.restart();
     session->destroy();
     EXPECT_LT(t.elapsed(), 1500);

@@ -306,7 +306,7 @@ TEST(CameraPermissionTest, RequestAnswersOnceAndRemembers)
     CameraPermission::setHoldsRequests(true);
     int answers = 0, granted = -1;
     CameraPermission::request([&](bool g) { ++answers, granted = g; });
-    waitUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testing_support::mainQueueFence());
     EXPECT_EQ(answers, 0) << "the user has not answered yet";
     CameraPermission::answerPendingRequests(true);
     ASSERT_TRUE(waitUntil([&] { return answers == 1; }, 2));
@@ -319,7 +319,7 @@ TEST(CameraPermissionTest, RequestAnswersOnceAndRemembers)
     ASSERT_TRUE(waitUntil([&] { return answers == 2; }, 2));
     EXPECT_EQ(granted, 0);
     EXPECT_EQ(CameraPermission::status(), CameraPermission::Status::Denied);
-    waitUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testing_support::mainQueueFence());
     EXPECT_EQ(answers, 2);
     EXPECT_EQ(CameraPermission::requestCount(), 1);
 

@@ -223,10 +223,11 @@ TEST_F(ContentApiTest, FollowStateByAccountAndRefusals)
     for (const Case& c : cases) {
         const QJsonObject reply = get(ContentApi::kRoomPath, {{"accesstoken", c.token}, {"roomid", c.roomid}});
         EXPECT_EQ(reply.value("code").toInt(), c.code) << qPrintable(c.roomid);
-        if (c.foucus < 0)
+        if (c.foucus < 0) {
             EXPECT_FALSE(reply.contains("foucus"));
-        else
+        } else {
             EXPECT_EQ(reply.value("foucus"), QJsonValue(c.foucus)) << qPrintable(c.roomid);
+        }
     }
 
     // An expired token is refused like an unknown one.

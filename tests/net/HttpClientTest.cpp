@@ -255,10 +255,13 @@ TEST_F(HttpClientTest, CancelledTaskReportsNothing)
     ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/slow") == 1; }));
     ASSERT_TRUE(task);
     task->cancel();
-    waitUntil([] { return false; }, 0.6);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The task goes once cancelled; with it goes all that could report.
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !task;
+    }));
+    EXPECT_EQ(kit::HttpTask::pendingCount(), 0);
     EXPECT_EQ(out.calls, 0);
-    EXPECT_FALSE(task); // gone after cancelling
 }
 
 TEST_F(HttpClientTest, TimesOutOnTheKitClockWhenNothingArrives)

@@ -139,8 +139,9 @@ TEST_F(MessagingClientTest, ARefusedLoginStopsAndWhatWasWrittenShowsAsNotSent)
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, MessagingError::Refused);
     EXPECT_EQ(client_->state(), MessagingClient::State::Failed);
-    // No retry of a refused login: no socket and no timer left.
-    settle([] { return false; }, 0.3);
+    // No retry of a refused login: no socket and no timer left (a retry
+    // would keep its timer, and this would not come).
+    EXPECT_TRUE(settle([&] { return !client_->hasSocket() && !client_->hasTimers(); }));
     EXPECT_FALSE(client_->hasSocket());
     EXPECT_FALSE(client_->hasTimers());
     client_->send(standin::ServiceDesk::kAccount, QStringLiteral("after refusal"));
@@ -178,7 +179,17 @@ TEST_F(MessagingClientTest, ReconnectsAfterTheServerRestartsAndSendsWhatWasWritt
 
     client_->send(standin::ServiceDesk::kAccount, QStringLiteral("written while down"));
     EXPECT_EQ(texts(Status::Pending), QStringList{QStringLiteral("written while down")});
-    settle([] { return false; }, 0.5); // a few attempts fail while the server is away
+    // A few attempts fail while the server is away: each says when the next one comes.
+    static int retries;
+    retries = 0;
+    client_->setConsoleLog(true);
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QStringLiteral("trying again")))
+            ++retries;
+    });
+    EXPECT_TRUE(settle([] { return retries >= 2; }));
+    qInstallMessageHandler(previous);
+    client_->setConsoleLog(false);
     EXPECT_EQ(texts(Status::Pending).size(), 1);
 
     ASSERT_TRUE(server_.start());
@@ -198,7 +209,7 @@ TEST_F(MessagingClientTest, TheBackgroundLeavesNoSocketOrTimerAndTheForegroundRe
     EXPECT_EQ(openSockets(), socketsBefore + 1);
     client_->setActive(false);
     EXPECT_EQ(client_->state(), MessagingClient::State::Suspended);
-    settle([] { return false; }, 0.3);
+    EXPECT_TRUE(settle([&] { return !client_->hasSocket() && !client_->hasTimers(); }));
     EXPECT_FALSE(client_->hasSocket());
     EXPECT_FALSE(client_->hasTimers());
     // The process holds no more sockets than before the login.

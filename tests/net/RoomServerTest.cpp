@@ -69,7 +69,19 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !p->ofType("login").isEmpty(); }));
         return p;
     }
-    static void settle(double s = 0.2) { waitUntil([] { return false; }, s); }
+    // A fence: once the server has logged `count` frames of `type`, it sends
+    // every peer a ping; when each peer has it, everything the server sent
+    // because of those frames has arrived before it.
+    void fence(const QList<Peer*>& peers, const QString& type, int count)
+    {
+        ASSERT_TRUE(waitUntil([&] { return server.framesOfType(type).size() == count; }));
+        QList<int> pings;
+        for (Peer* p : peers)
+            pings << p->ofType("ping").size();
+        server.sendJson(-1, {{"type", "ping"}});
+        for (int i = 0; i < peers.size(); ++i)
+            ASSERT_TRUE(waitUntil([&] { return peers[i]->ofType("ping").size() == pings[i] + 1; }));
+    }
 
     QHash<QString, RoomServer::Account> accounts{
         {"tok-a", {"u1", "小明", "http://img/a.png", "3", 2, 100}},
@@ -133,6 +145,22 @@ TEST_F(RoomServerTest, FloodsAboveTheRateAreDropped)
     b->send({{"type", "chat"}, {"content", "fence2"}, {"webcastid", 501}});
     ASSERT_TRUE(waitUntil([&] { return b->last("chat").value("content") == QJsonValue("fence2"); }));
     EXPECT_EQ(b->ofType("heart").size(), int(RoomServer::kHeartBurst) + 1);
+}
+
+// With the limits off (load benchmarks) every heart and line is relayed.
+TEST_F(RoomServerTest, WithoutRateLimitsAFloodIsRelayedWhole)
+{
+    testing_support::VirtualClock clock;
+    server.setRateLimited(false);
+    auto a = join("tok-a");
+    auto b = join("tok-b");
+    for (int i = 0; i < 200; ++i)
+        a->send({{"type", "heart"}});
+    for (int i = 0; i < 50; ++i)
+        a->send({{"type", "chat"}, {"content", QString::number(i)}, {"webcastid", 501}});
+    ASSERT_TRUE(waitUntil([&] { return b->last("chat").value("content") == QJsonValue("49"); }));
+    EXPECT_EQ(b->ofType("heart").size(), 200);
+    EXPECT_EQ(b->ofType("chat").size(), 50);
 }
 
 TEST_F(RoomServerTest, AudienceUpdatesGoOutAsLoginCode11)
@@ -266,12 +294,15 @@ TEST_F(RoomServerTest, HostCloseAnswersWithTheFiguresAndTellsViewersZhuboout)
     a->send({{"type", "gifts"}, {"touserid", "r1"}, {"webcastid", 501}, {"giftid", "106"}, {"xznum", "1"}});
     ASSERT_TRUE(waitUntil([&] { return !host->ofType("gifts").isEmpty(); }));
     a->send({{"type", "close"}, {"roomid", "r1"}, {"webcastid", 501}}); // not the host: ignored
-    settle();
+    fence({a.get(), b.get(), host.get()}, "close", 1);
     EXPECT_TRUE(b->ofType("zhuboout").isEmpty());
     EXPECT_TRUE(server.room("r1")->live);
 
     host->send({{"type", "close"}, {"roomid", "r1"}, {"webcastid", 501}});
-    ASSERT_TRUE(waitUntil([&] { return !host->ofType("close").isEmpty() && !b->ofType("zhuboout").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !host->ofType("close").isEmpty() && !a->ofType("zhuboout").isEmpty() && !b->ofType("zhuboout").isEmpty();
+    }));
+    fence({a.get(), b.get(), host.get()}, "close", 2); // no second zhuboout is on its way
     EXPECT_EQ(host->last("close"), (QJsonObject{{"type", "close"}, {"person", "2"}, {"veltoramoney", "88"}}));
     EXPECT_EQ(a->ofType("zhuboout").size(), 1);
     EXPECT_TRUE(host->ofType("zhuboout").isEmpty());
@@ -305,7 +336,7 @@ TEST_F(RoomServerTest, ScriptsForceCodesDelayDropAndLogEveryFrame)
 
     server.setDelay("login", 3);
     a->send({{"type", "login"}, {"accesstoken", "tok-a"}, {"roomid", "r1"}});
-    settle();
+    fence({a.get()}, "login", 2);
     EXPECT_EQ(a->ofType("login").size(), 1);
     kit::Clock::advance(3);
     ASSERT_TRUE(waitUntil([&] { return a->ofType("login").size() == 2; }));

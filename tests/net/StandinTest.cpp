@@ -5,6 +5,7 @@
 #include "standin/UserApi.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ protected:
         EXPECT_TRUE(socket.waitForConnected(5000));
         for (const QByteArray& piece : pieces) {
             socket.write(piece);
-            socket.flush();
-            waitUntil([] { return false; }, 0.05);
+            EXPECT_TRUE(socket.waitForBytesWritten(5000));
+            QCoreApplication::processEvents(); // the server reads this piece alone
         }
         QByteArray reply;
         waitUntil([&] {

@@ -73,6 +73,67 @@ TEST_F(WebSocketClientTest, ReportsTextFramesAndSkipsBinaryOnes)
 // A message over the bound, in one frame or in many, closes the connection
 // with an error report (so the owner's reconnect rule runs) and is never
 // delivered; smaller messages before it are.
+// A burst the socket reads in at once goes over in one report per read:
+// every message, in order, each once, and far fewer reports than messages.
+TEST_F(WebSocketClientTest, ABurstArrivesWholeAndInOrderInFewReports)
+{
+    class Batches : public Recorder {
+    public:
+        QList<int> sizes;
+        void webSocketDidReceiveTexts(kit::WebSocketClient* c, const QStringList& batch) override
+        {
+            sizes << int(batch.size());
+            WebSocketListener::webSocketDidReceiveTexts(c, batch);
+        }
+    } batches;
+    client->setListener(&batches);
+    QList<int> signalled;
+    QObject::connect(client.get(), &kit::WebSocketClient::textsReceived,
+                     [&](const QStringList& t) { signalled << int(t.size()); });
+    client->connectToServer();
+    ASSERT_TRUE(waitUntil([&] { return batches.connects == 1 && server.openConnectionCount() == 1; }));
+
+    constexpr int kBurst = 2000;
+    QStringList sent;
+    for (int i = 0; i < kBurst; ++i) {
+        sent << QString("{\"type\":\"chat\",\"content\":\"line %1\"}").arg(i);
+        server.sendText(-1, sent.last().toUtf8());
+    }
+    ASSERT_TRUE(waitUntil([&] { return batches.texts.size() >= kBurst; }));
+    waitUntil([] { return false; }, 0.1);
+    EXPECT_EQ(batches.texts, sent);
+    EXPECT_EQ(signalled, batches.sizes);
+    EXPECT_LT(batches.sizes.size(), kBurst / 20) << "one report per message";
+    client->setListener(&listener);
+}
+
+// A listener that reconnects while a batch is being handed over hears no
+// more of the old connection's messages.
+TEST_F(WebSocketClientTest, TheRestOfABatchStopsWhenTheListenerReconnects)
+{
+    class Reconnecting : public Recorder {
+    public:
+        void webSocketDidReceiveText(kit::WebSocketClient* c, const QString& text) override
+        {
+            Recorder::webSocketDidReceiveText(c, text);
+            if (texts.size() == 3)
+                c->connectToServer();
+        }
+    } r;
+    client->setListener(&r);
+    client->connectToServer();
+    ASSERT_TRUE(waitUntil([&] { return r.connects == 1 && server.openConnectionCount() == 1; }));
+    // A fence: this one arrives on its own, so the burst after it starts a batch.
+    server.sendText(-1, "{\"n\":0}");
+    ASSERT_TRUE(waitUntil([&] { return r.texts.size() == 1; }));
+    for (int i = 1; i <= 10; ++i)
+        server.sendText(-1, QString("{\"n\":%1}").arg(i).toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return r.connects == 2; }));
+    waitUntil([] { return false; }, 0.1);
+    EXPECT_EQ(r.texts, (QStringList{"{\"n\":0}", "{\"n\":1}", "{\"n\":2}"}));
+    client->setListener(&listener);
+}
+
 TEST_F(WebSocketClientTest, OversizedMessagesCloseTheConnection)
 {
     EXPECT_EQ(client->maxIncomingMessageBytes(), kit::WebSocketClient::kDefaultMaxIncomingMessageBytes);
@@ -127,7 +188,7 @@ TEST_F(WebSocketClientTest, FailedConnectIsOneDisconnectWithAnError)
     dead.setListener(&r);
     dead.connectToServer();
     ASSERT_TRUE(waitUntil([&] { return !r.disconnects.isEmpty(); }));
-    waitUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(testing_support::mainQueueFence()); // reports already queued have come
     EXPECT_EQ(r.disconnects.size(), 1);
     EXPECT_NE(r.disconnects[0], "");
     EXPECT_EQ(r.connects, 0);

@@ -1,10 +1,12 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <memory>
 
 namespace testing_support {
 
@@ -19,6 +21,13 @@ bool waitUntil(const std::function<bool()>& pred, double seconds)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool mainQueueFence(double seconds)
+{
+    auto passed = std::make_shared<bool>(false);
+    kit::MainQueue::async([passed] { *passed = true; });
+    return waitUntil([passed] { return *passed; }, seconds);
 }
 
 VirtualClock::VirtualClock(double start) { kit::Clock::useVirtualTime(start); }

@@ -9,6 +9,11 @@ namespace testing_support {
 // Spins the event loop on real time until pred() holds or `seconds` pass.
 bool waitUntil(const std::function<bool()>& pred, double seconds = 5.0);
 
+// A fence on the main thread's queue: posts a mark and waits until it has
+// run, so everything queued before it (reports hopping from other threads,
+// queued signals) has run too.
+bool mainQueueFence(double seconds = 5.0);
+
 // Switches the kit clock to virtual time for the life of the scope.
 class VirtualClock {
 public:

@@ -1,4 +1,5 @@
 #include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
@@ -32,6 +33,32 @@ TEST(AnimationCurve, EndsMeetAndShapesDiffer)
     }
     EXPECT_GT(peak, 1.05);
     EXPECT_LE(peakDamped, 1.0 + 1e-9);
+}
+
+// A change of the system's date moves the dates shown and nothing that
+// measures a duration: a step back used to freeze pending timers and
+// animations for that long, a step forward fired them all at once.
+TEST(Animation, DateStepsEitherWayLeaveTimersAndAnimationsOnTime)
+{
+    for (const double step : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(step);
+        testing_support::VirtualClock clock(1000.0);
+        View v(QRectF(0, 0, 100, 100));
+        int fired = 0;
+        Timer::singleShot(1.0, &v, [&] { ++fired; });
+        Animation::animate(1.0, [&] { v.setFrame(QRectF(100, 0, 100, 100)); });
+        const QDateTime before = Clock::currentDate();
+        Clock::advance(0.5);
+        Clock::stepDate(step);
+        EXPECT_EQ(before.secsTo(Clock::currentDate()), qint64(step + 0.5));
+        EXPECT_DOUBLE_EQ(Clock::now(), 1000.5);
+        Clock::advance(0.01);
+        EXPECT_EQ(fired, 0);
+        EXPECT_NEAR(v.presentationFrame().left(), 51, 3);
+        Clock::advance(0.6);
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(v.presentationFrame().left(), 100);
+    }
 }
 
 TEST(Animation, RunsOnTheVirtualClockWithDelayAndCompletion)

@@ -118,6 +118,50 @@ TEST_F(Controllers, PresentAndDismissAlongTheChainWithCompletions)
     EXPECT_LT(log.indexOf("root:willAppear"), log.indexOf("root:didAppear"));
 }
 
+// What waits for a transition runs when it ends, not sooner and not on a
+// polling tick: an alert asked for while the screen still slides in, and a
+// dismissal asked for while that alert is still coming.
+TEST_F(Controllers, AfterTransitionRunsWhenThePresentationAndDismissalEnd)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    auto* screen = new Screen("screen", &log);
+    int ended = 0;
+    QObject::connect(root, &ViewController::transitionEnded, [&] { ++ended; });
+    root->presentViewController(screen, true);
+    QStringList order;
+    screen->afterTransition([&] {
+        order << "alert";
+        screen->presentViewController(new Screen("alert", &log), true);
+        screen->afterTransition([&] { order << "dismiss"; });
+    });
+    EXPECT_TRUE(order.isEmpty());
+    Clock::advance(ViewController::kTransitionDuration - 0.05);
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_EQ(ended, 0);
+    Clock::advance(0.1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(order, QStringList{"alert"}); // the alert's own slide is still on
+    Clock::advance(ViewController::kTransitionDuration + 0.05);
+    EXPECT_EQ(order, (QStringList{"alert", "dismiss"}));
+
+    // Nothing under way: it runs at once; a controller that went drops it.
+    bool now = false;
+    screen->afterTransition([&] { now = true; });
+    EXPECT_TRUE(now);
+    bool ran = false;
+    auto* waiter = new Screen("waiter", &log);
+    screen->addChildViewController(waiter);
+    screen->dismissViewController(true); // the alert leaves
+    waiter->afterTransition([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    delete waiter;
+    Clock::advance(1.0);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(Controllers, DismissOnThePresentedScreenAsksItsPresenter)
 {
     Window w;

@@ -9,6 +9,7 @@
 #include "standin/StoreApi.h"
 #include "standin/WalletApi.h"
 #include "tests/wallet/WalletFixture.h"
+#include "tests/support/Settled.h"
 
 #include <QJsonDocument>
 
@@ -265,7 +266,7 @@ TEST_P(ReportFailureTest, AnUncreditedPurchaseStaysUnfinishedAndTheNextStartCred
     // And not again at the start after.
     restart(account);
     kit::Clock::advance(2.0);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testing_support::settled());
     EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
     EXPECT_EQ(standin_.data().diamonds(account.token), 1588);
 }

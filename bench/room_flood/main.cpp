@@ -1,0 +1,371 @@
+// A viewer's room under a flood: the viewer's screen, offscreen, joined to a
+// room of the stand-in room server, first idle, then while another member of
+// the room sends 1000 chat lines and 100 hearts a second (the server's
+// per-connection rate limits switched off for the run).
+//
+// Frames: a 1-pixel probe view changes colour on every tick of the frame
+// clock; each paint of it is a frame that reached the screen, so the gaps
+// between its paints are the frame intervals the viewer sees (16.7 ms when
+// nothing holds the main thread). Lines taken: the newest line in the chat's
+// rows, as the flood numbers them (the rows are checked to be in order).
+// Memory: resident size 2 s into the flood against its end.
+//
+// The room server and the flooding member run on a thread of their own, so
+// the main thread carries only what the application does.
+//
+//   bench_room_flood [--seconds 20] [--idle 10] [--chat 1000] [--hearts 100]
+#include "common/AppConfig.h"
+#include "common/KTAccountTool.h"
+#include "live/KTChatModel.h"
+#include "live/KTPlayController.h"
+#include "platform/core/FrameClock.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "standin/RoomServer.h"
+
+#include "ResourcesDir.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketHandshakeOptions>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double nowMs()
+{
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Resident memory of this process, in MiB.
+double rssMiB()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void spin(double ms, const std::function<bool()>& until = {})
+{
+    const double end = nowMs() + ms;
+    while (nowMs() < end) {
+        if (until && until())
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// The room server and the member who floods the room, on the flood thread.
+class FloodSide : public QObject {
+public:
+    static constexpr const char* kWebcastid = "w-77";
+
+    // On the flood thread: starts the server and logs the flooder in.
+    void start()
+    {
+        server_ = new RoomServer(this);
+        server_->setPingInterval(0);
+        server_->setRateLimited(false);
+        server_->setAccountLookup([](const QString& token) -> std::optional<RoomServer::Account> {
+            if (token == "tok-viewer")
+                return RoomServer::Account{"u1", "小明", "", "3", 2, 100};
+            if (token == "tok-flood")
+                return RoomServer::Account{"u2", "热心观众", "", "5", 2, 100};
+            if (token == "tok-host")
+                return RoomServer::Account{"u9", "主播", "", "8", 2, 0};
+            return std::nullopt;
+        });
+        server_->setRoom("r1", {"tok-host", true, QJsonValue(kWebcastid)});
+        server_->listen();
+        url_ = server_->url();
+
+        flooder_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        connect(flooder_, &QWebSocket::connected, this, [this] {
+            send({{"type", "login"}, {"accesstoken", "tok-flood"}, {"roomid", "r1"}});
+        });
+        connect(flooder_, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+            if (!joined_ && text.contains("\"login\""))
+                joined_ = true;
+        });
+        QWebSocketHandshakeOptions options;
+        options.setSubprotocols({"chat"});
+        flooder_->open(url_, options);
+
+        pump_ = new QTimer(this);
+        pump_->setTimerType(Qt::PreciseTimer);
+        pump_->setInterval(5);
+        connect(pump_, &QTimer::timeout, this, [this] { pumpOnce(); });
+    }
+
+    // On the flood thread: floods for `seconds`.
+    void flood(double chatPerSecond, double heartsPerSecond, double seconds)
+    {
+        chatRate_ = chatPerSecond;
+        heartRate_ = heartsPerSecond;
+        seconds_ = seconds;
+        clock_.start();
+        pump_->start();
+    }
+
+    QUrl url() const { return url_; }
+    bool joined() const { return joined_; }
+    std::atomic<int> linesSent{0};
+    std::atomic<int> heartsSent{0};
+    std::atomic<bool> done{false};
+
+private:
+    void send(const QJsonObject& m) { flooder_->sendBinaryMessage(QJsonDocument(m).toJson(QJsonDocument::Compact)); }
+
+    void pumpOnce()
+    {
+        const double t = std::min(double(clock_.nsecsElapsed()) / 1e9, seconds_);
+        const int lines = int(t * chatRate_), hearts = int(t * heartRate_);
+        for (int i = linesSent; i < lines; ++i)
+            send({{"type", "chat"}, {"content", QString("flood %1").arg(i)}, {"webcastid", kWebcastid}});
+        for (int i = heartsSent; i < hearts; ++i)
+            send({{"type", "heart"}});
+        linesSent = lines;
+        heartsSent = hearts;
+        server_->clearFrames(); // the server's log of frames is for tests
+        if (t >= seconds_) {
+            pump_->stop();
+            done = true;
+        }
+    }
+
+    RoomServer* server_ = nullptr;
+    QWebSocket* flooder_ = nullptr;
+    QTimer* pump_ = nullptr;
+    QUrl url_;
+    std::atomic<bool> joined_{false};
+    QElapsedTimer clock_;
+    double chatRate_ = 0, heartRate_ = 0, seconds_ = 0;
+};
+
+// Paints of the probe view, in ms.
+class FrameProbe : public QObject {
+public:
+    explicit FrameProbe(kit::View* parent) : view_(new kit::View(QRectF(0, 0, 1, 1), parent))
+    {
+        parent->addSubview(view_);
+        view_->installEventFilter(this);
+        next();
+    }
+    std::vector<double> paints;
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            paints.push_back(nowMs());
+        return false;
+    }
+
+private:
+    void next()
+    {
+        kit::FrameClock::nextFrame(this, [this] {
+            view_->setBackgroundColor((flip_ = !flip_) ? QColor(255, 0, 0) : QColor(0, 0, 255));
+            next();
+        });
+    }
+    QPointer<kit::View> view_;
+    bool flip_ = false;
+};
+
+struct Figures {
+    double p50 = 0, p99 = 0, max = 0, fps = 0;
+};
+
+Figures frameFigures(const std::vector<double>& paints, double from, double to)
+{
+    std::vector<double> gaps;
+    double last = -1;
+    int frames = 0;
+    for (double p : paints) {
+        if (p < from || p > to)
+            continue;
+        ++frames;
+        if (last >= 0)
+            gaps.push_back(p - last);
+        last = p;
+    }
+    Figures f;
+    if (gaps.empty())
+        return f;
+    std::sort(gaps.begin(), gaps.end());
+    f.p50 = gaps[gaps.size() / 2];
+    f.p99 = gaps[std::min(gaps.size() - 1, size_t(double(gaps.size()) * 0.99))];
+    f.max = gaps.back();
+    f.fps = frames / ((to - from) / 1000.0);
+    return f;
+}
+
+// The number of the newest chat line, -1 before any; false if the rows are
+// out of order.
+int newestLine(KTPlayController* screen, bool* inOrder)
+{
+    const QList<KTChatModel::Ptr>& rows = screen->chatDataArray();
+    int previous = -1;
+    int newest = -1;
+    for (const KTChatModel::Ptr& row : rows) {
+        if (!row->content.startsWith("flood "))
+            continue;
+        const int n = row->content.mid(6).toInt();
+        if (previous >= 0 && n != previous + 1)
+            *inOrder = false;
+        previous = newest = n;
+    }
+    return newest;
+}
+
+double arg(int argc, char** argv, const char* name, double fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atof(argv[i + 1]);
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("VELTORA_HOME", home.path().toUtf8());
+    qputenv("VELTORA_API_BASEURL", "http://127.0.0.1:1/");
+    kit::WebEngine::prepare();
+    QApplication app(argc, argv);
+    const double seconds = arg(argc, argv, "--seconds", 20);
+    const double idleSeconds = arg(argc, argv, "--idle", 10);
+    const double chatRate = arg(argc, argv, "--chat", 1000);
+    const double heartRate = arg(argc, argv, "--hearts", 100);
+
+    AppConfig::reload();
+    kit::Image::setSearchPaths({QStringLiteral(VELTORA_RESOURCES)});
+
+    QThread floodThread;
+    floodThread.start();
+    auto* side = new FloodSide;
+    side->moveToThread(&floodThread);
+    QMetaObject::invokeMethod(side, [side] { side->start(); }, Qt::BlockingQueuedConnection);
+    spin(5000, [&] { return side->joined(); });
+    if (!side->joined()) {
+        std::fprintf(stderr, "room_flood: the flooding member could not join the room\n");
+        return 1;
+    }
+
+    // A play address that takes the connection and never answers: the
+    // player waits there, so the screen's cost is the room's alone.
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&silent] {
+        while (QTcpSocket* s = silent.nextPendingConnection())
+            s->setParent(&silent);
+    });
+
+    KTAccount account;
+    account.token = "tok-viewer";
+    account.type = "2";
+    KTAccountTool::saveAccount(account);
+
+    auto window = std::make_unique<kit::Window>();
+    auto* root = new kit::ViewController;
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    QPointer<KTPlayController> screen = new KTPlayController;
+    screen->setUrl(QUrl(QString("rtmp://127.0.0.1:%1/live/none").arg(silent.serverPort())));
+    screen->setRoomid("r1");
+    screen->setFocus("0");
+    screen->setNickname("主播");
+    screen->setHeadimage("http://127.0.0.1:1/none.png");
+    screen->setRoomServerUrl(side->url());
+    root->presentViewController(screen, false);
+    spin(10000, [&] { return screen && screen->player() != nullptr; });
+    if (!screen || !screen->player()) {
+        std::fprintf(stderr, "room_flood: the viewer was not admitted to the room\n");
+        return 1;
+    }
+
+    FrameProbe probe(screen->view());
+    spin(2000); // settle
+
+    // Idle.
+    const double idleStart = nowMs();
+    spin(idleSeconds * 1000);
+    const Figures idle = frameFigures(probe.paints, idleStart, nowMs());
+
+    // Flood. Lines taken a second are counted from 2 s in (once the first
+    // lines are through) to the end; the backlog is what was sent by the end
+    // and had not reached the chat yet.
+    bool inOrder = true;
+    const double floodStart = nowMs();
+    QMetaObject::invokeMethod(side, [=] { side->flood(chatRate, heartRate, seconds); });
+    spin(2000);
+    const double rssAt2 = rssMiB();
+    const double at2 = nowMs();
+    const int takenAt2 = newestLine(screen, &inOrder) + 1;
+    spin(seconds * 1000 - 2000, [&] { return side->done.load(); });
+    const double floodEnd = nowMs();
+    const double rssEnd = rssMiB();
+    const int takenAtEnd = newestLine(screen, &inOrder) + 1;
+    const int sentAtEnd = side->linesSent;
+    const Figures flood = frameFigures(probe.paints, floodStart, floodEnd);
+    // Then what was still on its way.
+    spin(5000, [&] { return newestLine(screen, &inOrder) + 1 >= sentAtEnd; });
+    const int taken = newestLine(screen, &inOrder) + 1;
+    const double linesPerSecond = (takenAtEnd - takenAt2) / ((floodEnd - at2) / 1000.0);
+
+    std::printf("room_flood: viewer's room offscreen, %g chat lines and %g hearts a second for %g s, idle %g s\n",
+                chatRate, heartRate, seconds, idleSeconds);
+    std::printf("room_flood: idle:  frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %.1f frames/s\n",
+                idle.p50, idle.p99, idle.max, idle.fps);
+    std::printf("room_flood: flood: frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %.1f frames/s; "
+                "%.0f lines/s taken (2 s to the end), backlog at the end %d lines; %d of %d lines taken, %s; "
+                "%d hearts; RSS %.1f MiB at 2 s, %.1f MiB at the end (%+.1f MiB)\n",
+                flood.p50, flood.p99, flood.max, flood.fps, linesPerSecond, sentAtEnd - takenAtEnd, taken,
+                int(side->linesSent), inOrder ? "in order" : "OUT OF ORDER", side->heartsSent.load(), rssAt2, rssEnd,
+                rssEnd - rssAt2);
+    std::printf("room_flood: frame interval p99 flood %.1f ms, idle %.1f ms, ratio %.2f\n", flood.p99, idle.p99,
+                idle.p99 > 0 ? flood.p99 / idle.p99 : 0.0);
+    std::fflush(stdout);
+
+    // Leave the room before the server goes.
+    screen->buttonPressed();
+    spin(300);
+    window.reset();
+    QMetaObject::invokeMethod(side, [side] { delete side; }, Qt::BlockingQueuedConnection);
+    floodThread.quit();
+    floodThread.wait();
+    KTAccountTool::removeAccount();
+    return 0;
+}

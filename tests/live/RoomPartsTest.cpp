@@ -1,0 +1,193 @@
+// The parts both room screens hold: the chat's bounded list, the floating
+// hearts drawn by one view, and the red packets when the screen no longer
+// talks to the room.
+
+#include "live/KTChatCell.h"
+#include "live/KTRoomChat.h"
+#include "live/KTRoomRedPackets.h"
+#include "live/LiveHeartsView.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Touch.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoomPartsTest : public ::testing::Test {
+protected:
+    testing_support::VirtualClock clock;
+    kit::View room{QRectF(0, 0, 375, 667)};
+};
+
+QJsonObject line(int n)
+{
+    return {{"type", "chat"}, {"code", "11"}, {"nickname", "观众："}, {"content", QStringLiteral("第%1句").arg(n)}};
+}
+
+TEST_F(RoomPartsTest, ChatKeepsItsNewestLinesInOrderWithTheNewestShown)
+{
+    auto* chat = new KTRoomChat(&room, {}, &room);
+    const int n = KTRoomChat::kMaxChatRows + 25;
+    for (int i = 0; i < n; ++i)
+        chat->addChatRow(line(i));
+    kit::TableView* table = chat->chatTableView();
+    const auto& rows = chat->chatDataArray();
+    ASSERT_EQ(rows.size(), KTRoomChat::kMaxChatRows);
+    ASSERT_EQ(table->numberOfRows(0), KTRoomChat::kMaxChatRows);
+    // The oldest went; the rest kept their order.
+    for (int r = 0; r < rows.size(); ++r)
+        ASSERT_EQ(rows[r]->content, QStringLiteral("第%1句").arg(n - KTRoomChat::kMaxChatRows + r)) << r;
+    // The newest line is measured and lies at the bottom of what the list shows.
+    const QRectF last = table->rectForRow(kit::IndexPath{0, KTRoomChat::kMaxChatRows - 1});
+    EXPECT_GT(rows.last()->cellHeight, 0);
+    EXPECT_EQ(last.height(), rows.last()->cellHeight);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y() + table->frame().height(), last.bottom());
+    EXPECT_DOUBLE_EQ(table->contentSize().height(), last.bottom());
+}
+
+TEST_F(RoomPartsTest, LinesOfOneGoReachTheListTogetherInOrder)
+{
+    auto* chat = new KTRoomChat(&room, {}, &room);
+    kit::TableView* table = chat->chatTableView();
+    chat->addChatRow(line(0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->numberOfRows(0), 1);
+
+    // A frame's lines: the rows have them at once, the list once control is back.
+    const int burst = KTRoomChat::kMaxChatRows + 40;
+    for (int i = 1; i <= burst; ++i)
+        chat->addChatRow(line(i));
+    EXPECT_EQ(chat->chatDataArray().size(), KTRoomChat::kMaxChatRows);
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->numberOfRows(0), KTRoomChat::kMaxChatRows);
+    // The rows the list shows are the newest, in order, ending with the last line.
+    const QList<kit::TableViewCell*> cells = table->visibleCells();
+    ASSERT_FALSE(cells.isEmpty());
+    for (int r = 0; r < KTRoomChat::kMaxChatRows; ++r) {
+        auto* cell = qobject_cast<KTChatCell*>(table->cellForRow(kit::IndexPath{0, r}));
+        if (cell) {
+            ASSERT_EQ(cell->model()->content, QStringLiteral("第%1句").arg(burst + 1 - KTRoomChat::kMaxChatRows + r)) << r;
+        }
+    }
+    auto* newest = qobject_cast<KTChatCell*>(table->cellForRow(kit::IndexPath{0, KTRoomChat::kMaxChatRows - 1}));
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->model()->content, QStringLiteral("第%1句").arg(burst));
+
+    // Then a few more, some pushing the oldest out.
+    for (int i = burst + 1; i <= burst + 5; ++i)
+        chat->addChatRow(line(i));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->numberOfRows(0), KTRoomChat::kMaxChatRows);
+    const QRectF last = table->rectForRow(kit::IndexPath{0, KTRoomChat::kMaxChatRows - 1});
+    EXPECT_DOUBLE_EQ(table->contentOffset().y() + table->frame().height(), last.bottom());
+}
+
+TEST_F(RoomPartsTest, HeartsPopRiseAndVanishOnTheClock)
+{
+    auto* hearts = new LiveHeartsView(&room);
+    EXPECT_EQ(hearts->frame(), room.bounds());
+    hearts->floatHeart();
+    kit::Clock::advance(0.1);
+    hearts->floatHeart();
+    ASSERT_EQ(hearts->count(), 2);
+    const auto first = hearts->hearts().front();
+    EXPECT_EQ(first.path.start, QPointF(375 / 1.2, 667 - 100));
+    EXPECT_NE(first.fillColor, hearts->hearts().back().fillColor);
+
+    kit::Clock::advance(0.4); // the first has popped
+    auto look = LiveHeartsView::lookAt(first, kit::Clock::now());
+    EXPECT_NEAR(look.scale, 1.0, 0.02);
+    EXPECT_NEAR(look.alpha, 0.9, 0.05);
+    // It is drawn where its tip is.
+    const QImage shot = hearts->grab().toImage();
+    const QPoint inside = (look.tip - QPointF(0, 15)).toPoint() * shot.devicePixelRatio();
+    EXPECT_GT(qAlpha(shot.pixel(inside)), 0);
+
+    kit::Clock::advance(2.5);
+    look = LiveHeartsView::lookAt(first, kit::Clock::now());
+    EXPECT_LT(look.tip.y(), 567);
+    EXPECT_LT(look.alpha, 0.9);
+    kit::Clock::advance(3.05); // 6.05 s after the first: it has gone, the second not yet
+    EXPECT_EQ(hearts->count(), 1);
+    kit::Clock::advance(0.1);
+    EXPECT_EQ(hearts->count(), 0);
+    // At rest, nothing ticks.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hearts->findChildren<kit::Timer*>().isEmpty());
+}
+
+#ifdef VELTORA_SCREENSHOT_DIR
+// A picture of hearts under way, to be looked at.
+TEST_F(RoomPartsTest, HeartsPicture)
+{
+    room.setBackgroundColor(Qt::darkGray);
+    auto* hearts = new LiveHeartsView(&room);
+    for (int i = 0; i < 10; ++i) {
+        hearts->floatHeart();
+        kit::Clock::advance(0.3);
+    }
+    EXPECT_EQ(hearts->count(), 10);
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(room.grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/room_hearts.png", "PNG"));
+}
+#endif
+
+TEST_F(RoomPartsTest, ABurstKeepsItsNewestHeartsUpToTheCap)
+{
+    auto* hearts = new LiveHeartsView(&room);
+    const int burst = LiveHeartsView::kMaxHearts + 15;
+    QList<double> started;
+    for (int i = 0; i < burst; ++i) {
+        hearts->floatHeart();
+        started << hearts->hearts().back().started;
+        kit::Clock::advance(0.01);
+    }
+    ASSERT_EQ(hearts->count(), LiveHeartsView::kMaxHearts);
+    // The oldest gave way; the newest all float.
+    EXPECT_EQ(hearts->hearts().front().started, started[15]);
+    EXPECT_EQ(hearts->hearts().back().started, started.last());
+}
+
+TEST_F(RoomPartsTest, HeartsLetTouchesThrough)
+{
+    auto* button = new kit::Button(kit::Button::Type::Custom);
+    button->setFrame(QRectF(280, 520, 60, 60));
+    room.addSubview(button);
+    int taps = 0;
+    button->addAction(&room, kit::Control::TouchUpInside, [&taps](kit::Control*) { ++taps; });
+    auto* hearts = new LiveHeartsView(&room);
+    hearts->floatHeart();
+    EXPECT_EQ(room.subviews().last(), hearts);
+    kit::Touch::tap(&room, QPointF(310, 550));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(RoomPartsTest, RedPacketsAskNothingOnceTheScreenLeftTheRoom)
+{
+    KTRoomRedPackets::Style style;
+    style.amountText = [](const QJsonValue& v) { return QString::number(v.toInt()); };
+    auto* packets = new KTRoomRedPackets(&room, style, &room);
+    packets->setConnection([] { return nullptr; });
+    packets->xianshiHongBao({{"code", "11"}, {"result", 7}});
+    ASSERT_NE(packets->container(), nullptr);
+    EXPECT_EQ(packets->IsXianshi(), 1);
+    // A grab that nothing will answer takes the packet away.
+    kit::Touch::tap(packets->grabButton());
+    EXPECT_EQ(packets->container(), nullptr);
+    EXPECT_EQ(packets->IsXianshi(), 0);
+    // A late reply shows no card.
+    packets->xianshi({{"code", "11"}, {"money", 3}});
+    kit::Clock::advance(1.1);
+    EXPECT_EQ(packets->imageView(), nullptr);
+}
+
+} // namespace
