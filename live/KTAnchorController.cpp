@@ -494,29 +494,17 @@ void KTAnchorController::anchorBtnClick(kit::Button* button)
 
 void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, const KTRoomMessage& message)
 {
+    if (takeSharedReaction(message))
+        return;
     switch (message.reaction) {
     case KTRoomReaction::Admitted:
     case KTRoomReaction::Audience:
         login(message);
         break;
-    case KTRoomReaction::ChatLine:
-        addChatRow(message.body);
-        break;
-    case KTRoomReaction::Heart:
-        aixin(message);
-        break;
-    case KTRoomReaction::ErrorMessage:
-        HUDHelper::showError(message.text);
-        break;
-    case KTRoomReaction::GiftReceived:
-        receiveLiwu(message.body);
-        break;
     case KTRoomReaction::CloseAnswered:
         closeZhibo(message);
         break;
     default:
-        // Red packets are taken in by their own part of the room.
-        roomRedPackets()->handle(message);
         break;
     }
 }
@@ -546,22 +534,17 @@ void KTAnchorController::aixin(const KTRoomMessage&)
 void KTAnchorController::receiveLiwu(const QJsonObject& m)
 {
     // No balance here, whoever sent the gift.
-    const KTRoomGifts::Received gift = KTRoomGifts::read(m);
-    if (gift.kind == KTRoomGifts::Received::Kind::Car)
-        starAnimtion(gift.text);
-    else if (gift.kind == KTRoomGifts::Received::Kind::Banner)
-        paresents(gift.text, gift.nickname, QImage(), gift.picture, gift.text, m);
+    roomGifts()->receive(m);
 }
-
-void KTAnchorController::paresents(const QString& text, const QString& idCard, const QImage& imageName,
-                                   const kit::Image& giftImage, const QString&, const QJsonObject& dict)
-{
-    KTRoomGifts::presentBanner(view(), text, idCard, imageName, giftImage, dict);
-}
-
-void KTAnchorController::starAnimtion(const QString& text) { KTRoomGifts::driveCar(view(), text); }
 
 // ---- the room's parts ----------------------------------------------------------------------
+
+KTRoomGifts* KTAnchorController::roomGifts()
+{
+    if (!gifts_)
+        gifts_ = new KTRoomGifts(view(), this);
+    return gifts_;
+}
 
 KTRoomRedPackets* KTAnchorController::roomRedPackets()
 {

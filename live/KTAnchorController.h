@@ -4,6 +4,7 @@
 #include "live/KTDetail.h"
 #include "live/KTRoomChat.h"
 #include "live/KTRoomConnection.h"
+#include "live/KTRoomGifts.h"
 #include "live/KTRoomRedPackets.h"
 #include "live/KTRoomScreen.h"
 #include "live/LiveHeartsView.h"
@@ -63,7 +64,7 @@ class KTAnchorController : public kit::ViewController,
                            public KTRoomConnectionDelegate,
                            public kit::LivePublisherSessionDelegate,
                            public kit::LivePublisherSendingBufferDelegate,
-                           public KTRoomTables {
+                           public KTRoomReactions {
     Q_OBJECT
 public:
     enum ButtonTag { MsgTag = 300, CancelTag = 301, BeautyTag = 302, CameraTag = 303, ShareTag = 304 };
@@ -157,14 +158,15 @@ public:
     void ChatMessage();
     void commentTableViewTouchInSide();
     void login(const KTRoomMessage& message);
-    void aixin(const KTRoomMessage& message);
+    void aixin(const KTRoomMessage& message) override;
 
     // ---- Gifts the room receives: banners and the car, as on the viewer's
     // screen, but the host's screen shows no balance.
-    void receiveLiwu(const QJsonObject& message);
-    void paresents(const QString& text, const QString& idCard, const QImage& imageName, const kit::Image& giftImage,
-                   const QString& xznum, const QJsonObject& dict);
-    void starAnimtion(const QString& text);
+    void receiveLiwu(const QJsonObject& message) override;
+    // The room's gift part (banners and cars), built on first use; the
+    // banner feed `paresents` and the car drive `starAnimtion` are
+    // KTRoomReactions'.
+    KTRoomGifts* roomGifts() override;
 
     // ---- Red packets viewers send: the host sees each one and may grab it.
     // (the packet and its cards are the room's red-packet part)
@@ -218,7 +220,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The room's parts (KTRoomTables), built on first use.
+    // The room's parts (KTRoomReactions), built on first use.
     KTRoomChat* roomChat() override;
     KTRoomRedPackets* roomRedPackets() override;
     void createSession();
@@ -267,6 +269,7 @@ private:
     QPointer<kit::Button> msgBtn_, cancelBtn_, beautyBtn_, cameraBtn_, shareBtn_;
     KTRoomChat* chat_ = nullptr;
     KTRoomRedPackets* redPackets_ = nullptr;
+    KTRoomGifts* gifts_ = nullptr;
     QPointer<LiveHeartsView> hearts_;
     bool summaryShown_ = false;
 };

@@ -71,8 +71,10 @@ KTPlayController::~KTPlayController()
     }
     if (socket_)
         socket_->close();
-    if (rollViewColor_)
-        rollViewColor_->invalidate();
+    // The panel lets go of the views nothing took while the screen's view is
+    // still whole.
+    delete giftPanel_;
+    giftPanel_ = nullptr;
 }
 
 QJsonValue KTPlayController::webcastid() const { return socket_ ? socket_->webcastid() : QJsonValue(); }
@@ -168,7 +170,7 @@ void KTPlayController::backHuanchong(kit::Button*)
 
 void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const KTRoomMessage& message)
 {
-    if (left_)
+    if (left_ || takeSharedReaction(message))
         return;
     switch (message.reaction) {
     case KTRoomReaction::Admitted:
@@ -181,12 +183,6 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
         break;
     case KTRoomReaction::NoAnchor:
         haveNoAnchor();
-        break;
-    case KTRoomReaction::ChatLine:
-        addChatRow(message.body);
-        break;
-    case KTRoomReaction::Heart:
-        aixin(message);
         break;
     case KTRoomReaction::BroadcastEnded: {
         // The connection is already closed; the player pauses on its last
@@ -202,12 +198,6 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
         showAlert(alert);
         break;
     }
-    case KTRoomReaction::ErrorMessage:
-        HUDHelper::showError(message.text);
-        break;
-    case KTRoomReaction::GiftReceived:
-        receiveLiwu(message.body);
-        break;
     case KTRoomReaction::Alert: {
         if (message.type == QLatin1String("gifts") && message.code == 0) {
             YouKe(message.body);
@@ -224,8 +214,6 @@ void KTPlayController::roomConnectionDidReceiveMessage(KTRoomConnection*, const 
         break;
     }
     default:
-        // Red packets are taken in by their own part of the room.
-        roomRedPackets()->handle(message);
         break;
     }
 }
@@ -627,7 +615,7 @@ void KTPlayController::commentTableViewTouchInSide()
     roomChat()->closeInputBar();
     kit::TableView* table = chatTableView();
     kit::Animation::animate(0.5, [table] { table->setViewHidden(false); }, {}, this);
-    closeGiftPanel();
+    roomGiftPanel()->close();
     kit::View* row = bottomBtnsBg();
     QRectF f = row->frame();
     f.moveTop(screenHeight() - 40);

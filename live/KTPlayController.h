@@ -6,6 +6,8 @@
 #include "live/KTDetail.h"
 #include "live/KTRoomConnection.h"
 #include "live/KTRoomChat.h"
+#include "live/KTRoomGiftPanel.h"
+#include "live/KTRoomGifts.h"
 #include "live/KTRoomRedPackets.h"
 #include "live/KTRoomScreen.h"
 #include "live/LiveHeartsView.h"
@@ -53,7 +55,7 @@ struct KeyboardChange;
 class KTPlayController : public kit::ViewController,
                          public KTRoomConnectionDelegate,
                          public kit::LivePlayerListener,
-                         public KTRoomTables,
+                         public KTRoomReactions,
                          public kit::TextFieldDelegate,
                          public ZXRollViewDelegate {
     Q_OBJECT
@@ -161,7 +163,7 @@ public:
     void ChatMessage();
     void commentTableViewTouchInSide();
     void show();
-    void aixin(const KTRoomMessage& message);
+    void aixin(const KTRoomMessage& message) override;
     bool hasLeft() const { return left_; }
     // The view that draws the room's floating hearts, once one has floated.
     LiveHeartsView* heartsView() const { return hearts_; }
@@ -195,45 +197,58 @@ public:
 
     static QColor followBlue() { return QColor(58, 88, 153); }
 
-    // ---- The gift panel, sending and receiving gifts.
+    // ---- The gift panel (the room's gift-panel part holds it), sending and
+    // receiving gifts.
     // The panel getter: builds the panel on first use, then on every use
     // shows the balance controls to a full user (and asks for the balance
     // again) or hides them.
-    kit::View* giftBg();
-    bool isGiftPanelOpen() const { return giftPanelOpen_; }
-    void gift(); // opens the panel
-    kit::View* frist();
-    kit::View* second();
-    kit::View* giftPage(int firstTag, int count);
-    kit::Button* songchu();
-    ZXRollView* rollViewColor();
-    KTParentsButton* appview() const { return appview_; }
-    KTParentsButton* selectedButton() const { return selectedButton_; }
-    kit::Button* money() const { return money_; }
-    kit::ImageView* diamoImageView() const { return diamoImageView_; }
-    kit::Label* moreLabel() const { return moreLabel_; }
-    QString chargeDiamo() const { return chargeDiamo_; }
-    QString balance() const { return balance_; }
+    kit::View* giftBg() { return roomGiftPanel()->giftBg(); }
+    bool isGiftPanelOpen() { return roomGiftPanel()->isOpen(); }
+    void gift() { roomGiftPanel()->gift(); } // opens the panel
+    kit::View* frist() { return roomGiftPanel()->frist(); }
+    kit::View* second() { return roomGiftPanel()->second(); }
+    kit::View* giftPage(int firstTag, int count) { return roomGiftPanel()->giftPage(firstTag, count); }
+    kit::Button* songchu() { return roomGiftPanel()->songchu(); }
+    ZXRollView* rollViewColor() { return roomGiftPanel()->rollViewColor(); }
+    KTParentsButton* appview() { return roomGiftPanel()->appview(); }
+    KTParentsButton* selectedButton() { return roomGiftPanel()->selectedButton(); }
+    kit::Button* money() { return roomGiftPanel()->money(); }
+    kit::ImageView* diamoImageView() { return roomGiftPanel()->diamoImageView(); }
+    kit::Label* moreLabel() { return roomGiftPanel()->moreLabel(); }
+    QString chargeDiamo() { return roomGiftPanel()->chargeDiamo(); }
+    QString balance() { return roomGiftPanel()->balance(); }
     kit::ImageView* cachesImageView();
-    void fashionButtonPressed(KTParentsButton* button);
-    void fashionButtonPressed1(KTParentsButton* button);
-    void songchusongchu();
-    void sendGift();
-    void loadMoneyCount();
-    void chongzhiClick(kit::Button* button = nullptr);
-    void buyDiamo(const QString& price, const QString& diamo);
-    void cancelClick();
-    void YouKe(const QJsonObject& message);
-    void zhuanshiEnough(const QJsonObject& message);
-    void receiveLiwu(const QJsonObject& message);
-    void paresents(const QString& text, const QString& idCard, const QImage& imageName, const kit::Image& giftImage,
-                   const QString& xznum, const QJsonObject& dict);
-    void starAnimtion(const QString& text);
+    void fashionButtonPressed(KTParentsButton* button) { roomGiftPanel()->fashionButtonPressed(button); }
+    void fashionButtonPressed1(KTParentsButton* button) { roomGiftPanel()->fashionButtonPressed1(button); }
+    void songchusongchu() { roomGiftPanel()->songchusongchu(); }
+    void sendGift() { roomGiftPanel()->sendGift(); }
+    void loadMoneyCount() { roomGiftPanel()->loadMoneyCount(); }
+    void chongzhiClick(kit::Button* = nullptr) { roomGiftPanel()->chongzhiClick(); }
+    void buyDiamo(const QString& price, const QString& diamo) { roomGiftPanel()->buyDiamo(price, diamo); }
+    void cancelClick() { roomGiftPanel()->cancelClick(); }
+    void YouKe(const QJsonObject& message) { roomGiftPanel()->YouKe(message); }
+    void zhuanshiEnough(const QJsonObject& message) { roomGiftPanel()->zhuanshiEnough(message); }
+    // The room's gift-panel part, built on first use.
+    KTRoomGiftPanel* roomGiftPanel();
+    void receiveLiwu(const QJsonObject& message) override;
+    // The room's gift part (banners and cars), built on first use; the
+    // banner feed `paresents` and the car drive `starAnimtion` are
+    // KTRoomReactions'.
+    KTRoomGifts* roomGifts() override;
 
-    // ZXRollViewDelegate
-    long numberOfItemsInRollView(ZXRollView* rollView) override;
-    void rollViewSetViewForRollViewAtIndex(ZXRollView* rollView, kit::View* container, long index) override;
-    void rollViewDidTapItemAtIndex(ZXRollView* rollView, long index) override;
+    // ZXRollViewDelegate (the panel serves its own pager)
+    long numberOfItemsInRollView(ZXRollView* rollView) override
+    {
+        return roomGiftPanel()->numberOfItemsInRollView(rollView);
+    }
+    void rollViewSetViewForRollViewAtIndex(ZXRollView* rollView, kit::View* container, long index) override
+    {
+        roomGiftPanel()->rollViewSetViewForRollViewAtIndex(rollView, container, index);
+    }
+    void rollViewDidTapItemAtIndex(ZXRollView* rollView, long index) override
+    {
+        roomGiftPanel()->rollViewDidTapItemAtIndex(rollView, index);
+    }
 
 protected:
     void viewDidLoad() override;
@@ -241,7 +256,7 @@ protected:
     void viewWillDisappear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // KTRoomTables
+    // KTRoomReactions
     KTRoomChat* roomChat() override;
     KTRoomRedPackets* roomRedPackets() override;
 
@@ -279,29 +294,13 @@ private:
     // The room's parts.
     KTRoomChat* chat_ = nullptr;
     KTRoomRedPackets* redPackets_ = nullptr;
+    KTRoomGifts* gifts_ = nullptr;
     QPointer<LiveHeartsView> hearts_;
     QPointer<kit::View> redView_;
 
     // Gift panel.
-    void buildGiftPanel();
-    void placeBalanceControls(double gap);
-    void closeGiftPanel();
-    QPointer<kit::View> giftBg_;
-    QPointer<ZXRollView> rollViewColor_;
-    QPointer<kit::View> frist_, second_;
-    QPointer<KTParentsButton> appview_;
-    QPointer<KTParentsButton> selectedButton_;
-    QPointer<KTParentsButton> selectedButton1_;
-    QPointer<kit::Button> money_;
-    QPointer<kit::ImageView> diamoImageView_;
-    QPointer<kit::Label> moreLabel_;
-    QPointer<kit::Button> songchu_;
-    QPointer<kit::Label> chargeLabel_;
-    QPointer<kit::View> buyBgView_;
+    KTRoomGiftPanel* giftPanel_ = nullptr;
     QPointer<kit::ImageView> cachesImageView_;
-    QString chargeDiamo_;
-    QString balance_;
-    bool giftPanelOpen_ = false;
 
     // Red packets.
     QPointer<kit::TextField> redMoneyTextField_, redCountTextField_;

@@ -1,425 +1,41 @@
-// The viewer screen's gift panel, its sending of gifts and its showing of the
-// gifts the room receives.
+// The viewer screen's gift panel (its part) and its showing of the gifts
+// the room receives.
 
 #include "live/KTPlayController.h"
 
-#include "common/AppConfig.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
-#include "common/XHNavigationController.h"
-#include "live/AnimOperationManager.h"
-#include "live/GSPChatMessage.h"
-#include "live/GiftModel.h"
-#include "live/KTGiftCatalogue.h"
+#include "live/KTRoomGiftPanel.h"
 #include "live/KTRoomGifts.h"
-#include "platform/core/Json.h"
-#include "platform/core/MainQueue.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/net/ImageCache.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 
-#include <QDebug>
-
-namespace {
-
-double screenWidth() { return kit::Screen::mainSize().width(); }
-double screenHeight() { return kit::Screen::mainSize().height(); }
-
-qint64 accountType()
+KTRoomGiftPanel* KTPlayController::roomGiftPanel()
 {
-    const auto account = KTAccountTool::account();
-    return account ? kit::Json::intValue(QJsonValue(account->type)) : 0;
-}
-
-QString accountToken()
-{
-    const auto account = KTAccountTool::account();
-    return account ? account->token : QString();
-}
-
-const double kPanelHeight = 280;
-
-} // namespace
-
-// ---- the panel -----------------------------------------------------------------------
-
-kit::View* KTPlayController::giftBg()
-{
-    if (!giftBg_)
-        buildGiftPanel();
-    // The account gate, on every use.
-    const bool user = accountType() == 2;
-    if (user)
-        loadMoneyCount();
-    money_->setViewHidden(!user);
-    money_->setEnabled(user);
-    diamoImageView_->setViewHidden(!user);
-    moreLabel_->setViewHidden(!user);
-    return giftBg_;
-}
-
-void KTPlayController::buildGiftPanel()
-{
-    const double w = screenWidth(), h = screenHeight();
-    auto* panel = new kit::View(QRectF(0, h, w, kPanelHeight));
-    panel->setBackgroundColor(kit::Color::clear());
-    view()->addSubview(panel);
-    giftBg_ = panel;
-
-    auto* strip = new kit::View(QRectF(0, 240, w, 40));
-    strip->setBackgroundColor(kit::Color::clear());
-    panel->addSubview(strip);
-
-    auto* money = new kit::Button(kit::Button::Type::Custom);
-    // Sized while still empty: an empty button is 30 x 34 points.
-    money->sizeToFit();
-    if (money->frame().height() <= 0)
-        money->setSize(QSizeF(30, 34));
-    money->setOrigin(QPointF(10, money->frame().y()));
-    money->setTitle(QStringLiteral("余额 : 0"));
-    money->setFont(kit::Font::system(15));
-    money->setTitleColor(Qt::white);
-    money->addAction(this, kit::Control::TouchUpInside,
-                     [this](kit::Control* c) { chongzhiClick(qobject_cast<kit::Button*>(c)); });
-    money_ = money;
-    const double bh = money->frame().height();
-
-    auto* icon = new kit::ImageView(kit::Image::named(QStringLiteral("zhuanshi")));
-    icon->setFrame(QRectF(money->frame().width() + 20, bh / 4, bh / 2, bh / 2));
-    strip->addSubview(icon);
-    diamoImageView_ = icon;
-
-    auto* more = new kit::Label(QStringLiteral(" > "));
-    more->setTextColor(Qt::white);
-    more->setFrame(QRectF(icon->frame().x() + icon->frame().width() + 10, bh / 6, 2 * bh / 3, 2 * bh / 3));
-    strip->addSubview(more);
-    moreLabel_ = more;
-    strip->addSubview(money);
-
-    kit::Button* send = songchu();
-    send->setFrame(QRectF(w - 80, 5, 60, 30));
-    send->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { songchusongchu(); });
-    send->setTitle(QStringLiteral("送出"));
-    send->setTitleColor(Qt::white);
-    send->setCornerRadius(10);
-    send->setClipsToBounds(true);
-    send->setBackgroundImage(kit::Image::named(QStringLiteral("nav")), kit::Control::Normal);
-    send->setBackgroundImage(kit::Image::named(QStringLiteral("songchu")), kit::Control::Disabled);
-    strip->addSubview(send);
-    send->setEnabled(false);
-}
-
-kit::Button* KTPlayController::songchu()
-{
-    if (!songchu_) {
-        auto* b = new kit::Button(kit::Button::Type::Custom);
-        b->setBackgroundColor(QColor(58, 88, 153));
-        // Kept by the screen until the panel takes it.
-        connect(this, &QObject::destroyed, b, [b] {
-            if (!b->parentWidget())
-                delete b;
-        });
-        songchu_ = b;
+    if (!giftPanel_) {
+        KTRoomGiftPanel::Hooks hooks;
+        hooks.chatList = [this] { return chatTableView(); };
+        hooks.bottomRow = [this] { return bottomBtnsBg(); };
+        hooks.send = [this](const KTGift& g) {
+            if (socket_)
+                socket_->sendGifts(roomid_, g.giftid, g.giftprice, g.giftname);
+        };
+        hooks.showAlert = [this](kit::AlertController* alert) { showAlert(alert); };
+        giftPanel_ = new KTRoomGiftPanel(this, std::move(hooks), this);
     }
-    return songchu_;
+    return giftPanel_;
 }
 
-ZXRollView* KTPlayController::rollViewColor()
-{
-    if (!rollViewColor_) {
-        auto* pager = new ZXRollView;
-        connect(this, &QObject::destroyed, pager, [pager] {
-            if (!pager->parentWidget())
-                delete pager;
-        });
-        rollViewColor_ = pager;
-    }
-    return rollViewColor_;
-}
-
-void KTPlayController::gift()
-{
-    kit::View* panel = giftBg();
-    const double w = screenWidth(), h = screenHeight();
-    kit::TableView* table = chatTableView();
-    // Our transforms only change how a view paints, so the panel moves by
-    // its frame: fully on screen.
-    kit::Animation::animate(
-        0.5,
-        [panel, table, w, h] {
-            panel->setFrame(QRectF(0, h - kPanelHeight, w, kPanelHeight));
-            panel->setBackgroundColor(QColor(100, 100, 100, int(0.3 * 255 + 0.5)));
-            table->setViewHidden(true);
-        },
-        {}, this);
-    giftPanelOpen_ = true;
-    if (selectedButton_)
-        selectedButton_->setSelected(false);
-    kit::View* row = bottomBtnsBg();
-    QRectF f = row->frame();
-    f.moveTop(h);
-    row->setFrame(f);
-
-    ZXRollView* pager = rollViewColor();
-    pager->setFrame(QRectF(0, 0, w, 240));
-    panel->addSubview(pager);
-    pager->setPageIndicatorColor(Qt::lightGray);
-    pager->setCurrentPageIndicatorColor(Qt::red);
-    pager->setDelegate(this);
-    pager->setAutoRolling(true);
-    pager->setHideIndicatorForSinglePage(true);
-    pager->setInteritemSpacing(0);
-    pager->setBackgroundColor(kit::Color::clear());
-    pager->reloadViews();
-}
-
-void KTPlayController::closeGiftPanel()
-{
-    kit::View* panel = giftBg();
-    const double w = screenWidth(), h = screenHeight();
-    kit::Animation::animate(0.5, [panel, w, h] { panel->setFrame(QRectF(0, h, w, kPanelHeight)); }, {}, this);
-    giftPanelOpen_ = false;
-    songchu()->setEnabled(false);
-}
-
-kit::View* KTPlayController::frist()
-{
-    if (!frist_)
-        frist_ = giftPage(0, 8);
-    return frist_;
-}
-
-kit::View* KTPlayController::second()
-{
-    if (!second_)
-        second_ = giftPage(8, 4);
-    return second_;
-}
-
-// One page of the gift panel: the gifts from `firstTag` on, four to a row.
-kit::View* KTPlayController::giftPage(int firstTag, int count)
-{
-    const double q = screenWidth() / 4;
-    auto* page = new kit::View;
-    for (int i = 0; i < count; ++i) {
-        auto* item = new KTParentsButton;
-        item->kit::Button::setImage(kit::Image::named(QStringLiteral("weixuan")), kit::Control::Normal);
-        item->kit::Button::setImage(kit::Image::named(QStringLiteral("xuanzhong")), kit::Control::Selected);
-        item->addAction(this, kit::Control::TouchUpInside,
-                        [this](kit::Control* c) { fashionButtonPressed(qobject_cast<KTParentsButton*>(c)); });
-        appview_ = item;
-        item->setTag(firstTag + i);
-        item->setFrame(QRectF(q * (i % 4), 125 * (i / 4), q, 125));
-        const KTGift g = KTGiftCatalogue::gifts().at(firstTag + i);
-        item->setImage(kit::Image::named(g.picture));
-        item->setLabelText(g.priceShown);
-        item->setJingyan(g.experience);
-        page->addSubview(item);
-    }
-    // The pager lets go of its pages; the screen keeps them for its own life.
-    connect(this, &QObject::destroyed, page, [page] {
-        if (!page->parentWidget())
-            delete page;
-    });
-    return page;
-}
-
-long KTPlayController::numberOfItemsInRollView(ZXRollView*) { return 2; }
-
-void KTPlayController::rollViewSetViewForRollViewAtIndex(ZXRollView*, kit::View* container, long index)
-{
-    kit::View* page = index == 0 ? frist() : index == 1 ? second() : nullptr;
-    if (!page || !container)
-        return;
-    container->setBackgroundColor(kit::Color::clear());
-    page->setFrame(container->bounds());
-    container->addSubview(page);
-}
-
-void KTPlayController::rollViewDidTapItemAtIndex(ZXRollView*, long index)
-{
-    qDebug().noquote() << QStringLiteral("*** Tap the rollViewColor index %1").arg(index);
-}
+void KTPlayController::setWalletMaker(ScreenMaker maker) { KTRoomGiftPanel::setWalletMaker(std::move(maker)); }
 
 kit::ImageView* KTPlayController::cachesImageView()
 {
     if (!cachesImageView_) {
+        const QSizeF screen = kit::Screen::mainSize();
         auto* v = new kit::ImageView(kit::Image::named(QStringLiteral("caches")));
-        v->setFrame(QRectF(0, 0, screenWidth(), screenHeight()));
+        v->setFrame(QRectF(0, 0, screen.width(), screen.height()));
         view()->insertSubview(v, 90);
         cachesImageView_ = v;
     }
     return cachesImageView_;
-}
-
-void KTPlayController::fashionButtonPressed(KTParentsButton* button)
-{
-    if (!button)
-        return;
-    if (selectedButton_)
-        selectedButton_->setSelected(false);
-    button->setSelected(true);
-    selectedButton_ = button;
-    songchu()->setEnabled(true);
-    kit::NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVEGIFT"));
-}
-
-void KTPlayController::fashionButtonPressed1(KTParentsButton* button)
-{
-    if (!button)
-        return;
-    if (selectedButton1_)
-        selectedButton1_->setSelected(false);
-    button->setSelected(true);
-    selectedButton1_ = button;
-    songchu()->setEnabled(true);
-}
-
-// ---- balance and wallet ----------------------------------------------------------------
-
-void KTPlayController::placeBalanceControls(double gap)
-{
-    if (!money_)
-        return;
-    money_->sizeToFit();
-    if (diamoImageView_) {
-        QRectF f = diamoImageView_->frame();
-        f.moveLeft(money_->frame().width() + 20);
-        diamoImageView_->setFrame(f);
-        if (moreLabel_) {
-            QRectF m = moreLabel_->frame();
-            m.moveLeft(f.x() + f.width() + gap);
-            moreLabel_->setFrame(m);
-        }
-    }
-}
-
-void KTPlayController::loadMoneyCount()
-{
-    QVariantMap params{{"accesstoken", accountToken()}};
-    JXHTTPTool::GET(
-        AppConfig::apiBaseUrl() + QStringLiteral("Api/User/getbalance"), params, {},
-        [this](const QJsonValue& reply) {
-            if (JXHTTPTool::replyCode(reply) != 200)
-                return;
-            const QJsonObject r = reply.toObject().value("result").toObject();
-            const QString diamonds = kit::Json::text(r.value("veltoramoney"));
-            if (money_)
-                money_->setTitle(QStringLiteral("余额：%1").arg(diamonds));
-            chargeDiamo_ = diamonds;
-            balance_ = kit::Json::text(r.value("balance"));
-            placeBalanceControls(5);
-        },
-        [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("请求失败")); }, this);
-}
-
-namespace {
-KTPlayController::ScreenMaker& walletMaker()
-{
-    static KTPlayController::ScreenMaker m;
-    return m;
-}
-} // namespace
-
-void KTPlayController::setWalletMaker(ScreenMaker maker) { walletMaker() = std::move(maker); }
-
-void KTPlayController::chongzhiClick(kit::Button*)
-{
-    kit::ViewController* wallet = walletMaker() ? walletMaker()() : nullptr;
-    if (!wallet)
-        return;
-    auto* nav = new XHNavigationController(wallet);
-    presentViewController(nav, false);
-    if (!nav->presentingViewController())
-        delete nav; // refused (another presentation under way)
-}
-
-void KTPlayController::buyDiamo(const QString& price, const QString& diamo)
-{
-    if (price.toDouble() > chargeDiamo_.toDouble()) {
-        HUDHelper::showError(QStringLiteral("账户余额不足"));
-        return;
-    }
-    QVariantMap params{{"accesstoken", accountToken()}, {"diamonds", diamo}};
-    JXHTTPTool::GET(
-        AppConfig::apiBaseUrl() + QStringLiteral("Api/User/moneyBydiamond"), params, {},
-        [this](const QJsonValue& reply) {
-            if (JXHTTPTool::replyCode(reply) != 200) {
-                HUDHelper::showError(QStringLiteral("购买失败"));
-                return;
-            }
-            const QJsonObject r = reply.toObject().value("result").toObject();
-            chargeDiamo_ = kit::Json::text(r.value("diamonds"));
-            const QString title = QStringLiteral("余额：%1").arg(chargeDiamo_);
-            if (money_)
-                money_->setTitle(title);
-            if (chargeLabel_)
-                chargeLabel_->setText(title);
-            placeBalanceControls(5);
-            chatTableView()->reloadData();
-            HUDHelper::showSuccess(QStringLiteral("购买成功"));
-        },
-        [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("购买失败")); }, this);
-}
-
-void KTPlayController::cancelClick()
-{
-    if (buyBgView_) {
-        buyBgView_->removeFromSuperview();
-        buyBgView_->deleteLater();
-    }
-    buyBgView_ = nullptr;
-}
-
-// ---- sending -------------------------------------------------------------------------
-
-void KTPlayController::songchusongchu()
-{
-    switch (accountType()) {
-    case 3:
-        HUDHelper::showError(QStringLiteral("请先绑定手机"));
-        break;
-    case 1:
-        HUDHelper::showError(QStringLiteral("游客不能发送礼物"));
-        break;
-    case 2:
-        sendGift();
-        break;
-    default:
-        break;
-    }
-}
-
-void KTPlayController::sendGift()
-{
-    if (!selectedButton_ || !socket_)
-        return;
-    const auto g = KTGiftCatalogue::giftForTag(selectedButton_->tag());
-    if (!g)
-        return;
-    socket_->sendGifts(roomid_, g->giftid, g->giftprice, g->giftname);
-}
-
-void KTPlayController::YouKe(const QJsonObject&)
-{
-    auto* alert = new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("亲，游客不能发送礼物哦"),
-                                           kit::AlertController::Style::Alert);
-    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel);
-    showAlert(alert);
-}
-
-void KTPlayController::zhuanshiEnough(const QJsonObject&)
-{
-    auto* alert = new kit::AlertController(QStringLiteral("温馨提示"),
-                                           QStringLiteral("亲！你的钻石不够了哟，请及时购买。"),
-                                           kit::AlertController::Style::Alert);
-    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel);
-    showAlert(alert);
 }
 
 // ---- receiving -----------------------------------------------------------------------
@@ -433,22 +49,15 @@ void KTPlayController::receiveLiwu(const QJsonObject& m)
     // A gift under the viewer's own nickname may be a namesake's: the
     // balance it carries is not taken; the server is asked for ours.
     const auto account = KTAccountTool::account();
-    if (account && gift.nickname == account->nickname && money_)
+    if (account && gift.nickname == account->nickname && roomGiftPanel()->money())
         loadMoneyCount();
 
-    if (gift.kind == KTRoomGifts::Received::Kind::Car)
-        starAnimtion(gift.text);
-    else if (gift.kind == KTRoomGifts::Received::Kind::Banner)
-        paresents(gift.text, gift.nickname, QImage(), gift.picture, gift.text, m);
+    roomGifts()->show(gift, m);
 }
 
-void KTPlayController::paresents(const QString& text, const QString& idCard, const QImage& imageName,
-                                 const kit::Image& giftImage, const QString&, const QJsonObject& dict)
+KTRoomGifts* KTPlayController::roomGifts()
 {
-    KTRoomGifts::presentBanner(view(), text, idCard, imageName, giftImage, dict);
-}
-
-void KTPlayController::starAnimtion(const QString& text)
-{
-    KTRoomGifts::driveCar(view(), text);
+    if (!gifts_)
+        gifts_ = new KTRoomGifts(view(), this);
+    return gifts_;
 }

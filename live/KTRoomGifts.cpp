@@ -39,9 +39,32 @@ KTRoomGifts::Received KTRoomGifts::read(const QJsonObject& m)
     return r;
 }
 
-void KTRoomGifts::presentBanner(kit::View* parent, const QString& text, const QString& idCard,
-                                const QImage& imageName, const kit::Image& giftImage, const QJsonObject& dict)
+KTRoomGifts::KTRoomGifts(kit::View* screenView, QObject* parent)
+    : QObject(parent)
+    , screenView_(screenView)
 {
+}
+
+KTRoomGifts::Received KTRoomGifts::receive(const QJsonObject& message)
+{
+    const Received gift = read(message);
+    show(gift, message);
+    return gift;
+}
+
+void KTRoomGifts::show(const Received& gift, const QJsonObject& message)
+{
+    if (gift.kind == Received::Kind::Car)
+        driveCar(gift.text);
+    else if (gift.kind == Received::Kind::Banner)
+        presentBanner(gift.text, gift.nickname, QImage(), gift.picture, message);
+}
+
+void KTRoomGifts::presentBanner(const QString& text, const QString& idCard, const QImage& imageName,
+                                const kit::Image& giftImage, const QJsonObject& dict)
+{
+    if (!screenView_)
+        return;
     GSPChatMessage message;
     message.text = text;
     message.senderChatID = kit::Json::text(dict.value("frmuserid"));
@@ -62,14 +85,17 @@ void KTRoomGifts::presentBanner(kit::View* parent, const QString& text, const QS
     model->giftCount = 1;
 
     AnimOperationManager* manager = AnimOperationManager::sharedManager();
-    manager->setParentView(parent);
+    manager->setParentView(screenView_);
     // The sender's waiting banner is not withdrawn: a repeat counts up on
     // it and another gift queues behind it, so no gift goes unseen.
     manager->animWithUserID(message.senderChatID, model, [](bool, qint64) {});
 }
 
-kit::View* KTRoomGifts::driveCar(kit::View* parent, const QString& text)
+kit::View* KTRoomGifts::driveCar(const QString& text)
 {
+    if (!screenView_)
+        return nullptr;
+    kit::View* parent = screenView_;
     const double w = kit::Screen::mainSize().width();
     auto* car = new kit::View(QRectF(-150, 50, 200, 150));
     car->setBackgroundColor(kit::Color::clear());
@@ -84,6 +110,8 @@ kit::View* KTRoomGifts::driveCar(kit::View* parent, const QString& text)
     car->addSubview(picture);
     parent->addSubview(car);
     parent->bringSubviewToFront(car);
+    cars_.removeAll(nullptr);
+    cars_.append(car);
 
     QPointer<kit::View> c(car);
     kit::Animation::animate(3.0, [c, w] { c->setFrame(QRectF(w / 2 - 75, 200, 210, 105)); }, {}, car);
@@ -101,4 +129,13 @@ kit::View* KTRoomGifts::driveCar(kit::View* parent, const QString& text)
             c);
     });
     return car;
+}
+
+QList<kit::View*> KTRoomGifts::cars() const
+{
+    QList<kit::View*> on;
+    for (const auto& c : cars_)
+        if (c && c->superview())
+            on.append(c);
+    return on;
 }

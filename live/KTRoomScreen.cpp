@@ -1,7 +1,10 @@
 #include "live/KTRoomScreen.h"
 
 #include "live/KTRoomChat.h"
+#include "live/KTRoomGifts.h"
 #include "live/KTRoomRedPackets.h"
+
+#include "common/HUDHelper.h"
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Color.h"
@@ -132,3 +135,32 @@ double KTRoomTables::estimatedHeightForRow(kit::TableView* tableView, const kit:
 {
     return delegateFor(tableView)->estimatedHeightForRow(tableView, indexPath);
 }
+
+bool KTRoomReactions::takeSharedReaction(const KTRoomMessage& message)
+{
+    switch (message.reaction) {
+    case KTRoomReaction::ChatLine:
+        roomChat()->addChatRow(message.body);
+        return true;
+    case KTRoomReaction::Heart:
+        aixin(message);
+        return true;
+    case KTRoomReaction::ErrorMessage:
+        HUDHelper::showError(message.text);
+        return true;
+    case KTRoomReaction::GiftReceived:
+        receiveLiwu(message.body);
+        return true;
+    default:
+        // Red packets are taken in by their own part of the room.
+        return roomRedPackets()->handle(message);
+    }
+}
+
+void KTRoomReactions::paresents(const QString& text, const QString& idCard, const QImage& imageName,
+                                const kit::Image& giftImage, const QString&, const QJsonObject& dict)
+{
+    roomGifts()->presentBanner(text, idCard, imageName, giftImage, dict);
+}
+
+void KTRoomReactions::starAnimtion(const QString& text) { roomGifts()->driveCar(text); }

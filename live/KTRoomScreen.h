@@ -4,13 +4,18 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
 #include <QUrl>
 
 class KTRoomChat;
+class KTRoomGifts;
 class KTRoomRedPackets;
 
 namespace kit {
 class AlertController;
+class Image;
 class View;
 class ViewController;
 }
@@ -56,4 +61,28 @@ protected:
 private:
     kit::TableViewDataSource* sourceFor(kit::TableView* tableView);
     kit::TableViewDelegate* delegateFor(kit::TableView* tableView);
+};
+
+// The room messages both room screens answer alike: a chat line goes to the
+// chat, a heart floats, an error message shows in the HUD, a received gift
+// goes to the screen's gift handling and the red packets' messages to the
+// red-packet part. The gift banner feed and the car drive are the room's
+// gift part's.
+class KTRoomReactions : public KTRoomTables {
+public:
+    virtual void aixin(const KTRoomMessage& message) = 0;
+    virtual void receiveLiwu(const QJsonObject& message) = 0;
+    // The room's gift part, built on first use.
+    virtual KTRoomGifts* roomGifts() = 0;
+
+    // One banner into the gift-banner queue (the fifth argument is not read).
+    void paresents(const QString& text, const QString& idCard, const QImage& imageName, const kit::Image& giftImage,
+                   const QString& xznum, const QJsonObject& dict);
+    // The car drive with the text.
+    void starAnimtion(const QString& text);
+
+protected:
+    // Answers a message the way both screens do; false for a reaction each
+    // screen answers its own way (admission, the audience, the end, alerts).
+    bool takeSharedReaction(const KTRoomMessage& message);
 };

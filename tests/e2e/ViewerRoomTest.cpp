@@ -95,7 +95,7 @@ TEST_F(ViewerRoomTest, AdmittedViewerWatchesChatsAndFloatsHearts)
     EXPECT_TRUE(waitFor([&] { return server.openConnectionCount() == 0; }));
     const auto logins = server.framesOfType("login").size();
     kit::Clock::advance(10.0);
-    settle(0.5);
+    settle();
     EXPECT_EQ(server.framesOfType("login").size(), logins);
 }
 

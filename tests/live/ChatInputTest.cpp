@@ -166,8 +166,10 @@ TEST_F(ChatInputTest, InputBarSwapsKeyboardAndBoardAndSendsOnceEveryFiveSeconds)
     auto* bar = new KeyBoardView(root, root);
     BarListener listener;
     bar->setDelegate(&listener);
-    // From rest, once the window has settled (it may give the text focus).
-    testing_support::waitUntil([] { return false; }, 0.2);
+    // From rest, once the window has settled: the platform activates it (and
+    // may give the text the focus then).
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(testing_support::mainQueueFence());
     bar->keyboardResignFirstResponder();
     kit::Clock::advance(0.5);
     listener.hidden = 0;
@@ -328,9 +330,11 @@ TEST_F(ChatInputTest, GiftKeyboardPagesAndAPickShowsABannerThatCountsRepeats)
     EXPECT_EQ(panel->flower()->superview(), root);
     EXPECT_EQ(panel->flower()->autoHiddenTime(), 5);
 
+    // The lane runs dry: each banner hides 2 s after its last count, and the
+    // lane starts the next one from the main queue.
     for (int i = 0; i < 10 && AnimOperationManager::sharedManager()->queue2()->operationCount(); ++i) {
         kit::Clock::advance(2.5);
-        testing_support::waitUntil([] { return false; }, 0.05);
+        testing_support::mainQueueFence();
     }
     AnimOperationManager::sharedManager()->resetForTesting();
 }

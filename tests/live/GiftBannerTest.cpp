@@ -4,8 +4,10 @@
 #include "platform/core/OperationQueue.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "tests/support/TestSupport.h"
+#include "ResourcesDir.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -159,9 +161,9 @@ TEST_F(GiftBannerTest, AScreenThatGoesTakesItsBannerWithoutStallingTheLane)
 // while his second banner waits. Every gift shows, as a banner or a count.
 TEST_F(GiftBannerTest, EveryGiftInABusyLaneShowsAsABannerOrACount)
 {
-    auto roomFeed = [this](const QString& uid, const QString& text) {
-        KTRoomGifts::presentBanner(room.get(), text, "u" + uid, QImage(), kit::Image(),
-                                   QJsonObject{{"frmuserid", uid}});
+    KTRoomGifts gifts(room.get(), nullptr);
+    auto roomFeed = [&gifts](const QString& uid, const QString& text) {
+        gifts.presentBanner(text, "u" + uid, QImage(), kit::Image(), QJsonObject{{"frmuserid", uid}});
     };
     roomFeed("7", "1个【鲜花】");
     ASSERT_TRUE(waitShown("u7", "X 1"));
@@ -200,4 +202,69 @@ TEST_F(GiftBannerTest, AWithdrawnWaitingBannerDoesNotSwallowLaterGifts)
     kit::Clock::advance(2.05);
     EXPECT_TRUE(testing_support::waitUntil([] { return manager()->queue1()->operationCount() == 0; }, 5.0));
     EXPECT_EQ(finished, (QStringList{"7:1", "9:1"}));
+}
+
+// What the room's gift part makes of a received "gifts" message: a banner in
+// its sender's lane, the car across the screen, or nothing.
+TEST_F(GiftBannerTest, AReceivedGiftBecomesABannerTheCarOrNothing)
+{
+    using Kind = KTRoomGifts::Received::Kind;
+    kit::Image::setSearchPaths({QStringLiteral(VELTORA_RESOURCES)});
+    const QJsonObject sender{{"nickname", "老王"}, {"frmuserid", "7"}, {"count", "5"}};
+    auto message = [&](QJsonObject m) {
+        for (auto it = sender.begin(); it != sender.end(); ++it)
+            if (!m.contains(it.key()))
+                m.insert(it.key(), it.value());
+        return m;
+    };
+    struct Case {
+        const char* name;
+        QJsonObject message;
+        Kind kind;
+        QString banner; // the banner's gift text; empty: no banner
+        bool car;
+    } cases[] = {
+        {"a gift", message({{"code", "11"}, {"giftid", "102"}}), Kind::Banner, "送了5个【点赞】", false},
+        {"numbers for id and count", message({{"code", "11"}, {"giftid", 101}, {"count", 2}, {"frmuserid", 8}}),
+         Kind::Banner, "送了2个【鲜花】", false},
+        {"the sports car", message({{"code", "11"}, {"giftid", "112"}}), Kind::Car, {}, true},
+        {"code as a number", message({{"code", 11}, {"giftid", "102"}}), Kind::NotCounted, {}, false},
+        {"another code", message({{"code", "3"}, {"giftid", "102"}}), Kind::NotCounted, {}, false},
+        {"an unknown gift", message({{"code", "11"}, {"giftid", "113"}}), Kind::Unknown, {}, false},
+    };
+    for (const auto& c : cases) {
+        room = std::make_unique<kit::View>(QRectF(0, 0, 375, 667));
+        manager()->resetForTesting();
+        KTRoomGifts gifts(room.get(), nullptr);
+        EXPECT_EQ(gifts.receive(c.message).kind, c.kind) << c.name;
+        if (!c.banner.isEmpty()) {
+            ASSERT_TRUE(waitShown("老王", "X 1")) << c.name;
+            EXPECT_EQ(shown("老王")->giftLabel()->text(), c.banner) << c.name;
+            EXPECT_FALSE(shown("老王")->giftImageView()->image().isNull()) << c.name;
+        } else {
+            ASSERT_TRUE(testing_support::mainQueueFence());
+            EXPECT_TRUE(manager()->operationCache().isEmpty()) << c.name;
+        }
+        ASSERT_EQ(gifts.cars().size(), c.car ? 1 : 0) << c.name;
+        if (c.car) {
+            QStringList texts;
+            for (auto* label : gifts.cars()[0]->findChildren<kit::Label*>())
+                texts << label->text();
+            EXPECT_EQ(texts, QStringList{"老王 送了一辆法拉利"});
+            // It drives in for 3 s, waits, and leaves within 2 s more.
+            kit::Clock::advance(3.0);
+            kit::Clock::advance(2.1);
+            EXPECT_TRUE(gifts.cars().isEmpty());
+        }
+        if (c.banner.isEmpty() && !c.car) {
+            EXPECT_TRUE(room->subviews().isEmpty()) << c.name;
+        }
+    }
+
+    // A part whose screen has gone shows nothing.
+    KTRoomGifts orphan(room.get(), nullptr);
+    room.reset();
+    EXPECT_EQ(orphan.receive(message({{"code", "11"}, {"giftid", "112"}})).kind, Kind::Car);
+    EXPECT_TRUE(orphan.cars().isEmpty());
+    kit::Image::setSearchPaths({});
 }

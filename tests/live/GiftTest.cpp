@@ -56,7 +56,7 @@ protected:
                             || AnimOperationManager::sharedManager()->queue2()->operationCount());
              ++i) {
             kit::Clock::advance(2.5);
-            settle(0.05);
+            settle();
         }
         PlayFixture::TearDown();
         AnimOperationManager::sharedManager()->resetForTesting();
@@ -165,7 +165,7 @@ TEST_F(GiftTest, GuestsAndUnboundAccountsCannotSend)
         screen->fashionButtonPressed(item(1));
         kit::Touch::tap(screen->songchu());
         EXPECT_TRUE(hudTexts().contains(QString::fromUtf8(c.message))) << hudTexts().join(",").toStdString();
-        settle(0.3);
+        settle();
         EXPECT_TRUE(server.framesOfType("gifts").isEmpty());
         EXPECT_EQ(api.requestCount("Api/User/getbalance"), balanceRequests);
         screen->buttonPressed();
@@ -258,7 +258,7 @@ TEST_F(GiftTest, ANamesakesGiftDoesNotOverwriteTheOwnBalance)
                                     {"nickname", "小明"}, {"frmuserid", "9"}, {"headimg", ""},
                                     {"veltoramoney", "3"}});
     ASSERT_TRUE(waitFor([&] { return api.requestCount("Api/User/getbalance") == asked + 1; }));
-    settle(0.2);
+    settle();
     EXPECT_EQ(screen->money()->title(), "余额：100");
 }
 

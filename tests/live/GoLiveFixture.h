@@ -128,7 +128,7 @@ protected:
     }
     // A fence: room traffic, replies and reports already on their way have
     // been handled.
-    void settle(double = 0) { EXPECT_TRUE(testing_support::roomFence(standin.rooms())); }
+    void settle() { EXPECT_TRUE(testing_support::roomFence(standin.rooms())); }
     static bool waitStepping(const std::function<bool()>& pred, double seconds = 10.0)
     {
         return testing_support::waitStepping(pred, seconds);

@@ -377,7 +377,7 @@ TEST_F(GoLiveTest, AfterAnOutagePublishingStartsAgainWithAGrowingPause)
     // Each refused start reports Error on the main queue just before its
     // completion; one more pass of the queue runs the completion.
     ASSERT_TRUE(waitFor([&] { return s->streamState() == kit::LivePublisherStreamState::Error; }));
-    settle(0.1);
+    settle();
     int errors = 1;
     QObject::connect(s, &kit::LivePublisherSession::streamStateChanged, s, [&](kit::LivePublisherStreamState st) {
         if (st == kit::LivePublisherStreamState::Error)
@@ -385,7 +385,7 @@ TEST_F(GoLiveTest, AfterAnOutagePublishingStartsAgainWithAGrowingPause)
     });
     auto failedStarts = [&](int n) {
         const bool ok = waitFor([&] { return a->startRequests() == n && errors == n; });
-        settle(0.05);
+        settle();
         return ok;
     };
     ASSERT_TRUE(failedStarts(1));
@@ -400,7 +400,7 @@ TEST_F(GoLiveTest, AfterAnOutagePublishingStartsAgainWithAGrowingPause)
     ASSERT_TRUE(failedStarts(2));
     for (const auto& [pause, starts] : {std::pair{1.0, 3}, std::pair{2.0, 4}, std::pair{4.0, 5}}) {
         kit::Clock::advance(pause - 0.05);
-        settle(0.1);
+        settle();
         EXPECT_EQ(a->startRequests(), starts - 1) << pause;
         kit::Clock::advance(0.1);
         ASSERT_TRUE(failedStarts(starts)) << pause;
@@ -431,7 +431,7 @@ TEST_F(GoLiveTest, AnUnansweredCloseStillReachesTheSummary)
     const double sent = kit::Clock::now();
     ASSERT_TRUE(waitStepping([&] { return a->presentedViewController() == nullptr && !a->isTransitioning(); }));
     kit::Clock::advance(sent + KTAnchorController::kCloseAnswerWait - 0.2 - kit::Clock::now());
-    settle(0.1);
+    settle();
     EXPECT_EQ(summary(), nullptr);
 
     kit::Clock::advance(0.3);

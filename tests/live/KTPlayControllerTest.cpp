@@ -217,16 +217,16 @@ TEST_F(KTPlayControllerTest, PlayerRetriesAfterOneAndTwoSecondsThenAsks)
     int errors = 0;
     QObject::connect(player, &kit::LivePlayer::stoppedWithError, [&] { ++errors; });
     EXPECT_TRUE(screen->isPlayerRetryPending());
-    settle(0.3);
+    settle();
     EXPECT_EQ(errors, 0); // nothing plays again before its time
     kit::Clock::advance(0.9);
-    settle(0.2);
+    settle();
     EXPECT_EQ(errors, 0);
     kit::Clock::advance(0.1); // 1 s after the first error
     ASSERT_TRUE(waitFor([&] { return screen->reconnectCount() == 2; }));
     EXPECT_EQ(errors, 1);
     kit::Clock::advance(1.9);
-    settle(0.2);
+    settle();
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(kit::IdleTimer::isDisabled());
     kit::Clock::advance(0.1); // 2 s after the second
@@ -269,7 +269,7 @@ TEST_F(KTPlayControllerTest, PlayerAndRoomFailingTogetherBothComeBack)
         }
     }
     EXPECT_FALSE(screen->socket()->isReconnectPending());
-    settle(0.1);
+    settle();
     EXPECT_EQ(alert()->message(), "当前网络状态不好，请检查网络设置");
 
     // "重连" restarts the player; then the room's question comes up.
@@ -306,7 +306,7 @@ TEST_F(KTPlayControllerTest, LeavingEndsPlayerRetriesAndReconnects)
     const int before = errors;
     const auto logins = server.framesOfType("login").size();
     kit::Clock::advance(10.0);
-    settle(0.5);
+    settle();
     EXPECT_EQ(errors, before);
     EXPECT_TRUE(!player || !player->isPlaying());
     EXPECT_EQ(server.framesOfType("login").size(), logins);
@@ -353,7 +353,7 @@ TEST_F(KTPlayControllerTest, ChatLineGoesOutAndComesBackAsARow)
     const auto row = screen->chatDataArray()[1];
     EXPECT_EQ(row->nickname, "小明");
     EXPECT_EQ(row->gradeid, "3");
-    settle(0.1);
+    settle();
     auto* cell = qobject_cast<KTChatCell*>(screen->chatTableView()->cellForRow({0, 1}));
     ASSERT_NE(cell, nullptr);
     EXPECT_FALSE(cell->graidImageView()->image().isNull());
@@ -426,7 +426,7 @@ TEST_F(KTPlayControllerTest, EachTapSendsOneHeartAndEachHeartFloatsOne)
     }
     // The relays come back: one heart each, at the lower right.
     ASSERT_TRUE(waitFor([&] { return hearts(screen->view()).size() == 2; }));
-    settle(0.2);
+    settle();
     EXPECT_EQ(server.framesOfType("heart").size(), 2);
     auto floating = hearts(screen->view());
     ASSERT_EQ(floating.size(), 2);

@@ -133,7 +133,7 @@ TEST_F(KTRedPacketTest, ChecksRefuseInOrderAndOnlyAValidPacketGoesOut)
         } else {
             EXPECT_EQ(lastHud(), c.refusal);
             EXPECT_NE(screen->redView(), nullptr); // the sheet stays for a correction
-            settle(0.1);
+            settle();
             EXPECT_TRUE(server.framesOfType("sendredpacket").isEmpty());
         }
         server.clearScripts();
@@ -175,7 +175,7 @@ TEST_F(KTRedPacketTest, PacketSentReachesTheRoomAndIsShownOnItsAnnouncement)
 
     // A second packet while one is shown is dropped, not queued.
     announce(2002);
-    settle(0.2);
+    settle();
     EXPECT_EQ(screen->showRedBg(), packet);
     EXPECT_EQ(kit::Json::text(screen->dict1().value("result")), "1001");
 
@@ -208,7 +208,7 @@ TEST_F(KTRedPacketTest, GrabOnceShowsTheAmountAndTheReceiversSecondGrabIsRefused
     ASSERT_TRUE(waitFor([&] { return server.balanceOf("tok-viewer") != before; }));
     const int won = int(server.balanceOf("tok-viewer") - before);
     ASSERT_GE(won, 1);
-    settle(0.2);
+    settle();
     EXPECT_EQ(screen->imageView(), nullptr);
     kit::Clock::advance(1.05);
     ASSERT_TRUE(waitStepping([&] { return screen->imageView() != nullptr; }));
@@ -232,7 +232,7 @@ TEST_F(KTRedPacketTest, GrabOnceShowsTheAmountAndTheReceiversSecondGrabIsRefused
     EXPECT_FALSE(others->isEnabled());
     kit::Touch::tap(others);
     ASSERT_TRUE(waitFor([&] { return screen->tableview2() != nullptr; }));
-    settle(0.2);
+    settle();
     EXPECT_EQ(server.framesOfType("redpacketdetail").size(), 1);
     EXPECT_EQ(server.framesOfType("redpacketdetail")[0].object,
               (QJsonObject{{"type", "redpacketdetail"}, {"redpacketid", "1001"}}));
@@ -243,7 +243,7 @@ TEST_F(KTRedPacketTest, GrabOnceShowsTheAmountAndTheReceiversSecondGrabIsRefused
     EXPECT_EQ(screen->array2()[0].nickname, "小明");
     EXPECT_EQ(screen->tableview2()->frame(), QRectF(30, 100, 228, 168));
     screen->tableview2()->layoutIfNeeded();
-    settle(0.1);
+    settle();
     auto* row = qobject_cast<KTDetailTableViewCell*>(screen->tableview2()->cellForRow({0, 0}));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(screen->tableview2()->rectForRow({0, 0}).height(), 44);
@@ -334,7 +334,7 @@ TEST_F(KTRedPacketTest, PacketThatCannotGoOutKeepsTheSheet)
 
     // Once the room is back, the same sheet sends it.
     ASSERT_TRUE(waitStepping([&] { return server.framesOfType("login").size() == 2; }));
-    settle(0.2);
+    settle();
     kit::Touch::tap(confirmButton());
     EXPECT_EQ(screen->redView(), nullptr);
     ASSERT_TRUE(waitFor([&] { return server.framesOfType("sendredpacket").size() == 1; }));

@@ -46,15 +46,16 @@ TEST_F(KTRoomConnectionTest, AnswersEachPingOnceAndSendsNoneOnItsOwn)
     open(&screen);
     ASSERT_TRUE(waitFor([&] { return screen.reactions().contains(R::Admitted); }));
     kit::Clock::advance(120.0);
-    settle(0.2);
-    EXPECT_TRUE(server.framesOfType("ping").isEmpty());
+    settle();
+    // The one ping is the answer to the fence's own.
+    EXPECT_EQ(server.framesOfType("ping").size(), 1);
 
     server.sendJson(-1, {{"type", "ping"}});
     server.sendJson(-1, {{"type", "ping"}, {"person", "0"}});
-    ASSERT_TRUE(waitFor([&] { return server.framesOfType("ping").size() == 2; }));
-    settle(0.2);
+    ASSERT_TRUE(waitFor([&] { return server.framesOfType("ping").size() == 3; }));
+    settle();
     const auto pings = server.framesOfType("ping");
-    ASSERT_EQ(pings.size(), 2);
+    ASSERT_EQ(pings.size(), 4); // the two, and the two fences' answers
     for (const auto& p : pings) {
         EXPECT_TRUE(p.binary);
         EXPECT_EQ(p.object, (QJsonObject{{"type", "ping"}}));
@@ -162,18 +163,18 @@ TEST_F(KTRoomConnectionTest, GarbageFramesChangeNothing)
     FakeRoomScreen screen;
     auto* c = open(&screen);
     ASSERT_TRUE(waitFor([&] { return screen.reactions().contains(R::Admitted); }));
-    settle(0.1);
+    settle();
     screen.audience.clear();
-    const int framesBefore = int(server.frames().size());
+    const int framesBefore = framesBesidesPings();
     for (const char* g : {"not json", "[1,2]", "\"heart\"", "42", "{\"code\":\"11\"}", "{\"type\":5}", "{\"type\":\"\"}"})
         server.sendText(-1, g);
     server.sendBinary(-1, "{\"type\":\"heart\",\"person\":\"5\"}");
     server.sendJson(-1, {{"type", "heart"}});
     ASSERT_TRUE(waitFor([&] { return screen.messages.size() == 2; }));
-    settle(0.2);
+    settle();
     EXPECT_EQ(screen.reactions(), (QList<R>{R::Admitted, R::Heart}));
     EXPECT_TRUE(screen.audience.isEmpty());
-    EXPECT_EQ(int(server.frames().size()), framesBefore);
+    EXPECT_EQ(framesBesidesPings(), framesBefore);
     EXPECT_EQ(c->socket()->state(), kit::WebSocketClient::State::Open);
     EXPECT_TRUE(screen.disconnects.isEmpty());
 }
@@ -207,7 +208,7 @@ TEST_F(KTRoomConnectionTest, ThreeAutomaticReconnectsTwoSecondsApartThenTheAlert
         ASSERT_TRUE(waitFor([&] { return screen.disconnects.size() == n; }));
         EXPECT_TRUE(c->isReconnectPending());
         kit::Clock::advance(1.9);
-        settle(0.1);
+        settle();
         EXPECT_EQ(logins(), n) << "reconnected early, drop " << n;
         kit::Clock::advance(0.1);
         ASSERT_TRUE(waitFor([&] { return logins() == n + 1; })) << "drop " << n;
@@ -227,7 +228,7 @@ TEST_F(KTRoomConnectionTest, ThreeAutomaticReconnectsTwoSecondsApartThenTheAlert
     EXPECT_EQ(a.actions[1].title, "尝试重新连接");
     EXPECT_EQ(a.actions[1].style, KTRoomAlert::Style::Cancel);
     kit::Clock::advance(10.0);
-    settle(0.1);
+    settle();
     EXPECT_EQ(logins(), 4);
 
     // "尝试重新连接" connects at once; the next drop asks again.
@@ -241,7 +242,7 @@ TEST_F(KTRoomConnectionTest, ThreeAutomaticReconnectsTwoSecondsApartThenTheAlert
     c->answerReconnectAlert(KTRoomAlert::Choice::Leave);
     EXPECT_EQ(screen.leaves, 1);
     kit::Clock::advance(10.0);
-    settle(0.1);
+    settle();
     EXPECT_EQ(logins(), 5);
 }
 
@@ -276,7 +277,7 @@ TEST_F(KTRoomConnectionTest, ClosesOnPurposeDoNotReconnect)
     EXPECT_TRUE(waitFor([&] { return server.openConnectionCount() == 0; }));
 
     kit::Clock::advance(10.0);
-    settle(0.3);
+    settle();
     EXPECT_EQ(logins(), 3);
     EXPECT_EQ(server.openConnectionCount(), 0);
     for (auto* s : {&leaving, &ended, &host})
@@ -294,6 +295,7 @@ TEST_F(KTRoomConnectionTest, AScreenThatGoesLeavesNoSocketBehind)
     auto unowned = std::make_unique<KTRoomConnection>(KTRoomRole::Viewer, "tok-viewer", "r1", server.url());
     unowned->setDelegate(loose);
     unowned->connectToRoom();
+    watch(unowned.get());
     ASSERT_TRUE(waitFor([&] { return logins() == 2; }));
 
     server.dropAll();
@@ -302,7 +304,7 @@ TEST_F(KTRoomConnectionTest, AScreenThatGoesLeavesNoSocketBehind)
     screen.reset();
     delete loose;
     kit::Clock::advance(5.0);
-    settle(0.3);
+    settle();
     EXPECT_EQ(logins(), 2);
     EXPECT_EQ(server.openConnectionCount(), 0);
     EXPECT_EQ(unowned->socket()->state(), kit::WebSocketClient::State::Closed);
@@ -458,7 +460,7 @@ TEST_F(RoomTrafficTest, AFloodIsTakenWholeInOrderOnAutomaticFrames)
     kit::FrameClock::setManual(false);
     sendLines(0, 3000);
     ASSERT_TRUE(waitFor([&] { return screen.chats().size() >= 3000; }));
-    settle(0.1);
+    settle();
     EXPECT_EQ(screen.chats(), numbers(0, 3000));
 }
 
@@ -486,7 +488,7 @@ TEST_F(RoomTrafficTest, NothingIsLostOrDoubledAcrossAReconnect)
         kit::FrameClock::step();
         return screen.chats().size() >= 40;
     }));
-    settle(0.1);
+    settle();
     kit::FrameClock::step();
     EXPECT_EQ(screen.chats(), numbers(0, 40));
 }

@@ -132,8 +132,8 @@ protected:
         return testing_support::waitUntil(pred, seconds);
     }
     // A fence, not a pause: room traffic, replies and reports already on
-    // their way have been handled (the argument is left from timed pauses).
-    void settle(double = 0) { EXPECT_TRUE(testing_support::roomFence(server)); }
+    // their way have been handled.
+    void settle() { EXPECT_TRUE(testing_support::roomFence(server)); }
 
     // The alert shown over the room, if any.
     static kit::AlertController* alert() { return kit::AlertController::visibleAlert(); }

@@ -2,11 +2,15 @@
 
 #include "live/KTRoomConnection.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FrameClock.h"
+#include "platform/net/WebSocketClient.h"
 #include "standin/RoomServer.h"
+#include "tests/support/RoomFence.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonDocument>
 #include <QObject>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -62,19 +66,43 @@ protected:
         auto* c = new KTRoomConnection(role, token, "r1", server.url(), screen);
         c->setDelegate(screen);
         c->connectToRoom();
+        watch(c);
         return c;
     }
+    // A connection settle() waits for (those open() makes are watched).
+    void watch(KTRoomConnection* c) { watched.append(c); }
     int logins() const { return int(server.framesOfType("login").size()); }
     static bool waitFor(const std::function<bool()>& pred, double seconds = 10.0)
     {
         return testing_support::waitUntil(pred, seconds);
     }
-    // Lets pending socket traffic settle without moving the clock.
-    static void settle(double seconds = 0.3)
+    // Lets the socket traffic under way settle without moving the clock: the
+    // watched connections have finished connecting or closing and reported
+    // it (a connection made sends its login then), and every open one has
+    // answered the server's ping, so what either side sent before has been
+    // taken in. Frames tick on their own meanwhile.
+    void settle()
     {
-        testing_support::waitUntil([] { return false; }, seconds);
+        const bool manual = kit::FrameClock::isManual();
+        kit::FrameClock::setManual(false);
+        const bool still = waitFor([this] {
+            for (const auto& c : std::as_const(watched)) {
+                const auto state = c ? c->socket()->state() : kit::WebSocketClient::State::Closed;
+                if (state == kit::WebSocketClient::State::Connecting || state == kit::WebSocketClient::State::Closing)
+                    return false;
+            }
+            return true;
+        });
+        EXPECT_TRUE(still && testing_support::mainQueueFence() && testing_support::roomFence(server));
+        kit::FrameClock::setManual(manual);
+    }
+    // The frames the clients sent, less their answers to pings.
+    int framesBesidesPings() const
+    {
+        return int(server.frames().size() - server.framesOfType("ping").size());
     }
 
     testing_support::VirtualClock clock;
     RoomServer server;
+    QList<QPointer<KTRoomConnection>> watched;
 };
