@@ -1,17 +1,23 @@
 // Time to the first decoded video picture of a local live stream: our player
 // against an in-process libavformat/libavcodec reader opened with the same
 // options (FLV without probing, no buffering, no analysis, TCP_NODELAY),
-// several times each, interleaved, each run after a random pause of up to one
-// key-frame interval so neither side keeps meeting the key frames in the same
-// phase. A run that fails counts as the timeout, and the failures are printed.
+// several rounds, the side that goes first alternating. A live stream's first
+// picture waits for its next key frame, so each round starts after a random
+// pause of up to one key-frame interval, and the second side of a round
+// starts a whole number of key-frame intervals after the first: both sides
+// of a round meet the key frames in the same (random) phase, and what differs
+// between them is their own work. The interval is measured on the stream
+// first. A run that fails counts as the timeout, and the failures are
+// printed.
 //
-//   bench_first_frame [URL] [RUNS]     URL defaults to $VELTORA_TEST_RTMP_URL
+//   bench_first_frame [URL] [ROUNDS]     URL defaults to $VELTORA_TEST_RTMP_URL
 #include "platform/media/LivePlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -102,6 +108,52 @@ double reader(const QString& url)
     return seconds;
 }
 
+// The stream's key-frame interval in seconds, from the wall-clock arrival of
+// consecutive video key frames (a live stream arrives at its own pace), or
+// -1.
+double keyFrameInterval(const QString& url)
+{
+    AVFormatContext* format = nullptr;
+    AVDictionary* opts = nullptr;
+    av_dict_set_int(&opts, "rw_timeout", int64_t(kTimeout * 1e6), 0);
+    av_dict_set(&opts, "fflags", "nobuffer", 0);
+    av_dict_set(&opts, "analyzeduration", "0", 0);
+    av_dict_set(&opts, "tcp_nodelay", "1", 0);
+    const QByteArray u = url.toUtf8();
+    const int ret = avformat_open_input(&format, u.constData(), av_find_input_format("flv"), &opts);
+    av_dict_free(&opts);
+    if (ret < 0)
+        return -1;
+    // The first key frame may come out of a server's buffer; time the
+    // following ones.
+    std::vector<double> keys;
+    QElapsedTimer t;
+    t.start();
+    AVPacket* packet = av_packet_alloc();
+    while (keys.size() < 5 && t.elapsed() < kTimeout * 1000 && av_read_frame(format, packet) >= 0) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (packet->flags & AV_PKT_FLAG_KEY))
+            keys.push_back(t.nsecsElapsed() / 1e9);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    if (keys.size() < 5)
+        return -1;
+    return (keys.back() - keys[1]) / double(keys.size() - 2);
+}
+
+// Runs the event loop until `at` seconds of `clock`.
+void waitUntil(const QElapsedTimer& clock, double at)
+{
+    const double left = at - clock.nsecsElapsed() / 1e9;
+    if (left <= 0)
+        return;
+    QEventLoop wait;
+    QTimer::singleShot(int(left * 1000), Qt::PreciseTimer, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,42 +162,55 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString url = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("VELTORA_TEST_RTMP_URL");
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 11;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
     if (url.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_first_frame URL [RUNS] (or set VELTORA_TEST_RTMP_URL)\n");
+        std::fprintf(stderr, "usage: bench_first_frame URL [ROUNDS] (or set VELTORA_TEST_RTMP_URL)\n");
         return 2;
     }
-    std::printf("stream: %s, %d runs each; a failed run counts as %.0f s\n", qPrintable(url), runs, kTimeout);
+    const double interval = keyFrameInterval(url);
+    if (interval <= 0) {
+        std::fprintf(stderr, "bench_first_frame: no key frames on %s\n", qPrintable(url));
+        return 1;
+    }
+    std::printf("stream: %s, key frames every %.3f s, %d rounds; a failed run counts as %.0f s\n", qPrintable(url),
+                interval, runs, kTimeout);
     std::mt19937 rng(std::random_device {}());
-    std::uniform_int_distribution<int> pause(0, 1000); // one key-frame interval of the test streams
-    std::vector<double> a, b;
+    std::uniform_real_distribution<double> pause(0, interval);
+    std::vector<double> a, b, ratios;
     int failedOurs = 0, failedReader = 0;
-    auto rest = [&] {
-        QEventLoop wait;
-        QTimer::singleShot(pause(rng), &wait, &QEventLoop::quit);
-        wait.exec();
-    };
+    QElapsedTimer clock;
+    clock.start();
     for (int i = 0; i < runs; ++i) {
-        // Alternate which side goes first.
+        // Alternate which side goes first; the second starts a whole number
+        // of key-frame intervals after the first (with room for the first to
+        // end), so both meet the key frames in the same phase.
         double x = -1, y = -1;
+        double start = clock.nsecsElapsed() / 1e9 + pause(rng);
         for (int side = 0; side < 2; ++side) {
-            rest();
+            waitUntil(clock, start);
             if ((side == 0) == (i % 2 == 0))
                 x = ours(url);
             else
                 y = reader(url);
+            const double ended = clock.nsecsElapsed() / 1e9;
+            start += interval * std::ceil((ended - start + 0.2) / interval);
         }
-        std::printf("run %d: ours %.3f s, reader %.3f s\n", i + 1, x, y);
+        std::printf("round %d: ours %.3f s, reader %.3f s\n", i + 1, x, y);
         std::fflush(stdout);
         failedOurs += x < 0;
         failedReader += y < 0;
         a.push_back(x < 0 ? kTimeout : x);
         b.push_back(y < 0 ? kTimeout : y);
+        ratios.push_back(a.back() / b.back());
     }
     const double ma = median(a), mb = median(b);
     std::printf("median first frame: ours %.3f s (%d of %d runs failed), reader %.3f s (%d of %d runs failed)\n",
                 ma, failedOurs, runs, mb, failedReader, runs);
-    std::printf("first-frame ratio (ours/reader, goal <= 1.0): %.2f; failures: ours %d, reader %d\n", ma / mb,
-                failedOurs, failedReader);
+    // The two sides of a round wait for the same key frame, so the round's
+    // ratio is what tells them apart; the medians of all runs mix rounds of
+    // different phases.
+    std::printf("first-frame ratio (ours/reader, median of the rounds' ratios, goal <= 1.0): %.3f "
+                "(ratio of the medians %.3f); failures: ours %d, reader %d\n",
+                median(ratios), ma / mb, failedOurs, failedReader);
     return 0;
 }
