@@ -8,6 +8,7 @@
 #include "platform/media/MediaEngine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Messaging.h"
+#include "tests/support/Settled.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/services/PublishingEnvironment.h"
 #include "platform/services/ServiceCallLog.h"
@@ -126,7 +127,10 @@ TEST_F(LaunchTest, StartUpLoadsOnlyWhatTheFirstScreenShows)
     ASSERT_NE(slider, nullptr);
     kit::TabBarController* tabs = slider->centerViewController()->asTabBarController();
     ASSERT_EQ(tabs->viewControllers().size(), 4);
-    testing_support::waitUntil([] { return false; }, 0.5);
+    // Whatever start-up set going (the home tab's requests and what their
+    // replies start) has come to rest.
+    ASSERT_TRUE(testing_support::settled());
+    ASSERT_TRUE(testing_support::picturesSettled());
 
     EXPECT_TRUE(tabs->viewControllers().at(0)->isViewLoaded());
     for (int i = 1; i < 4; ++i)
