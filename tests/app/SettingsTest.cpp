@@ -4,6 +4,7 @@
 #include "account/KTShezhiViewController.h"
 #include "account/yijainViewController.h"
 #include "common/BSPlaceholderTextView.h"
+#include "common/ImageScrollView.h"
 #include "common/XHNavigationController.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/Button.h"
@@ -115,6 +116,12 @@ TEST_F(SettingsTest, RowsAndTheAccountGate)
 TEST_F(SettingsTest, CacheSizeBeforeAndAfterClearingAFilledCache)
 {
     launch(loggedIn("13800000001"));
+    // The home tab's pictures are stored before the cache is cleared and
+    // filled, so the sizes below are the fill's alone.
+    ASSERT_TRUE(testing_support::settled());
+    ASSERT_TRUE(testing_support::picturesSettled());
+    ASSERT_TRUE(testing_support::waitUntil([] { return ImageScrollView::loadsRunning() == 0; }, 10));
+    ASSERT_TRUE(testing_support::mainQueueFence());
     kit::ImageCache::shared()->clearDisk();
     // 1.5 MB + 0.75 MB + 0.25 MB, one of them in a sub-folder.
     fillCache({1536 * 1024, 768 * 1024, 256 * 1024});
