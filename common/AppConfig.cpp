@@ -13,7 +13,6 @@ const QHash<QString, QString>& defaults()
 {
     static const QHash<QString, QString> d = {
         {"api/baseUrl", "http://api.veltora.tv/"},
-        {"web/baseUrl", "http://api.veltora.tv/index.php/Home/Index/"},
         {"room/host", "room.veltora.tv"},
         {"room/port", "7272"},
         {"analytics/appKey", "57a1f5e467e58e7d2b0017f0"},
@@ -88,7 +87,6 @@ QString AppConfig::apiBaseUrl()
         u += '/';
     return u;
 }
-QString AppConfig::webBaseUrl() { return value("web/baseUrl"); }
 QString AppConfig::roomHost() { return value("room/host"); }
 int AppConfig::roomPort() { return intValue("room/port"); }
 QString AppConfig::analyticsAppKey() { return value("analytics/appKey"); }

@@ -19,8 +19,6 @@ public:
 
     // The API server's base URL, ending in "/": request URLs are base + "Api/...".
     static QString apiBaseUrl();
-    // The HTML pages under the same server ("index.php/Home/Index/...").
-    static QString webBaseUrl();
     // The room WebSocket server.
     static QString roomHost();
     static int roomPort();

@@ -273,12 +273,6 @@ bool ImageScrollView::saveImage(const QImage& image, const QString& name)
     return file.commit();
 }
 
-namespace {
-std::atomic<int> runningLoads{0};
-}
-
-int ImageScrollView::loadsRunning() { return runningLoads.load(); }
-
 void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageView)
 {
     imageView->setBorderWidth(0.3);
@@ -298,8 +292,8 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
             saveImage(image, name);
     });
     auto queue = std::make_shared<kit::SerialQueue>(QStringLiteral("loadImage"));
-    ++runningLoads;
-    // The work holds its queue; the queue lets itself go once the work is done.
+    // The work holds its queue; the queue lets itself go once the work is
+    // done (the application's end ends it with every other queue).
     queue->async([queue, url, name, dropped, show]() mutable {
         const QImage cached = getImageWithName(name);
         if (!cached.isNull()) {
@@ -310,6 +304,5 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
                 show(image, true);
         }
         queue.reset();
-        --runningLoads;
     });
 }

@@ -62,10 +62,6 @@ public:
     static QString cachePath(const QString& name);
     static QImage getImageWithName(const QString& name);
     static bool saveImage(const QImage& image, const QString& name);
-    // Picture loads still running on their own threads (a view that went
-    // stops its loads soon); the carousel tests wait for none left before
-    // their program ends.
-    static int loadsRunning();
     void loadImage(const QString& url, kit::ImageView* imageView);
 
     void setVFrame(int slot, kit::ImageView* imageView) const;

@@ -111,7 +111,6 @@ int main(int argc, char** argv)
     // Nothing listens here: requests fail at once instead of waiting on a
     // name lookup that cannot succeed in a sandbox.
     env.insert("VELTORA_API_BASEURL", "http://127.0.0.1:1/");
-    env.insert("VELTORA_WEB_BASEURL", "http://127.0.0.1:1/");
 
     const QString ours = QStringLiteral(VELTORA_EXE), bare = QStringLiteral(BARE_EXE);
     const QString keep = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

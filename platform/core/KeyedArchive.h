@@ -28,7 +28,6 @@ public:
     explicit KeyedArchive(const QString& className) : className_(className) {}
 
     QString className() const { return className_; }
-    void setClassName(const QString& name) { className_ = name; }
 
     // Setting a name that is already there replaces its value in place.
     void setText(const QString& key, const QString& value);

@@ -34,7 +34,6 @@ public:
     bool isValid() const { return valid_; }
     bool repeats() const { return interval_ > 0; }
     double interval() const { return interval_; }
-    double fireDate() const { return fireAt_; }
     RunLoopMode mode() const { return mode_; }
 
 private:

@@ -9,11 +9,6 @@ namespace kit {
 struct HttpProgress {
     qint64 completedUnitCount = 0;
     qint64 totalUnitCount = -1;
-
-    double fractionCompleted() const
-    {
-        return totalUnitCount > 0 ? double(completedUnitCount) / double(totalUnitCount) : 0.0;
-    }
 };
 
 } // namespace kit

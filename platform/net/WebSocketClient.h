@@ -75,7 +75,6 @@ public:
     bool write(const QByteArray& data);
 
     State state() const;
-    bool isOpen() const { return state() == State::Open; }
     // connectToServer calls so far: reports of an earlier count are stale.
     quint64 connectCount() const { return attempt_; }
     // The subprotocol the server chose, once open.

@@ -38,15 +38,7 @@ void ActivityIndicatorView::stopAnimating()
         timer_->deleteLater();
         timer_ = nullptr;
     }
-    if (hidesWhenStopped_)
-        setViewHidden(true);
-}
-
-void ActivityIndicatorView::setHidesWhenStopped(bool hides)
-{
-    hidesWhenStopped_ = hides;
-    if (hides && !timer_)
-        setViewHidden(true);
+    setViewHidden(true);
 }
 
 void ActivityIndicatorView::setColor(const QColor& c)

@@ -21,8 +21,6 @@ public:
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return timer_ != nullptr; }
-    bool hidesWhenStopped() const { return hidesWhenStopped_; }
-    void setHidesWhenStopped(bool hides);
     QColor color() const { return color_; }
     void setColor(const QColor& c);
     // The spoke drawn brightest (0-11); moves on every twelfth of a second.
@@ -38,7 +36,6 @@ private:
     QColor color_;
     QPointer<Timer> timer_;
     int step_ = 0;
-    bool hidesWhenStopped_ = true;
 };
 
 } // namespace kit

@@ -24,7 +24,6 @@ public:
 
     QString alertTitle() const { return title_; }
     QString message() const { return message_; }
-    Style preferredStyle() const { return style_; }
     // The alert owns its actions.
     void addAction(AlertAction* action);
     AlertAction* addAction(const QString& title, AlertAction::Style style, AlertAction::Handler handler = {});

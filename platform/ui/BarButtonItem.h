@@ -33,7 +33,6 @@ public:
     void setEnabled(bool enabled);
     // Runs the action as a tap on the bar's button would.
     void trigger();
-    void setAction(Action action) { action_ = std::move(action); }
 
 signals:
     void changed();

@@ -106,18 +106,6 @@ void Button::setContentEdgeInsets(const QMarginsF& insets)
     update();
 }
 
-void Button::setTitleEdgeInsets(const QMarginsF& insets)
-{
-    titleInsets_ = insets;
-    update();
-}
-
-void Button::setImageEdgeInsets(const QMarginsF& insets)
-{
-    imageInsets_ = insets;
-    update();
-}
-
 void Button::setContentHorizontalAlignment(HorizontalAlignment a)
 {
     hAlign_ = a;
@@ -145,7 +133,7 @@ void Button::place(QRectF* imageOut, QRectF* titleOut) const
     // The image keeps its size as far as the content allows; the title takes
     // what is left.
     is = is.boundedTo(c.size().expandedTo(QSizeF(0, 0)));
-    double titleRoom = std::max(0.0, c.width() - is.width() - titleInsets_.left() - titleInsets_.right());
+    double titleRoom = std::max(0.0, c.width() - is.width());
     ts.setWidth(std::min(ts.width(), titleRoom));
     ts.setHeight(std::min(ts.height(), c.height()));
     double total = is.width() + ts.width();
@@ -157,16 +145,10 @@ void Button::place(QRectF* imageOut, QRectF* titleOut) const
     }
     QRectF ir(x, c.top() + (c.height() - is.height()) / 2, is.width(), is.height());
     QRectF tr(x + is.width(), c.top() + (c.height() - ts.height()) / 2, ts.width(), ts.height());
-    auto shift = [this](QRectF r, const QMarginsF& m) {
-        double dx = hAlign_ == HorizontalAlignment::Left ? m.left() - m.right() / 2
-            : hAlign_ == HorizontalAlignment::Right    ? (m.left() / 2 - m.right())
-                                                       : (m.left() - m.right()) / 2;
-        return r.translated(dx, (m.top() - m.bottom()) / 2);
-    };
     if (imageOut)
-        *imageOut = is.isEmpty() ? QRectF() : shift(ir, imageInsets_);
+        *imageOut = is.isEmpty() ? QRectF() : ir;
     if (titleOut)
-        *titleOut = ts.isEmpty() ? QRectF() : shift(tr, titleInsets_);
+        *titleOut = ts.isEmpty() ? QRectF() : tr;
 }
 
 QRectF Button::titleRect() const
@@ -198,7 +180,8 @@ void Button::draw(QPainter& p)
         bg.draw(p, bounds(), tintColor());
     Image img = image(s);
     if (!img.isNull()) {
-        bool dim = isHighlighted() && adjustHighlighted_ && !images_.contains(s);
+        // Dimmed while highlighted when no image is set for that state.
+        bool dim = isHighlighted() && !images_.contains(s);
         p.save();
         if (dim)
             p.setOpacity(p.opacity() * 0.6);

@@ -41,17 +41,8 @@ public:
 
     QFont font() const { return font_; }
     void setFont(const QFont& font);
-    QMarginsF contentEdgeInsets() const { return contentInsets_; }
     void setContentEdgeInsets(const QMarginsF& insets);
-    QMarginsF titleEdgeInsets() const { return titleInsets_; }
-    void setTitleEdgeInsets(const QMarginsF& insets);
-    QMarginsF imageEdgeInsets() const { return imageInsets_; }
-    void setImageEdgeInsets(const QMarginsF& insets);
-    HorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }
     void setContentHorizontalAlignment(HorizontalAlignment a);
-    // Dims the image while highlighted when no highlighted image is set.
-    bool adjustsImageWhenHighlighted() const { return adjustHighlighted_; }
-    void setAdjustsImageWhenHighlighted(bool on) { adjustHighlighted_ = on; }
 
     // Layout in the current bounds (subclasses may place them otherwise).
     virtual QRectF contentRect() const;
@@ -78,10 +69,7 @@ private:
     QMap<unsigned, Image> backgrounds_;
     QFont font_;
     QMarginsF contentInsets_;
-    QMarginsF titleInsets_;
-    QMarginsF imageInsets_;
     HorizontalAlignment hAlign_ = HorizontalAlignment::Center;
-    bool adjustHighlighted_ = true;
 };
 
 } // namespace kit

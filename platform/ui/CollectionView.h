@@ -43,7 +43,6 @@ public:
     int numberOfItems(int section) const { return layout_->itemCount(section); }
     CollectionViewCell* cellForItem(const IndexPath& p) const { return visible_.value(p); }
     QList<CollectionViewCell*> visibleCells() const { return visible_.values(); }
-    QList<IndexPath> indexPathsForVisibleItems() const { return visible_.keys(); }
     std::optional<IndexPath> indexPathForItemAt(const QPointF& contentPoint) const;
 
     // Moving an item by hand (usually driven by a long press): begin picks

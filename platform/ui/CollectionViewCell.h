@@ -14,7 +14,6 @@ public:
     explicit CollectionViewCell(const QString& reuseIdentifier = {}, QWidget* parent = nullptr);
 
     QString reuseIdentifier() const { return reuseIdentifier_; }
-    void setReuseIdentifier(const QString& id) { reuseIdentifier_ = id; }
     View* contentView() const { return content_; }
     bool isSelected() const { return selected_; }
     void setSelected(bool selected) { selected_ = selected; }

@@ -14,7 +14,6 @@ public:
     static QColor black() { return QColor(0, 0, 0); }
     static QColor whiteColor() { return QColor(255, 255, 255); }
     static QColor lightGray() { return white(2.0 / 3.0); }
-    static QColor darkGray() { return white(1.0 / 3.0); }
     static QColor gray() { return white(0.5); }
     static QColor orange() { return QColor::fromRgbF(1.0f, 0.5f, 0.0f); }
     static QColor red() { return QColor(255, 0, 0); }

@@ -21,13 +21,6 @@ void Control::removeAction(int id)
     std::erase_if(targets_, [id](const Target& t) { return t.id == id; });
 }
 
-void Control::removeActions(unsigned events)
-{
-    for (auto& t : targets_)
-        t.events &= ~events;
-    std::erase_if(targets_, [](const Target& t) { return t.events == 0; });
-}
-
 int Control::actionCount(unsigned events) const
 {
     int n = 0;

@@ -48,7 +48,6 @@ public:
     // Bound to the control itself.
     int addAction(unsigned events, Action action) { return addAction(this, events, std::move(action)); }
     void removeAction(int id);
-    void removeActions(unsigned events = AllEvents);
     int actionCount(unsigned events = AllEvents) const;
     // Runs the actions of the events now, as a touch would.
     void sendActions(unsigned events);

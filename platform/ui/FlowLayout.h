@@ -29,16 +29,11 @@ public:
     QSizeF itemSize() const { return itemSize_; }
     void setItemSize(const QSizeF& s) { itemSize_ = s; emit invalidated(); }
     // Kept for screens that set it; items are sized by itemSize or the delegate.
-    QSizeF estimatedItemSize() const { return estimatedItemSize_; }
     void setEstimatedItemSize(const QSizeF& s) { estimatedItemSize_ = s; }
-    double minimumLineSpacing() const { return lineSpacing_; }
     void setMinimumLineSpacing(double v) { lineSpacing_ = v; emit invalidated(); }
-    double minimumInteritemSpacing() const { return interitemSpacing_; }
     void setMinimumInteritemSpacing(double v) { interitemSpacing_ = v; emit invalidated(); }
-    QMarginsF sectionInset() const { return sectionInset_; }
     void setSectionInset(const QMarginsF& m) { sectionInset_ = m; emit invalidated(); }
     // Height of section headers (width when scrolling horizontally).
-    QSizeF headerReferenceSize() const { return headerSize_; }
     void setHeaderReferenceSize(const QSizeF& s) { headerSize_ = s; emit invalidated(); }
 
     // Computes every frame for the collection view's current items.

@@ -23,18 +23,6 @@ void ImageView::setImage(const Image& image)
     update();
 }
 
-void ImageView::setHighlightedImage(const Image& image)
-{
-    highlightedImage_ = image;
-    update();
-}
-
-void ImageView::setHighlighted(bool on)
-{
-    highlighted_ = on;
-    update();
-}
-
 void ImageView::setContentMode(ContentMode mode)
 {
     mode_ = mode;
@@ -73,7 +61,7 @@ QSizeF ImageView::sizeThatFits(const QSizeF&) const { return image_.size(); }
 
 void ImageView::draw(QPainter& p)
 {
-    const Image& img = highlighted_ && !highlightedImage_.isNull() ? highlightedImage_ : image_;
+    const Image& img = image_;
     if (img.isNull())
         return;
     QRectF target = img.isStretchable() ? bounds() : imageRect(mode_, img.size(), bounds());

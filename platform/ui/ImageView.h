@@ -16,10 +16,6 @@ public:
 
     Image image() const { return image_; }
     void setImage(const Image& image);
-    Image highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(const Image& image);
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool on);
 
     ContentMode contentMode() const { return mode_; }
     void setContentMode(ContentMode mode);
@@ -33,8 +29,6 @@ protected:
 
 private:
     Image image_;
-    Image highlightedImage_;
-    bool highlighted_ = false;
     ContentMode mode_ = ContentMode::ScaleToFill;
 };
 

@@ -28,7 +28,6 @@ public:
     void setTextAlignment(Qt::Alignment horizontal);
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines);
-    LineBreak lineBreakMode() const { return lineBreak_; }
     void setLineBreakMode(LineBreak mode);
 
     QSizeF sizeThatFits(const QSizeF& size) const override;

@@ -52,14 +52,6 @@ ViewController* NavigationController::topViewController() const
     return list.isEmpty() ? nullptr : list.last();
 }
 
-ViewController* NavigationController::visibleViewController() const
-{
-    ViewController* top = topViewController();
-    if (presentedViewController())
-        return const_cast<NavigationController*>(this)->topPresentedViewController();
-    return top;
-}
-
 QRectF NavigationController::contentFrame() const
 {
     QRectF b = const_cast<NavigationController*>(this)->view()->bounds();

@@ -17,8 +17,6 @@ public:
 
     QList<ViewController*> viewControllers() const { return childViewControllers(); }
     ViewController* topViewController() const;
-    // The top screen, or what it has presented.
-    ViewController* visibleViewController() const;
 
     virtual void pushViewController(ViewController* vc, bool animated);
     // Answers the popped screen (deleted later), or nullptr at the root.

@@ -50,10 +50,4 @@ void NavigationItem::adopt(BarButtonItem* item, QPointer<BarButtonItem>& slot)
 void NavigationItem::setLeftBarButtonItem(BarButtonItem* item) { adopt(item, left_); }
 void NavigationItem::setRightBarButtonItem(BarButtonItem* item) { adopt(item, right_); }
 
-void NavigationItem::setHidesBackButton(bool hides)
-{
-    hidesBack_ = hides;
-    emit changed();
-}
-
 } // namespace kit

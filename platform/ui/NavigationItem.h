@@ -30,7 +30,6 @@ public:
     BarButtonItem* rightBarButtonItem() const { return right_; }
     void setRightBarButtonItem(BarButtonItem* item);
     bool hidesBackButton() const { return hidesBack_; }
-    void setHidesBackButton(bool hides);
 
 signals:
     void changed();

@@ -22,9 +22,7 @@ public:
     bool hidesForSinglePage() const { return hidesForSingle_; }
     void setHidesForSinglePage(bool hides);
 
-    QColor pageIndicatorTintColor() const { return dotColor_; }
     void setPageIndicatorTintColor(const QColor& c);
-    QColor currentPageIndicatorTintColor() const { return currentColor_; }
     void setCurrentPageIndicatorTintColor(const QColor& c);
 
     static constexpr double kDotSize = 7;

@@ -19,14 +19,8 @@ ProgressHUD::ProgressHUD(View* view)
     label_->setFont(Font::bold(16));
     label_->setTextColor(QColor(255, 255, 255));
     label_->setTextAlignment(Qt::AlignHCenter);
-    details_ = new Label;
-    details_->setFont(Font::bold(12));
-    details_->setTextColor(QColor(255, 255, 255));
-    details_->setTextAlignment(Qt::AlignHCenter);
-    details_->setNumberOfLines(0);
     addSubview(indicator_);
     addSubview(label_);
-    addSubview(details_);
     setAlpha(0.0);
     if (view)
         setFrame(view->bounds());
@@ -79,14 +73,6 @@ void ProgressHUD::setLabelText(const QString& text)
     layoutSubviews();
 }
 
-QString ProgressHUD::detailsLabelText() const { return details_->text(); }
-
-void ProgressHUD::setDetailsLabelText(const QString& text)
-{
-    details_->setText(text);
-    layoutSubviews();
-}
-
 void ProgressHUD::setCustomView(View* view)
 {
     if (custom_ == view)
@@ -125,13 +111,10 @@ void ProgressHUD::layoutSubviews()
         top = custom_;
     QSizeF ts = top ? top->frame().size() : QSizeF();
     QSizeF ls = label_->text().isEmpty() ? QSizeF() : Label::measure(label_->text(), label_->font(), maxW, 1);
-    QSizeF ds = details_->text().isEmpty() ? QSizeF() : Label::measure(details_->text(), details_->font(), maxW);
-    double w = std::max({ts.width(), ls.width(), ds.width()});
+    double w = std::max(ts.width(), ls.width());
     double h = ts.height();
     if (!ls.isEmpty())
         h += (h > 0 ? gap : 0) + ls.height();
-    if (!ds.isEmpty())
-        h += (h > 0 ? gap : 0) + ds.height();
     QSizeF panel(w + 2 * margin, h + 2 * margin);
     panel = panel.expandedTo(QSizeF(std::min(b.width(), panel.height()), 0)); // never narrower than tall
     panel_ = QRectF(b.center().x() - panel.width() / 2, b.center().y() - panel.height() / 2, panel.width(),
@@ -142,9 +125,6 @@ void ProgressHUD::layoutSubviews()
         y += ts.height() + gap;
     }
     label_->setFrame(QRectF(b.center().x() - ls.width() / 2, y, ls.width(), ls.height()));
-    if (!ls.isEmpty())
-        y += ls.height() + gap;
-    details_->setFrame(QRectF(b.center().x() - ds.width() / 2, y, ds.width(), ds.height()));
     update();
 }
 
@@ -201,14 +181,10 @@ void ProgressHUD::hide(bool animated, double afterDelay)
 void ProgressHUD::done()
 {
     indicator_->stopAnimating();
-    auto fn = std::move(completion_);
-    completion_ = nullptr;
     if (removeOnHide_) {
         removeFromSuperview();
         deleteLater();
     }
-    if (fn)
-        fn();
 }
 
 void ProgressHUD::setColor(const QColor& color)

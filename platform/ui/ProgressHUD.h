@@ -33,8 +33,6 @@ public:
     void setMode(Mode mode);
     QString labelText() const;
     void setLabelText(const QString& text);
-    QString detailsLabelText() const;
-    void setDetailsLabelText(const QString& text);
     // The HUD owns the custom view.
     View* customView() const { return custom_; }
     void setCustomView(View* view);
@@ -44,8 +42,6 @@ public:
     bool dimBackground() const { return dim_; }
     void setDimBackground(bool dim);
     void setRemoveFromSuperViewOnHide(bool remove) { removeOnHide_ = remove; }
-    // Runs once the HUD has hidden.
-    void setCompletion(std::function<void()> fn) { completion_ = std::move(fn); }
 
     void show(bool animated);
     void hide(bool animated);
@@ -67,14 +63,12 @@ private:
     Mode mode_ = Mode::Indeterminate;
     ActivityIndicatorView* indicator_ = nullptr;
     Label* label_ = nullptr;
-    Label* details_ = nullptr;
     QPointer<View> custom_;
     bool dim_ = false;
     QColor color_ = QColor(0, 0, 0, 204);
     bool removeOnHide_ = false;
     bool showing_ = false;
     QRectF panel_;
-    std::function<void()> completion_;
     quint64 hideGeneration_ = 0;
 };
 

@@ -137,7 +137,7 @@ QPointF ScrollView::clamped(const QPointF& p) const
 
 bool ScrollView::canScrollHorizontally() const
 {
-    return bounceHorizontal_ || contentSize_.width() + inset_.left() + inset_.right() > frame().width();
+    return contentSize_.width() + inset_.left() + inset_.right() > frame().width();
 }
 
 bool ScrollView::canScrollVertically() const
@@ -181,21 +181,6 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
         return;
     }
     startMotion(offset, kCodeAnimationDuration, Motion::Code);
-}
-
-void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated)
-{
-    const QRectF visible = visibleRect();
-    QPointF to = offset_;
-    if (rect.right() > visible.right())
-        to.setX(rect.right() - visible.width());
-    if (rect.left() < to.x())
-        to.setX(rect.left());
-    if (rect.bottom() > visible.bottom())
-        to.setY(rect.bottom() - visible.height());
-    if (rect.top() < to.y())
-        to.setY(rect.top());
-    setContentOffset(clamped(to), animated);
 }
 
 // Animated motion on the kit clock (common mode, so it runs while tracking).

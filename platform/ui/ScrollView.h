@@ -49,16 +49,11 @@ public:
     QPointF maximumContentOffset() const;
     // The part of the content on screen, in content coordinates.
     QRectF visibleRect() const { return QRectF(offset_, frame().size()); }
-    void scrollRectToVisible(const QRectF& rect, bool animated);
 
-    bool isPagingEnabled() const { return paging_; }
     void setPagingEnabled(bool on) { paging_ = on; }
     bool bounces() const { return bounces_; }
     void setBounces(bool on) { bounces_ = on; }
-    bool alwaysBounceVertical() const { return bounceVertical_; }
     void setAlwaysBounceVertical(bool on) { bounceVertical_ = on; }
-    bool alwaysBounceHorizontal() const { return bounceHorizontal_; }
-    void setAlwaysBounceHorizontal(bool on) { bounceHorizontal_ = on; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool on) { scrollEnabled_ = on; }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
@@ -131,7 +126,6 @@ private:
     bool paging_ = false;
     bool bounces_ = true;
     bool bounceVertical_ = false;
-    bool bounceHorizontal_ = false;
     bool scrollEnabled_ = true;
     bool showsHorizontal_ = true;
     bool showsVertical_ = true;

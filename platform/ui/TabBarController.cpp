@@ -22,8 +22,6 @@ void TabBarController::loadView()
     v->addSubview(bar_);
     connect(bar_, &TabBar::itemTapped, this, [this](int i) {
         setSelectedIndex(i);
-        if (didSelect_)
-            didSelect_(selectedViewController());
     });
     connect(v, &View::frameChanged, this, [this] { layout(); });
     refreshItems();

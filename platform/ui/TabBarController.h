@@ -28,9 +28,6 @@ public:
     bool isTabBarHidden() const { return barHidden_; }
     void setTabBarHidden(bool hidden);
 
-    // Called after a tap on the tab bar selected a screen.
-    void setDidSelect(std::function<void(ViewController*)> fn) { didSelect_ = std::move(fn); }
-
     TabBarController* asTabBarController() override { return this; }
 
 protected:
@@ -45,7 +42,6 @@ private:
     TabBar* bar_ = nullptr;
     int selected_ = -1;
     bool barHidden_ = false;
-    std::function<void(ViewController*)> didSelect_;
 };
 
 } // namespace kit

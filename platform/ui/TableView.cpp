@@ -103,7 +103,7 @@ void TableView::reloadData()
         double h = -1;
         if (auto* d = tableDelegate_.get())
             h = d->heightForHeader(this, s);
-        sec.headerHeight = h >= 0 ? h : sectionHeaderHeight_;
+        sec.headerHeight = std::max(h, 0.0);
         const int rows = std::max(0, source->numberOfRows(this, s));
         sec.heights.resize(rows);
         sec.measured.assign(rows, false);

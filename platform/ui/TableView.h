@@ -44,13 +44,8 @@ public:
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double h) { rowHeight_ = h; }
     // 0: off (every row's height is asked on reload).
-    double estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
-    double sectionHeaderHeight() const { return sectionHeaderHeight_; }
-    void setSectionHeaderHeight(double h) { sectionHeaderHeight_ = h; }
-    bool showsSeparators() const { return separators_; }
     void setShowsSeparators(bool on);
-    bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool on) { allowsSelection_ = on; }
 
     // A view above the first section and one below the last, as high as
@@ -82,7 +77,6 @@ public:
     QList<TableViewCell*> visibleCells() const { return visible_.values(); }
     QList<IndexPath> indexPathsForVisibleRows() const { return visible_.keys(); }
 
-    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
     void selectRow(const IndexPath& indexPath);
     void deselectRow(const IndexPath& indexPath, bool animated = false);
 
@@ -115,7 +109,6 @@ private:
     WeakDelegate<TableViewDelegate> tableDelegate_;
     double rowHeight_ = 44;
     double estimatedRowHeight_ = 0;
-    double sectionHeaderHeight_ = 0;
     bool separators_ = true;
     bool allowsSelection_ = true;
 

@@ -31,7 +31,6 @@ public:
     void setHighlighted(bool highlighted);
 
     // Drawn along the bottom edge by the table when it shows separators.
-    bool showsSeparator() const { return separator_; }
     void setShowsSeparator(bool on);
 
     virtual void prepareForReuse() {}

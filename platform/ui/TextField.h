@@ -41,11 +41,8 @@ public:
     void setFont(const QFont& font);
     QColor textColor() const { return textColor_; }
     void setTextColor(const QColor& color);
-    BorderStyle borderStyle() const { return border_; }
     void setBorderStyle(BorderStyle style);
-    ClearButtonMode clearButtonMode() const { return clearMode_; }
     void setClearButtonMode(ClearButtonMode mode);
-    ReturnKey returnKey() const { return returnKey_; }
     void setReturnKey(ReturnKey key) { returnKey_ = key; }
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType type);
@@ -67,7 +64,6 @@ public:
     // Text an input method is still composing ("marked"): shown in the
     // editor but not yet part of text(). Each change of it sends
     // EditingChanged too, so a handler can tell composing from committing.
-    QString markedText() const { return marked_; }
     bool hasMarkedText() const { return !marked_.isEmpty(); }
 
     // The editor inside (tests type into it).

@@ -273,12 +273,6 @@ void View::bringSubviewToFront(QWidget* view)
         view->raise();
 }
 
-void View::sendSubviewToBack(QWidget* view)
-{
-    if (view && view->parentWidget() == this)
-        view->lower();
-}
-
 void View::removeFromSuperview()
 {
     if (!parentWidget() || isWindow())

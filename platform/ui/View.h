@@ -91,7 +91,6 @@ public:
     void insertSubviewBelow(QWidget* view, QWidget* sibling);
     void insertSubviewAbove(QWidget* view, QWidget* sibling);
     void bringSubviewToFront(QWidget* view);
-    void sendSubviewToBack(QWidget* view);
     void removeFromSuperview();
     // The kit window the view is in, if any.
     Window* viewWindow() const;
@@ -122,8 +121,6 @@ public:
     // What is drawn now (differs from the model values while animating).
     QRectF presentationFrame() const { return shownFrame_; }
     double presentationAlpha() const { return shownAlpha_; }
-    QColor presentationBackgroundColor() const { return shownBackground_; }
-    QTransform presentationTransform() const { return shownTransform_; }
     // The alpha things are drawn with: own alpha times every superview's.
     double effectiveAlpha() const;
 

@@ -126,14 +126,6 @@ TabBarController* ViewController::tabBarController() const
     return nullptr;
 }
 
-SideMenuController* ViewController::sideMenuController() const
-{
-    for (ViewController* p = parent_; p; p = p->parent_)
-        if (auto* s = p->asSideMenuController())
-            return s;
-    return nullptr;
-}
-
 ViewController* ViewController::outermost()
 {
     ViewController* c = this;

@@ -54,7 +54,6 @@ public:
     void removeFromParentViewController();
     NavigationController* navigationController() const;
     TabBarController* tabBarController() const;
-    SideMenuController* sideMenuController() const;
     bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
 

@@ -8,10 +8,7 @@
 #include "standin/SmsGateway.h"
 #include "tests/app/MenuFixture.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
-#include <QLineEdit>
 
 // The login screen of a guest, opened from the side menu, with the
 // application's SMS gateway pointed at the stand-in's.
@@ -57,14 +54,6 @@ protected:
         return nav ? qobject_cast<Screen*>(nav->viewControllers().value(0)) : nullptr;
     }
 
-    // Typing as the keyboard does (one key event carrying the text).
-    static void type(kit::TextField* field, const QString& text)
-    {
-        field->becomeFirstResponder();
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-        QApplication::sendEvent(field->editor(), &press);
-    }
-
     // Every random draw answers the next value of `values`, over and over.
     static void randomValues(QList<quint32> values)
     {
@@ -74,7 +63,7 @@ protected:
 
     bool waitForHud(const QString& text, double seconds = 20)
     {
-        const bool seen = testing_support::waitUntil([&] { return hudTexts().contains(text); }, seconds);
+        const bool seen = testing_support::waitForHud(delegate_->window(), text, seconds);
         clearHuds();
         return seen;
     }

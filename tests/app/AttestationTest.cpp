@@ -57,8 +57,7 @@ protected:
     {
         kit::Touch::tap(form->button());
         kit::Clock::advance(0.5);
-        ASSERT_TRUE(kit::AlertController::visibleAlert()->tapAction("从相册中选择"));
-        kit::Clock::advance(1.5);
+        ASSERT_TRUE(testing_support::answerAlert("从相册中选择", 1.5));
         ASSERT_TRUE(waitUntil([&] { return form->picker()->isCropping(); }, 10));
         kit::Touch::tap(form->picker()->useButton());
         kit::Clock::advance(1.0);

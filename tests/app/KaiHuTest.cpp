@@ -25,10 +25,7 @@ protected:
     }
     void closeAlert()
     {
-        kit::AlertController* alert = kit::AlertController::visibleAlert();
-        ASSERT_NE(alert, nullptr);
-        EXPECT_TRUE(alert->tapAction("返回"));
-        kit::Clock::advance(1.0);
+        ASSERT_TRUE(testing_support::answerAlert("返回"));
         EXPECT_EQ(kit::AlertController::visibleAlert(), nullptr);
     }
     XHNavigationController* nav_ = nullptr;

@@ -24,8 +24,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -112,16 +110,6 @@ protected:
     // The texts of the HUD messages still on the window.
     QStringList hudTexts() const { return testing_support::hudTexts(delegate_->window()); }
 
-    // Replaces what the text view holds with `text`, typed.
-    static void type(kit::TextView* view, const QString& text)
-    {
-        view->setText({});
-        if (text.isEmpty())
-            return;
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-        QApplication::sendEvent(view->editor(), &press);
-        ASSERT_EQ(view->text(), text);
-    }
     // One try of a text form that posts to path: the reply scripted (none:
     // the stand-in's own answer), the text typed and submitted; waits for the
     // message and for every request to be answered, then checks whether the
@@ -139,7 +127,7 @@ protected:
         if (c.reply)
             standin_.api().script(path, *c.reply, 2);
         const int sentBefore = standin_.api().requestCount(path);
-        type(view, c.text);
+        ASSERT_TRUE(testing_support::retype(view, c.text));
         kit::Touch::tap(submit);
         ASSERT_TRUE(testing_support::waitUntil([&] { return hudTexts().contains(c.message); }, 10))
             << hudTexts().join("|").toStdString();

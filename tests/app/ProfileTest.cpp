@@ -59,10 +59,7 @@ protected:
     // Chooses an action of the alert on screen and lets it go.
     void choose(const QString& action, double wait = 1.5)
     {
-        kit::AlertController* alert = kit::AlertController::visibleAlert();
-        ASSERT_NE(alert, nullptr);
-        ASSERT_TRUE(alert->tapAction(action));
-        kit::Clock::advance(wait);
+        ASSERT_TRUE(testing_support::answerAlert(action, wait)) << action.toStdString();
     }
     // Waits for the n-th profile update and answers its parameters.
     QMap<QString, QString> update(int n)
@@ -319,7 +316,7 @@ TEST_F(ProfileTest, SignatureEditorSendsTheSignatureAndClosesOnceStored)
     EXPECT_FALSE(textView->placeholderLabel()->isViewHidden());
 
     // The back button closes it without sending anything.
-    type(textView, "不发送");
+    ASSERT_TRUE(testing_support::retype(textView, "不发送"));
     sign->back();
     kit::Clock::advance(1.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

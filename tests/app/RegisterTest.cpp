@@ -232,7 +232,7 @@ TEST_F(RegisterTest, NicknameIsCutToEightCommittedUnitsKeepingCharactersWhole)
                           Case{"abcdefg" + emoji + "x", "abcdefg"}, Case{"abcdef" + emoji + "x", "abcdef" + emoji},
                           Case{"abcdefg" + composed + "x", "abcdefg"}}) {
         nick->setText("");
-        type(nick, c.pasted);
+        testing_support::paste(nick, c.pasted);
         EXPECT_EQ(nick->text(), c.kept) << c.pasted.toStdString();
     }
 

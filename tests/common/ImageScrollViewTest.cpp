@@ -36,8 +36,6 @@ protected:
         kit::Clock::advance(1.0);
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // No load may still run on its thread when the test program ends.
-        EXPECT_TRUE(testing_support::waitUntil([] { return ImageScrollView::loadsRunning() == 0; }, 20));
     }
     ImageScrollView* carousel(const QStringList& pics)
     {

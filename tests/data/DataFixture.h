@@ -6,13 +6,13 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "standin/PostsApi.h"
 #include "standin/Standin.h"
 #include "platform/ui/WebView.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/Settled.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,13 +62,9 @@ protected:
     }
 
     // The texts of the HUDs on a view (the window when none).
-    QStringList hudTexts(kit::View* on = nullptr)
+    QStringList hudTexts(kit::View* on = nullptr) const
     {
-        QStringList out;
-        kit::View* v = on ? on : window_.get();
-        for (auto* hud : v->findChildren<kit::ProgressHUD*>())
-            out << hud->labelText();
-        return out;
+        return testing_support::hudTexts(on ? on : window_.get());
     }
 
     QString pagePath(int page) const

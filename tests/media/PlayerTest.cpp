@@ -121,17 +121,16 @@ protected:
 // started): play, and play again after each error until pictures come.
 static bool playUntilFrames(LivePlayer& player, double seconds)
 {
-    QElapsedTimer t;
-    t.start();
     const quint64 before = player.framesShown();
-    while (t.elapsed() < seconds * 1000) {
-        if (!player.isPlaying())
-            player.play();
-        waitUntil([&] { return player.framesShown() > before || player.status() == LivePlayerStatus::Error; }, 5);
-        if (player.framesShown() > before)
-            return true;
-    }
-    return false;
+    return waitUntil(
+        [&] {
+            if (player.framesShown() > before)
+                return true;
+            if (!player.isPlaying())
+                player.play();
+            return false;
+        },
+        seconds);
 }
 
 TEST_F(PlayerLive, PublishedStreamShowsPicturesAfterCachingAndReportsOnMainThread)

@@ -190,8 +190,10 @@ TEST_F(PublisherRtmpTest, BeautyAndCameraSwitchChangeThePublishedPicture)
     session->setWhiten(0.5);
     session->setRedden(0.5);
     probe.pictures.clear();
-    probe.readFor(1.0, true);
-    probe.readFor(2.0, false, 20);
+    // Pictures made before the switch are still on their way: read past them.
+    ASSERT_TRUE(probe.readUntil([&](const auto& p) { return p.meanY > plain.meanY + 10; }, 10))
+        << "whitening reaches the stream";
+    probe.readFor(0, false, 20);
     ASSERT_FALSE(probe.pictures.empty());
     const auto beauty = probe.averagePicture();
     EXPECT_GT(beauty.meanY, plain.meanY + 10) << "whitening lifts the picture";
@@ -199,8 +201,9 @@ TEST_F(PublisherRtmpTest, BeautyAndCameraSwitchChangeThePublishedPicture)
     session->toggleCamera();
     EXPECT_EQ(session->captureDevicePosition(), CaptureDevicePosition::Back);
     probe.pictures.clear();
-    probe.readFor(1.0, true);
-    probe.readFor(2.0, false, 20);
+    ASSERT_TRUE(probe.readUntil([&](const auto& p) { return p.meanU > beauty.meanU + 20; }, 10))
+        << "the back camera's picture reaches the stream";
+    probe.readFor(0, false, 20);
     ASSERT_FALSE(probe.pictures.empty());
     const auto back = probe.averagePicture();
     EXPECT_GT(back.meanU, beauty.meanU + 20) << "the back camera's pattern is blue";

@@ -22,6 +22,8 @@ struct PublisherStreamProbe::Impl {
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     double deadline = 0;
+    std::function<bool(const Picture&)> until; // readUntil's condition
+    bool matched = false;
 
     static int interrupt(void* opaque)
     {
@@ -71,7 +73,7 @@ void PublisherStreamProbe::readFor(double seconds, bool discard, int minPictures
     readError = 0;
     for (;;) {
         const double now = nowSeconds();
-        if (now >= hardEnd || (now >= end && pictures.size() >= target))
+        if (d->matched || now >= hardEnd || (now >= end && pictures.size() >= target))
             break;
         if (int r = av_read_frame(d->ic, d->pkt); r < 0) {
             readError = r;
@@ -105,7 +107,7 @@ void PublisherStreamProbe::readFor(double seconds, bool discard, int minPictures
                     videoLevel = d->dec->level;
                     width = d->frame->width;
                     height = d->frame->height;
-                    if (discard || d->frame->format != AV_PIX_FMT_YUV420P)
+                    if ((discard && !d->until) || d->frame->format != AV_PIX_FMT_YUV420P)
                         continue;
                     Picture p;
                     const int w = d->frame->width, h = d->frame->height;
@@ -121,12 +123,27 @@ void PublisherStreamProbe::readFor(double seconds, bool discard, int minPictures
                     p.meanY = sy / (w * h);
                     p.meanU = su / ((w / 2) * (h / 2));
                     p.meanV = sv / ((w / 2) * (h / 2));
+                    if (discard) {
+                        d->matched = d->matched || d->until(p);
+                        continue;
+                    }
                     pictures.push_back(p);
                 }
             }
         }
         av_packet_unref(d->pkt);
     }
+}
+
+bool PublisherStreamProbe::readUntil(const std::function<bool(const Picture&)>& seen, double seconds)
+{
+    d->until = seen;
+    d->matched = false;
+    readFor(seconds, true);
+    d->until = nullptr;
+    const bool found = d->matched;
+    d->matched = false;
+    return found;
 }
 
 double PublisherStreamProbe::frameRate() const

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     // busy machine and resumes at the next key frame). discard drops what
     // was read (pictures already in flight when the publisher changed).
     void readFor(double seconds, bool discard = false, int minPictures = 0);
+    // Reads on, dropping what it reads, until a decoded picture satisfies
+    // seen (a change of the publisher has reached the stream); false when
+    // none did within `seconds`.
+    bool readUntil(const std::function<bool(const Picture&)>& seen, double seconds);
 
     int videoProfile = -1;
     int videoLevel = -1;

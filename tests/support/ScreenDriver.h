@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,18 +17,43 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <functional>
 
 namespace testing_support {
 
-// Types text into a field key by key, as on the keyboard.
+// Types text into a field key by key, as on the keyboard: one key a
+// character as the user sees it (an emoji or an accented letter is one key).
 inline void type(kit::TextField* field, const QString& text)
 {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QTextBoundaryFinder keys(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = keys.toNextBoundary(); to > 0; from = to, to = keys.toNextBoundary()) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text.mid(from, to - from));
         QApplication::sendEvent(field->editor(), &press);
     }
+}
+
+// Puts the focus in the field and enters text in one go, as a paste or a
+// keyboard's committed word does (one key event carrying the whole text).
+inline void paste(kit::TextField* field, const QString& text)
+{
+    field->becomeFirstResponder();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(field->editor(), &press);
+}
+
+// Replaces what a text view holds with text entered in one go; answers
+// whether the view holds exactly that text afterwards.
+inline bool retype(kit::TextView* view, const QString& text)
+{
+    view->setText({});
+    if (!text.isEmpty()) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(view->editor(), &press);
+    }
+    return view->text() == text;
 }
 
 inline void backspace(kit::TextField* field)
@@ -47,6 +73,12 @@ inline QStringList hudTexts(const QWidget* window)
         if (hud->parent() && !hud->isViewHidden())
             out << hud->labelText();
     return out;
+}
+
+// Waits on real time until a HUD on the window shows text.
+inline bool waitForHud(const QWidget* window, const QString& text, double seconds = 10.0)
+{
+    return waitUntil([&] { return hudTexts(window).contains(text); }, seconds);
 }
 
 // An inner view found by its object name (screens name the views tests look at).
@@ -102,6 +134,18 @@ inline kit::AlertController* waitForAlert(const std::function<bool(kit::AlertCon
     if (found && !endTransitions(found))
         return nullptr;
     return found;
+}
+
+// Taps action on the alert on screen, then lets the kit clock run for
+// `after` seconds (its dismissal and what the action started). False when no
+// alert is up or it has no such action.
+inline bool answerAlert(const QString& action, double after = 1.0)
+{
+    kit::AlertController* alert = kit::AlertController::visibleAlert();
+    if (!alert || !alert->tapAction(action))
+        return false;
+    kit::Clock::advance(after);
+    return true;
 }
 
 } // namespace testing_support

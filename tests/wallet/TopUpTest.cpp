@@ -56,8 +56,7 @@ TEST_F(TopUpTest, ATopUpGoesThroughTheSharedCoordinatorAndShowsTheNewBalance)
     auto* alert = kit::AlertController::visibleAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->alertTitle(), "温馨提示");
-    EXPECT_TRUE(alert->tapAction("苹果内充值"));
-    kit::Clock::advance(1.0);
+    EXPECT_TRUE(testing_support::answerAlert("苹果内充值"));
     answerSheet(true, "com.quillon.balance");
 
     ASSERT_TRUE(settle([&] { return screen->balanceLabel()->text() == "98"; }));

@@ -61,12 +61,7 @@ protected:
     // Runs the virtual clock and the event loop until pred holds.
     static bool settle(const std::function<bool()>& pred, double seconds = 20.0)
     {
-        return testing_support::waitUntil(
-            [&] {
-                kit::Clock::advance(0.05);
-                return pred();
-            },
-            seconds);
+        return testing_support::waitStepping(pred, seconds);
     }
 
     KTBuyController* openWallet()
@@ -95,8 +90,7 @@ protected:
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->alertTitle(), "购买钻石");
         EXPECT_EQ(alert->message(), "苹果商店购买");
-        EXPECT_TRUE(alert->tapAction(answer));
-        kit::Clock::advance(1.0);
+        EXPECT_TRUE(testing_support::answerAlert(answer));
     }
     // Waits for the store's sheet and taps "购买" or "取消".
     void answerSheet(bool buy, const QString& product = {})
