@@ -120,8 +120,16 @@ TEST_F(SettingsTest, CacheSizeBeforeAndAfterClearingAFilledCache)
     // filled, so the sizes below are the fill's alone.
     ASSERT_TRUE(testing_support::settled());
     ASSERT_TRUE(testing_support::picturesSettled());
-    ASSERT_TRUE(testing_support::waitUntil([] { return ImageScrollView::loadsRunning() == 0; }, 10));
-    ASSERT_TRUE(testing_support::mainQueueFence());
+    // A carousel stores each picture it fetched as it shows it.
+    ASSERT_TRUE(testing_support::waitUntil([this] {
+        for (auto* carousel : delegate_->window()->findChildren<ImageScrollView*>()) {
+            for (kit::ImageView* slot : carousel->slotViews()) {
+                if (!carousel->pics().isEmpty() && slot->image().isNull())
+                    return false;
+            }
+        }
+        return true;
+    }, 10));
     kit::ImageCache::shared()->clearDisk();
     // 1.5 MB + 0.75 MB + 0.25 MB, one of them in a sub-folder.
     fillCache({1536 * 1024, 768 * 1024, 256 * 1024});
