@@ -62,12 +62,10 @@ double ours(const QString& url)
     return s;
 }
 
-// Seconds from opening the stream to the first decoded video picture with
-// FFmpeg's libraries alone, or -1.
-double reader(const QString& url)
+// Opens the stream as the player does (FLV without probing, no buffering,
+// no analysis, TCP_NODELAY); null when it cannot.
+AVFormatContext* openStream(const QString& url)
 {
-    QElapsedTimer t;
-    t.start();
     AVFormatContext* format = nullptr;
     AVDictionary* opts = nullptr;
     av_dict_set_int(&opts, "rw_timeout", int64_t(kTimeout * 1e6), 0);
@@ -77,7 +75,17 @@ double reader(const QString& url)
     const QByteArray u = url.toUtf8();
     const int ret = avformat_open_input(&format, u.constData(), av_find_input_format("flv"), &opts);
     av_dict_free(&opts);
-    if (ret < 0)
+    return ret < 0 ? nullptr : format;
+}
+
+// Seconds from opening the stream to the first decoded video picture with
+// FFmpeg's libraries alone, or -1.
+double reader(const QString& url)
+{
+    QElapsedTimer t;
+    t.start();
+    AVFormatContext* format = openStream(url);
+    if (!format)
         return -1;
     double seconds = -1;
     AVPacket* packet = av_packet_alloc();
@@ -113,16 +121,8 @@ double reader(const QString& url)
 // -1.
 double keyFrameInterval(const QString& url)
 {
-    AVFormatContext* format = nullptr;
-    AVDictionary* opts = nullptr;
-    av_dict_set_int(&opts, "rw_timeout", int64_t(kTimeout * 1e6), 0);
-    av_dict_set(&opts, "fflags", "nobuffer", 0);
-    av_dict_set(&opts, "analyzeduration", "0", 0);
-    av_dict_set(&opts, "tcp_nodelay", "1", 0);
-    const QByteArray u = url.toUtf8();
-    const int ret = avformat_open_input(&format, u.constData(), av_find_input_format("flv"), &opts);
-    av_dict_free(&opts);
-    if (ret < 0)
+    AVFormatContext* format = openStream(url);
+    if (!format)
         return -1;
     // The first key frame may come out of a server's buffer; time the
     // following ones.

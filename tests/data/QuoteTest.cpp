@@ -144,6 +144,10 @@ TEST_F(QuoteTest, TheQuotesCentreHasAPagePerExchangeAndAKindMenu)
     EXPECT_DOUBLE_EQ(market->titlesView1()->frame().y(), 100);
     // Every page asks for the quotes while the screen is built.
     ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(kQuotePath) == 4; }));
+    // Their replies are in and the loading HUDs gone, as for a user who
+    // waits for the pages before choosing one.
+    settle();
+    kit::Clock::advance(1.0);
 
     // Choosing a page scrolls to it and places it there.
     kit::Touch::tap(buttons[2]);

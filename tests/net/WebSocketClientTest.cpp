@@ -100,7 +100,10 @@ TEST_F(WebSocketClientTest, ABurstArrivesWholeAndInOrderInFewReports)
         server.sendText(-1, sent.last().toUtf8());
     }
     ASSERT_TRUE(waitUntil([&] { return batches.texts.size() >= kBurst; }));
-    waitUntil([] { return false; }, 0.1);
+    // A last message as a fence: once it is in, nothing of the burst is left.
+    sent << "{\"type\":\"end\"}";
+    server.sendText(-1, sent.last().toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return !batches.texts.isEmpty() && batches.texts.last() == sent.last(); }));
     EXPECT_EQ(batches.texts, sent);
     EXPECT_EQ(signalled, batches.sizes);
     EXPECT_LT(batches.sizes.size(), kBurst / 20) << "one report per message";
@@ -129,8 +132,11 @@ TEST_F(WebSocketClientTest, TheRestOfABatchStopsWhenTheListenerReconnects)
     for (int i = 1; i <= 10; ++i)
         server.sendText(-1, QString("{\"n\":%1}").arg(i).toUtf8());
     ASSERT_TRUE(waitUntil([&] { return r.connects == 2; }));
-    waitUntil([] { return false; }, 0.1);
-    EXPECT_EQ(r.texts, (QStringList{"{\"n\":0}", "{\"n\":1}", "{\"n\":2}"}));
+    // A fence on the new connection: what the old one still held would
+    // have come before it.
+    server.sendText(-1, "{\"n\":99}");
+    ASSERT_TRUE(waitUntil([&] { return !r.texts.isEmpty() && r.texts.last() == "{\"n\":99}"; }));
+    EXPECT_EQ(r.texts, (QStringList{"{\"n\":0}", "{\"n\":1}", "{\"n\":2}", "{\"n\":99}"}));
     client->setListener(&listener);
 }
 
