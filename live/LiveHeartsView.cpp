@@ -22,6 +22,7 @@ double random(double n) { return n < 1 ? 0 : double(kit::Random::uniform(quint32
 LiveHeartsView::LiveHeartsView(kit::View* room)
     : kit::View(room ? QRectF(QPointF(0, 0), room->frame().size()) : QRectF())
     , room_(room)
+    , roomObject_(room)
 {
     setObjectName(QStringLiteral("hearts"));
     setBackgroundColor(Qt::transparent);
@@ -35,7 +36,10 @@ LiveHeartsView::LiveHeartsView(kit::View* room)
 
 bool LiveHeartsView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == room_ && event->type() == QEvent::Resize)
+    // The room's own events reach here while it is being destroyed too (a
+    // window hiding on its way out): compare it as the object it was made
+    // as, and read it as a view only on a resize, which a live view alone has.
+    if (watched == roomObject_ && event->type() == QEvent::Resize && room_)
         setFrame(QRectF(QPointF(0, 0), room_->frame().size()));
     return kit::View::eventFilter(watched, event);
 }

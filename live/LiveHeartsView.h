@@ -63,6 +63,8 @@ private:
     static QImage spriteOf(const QColor& fill, qreal devicePixelRatio);
 
     QPointer<kit::View> room_;
+    const QObject* roomObject_; // only compared, never read
+
     std::deque<Heart> hearts_;
     QPointer<kit::Timer> ticker_;
     QRegion painted_; // what the last tick asked to repaint

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace kit {
@@ -21,14 +23,42 @@ QByteArray executableFolder()
     return slash > 0 ? p.left(slash) : QByteArray();
 }
 
+// The folders the dynamic loader searches for the executable's own
+// libraries (its run path first). A dlopen by bare name searches the run path
+// of the code that calls it, which is not the executable when a tool wraps
+// dlopen (the address sanitizer does), so the folders are asked for here and
+// tried one by one.
+QList<QByteArray> executableSearchPath()
+{
+    QList<QByteArray> folders;
+    void* self = dlopen(nullptr, RTLD_NOW);
+    if (!self)
+        return folders;
+    Dl_serinfo size;
+    if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
+        auto* info = static_cast<Dl_serinfo*>(std::malloc(size.dls_size));
+        if (info) {
+            info->dls_size = size.dls_size;
+            info->dls_cnt = size.dls_cnt;
+            if (dlinfo(self, RTLD_DI_SERINFOSIZE, info) == 0 && dlinfo(self, RTLD_DI_SERINFO, info) == 0) {
+                for (unsigned i = 0; i < info->dls_cnt; ++i)
+                    folders.append(QByteArray(info->dls_serpath[i].dls_name));
+            }
+            std::free(info);
+        }
+    }
+    dlclose(self);
+    return folders;
+}
+
 } // namespace
 
 void* LoadableLibrary::entryPoint(const char* fileName, const char* symbol)
 {
     // Already in the process (a program linked with it, such as a test that
-    // looks inside it), else beside the executable, else by name: dlopen is
-    // called from here, the executable's code, so the executable's run path
-    // applies.
+    // looks inside it), else beside the executable, else in the folders of
+    // the executable's search path (its run path: the build tree), else by
+    // name.
     void* handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     QByteArray why;
     if (!handle) {
@@ -39,6 +69,16 @@ void* LoadableLibrary::entryPoint(const char* fileName, const char* symbol)
             if (!handle)
                 why = dlerror();
         }
+    }
+    for (const QByteArray& folder : handle ? QList<QByteArray>() : executableSearchPath()) {
+        const QByteArray path = folder + '/' + fileName;
+        if (access(path.constData(), R_OK) != 0)
+            continue;
+        handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (handle)
+            break;
+        if (why.isEmpty())
+            why = dlerror();
     }
     if (!handle) {
         handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
