@@ -129,7 +129,7 @@ void LivePlayer::play()
     callbacks.stalled = guardOnMain(this, [this, id] { onStalled(id); });
     callbacks.failed = guardOnMain(this, [this, id](LivePlayerError e) { onFailed(id, e); });
     session_ = LivePlayerSession::create(url_.toString(QUrl::FullyEncoded), options_, slot_,
-                                                   audio_ ? audio_->buffer() : nullptr, std::move(callbacks));
+                                         audio_ ? audio_->buffer() : nullptr, std::move(callbacks));
     setStatus(LivePlayerStatus::Preparing);
     if (!session_) {
         // No media engine (its warning says why): the play cannot open.
