@@ -1,25 +1,24 @@
 // Time to the first decoded video picture of a local live stream: our player
 // against an in-process libavformat/libavcodec reader opened with the same
 // options (FLV without probing, no buffering, no analysis, TCP_NODELAY),
-// several rounds, the side that goes first alternating. A live stream's first
-// picture waits for its next key frame, so each round starts after a random
-// pause of up to one key-frame interval, and the second side of a round
-// starts a whole number of key-frame intervals after the first: both sides
-// of a round meet the key frames in the same (random) phase, and what differs
-// between them is their own work. The interval is measured on the stream
-// first. A run that fails counts as the timeout, and the failures are
-// printed.
+// several rounds. A live stream's first picture waits for its next key
+// frame, so the two sides of a round start together (the reader on a thread
+// of its own, which of them is started first alternating) after a random
+// pause of up to one key-frame interval: both connect at once, wait for the
+// same key frame, and what tells them apart is their own work. A run that
+// fails counts as the timeout, and the failures are printed.
 //
 //   bench_first_frame [URL] [ROUNDS]     URL defaults to $VELTORA_TEST_RTMP_URL
 #include "platform/media/LivePlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <chrono>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -42,8 +41,13 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Seconds from play() to the first picture on screen, or -1.
-double ours(const QString& url)
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Seconds from `start` to our player's first picture on screen (making the
+// player and starting it included), or -1.
+double ours(const QString& url, Clock::time_point start)
 {
     LivePlayerOptions options;
     options.packetTimeout = 10;
@@ -53,11 +57,9 @@ double ours(const QString& url)
     QObject::connect(&player, &LivePlayer::frameShown, &loop, &QEventLoop::quit);
     QObject::connect(&player, &LivePlayer::stoppedWithError, &loop, &QEventLoop::quit);
     QTimer::singleShot(int(kTimeout * 1000), &loop, &QEventLoop::quit);
-    QElapsedTimer t;
-    t.start();
     player.play();
     loop.exec();
-    const double s = player.framesShown() > 0 ? t.nsecsElapsed() / 1e9 : -1;
+    const double s = player.framesShown() > 0 ? since(start) : -1;
     player.stop();
     return s;
 }
@@ -78,12 +80,10 @@ AVFormatContext* openStream(const QString& url)
     return ret < 0 ? nullptr : format;
 }
 
-// Seconds from opening the stream to the first decoded video picture with
-// FFmpeg's libraries alone, or -1.
-double reader(const QString& url)
+// Seconds from `start` to the first decoded video picture with FFmpeg's
+// libraries alone, or -1.
+double reader(const QString& url, Clock::time_point start)
 {
-    QElapsedTimer t;
-    t.start();
     AVFormatContext* format = openStream(url);
     if (!format)
         return -1;
@@ -92,7 +92,7 @@ double reader(const QString& url)
     AVFrame* frame = av_frame_alloc();
     AVCodecContext* decoder = nullptr;
     int videoIndex = -1;
-    while (seconds < 0 && t.elapsed() < kTimeout * 1000 && av_read_frame(format, packet) >= 0) {
+    while (seconds < 0 && since(start) < kTimeout && av_read_frame(format, packet) >= 0) {
         AVStream* stream = format->streams[packet->stream_index];
         // As the player does: the decoder opens on the first video packet.
         if (videoIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
@@ -106,7 +106,7 @@ double reader(const QString& url)
         }
         if (packet->stream_index == videoIndex && avcodec_send_packet(decoder, packet) >= 0
             && avcodec_receive_frame(decoder, frame) == 0)
-            seconds = t.nsecsElapsed() / 1e9;
+            seconds = since(start);
         av_packet_unref(packet);
     }
     av_frame_free(&frame);
@@ -143,14 +143,11 @@ double keyFrameInterval(const QString& url)
     return (keys.back() - keys[1]) / double(keys.size() - 2);
 }
 
-// Runs the event loop until `at` seconds of `clock`.
-void waitUntil(const QElapsedTimer& clock, double at)
+// Runs the event loop for `seconds`.
+void pause(double seconds)
 {
-    const double left = at - clock.nsecsElapsed() / 1e9;
-    if (left <= 0)
-        return;
     QEventLoop wait;
-    QTimer::singleShot(int(left * 1000), Qt::PreciseTimer, &wait, &QEventLoop::quit);
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &wait, &QEventLoop::quit);
     wait.exec();
 }
 
@@ -172,36 +169,37 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_first_frame: no key frames on %s\n", qPrintable(url));
         return 1;
     }
-    std::printf("stream: %s, key frames every %.3f s, %d rounds; a failed run counts as %.0f s\n", qPrintable(url),
-                interval, runs, kTimeout);
+    std::printf("stream: %s, key frames every %.3f s, %d rounds, both sides of a round at once; a failed run "
+                "counts as %.0f s\n",
+                qPrintable(url), interval, runs, kTimeout);
     std::mt19937 rng(std::random_device {}());
-    std::uniform_real_distribution<double> pause(0, interval);
-    std::vector<double> a, b, ratios;
+    std::uniform_real_distribution<double> between(0.2, 0.2 + interval);
+    std::vector<double> a, b, ratios, differences;
     int failedOurs = 0, failedReader = 0;
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < runs; ++i) {
-        // Alternate which side goes first; the second starts a whole number
-        // of key-frame intervals after the first (with room for the first to
-        // end), so both meet the key frames in the same phase.
+        pause(between(rng));
+        // Both sides count from one instant, each including its own start.
         double x = -1, y = -1;
-        double start = clock.nsecsElapsed() / 1e9 + pause(rng);
-        for (int side = 0; side < 2; ++side) {
-            waitUntil(clock, start);
-            if ((side == 0) == (i % 2 == 0))
-                x = ours(url);
-            else
-                y = reader(url);
-            const double ended = clock.nsecsElapsed() / 1e9;
-            start += interval * std::ceil((ended - start + 0.2) / interval);
+        std::thread readerThread;
+        const Clock::time_point start = Clock::now();
+        if (i % 2 == 0) {
+            readerThread = std::thread([&] { y = reader(url, start); });
+            x = ours(url, start);
+        } else {
+            // ours() plays before it returns to the event loop; the reader
+            // starts right after the play.
+            QTimer::singleShot(0, [&] { readerThread = std::thread([&] { y = reader(url, start); }); });
+            x = ours(url, start);
         }
-        std::printf("round %d: ours %.3f s, reader %.3f s\n", i + 1, x, y);
+        readerThread.join();
+        std::printf("round %d: ours %.4f s, reader %.4f s\n", i + 1, x, y);
         std::fflush(stdout);
         failedOurs += x < 0;
         failedReader += y < 0;
         a.push_back(x < 0 ? kTimeout : x);
         b.push_back(y < 0 ? kTimeout : y);
         ratios.push_back(a.back() / b.back());
+        differences.push_back((a.back() - b.back()) * 1000);
     }
     const double ma = median(a), mb = median(b);
     std::printf("median first frame: ours %.3f s (%d of %d runs failed), reader %.3f s (%d of %d runs failed)\n",
@@ -210,7 +208,8 @@ int main(int argc, char** argv)
     // ratio is what tells them apart; the medians of all runs mix rounds of
     // different phases.
     std::printf("first-frame ratio (ours/reader, median of the rounds' ratios, goal <= 1.0): %.3f "
-                "(ratio of the medians %.3f); failures: ours %d, reader %d\n",
-                median(ratios), ma / mb, failedOurs, failedReader);
+                "(ratio of the medians %.3f; ours minus reader, median of the rounds: %+.2f ms); "
+                "failures: ours %d, reader %d\n",
+                median(ratios), ma / mb, median(differences), failedOurs, failedReader);
     return 0;
 }

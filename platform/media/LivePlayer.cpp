@@ -115,8 +115,6 @@ void LivePlayer::play()
         audioChecked_ = true;
         audio_ = LivePlayerAudioOutput::create();
     }
-    if (audio_)
-        audio_->start();
     lastError_ = {};
     firstFrameSeconds_ = -1;
     sincePlay_.start();
@@ -137,6 +135,10 @@ void LivePlayer::play()
         return;
     }
     session_->start();
+    // Opening the sound device can take a while; it does so while the
+    // session connects.
+    if (audio_)
+        audio_->start();
 }
 
 void LivePlayer::pause()

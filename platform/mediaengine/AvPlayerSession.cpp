@@ -456,9 +456,10 @@ void AvPlayerSession::Worker::videoLoop()
                 avcodec_flush_buffers(decoder);
             needKey = true;
         }
-        if (needKey && !q.key)
-            continue;
-        needKey = false;
+        // The decoder opens on the stream's first packet, key frame or not:
+        // a live stream usually starts between key frames, and opening it
+        // while the next one is on its way keeps that work off the first
+        // picture's path.
         if (!decoder) {
             const AVCodecParameters* params = video.params();
             const AVCodec* codec = avcodec_find_decoder(params->codec_id);
@@ -483,6 +484,9 @@ void AvPlayerSession::Worker::videoLoop()
                 break;
             }
         }
+        if (needKey && !q.key)
+            continue;
+        needKey = false;
         if (avcodec_send_packet(decoder, q.packet) < 0)
             continue;  // a damaged packet: go on with the next
         while (!s.cancelled_.load() && avcodec_receive_frame(decoder, frame) == 0) {
