@@ -11,7 +11,8 @@
 // delivers the held pictures in one burst: a player that accumulates delay
 // keeps those two seconds for the rest of the play; ours must catch up.
 // The last line gives both sides' latency on the steady stream (each one's
-// first 5 s) and in the 2 s after the stall ended, with the ratios.
+// first 5 s) and in the 2 s after the stall ended, with the ratios, and how
+// long after the stall ended each side was back at ffmpeg's steady latency.
 //
 //   bench_latency [SECONDS]     the RTMP server from $VELTORA_TEST_RTMP_HOST
 #include "platform/media/LivePlayer.h"
@@ -216,6 +217,23 @@ double window(const std::vector<Sample>& s, double from, double to)
     return median(v);
 }
 
+// Seconds from `from` until the latency is back at `target` for good: the
+// start of the first quarter-second from which every quarter-second up to
+// `to` has pictures and a median latency of at most `target` (plus a
+// millisecond for the bar code's rounding); -1 when it never is.
+double backAt(const std::vector<Sample>& s, double target, double from, double to)
+{
+    constexpr double kBin = 0.25;
+    double back = -1;
+    for (double b = to - kBin; b >= from - 1e-9; b -= kBin) {
+        const double m = window(s, b, b + kBin);
+        if (m < 0 || m > target + 0.001)
+            break;
+        back = b - from;
+    }
+    return back;
+}
+
 double maxLatency(const std::vector<Sample>& s)
 {
     double m = 0;
@@ -340,8 +358,19 @@ int main(int argc, char** argv)
     // stall ended), each side's median and the ratio ours/ffmpeg.
     const double theirsStart = window(theirs, 0, 5), recovered = window(ours, half + 2, half + 4),
                  theirsRecovered = window(theirs, halfTheirs + 2, halfTheirs + 4);
+    // Back after the stall: how long after the stall ended each side's
+    // latency is at ffmpeg's steady latency again (and stays there for the
+    // next 6 s).
+    const double oursBack = backAt(ours, theirsStart, half + stallFor, std::min(half + stallFor + 6, span));
+    const double theirsBack =
+        backAt(theirs, theirsStart, halfTheirs + stallFor, std::min(halfTheirs + stallFor + 6, span));
+    std::printf("back at ffmpeg's steady latency after the stall ended (goal <= 2 s): ours %.2f s, ffmpeg %.2f s "
+                "(-1: not back)\n",
+                oursBack, theirsBack);
     std::printf("latency ratio (ours/ffmpeg, goal <= 1.0): steady ours %.3f s, ffmpeg %.3f s, ratio %.2f; "
-                "the 2 s after the stall ours %.3f s, ffmpeg %.3f s, ratio %.2f\n",
-                start, theirsStart, start / theirsStart, recovered, theirsRecovered, recovered / theirsRecovered);
+                "the 2 s after the stall ours %.3f s, ffmpeg %.3f s, ratio %.2f; back after the stall: ours %.2f s, "
+                "ffmpeg %.2f s\n",
+                start, theirsStart, start / theirsStart, recovered, theirsRecovered, recovered / theirsRecovered,
+                oursBack, theirsBack);
     return 0;
 }
