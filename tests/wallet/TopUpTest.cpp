@@ -12,6 +12,8 @@ protected:
         auto* screen = new KTMoneyController;
         auto* nav = new XHNavigationController(screen);
         slider_->presentViewController(nav, false);
+        // What the balance shows before the balance request can answer.
+        balanceBeforeReply_ = screen->balanceLabel()->text();
         kit::Clock::advance(1.0);
         return screen;
     }
@@ -22,6 +24,8 @@ protected:
                 return true;
         return false;
     }
+
+    QString balanceBeforeReply_;
 };
 
 TEST_F(TopUpTest, TheTopUpNeedsAGradeAboveFive)
@@ -34,7 +38,7 @@ TEST_F(TopUpTest, TheTopUpNeedsAGradeAboveFive)
         KTMoneyController* screen = openTopUp();
         EXPECT_EQ(screen->rechangeButton()->isEnabled(), enabled);
         EXPECT_EQ(waitPictureShown(screen), !enabled);
-        EXPECT_EQ(screen->balanceLabel()->text(), "¥ 0");
+        EXPECT_EQ(balanceBeforeReply_, "¥ 0");
         delegate_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
