@@ -262,10 +262,20 @@ void ApiServer::handle(QTcpSocket* socket, HttpRequest request)
         else
             send(socket, reply);
     });
-    if (delay > 0)
+    if (scripted && scripted->hold)
+        held_[request.path].append(respond);
+    else if (delay > 0)
         QTimer::singleShot(int(delay * 1000), socket, respond);
     else
         respond();
+}
+
+int ApiServer::release(const QString& path)
+{
+    const QList<std::function<void()>> replies = held_.take(normalizedPath(path));
+    for (const auto& respond : replies)
+        respond();
+    return int(replies.size());
 }
 
 HttpReply ApiServer::answer(const HttpRequest& request) const

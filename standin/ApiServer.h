@@ -49,6 +49,9 @@ public:
     // every request until clearScripts(). Scripts for a path queue up.
     void script(const QString& path, const ScriptedReply& reply, int times = 1);
     void clearScripts();
+    // Sends the replies held for `path` (ScriptedReply::held()); answers how
+    // many went out.
+    int release(const QString& path);
 
     // Stops listening: new connections are refused until acceptConnections().
     void refuseConnections();
@@ -89,6 +92,7 @@ private:
         int remaining;
     };
     QHash<QString, QList<Script>> scripts_;
+    QHash<QString, QList<std::function<void()>>> held_;
     QHash<QTcpSocket*, Pending> pending_;
     QList<HttpRequest> log_;
 };

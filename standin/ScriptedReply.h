@@ -18,8 +18,12 @@ struct ScriptedReply {
     // network layer may send a GET once more on a fresh connection when the
     // first closes before any reply: script enough drops for that.
     bool drop = false;
+    // Keep the reply (or the drop) until ApiServer::release() for the path,
+    // so a test decides when the answer comes.
+    bool hold = false;
 
     static ScriptedReply dropped() { ScriptedReply s; s.drop = true; return s; }
+    static ScriptedReply held() { ScriptedReply s; s.hold = true; return s; }
     static ScriptedReply delayed(double seconds) { ScriptedReply s; s.delay = seconds; return s; }
     static ScriptedReply raw(int status, const QByteArray& contentType, const QByteArray& body)
     {

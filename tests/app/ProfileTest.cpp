@@ -152,8 +152,10 @@ TEST_F(ProfileTest, EachChangeReachesTheServerAndTheRecordKeepsItsTokenAndExpiry
     // A refused update changes nothing and says so.
     standin_.api().script(standin::MenuApi::kUpdateUserInfoPath,
                           standin::ScriptedReply::raw(200, "application/json", R"({"code":300})"));
-    tapRow(info, 2);
-    choose("女");
+    // (The sheet is let go for half a second only: an answer coming later in
+    // a longer step would show its message and take it away again.)
+    ASSERT_NE(tapRow(info, 2), nullptr);
+    choose("女", 0.5);
     ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("修改失败"); }, 10));
     EXPECT_EQ(KTAccountTool::account()->gender, "1");
 
@@ -266,7 +268,7 @@ TEST_F(ProfileTest, AvatarReplyKeepsChangesSavedMeanwhileAndNoCameraIsSaid)
     ASSERT_NE(info, nullptr);
 
     // The avatar's answer comes late; a nickname is saved before it.
-    standin_.api().script(standin::MenuApi::kAvatarPath, standin::ScriptedReply::delayed(1.5));
+    standin_.api().script(standin::MenuApi::kAvatarPath, standin::ScriptedReply::held());
     ASSERT_NE(tapRow(info, 0), nullptr);
     choose("从相册中选择");
     ASSERT_TRUE(waitUntil([&] { return info->picker()->isCropping(); }, 10));
@@ -277,7 +279,10 @@ TEST_F(ProfileTest, AvatarReplyKeepsChangesSavedMeanwhileAndNoCameraIsSaid)
     alert->textFields()[0]->setText("新昵称");
     choose("确定");
     ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->nickname == "新昵称"; }, 10));
-    ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->headimage.contains("/uploads/"); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(standin::MenuApi::kAvatarPath) == 1; }, 10));
+    EXPECT_EQ(standin_.api().release(standin::MenuApi::kAvatarPath), 1);
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("修改头像成功"); }, 10));
+    EXPECT_TRUE(KTAccountTool::account()->headimage.contains("/uploads/"));
     EXPECT_EQ(KTAccountTool::account()->nickname, "新昵称");
 
     // Without a camera "相机" says so.
