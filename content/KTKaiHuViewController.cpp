@@ -37,7 +37,9 @@ void KTKaiHuViewController::viewDidLoad()
 
 bool KTKaiHuViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view() && event->type() == QEvent::MouseButtonPress)
+    // The event type first: the view sends events while it is being
+    // destroyed, when it can no longer be read as a view.
+    if (event->type() == QEvent::MouseButtonPress && watched == view())
         touchesBegan();
     return kit::ViewController::eventFilter(watched, event);
 }

@@ -590,7 +590,9 @@ void KTAnchorController::commentTableViewTouchInSide()
 
 bool KTAnchorController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isViewLoaded() && watched == view() && event->type() == QEvent::MouseButtonPress) {
+    // The event type first: the view sends events while it is being
+    // destroyed, when it can no longer be read as a view.
+    if (event->type() == QEvent::MouseButtonPress && isViewLoaded() && watched == view()) {
         // A touch that reached the screen itself ends editing.
         kit::TextField::endEditing(view());
         return false;

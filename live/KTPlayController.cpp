@@ -586,7 +586,9 @@ void KTPlayController::keyboardChanged(const kit::KeyboardChange& change)
 
 bool KTPlayController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isViewLoaded() && watched == view() && event->type() == QEvent::MouseButtonPress) {
+    // The event type first: the view sends events while it is being
+    // destroyed, when it can no longer be read as a view.
+    if (event->type() == QEvent::MouseButtonPress && isViewLoaded() && watched == view()) {
         // A touch that reached the screen itself.
         kit::TextField::endEditing(view());
         if (redView_) {

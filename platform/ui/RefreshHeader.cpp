@@ -88,7 +88,9 @@ void RefreshHeader::beginRefreshing()
 
 bool RefreshHeader::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_ && event->type() == QEvent::Show && pending_) {
+    // The event type first: the list sends events while it is being destroyed,
+    // when it can no longer be read as a scroll view.
+    if (event->type() == QEvent::Show && pending_ && watched == list_) {
         // Let the showing finish before the list's owner is called.
         Timer::singleShot(0, this, [this] { startIfOnScreen(); });
     }
