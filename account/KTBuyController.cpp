@@ -35,12 +35,6 @@ KTBuyController::ScreenMaker& severMaker()
 
 QColor theme() { return QColor(58, 88, 153); }
 
-QString token()
-{
-    const auto account = KTAccountTool::account();
-    return account ? account->token : QString();
-}
-
 } // namespace
 
 void KTBuyController::setSeverMaker(ScreenMaker maker) { severMaker() = std::move(maker); }
@@ -138,7 +132,8 @@ void KTBuyController::suerClick()
 void KTBuyController::loadMoneyCount()
 {
     JXHTTPTool::GET(
-        AppConfig::apiBaseUrl() + QLatin1String(kBalancePath), {{QStringLiteral("accesstoken"), token()}}, {},
+        AppConfig::apiBaseUrl() + QLatin1String(kBalancePath),
+        {{QStringLiteral("accesstoken"), KTAccountTool::token()}}, {},
         [this](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) != 200)
                 return;
@@ -251,7 +246,7 @@ void KTBuyController::chooseBalanceWithCell(KTBuyCell* cell)
     }
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QLatin1String(kMoneyByDiamondPath),
-        {{QStringLiteral("accesstoken"), token()}, {QStringLiteral("diamonds"), pack.countDiamon}}, {},
+        {{QStringLiteral("accesstoken"), KTAccountTool::token()}, {QStringLiteral("diamonds"), pack.countDiamon}}, {},
         [this](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) != 200) {
                 HUDHelper::showError(QStringLiteral("购买失败"));

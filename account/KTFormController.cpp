@@ -81,8 +81,7 @@ bool KTFormController::textFieldShouldReturn(kit::TextField* field)
 
 QString KTFormController::accessToken()
 {
-    const auto account = KTAccountTool::account();
-    return account ? account->token : QString();
+    return KTAccountTool::token();
 }
 
 void KTFormController::post(const char* path, const QVariantMap& params, std::function<void(qint64 code)> onCode,

@@ -33,6 +33,12 @@ std::optional<KTAccount> KTAccountTool::account()
     return record;
 }
 
+QString KTAccountTool::token()
+{
+    const auto record = account();
+    return record ? record->token : QString();
+}
+
 void KTAccountTool::removeAccount()
 {
     const QString path = accountFilePath();

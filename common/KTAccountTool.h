@@ -18,6 +18,8 @@ public:
     // moment is later than the record's expires_time. A record without an
     // expires_time (written by the profile edits) still counts.
     static std::optional<KTAccount> account();
+    // The stored record's access token; empty without a record.
+    static QString token();
     // Deletes the file if it exists.
     static void removeAccount();
 

@@ -23,12 +23,6 @@ constexpr const char* kPageName = "KTSchoolDetailController";
 constexpr double kPictureTop = 20;
 constexpr double kPictureHeight = 180;
 
-QString currentToken()
-{
-    const auto account = KTAccountTool::account();
-    return account ? account->token : QString();
-}
-
 kit::Button* roundButton(const QString& image, const QRectF& frame)
 {
     auto* b = new kit::Button(kit::Button::Type::Custom);
@@ -132,7 +126,7 @@ void KTSchoolDetailController::setupViews()
 void KTSchoolDetailController::loadData()
 {
     KTSchoolGETModel request;
-    request.accesstoken = currentToken();
+    request.accesstoken = KTAccountTool::token();
     request.nid = nid_;
     const QVariantMap params = kit::Mapper::toJson(request).toVariantMap();
     auto show = kit::guard(this, [this](const KTSchoolDetailModel& model) { showData(model); });
@@ -180,7 +174,7 @@ QString KTSchoolDetailController::showDayTime(const QString& time)
 void KTSchoolDetailController::collectClick(kit::Button* sender)
 {
     QVariantMap params;
-    if (const QString token = currentToken(); !token.isNull())
+    if (const QString token = KTAccountTool::token(); !token.isNull())
         params.insert("accesstoken", token);
     params.insert("nid", nid_);
     const bool remove = sender && sender->isSelected();

@@ -22,11 +22,6 @@
 #include <QJsonObject>
 
 namespace {
-QString currentToken()
-{
-    const auto account = KTAccountTool::account();
-    return account ? account->token : QString();
-}
 
 // A reply the feed may read: no "code", or code 200.
 bool accepted(const QJsonValue& reply)
@@ -75,7 +70,7 @@ void jinshiTableViewController::viewWillDisappear(bool animated)
 void jinshiTableViewController::setupHeadView()
 {
     JXHTTPTool::GET(
-        AppConfig::apiBaseUrl() + "Api/Posts/getHotPost/" + JXHTTPTool::tokenPath(currentToken()), {}, nullptr,
+        AppConfig::apiBaseUrl() + "Api/Posts/getHotPost/" + JXHTTPTool::tokenPath(KTAccountTool::token()), {}, nullptr,
         [this](const QJsonValue& reply) {
             if (!accepted(reply)) {
                 HUDHelper::showError(QStringLiteral("加载失败"));
@@ -133,8 +128,8 @@ void jinshiTableViewController::loadNewJokes() { loadData(); }
 
 void jinshiTableViewController::requestPage(int page, std::function<void(bool, const QJsonValue&)> done)
 {
-    const QString url = AppConfig::apiBaseUrl() + "Api/Posts/getPostsPage/" + JXHTTPTool::tokenPath(currentToken())
-                        + "/pageIndex/" + QString::number(page);
+    const QString url = AppConfig::apiBaseUrl() + "Api/Posts/getPostsPage/"
+                        + JXHTTPTool::tokenPath(KTAccountTool::token()) + "/pageIndex/" + QString::number(page);
     kit::HttpClient().GET(
         url, {}, nullptr,
         [done](const QJsonValue& reply) {

@@ -44,12 +44,6 @@ double screenHeight() { return kit::Screen::mainSize().height(); }
 // A text read as an integer, as the room's texts are: leading digits, else 0.
 qint64 integerOf(const QString& text) { return kit::Json::intValue(QJsonValue(text)); }
 
-QString accountToken()
-{
-    const auto account = KTAccountTool::account();
-    return account ? account->token : QString();
-}
-
 } // namespace
 
 KTPlayController::KTPlayController(QObject* parent)
@@ -99,7 +93,7 @@ void KTPlayController::viewDidLoad()
     huancongImageView();
 
     const QUrl server = roomServerUrl_.isValid() ? roomServerUrl_ : KTRoomConnection::roomServerUrl();
-    socket_ = new KTRoomConnection(KTRoomRole::Viewer, accountToken(), roomid_, server, this);
+    socket_ = new KTRoomConnection(KTRoomRole::Viewer, KTAccountTool::token(), roomid_, server, this);
     socket_->setDelegate(this);
     socket_->connectToRoom();
 }
@@ -457,7 +451,7 @@ void KTPlayController::attClick(kit::Button*)
         HUDHelper::showError(QStringLiteral("请先登录！"));
         return;
     }
-    QVariantMap params{{"accesstoken", accountToken()}, {"roomid", roomid_}};
+    QVariantMap params{{"accesstoken", KTAccountTool::token()}, {"roomid", roomid_}};
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QStringLiteral("Api/Focus/addUserRooms"), params, {},
         [this](const QJsonValue& reply) {

@@ -28,12 +28,6 @@ qint64 accountType()
     return account ? kit::Json::intValue(QJsonValue(account->type)) : 0;
 }
 
-QString accountToken()
-{
-    const auto account = KTAccountTool::account();
-    return account ? account->token : QString();
-}
-
 const double kPanelHeight = 280;
 
 KTRoomGiftPanel::ScreenMaker& walletMaker()
@@ -289,7 +283,7 @@ void KTRoomGiftPanel::placeBalanceControls(double gap)
 
 void KTRoomGiftPanel::loadMoneyCount()
 {
-    QVariantMap params{{"accesstoken", accountToken()}};
+    QVariantMap params{{"accesstoken", KTAccountTool::token()}};
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QStringLiteral("Api/User/getbalance"), params, {},
         [this](const QJsonValue& reply) {
@@ -323,7 +317,7 @@ void KTRoomGiftPanel::buyDiamo(const QString& price, const QString& diamo)
         HUDHelper::showError(QStringLiteral("账户余额不足"));
         return;
     }
-    QVariantMap params{{"accesstoken", accountToken()}, {"diamonds", diamo}};
+    QVariantMap params{{"accesstoken", KTAccountTool::token()}, {"diamonds", diamo}};
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QStringLiteral("Api/User/moneyBydiamond"), params, {},
         [this](const QJsonValue& reply) {

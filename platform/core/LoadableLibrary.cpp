@@ -62,23 +62,18 @@ void* LoadableLibrary::entryPoint(const char* fileName, const char* symbol)
     void* handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     QByteArray why;
     if (!handle) {
-        const QByteArray folder = executableFolder();
-        const QByteArray beside = folder + '/' + fileName;
-        if (!folder.isEmpty() && access(beside.constData(), R_OK) == 0) {
-            handle = dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle)
+        QList<QByteArray> folders{executableFolder()};
+        folders += executableSearchPath();
+        for (const QByteArray& folder : folders) {
+            const QByteArray path = folder + '/' + fileName;
+            if (folder.isEmpty() || access(path.constData(), R_OK) != 0)
+                continue;
+            handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+            if (handle)
+                break;
+            if (why.isEmpty())
                 why = dlerror();
         }
-    }
-    for (const QByteArray& folder : handle ? QList<QByteArray>() : executableSearchPath()) {
-        const QByteArray path = folder + '/' + fileName;
-        if (access(path.constData(), R_OK) != 0)
-            continue;
-        handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (handle)
-            break;
-        if (why.isEmpty())
-            why = dlerror();
     }
     if (!handle) {
         handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
