@@ -376,19 +376,16 @@ void KTRoomGiftPanel::sendGift()
         hooks_.send(*g);
 }
 
-void KTRoomGiftPanel::YouKe(const QJsonObject&)
-{
-    auto* alert = new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("亲，游客不能发送礼物哦"),
-                                           kit::AlertController::Style::Alert);
-    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel);
-    hooks_.showAlert(alert);
-}
+void KTRoomGiftPanel::YouKe(const QJsonObject&) { showRefusal(QStringLiteral("亲，游客不能发送礼物哦")); }
 
 void KTRoomGiftPanel::zhuanshiEnough(const QJsonObject&)
 {
-    auto* alert = new kit::AlertController(QStringLiteral("温馨提示"),
-                                           QStringLiteral("亲！你的钻石不够了哟，请及时购买。"),
-                                           kit::AlertController::Style::Alert);
+    showRefusal(QStringLiteral("亲！你的钻石不够了哟，请及时购买。"));
+}
+
+void KTRoomGiftPanel::showRefusal(const QString& text)
+{
+    auto* alert = new kit::AlertController(QStringLiteral("温馨提示"), text, kit::AlertController::Style::Alert);
     alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel);
     hooks_.showAlert(alert);
 }

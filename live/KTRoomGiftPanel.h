@@ -85,6 +85,8 @@ public:
 private:
     void build();
     void placeBalanceControls(double gap);
+    // A refusal of the room's, in an alert with one way back.
+    void showRefusal(const QString& text);
     kit::View* screenView() const;
 
     QPointer<kit::ViewController> screen_;
