@@ -19,6 +19,7 @@ struct HttpError {
     int httpStatus = 0;   // the reply's status, 0 when no reply came
     QString message;      // for logs and developers, never shown to users
     QByteArray body;      // the reply body, when one came
+    qint64 receivedBytes = 0; // body bytes taken from the network before the request ended
 
     static QString kindName(Kind kind)
     {

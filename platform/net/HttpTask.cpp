@@ -77,6 +77,8 @@ void HttpTask::start()
     connect(reply_, &QNetworkReply::uploadProgress, this,
             [this, isGet](qint64 done, qint64 total) { onProgress(done, total, !isGet); });
     connect(reply_, &QNetworkReply::finished, this, &HttpTask::onFinished);
+    reply_->setReadBufferSize(kReadBufferBytes);
+    connect(reply_, &QIODevice::readyRead, this, &HttpTask::onReadyRead);
 
     // A reply whose announced or received size passes the bound is cut off
     // at once; the network layer then holds at most one chunk beyond it.
@@ -159,6 +161,18 @@ void HttpTask::onTimeoutCheck()
         reply_->abort(); // finishes the reply, which reports the timeout
 }
 
+// The body is taken as it arrives, and counted against the bound here, at the
+// socket's pace: the network layer's buffer never holds more than its own
+// bound, and the body never more than the client's bound and one read.
+void HttpTask::onReadyRead()
+{
+    if (finished_ || tooLarge_ || !reply_)
+        return;
+    body_.append(reply_->readAll());
+    if (setup_.maxReplyBytes > 0 && body_.size() > setup_.maxReplyBytes)
+        abortTooLarge();
+}
+
 void HttpTask::abortTooLarge()
 {
     if (finished_ || tooLarge_)
@@ -193,9 +207,15 @@ void HttpTask::onFinished()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString url = reply->url().toString(QUrl::RemoveQuery);
 
+    if (!tooLarge_ && !timedOut_ && !deadlinePassed_) {
+        body_.append(reply->readAll()); // what arrived with the end of the reply
+        tooLarge_ = setup_.maxReplyBytes > 0 && body_.size() > setup_.maxReplyBytes;
+    }
     HttpError error;
     error.httpStatus = status;
+    error.receivedBytes = body_.size();
     if (tooLarge_) {
+        body_.clear();
         error.kind = HttpError::Kind::Transport;
         error.message = QStringLiteral("The reply from %1 is larger than %2 bytes")
                             .arg(url).arg(setup_.maxReplyBytes);
@@ -213,7 +233,7 @@ void HttpTask::onFinished()
         error.message = reply->errorString();
         return finishWithError(error);
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray body = std::exchange(body_, QByteArray());
     error.body = body;
     if (status < 200 || status > 299) {
         error.kind = HttpError::Kind::Status;

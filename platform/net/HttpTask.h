@@ -29,6 +29,12 @@ public:
     // Requests sent whose reply has not been reported (or cancelled) yet.
     static int pendingCount();
 
+    // The most the network layer holds for a reply before we take it: with
+    // a bound on its buffer it stops reading the socket until we have read,
+    // so a reply larger than the client's bound cannot fill the memory from
+    // the network thread while the main thread is busy.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 private:
     friend class HttpClient;
     struct Setup {
@@ -48,6 +54,7 @@ private:
 
     void start();
     void onProgress(qint64 done, qint64 total, bool reportable);
+    void onReadyRead();
     void onFinished();
     void armTimeout(double seconds);
     double nextCheckIn() const;
@@ -69,6 +76,7 @@ private:
     bool hadContext_ = false;
     QPointer<QNetworkReply> reply_;
     QPointer<Timer> timeoutTimer_;
+    QByteArray body_; // what has been read of the reply body so far
     double lastActivity_ = 0;
     double startedAt_ = 0;
     bool timedOut_ = false;

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonObject>
 #include <QPointer>
 #include <QThread>
@@ -334,11 +335,27 @@ TEST_F(HttpClientTest, ProgressReportsUploadForPostAndDownloadForGet)
 
 } // namespace
 
+// A figure of this process's /proc status in KiB ("VmRSS", "VmHWM").
+static qint64 procStatusKiB(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 // A reply larger than the client's bound fails as a transport error, whether
-// its length is announced or it simply never ends; the client stops reading,
-// so what the server manages to push stays near the bound.
+// its length is announced or it simply never ends. The client takes the body
+// as the socket delivers it and the network layer buffers only a bounded
+// amount, so the client itself never holds much more than the bound, however
+// fast the server pushes and whatever the machine's socket buffers hold.
 TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
 {
+    const qint64 rssBefore = procStatusKiB("VmRSS");
     struct Case {
         const char* name;
         QByteArray headers;
@@ -359,12 +376,14 @@ TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
         ASSERT_TRUE(out.wait(20));
         ASSERT_TRUE(out.error.has_value());
         EXPECT_EQ(out.error->kind, HttpError::Kind::Transport);
-        // Without the bound the client would read for ever; with it, what the
-        // server could push before the client stopped is no more than the
-        // bound and the sockets' buffers.
-        EXPECT_LT(server.bodyBytesSent(), 64 << 20);
+        EXPECT_LE(out.error->receivedBytes, (1 << 20) + kit::HttpTask::kReadBufferBytes);
         EXPECT_EQ(HttpClient().maxReplyBytes(), HttpClient::kDefaultMaxReplyBytes);
     }
+    // The process's peak (client and server both) grew by a few MiB at most;
+    // a network layer that read on without a bound took 80-130 MiB here.
+    const qint64 peak = procStatusKiB("VmHWM");
+    ASSERT_GT(rssBefore, 0);
+    EXPECT_LT(peak - rssBefore, 24 * 1024) << "peak " << peak << " KiB, before " << rssBefore << " KiB";
 }
 
 // A server that sends a byte every 20 s never lets the idle timeout fire; the
