@@ -18,7 +18,7 @@
 #include "platform/services/Messaging.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/services/PaymentQueue.h"
-#include "account/KTPurchaseCoordinator.h"
+#include "account/wallet/KTPurchaseCoordinator.h"
 #include "platform/services/PublishingEnvironment.h"
 #include "platform/services/ShareClient.h"
 #include "platform/ui/Image.h"

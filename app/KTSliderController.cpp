@@ -1,6 +1,6 @@
 #include "app/KTSliderController.h"
 
-#include "account/KTSliderListController.h"
+#include "account/menu/KTSliderListController.h"
 #include "app/XHTabBarController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"

@@ -1,7 +1,7 @@
 #include "app/MenuDemo.h"
 
-#include "account/KTSliderHeaderView.h"
-#include "account/KTSliderListController.h"
+#include "account/menu/KTSliderHeaderView.h"
+#include "account/menu/KTSliderListController.h"
 #include "app/AppDelegate.h"
 #include "app/DemoWallet.h"
 #include "app/KTSliderController.h"

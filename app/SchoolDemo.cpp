@@ -1,9 +1,9 @@
 #include "app/SchoolDemo.h"
 
 #include "app/AppDelegate.h"
-#include "content/KTSchoolBaseController.h"
-#include "content/KTSchoolController.h"
-#include "content/KTSchoolDetailController.h"
+#include "content/school/KTSchoolBaseController.h"
+#include "content/school/KTSchoolController.h"
+#include "content/school/KTSchoolDetailController.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/NavigationController.h"

@@ -1,10 +1,10 @@
 // API replies: decoding, the number and text readings, and every reply model
 // mapped in and back out.
 #include "common/KTAccount.h"
-#include "content/KTPlayModel.h"
+#include "content/home/KTPlayModel.h"
 #include "fuzz/FuzzMain.h"
-#include "live/KTChatModel.h"
-#include "live/KTStreamModelOne.h"
+#include "live/room/KTChatModel.h"
+#include "live/room/KTStreamModelOne.h"
 #include "platform/core/Json.h"
 #include "platform/core/ModelMapper.h"
 

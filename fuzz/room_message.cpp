@@ -1,6 +1,6 @@
 // Room server messages: the reader and the reaction rules for both roles.
 #include "fuzz/FuzzMain.h"
-#include "live/KTRoomConnection.h"
+#include "live/room/KTRoomConnection.h"
 
 #include <QString>
 #include <cstddef>

@@ -16,8 +16,8 @@
 //   bench_room_flood [--seconds 20] [--idle 10] [--chat 1000] [--hearts 100]
 #include "common/AppConfig.h"
 #include "common/KTAccountTool.h"
-#include "live/KTChatModel.h"
-#include "live/KTPlayController.h"
+#include "live/room/KTChatModel.h"
+#include "live/room/KTPlayController.h"
 #include "platform/core/FrameClock.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/KTLoginController.h"
+#include "account/login/KTLoginController.h"
 #include "common/XHNavigationController.h"
 #include "platform/core/Random.h"
 #include "platform/ui/TextField.h"

@@ -1,5 +1,5 @@
-#include "account/KTAttestationNextViewController.h"
-#include "account/KTAttestationViewController.h"
+#include "account/profile/KTAttestationNextViewController.h"
+#include "account/profile/KTAttestationViewController.h"
 #include "common/XHNavigationController.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/AlertController.h"

@@ -1,4 +1,4 @@
-#include "content/KTSchoolDetailController.h"
+#include "content/school/KTSchoolDetailController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tests/app/SchoolFixture.h"

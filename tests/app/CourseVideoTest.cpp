@@ -3,9 +3,9 @@
 // for the run, and the page's script reads how far the video has played.
 #include "app/XHTabBarController.h"
 #include "common/XHNavigationController.h"
-#include "content/KTSchoolController.h"
-#include "content/KTSchoolDetailController.h"
-#include "content/KTWonderfulController.h"
+#include "content/school/KTSchoolController.h"
+#include "content/school/KTSchoolDetailController.h"
+#include "content/school/KTWonderfulController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"

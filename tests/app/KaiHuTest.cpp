@@ -1,5 +1,5 @@
 #include "common/XHNavigationController.h"
-#include "content/KTKaiHuViewController.h"
+#include "content/home/KTKaiHuViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"

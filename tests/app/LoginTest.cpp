@@ -1,4 +1,4 @@
-#include "account/KTLoginController.h"
+#include "account/login/KTLoginController.h"
 #include "common/XHNavigationController.h"
 #include "common/JXSearchBar.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,5 +1,5 @@
-#include "account/KTDengjiViewController.h"
-#include "account/KTQianDaoViewController.h"
+#include "account/rewards/KTDengjiViewController.h"
+#include "account/rewards/KTQianDaoViewController.h"
 #include "common/KTShareButton.h"
 #include "common/KTShareView.h"
 #include "common/LXGradientProcessView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/KTSliderHeaderView.h"
-#include "account/KTSliderListController.h"
+#include "account/menu/KTSliderHeaderView.h"
+#include "account/menu/KTSliderListController.h"
 #include "app/AppScreens.h"
 #include "app/AppDelegate.h"
 #include "app/KTSliderController.h"

@@ -1,6 +1,6 @@
-#include "account/KTPhoneVerification.h"
-#include "account/KTPwdController.h"
-#include "account/KTRegisterController.h"
+#include "account/forms/KTPhoneVerification.h"
+#include "account/login/KTPwdController.h"
+#include "account/login/KTRegisterController.h"
 #include "tests/app/AccountFlowFixture.h"
 #include "tests/support/Settled.h"
 

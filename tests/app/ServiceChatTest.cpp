@@ -2,7 +2,7 @@
 // customer-service desk ("veltoraSever"), opened as the user opens it.
 #include "MenuFixture.h"
 
-#include "common/KTSeverController.h"
+#include "account/service/KTSeverController.h"
 #include "common/XHNavigationController.h"
 #include "platform/services/ChatMessageCell.h"
 #include "platform/services/ChatViewController.h"

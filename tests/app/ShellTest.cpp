@@ -1,4 +1,4 @@
-#include "account/KTSliderListController.h"
+#include "account/menu/KTSliderListController.h"
 #include "app/AppDelegate.h"
 #include "app/KTSliderController.h"
 #include "common/XHNavigationController.h"

@@ -1,4 +1,4 @@
-#include "account/ValidateTools.h"
+#include "account/forms/ValidateTools.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"

@@ -1,8 +1,8 @@
 // The data tab: the market-data page and the news feed under one switch.
 #include "common/XHNavigationController.h"
-#include "content/KTHangqingViewController.h"
-#include "content/KTShujuViewController.h"
-#include "content/jinshiTableViewController.h"
+#include "content/data/KTHangqingViewController.h"
+#include "content/data/KTShujuViewController.h"
+#include "content/data/jinshiTableViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,8 +1,8 @@
 // The data tab's news feed against the stand-in's posts.
 #include "common/ImageScrollView.h"
-#include "content/jinshiTableViewCell.h"
-#include "content/jinshiTableViewController.h"
-#include "content/xiangqingViewController.h"
+#include "content/data/jinshiTableViewCell.h"
+#include "content/data/jinshiTableViewController.h"
+#include "content/data/xiangqingViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/PageControl.h"

@@ -1,6 +1,6 @@
 // The test list of the data tab's spare classes.
 #include "common/XHNavigationController.h"
-#include "content/TableController.h"
+#include "content/data/TableController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"

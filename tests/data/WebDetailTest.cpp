@@ -1,6 +1,6 @@
 // The web detail page in the real web engine (offscreen), against the
 // stand-in's pages.
-#include "content/xiangqingViewController.h"
+#include "content/data/xiangqingViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Touch.h"

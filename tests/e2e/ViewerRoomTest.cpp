@@ -3,16 +3,16 @@
 // screen plays it, chats and floats hearts.
 #include "tests/live/PlayFixture.h"
 
-#include "live/KTChatCell.h"
-#include "live/LiveHeartsView.h"
+#include "live/room/KTChatCell.h"
+#include "live/room/LiveHeartsView.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Touch.h"
 
 #include "common/JXHTTPTool.h"
-#include "live/KTPlayerTool.h"
-#include "live/KTStreamModelOne.h"
+#include "live/room/KTPlayerTool.h"
+#include "live/room/KTStreamModelOne.h"
 #include "platform/core/Json.h"
 #include "standin/SampleData.h"
 #include "standin/Standin.h"

@@ -1,10 +1,10 @@
 // The chat input kit (input bar, emoji board), rich chat text with its cell,
 // and the gift keyboard panel.
-#include "live/AnimOperationManager.h"
-#include "live/ChatCell.h"
-#include "live/KBWeixinView.h"
-#include "live/KeyBoardView.h"
-#include "live/PresentView.h"
+#include "live/gifts/AnimOperationManager.h"
+#include "live/room/ChatCell.h"
+#include "live/gifts/KBWeixinView.h"
+#include "live/room/KeyBoardView.h"
+#include "live/gifts/PresentView.h"
 #include "common/AttachedValues.h"
 #include "platform/core/Clock.h"
 #include "platform/core/OperationQueue.h"

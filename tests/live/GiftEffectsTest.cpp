@@ -1,8 +1,8 @@
 // The car, plane and fighter gift effects and the flower banner, on the
 // virtual clock over a room-sized view.
-#include "live/NHCarView.h"
-#include "live/NHPlaneView.h"
-#include "live/NHPresentFlower.h"
+#include "live/gifts/NHCarView.h"
+#include "live/gifts/NHPlaneView.h"
+#include "live/gifts/NHPresentFlower.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/ui/AnimatedImageView.h"

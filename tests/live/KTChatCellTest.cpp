@@ -1,4 +1,4 @@
-#include "live/KTChatCell.h"
+#include "live/room/KTChatCell.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"

@@ -1,7 +1,7 @@
 #include "tests/live/PlayFixture.h"
 
-#include "live/KTChatCell.h"
-#include "live/LiveHeartsView.h"
+#include "live/room/KTChatCell.h"
+#include "live/room/LiveHeartsView.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"

@@ -1,6 +1,6 @@
 #include "tests/live/PlayFixture.h"
 
-#include "live/KTDetailTableViewCell.h"
+#include "live/room/KTDetailTableViewCell.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Touch.h"
 

@@ -1,5 +1,5 @@
-#include "live/KTPlayerTool.h"
-#include "live/KTStreamModelOne.h"
+#include "live/room/KTPlayerTool.h"
+#include "live/room/KTStreamModelOne.h"
 #include "platform/core/Json.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "live/LiveAnimationView.h"
+#include "live/room/LiveAnimationView.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "tests/support/TestSupport.h"

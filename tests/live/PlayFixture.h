@@ -2,7 +2,7 @@
 
 #include "common/AppConfig.h"
 #include "common/KTAccountTool.h"
-#include "live/KTPlayController.h"
+#include "live/room/KTPlayController.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"

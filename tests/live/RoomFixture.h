@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/KTRoomConnection.h"
+#include "live/room/KTRoomConnection.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FrameClock.h"
 #include "platform/net/WebSocketClient.h"

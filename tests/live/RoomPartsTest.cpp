@@ -2,10 +2,10 @@
 // hearts drawn by one view, and the red packets when the screen no longer
 // talks to the room.
 
-#include "live/KTChatCell.h"
-#include "live/KTRoomChat.h"
-#include "live/KTRoomRedPackets.h"
-#include "live/LiveHeartsView.h"
+#include "live/room/KTChatCell.h"
+#include "live/room/KTRoomChat.h"
+#include "live/room/KTRoomRedPackets.h"
+#include "live/room/LiveHeartsView.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "account/KTMoneyController.h"
+#include "account/wallet/KTMoneyController.h"
 #include "platform/ui/ImageView.h"
 #include "standin/WalletApi.h"
 #include "tests/wallet/WalletFixture.h"

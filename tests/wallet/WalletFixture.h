@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/KTBuyCell.h"
-#include "account/KTBuyController.h"
-#include "account/KTPurchaseCoordinator.h"
+#include "account/wallet/KTBuyCell.h"
+#include "account/wallet/KTBuyController.h"
+#include "account/wallet/KTPurchaseCoordinator.h"
 #include "common/XHNavigationController.h"
 #include "platform/core/Folders.h"
 #include "platform/services/PaymentQueue.h"

@@ -1,5 +1,5 @@
-#include "account/KTDetailCell.h"
-#include "account/KTDetailController.h"
+#include "account/wallet/KTDetailCell.h"
+#include "account/wallet/KTDetailController.h"
 #include "platform/core/Rsa.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"

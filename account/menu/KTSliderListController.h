@@ -1,0 +1,110 @@
+#pragma once
+
+#include "account/menu/KTSliderHeaderViewDelegate.h"
+#include "account/menu/KTSliderModel.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+namespace kit {
+class TableView;
+}
+#include "account/menu/KTSliderBottomBtn.h"
+
+// The left side menu of the root container: a header with the current
+// account, five rows (account, activities, level, share, open an account) and
+// the "设置" and "客服" buttons along the bottom. It decides from the stored
+// account which entries may open, and asks the server whether the user is a
+// verified host before it opens the pre-live screen.
+class KTSliderListController : public kit::ViewController,
+                               public kit::TableViewDataSource,
+                               public kit::TableViewDelegate,
+                               public KTSliderHeaderViewDelegate {
+    Q_OBJECT
+public:
+    // The screens the menu opens. Each is made by its maker, anew for every
+    // opening; a screen without a maker opens nothing.
+    enum class Screen {
+        Wallet,      // "我的账户"
+        SignIn,      // "活动中心"
+        Level,       // "我的等级"
+        OpenAccount, // "开户"
+        Settings,    // "设置"
+        Service,     // "客服"
+        Login,       // the header's login button
+        Info,        // the header's edit button
+        Attestation, // identity verification, when the server asks for it
+        WelcomeLive, // the pre-live screen of a verified host
+    };
+    using ScreenMaker = std::function<kit::ViewController*()>;
+    // Replaces the maker of a screen (an empty one: the screen opens nothing).
+    static void setScreenMaker(Screen screen, ScreenMaker maker);
+    static ScreenMaker screenMaker(Screen screen);
+    // Forgets every maker (the application sets them: app/AppScreens).
+    static void clearScreenMakers();
+
+    static constexpr const char* kLiveStatusPath = "Api/Anchor/getaccedstatus";
+    static constexpr double kRowHeight = 60;
+    static constexpr double kHeaderHeight = 170;
+
+    explicit KTSliderListController(QObject* parent = nullptr);
+
+    // 2 for a user, 3 for a social-network user without a bound phone,
+    // 1 otherwise (a guest, or no stored account).
+    int isLogin() const;
+
+    kit::TableView* tableView();
+    QList<KTSliderModel> lists() const { return lists_; }
+    KTSliderBottomBtn* settingButton() const { return settingButton_; }
+    KTSliderBottomBtn* severButton() const { return severButton_; }
+
+    void setupCell();
+    void setupView();
+
+    // Row actions.
+    void myMoneyCount();
+    void huodong();
+    void dengji();
+    void shareApp();
+    void kaihu();
+    // Bottom buttons.
+    void setClick();
+    void severClick();
+
+    // Table.
+    int numberOfRows(kit::TableView*, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView*, const kit::IndexPath& indexPath) override;
+    double heightForRow(kit::TableView*, const kit::IndexPath&) override { return kRowHeight; }
+    double heightForHeader(kit::TableView*, int) override { return kHeaderHeight; }
+    kit::View* viewForHeader(kit::TableView*, int section) override;
+    void didSelectRow(kit::TableView*, const kit::IndexPath& indexPath) override;
+
+    // Header.
+    void sliderHeaderViewDidClickLogin(KTSliderHeaderView*, kit::Button*) override;
+    void sliderHeaderViewDidClickLive(KTSliderHeaderView*, kit::Button*) override;
+    void sliderHeaderViewDidClickEdit(KTSliderHeaderView*, kit::Button*) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    // Rows 0-2: users only; a social-network user must bind a phone first.
+    bool passesUserGate();
+    // "客服" and going live: users and social-network users.
+    bool passesLoginGate();
+    // Presents the screen inside a new navigation controller, not animated.
+    void presentInNavigation(Screen screen);
+    void openAttestation() { presentInNavigation(Screen::Attestation); }
+    void openWelcomeLive();
+
+    QPointer<kit::TableView> tableView_;
+    QList<KTSliderModel> lists_;
+    QPointer<KTSliderBottomBtn> settingButton_;
+    QPointer<KTSliderBottomBtn> severButton_;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "account/profile/KTModifiModel.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+
+// The profile editor "编辑个人资料": avatar, nickname, gender, job and
+// signature. Each change goes to the server when the user confirms it, and
+// the stored account then takes the server's answer.
+class KTInfoController : public kit::ViewController,
+                         public kit::TableViewDataSource,
+                         public kit::TableViewDelegate,
+                         public kit::ImagePickerControllerDelegate {
+    Q_OBJECT
+public:
+    static constexpr const char* kPageName = "KTInfoController";
+    static constexpr const char* kAvatarPath = "Api/User/Iosface";
+    static constexpr const char* kUpdatePath = "Api/User/updateuserInfo";
+    static constexpr int kNickNameLimit = 8;
+
+    explicit KTInfoController(QObject* parent = nullptr);
+
+    kit::TableView* tableView();
+    QStringList listArray() const { return listArray_; }
+    kit::ImagePickerController* picker();
+    QImage iconImage() const { return iconImage_; }
+    QString nickName() const { return nickName_; }
+    QString job() const { return job_; }
+
+    // The picture's upload: PNG bytes (JPEG when no PNG can be made) as the
+    // "image" form value.
+    static QByteArray imageData(const QImage& image);
+    // The cap of the nickname field: at most 8 characters, but an open
+    // composition of the Simplified Chinese input method is never cut.
+    static QString cappedNickName(const QString& text, bool composing, const QString& inputLanguage);
+
+    // Every update carries all five fields: the changed one, the others from
+    // the stored account. A success updates the stored record with the
+    // reply's fields and keeps its token, expiry and credentials.
+    using Done = std::function<void(bool ok)>;
+    static void sendUpdate(const KTModifiModel& changed, QObject* context, Done done);
+    static KTModifiModel modelFromAccount();
+
+    void back();
+    void showPhotoSheet();
+    void showNickNameAlert();
+    void showGenderSheet();
+    void showJobAlert();
+    void openSignature();
+    void updateAvatar(const QImage& image);
+    void updateNickName();
+    void updateGender(int gender);
+    void updateJob();
+
+    int numberOfRows(kit::TableView*, int) override { return int(listArray_.size()); }
+    double heightForRow(kit::TableView*, const kit::IndexPath&) override { return 70; }
+    kit::TableViewCell* cellForRow(kit::TableView* table, const kit::IndexPath& indexPath) override;
+    void didSelectRow(kit::TableView* table, const kit::IndexPath& indexPath) override;
+
+    void imagePickerControllerDidFinishPickingMediaWithInfo(kit::ImagePickerController* picker,
+                                                            const kit::ImagePickerInfo& info) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void present(kit::AlertController* alert);
+    void reload();
+
+    QPointer<kit::TableView> tableView_;
+    QStringList listArray_;
+    QPointer<kit::ImagePickerController> picker_;
+    QImage iconImage_;
+    QString nickName_;
+    QString job_;
+};

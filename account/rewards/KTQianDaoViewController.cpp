@@ -1,0 +1,143 @@
+#include "account/rewards/KTQianDaoViewController.h"
+
+#include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
+#include "common/HUDHelper.h"
+#include "common/JXBarButtonItem.h"
+#include "common/JXHTTPTool.h"
+#include "common/KTAccountTool.h"
+#include "platform/core/Json.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QVariantMap tokenParams()
+{
+    const auto account = KTAccountTool::account();
+    return {{QStringLiteral("accesstoken"), account ? account->token : QString()}};
+}
+
+} // namespace
+
+KTQianDaoViewController::KTQianDaoViewController(QObject* parent) : kit::ViewController(parent) {}
+
+void KTQianDaoViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::white);
+    navigationItem()->setLeftBarButtonItem(JXBarButtonItem::itemWithImageName(
+        QStringLiteral("navigative_back"), QStringLiteral("navigative_back"), this, [this] { back(); }));
+    navigationItem()->setRightBarButtonItem(JXBarButtonItem::itemWithTitle(
+        QStringLiteral("签到规则"), JXBarButtonItem::Style::Plain, this, [this] { showRules(); }));
+
+    const double width = kit::Screen::mainSize().width();
+    auto* label = new kit::Label(QStringLiteral("你已连续签到0天"));
+    label->setFrame(QRectF(0, 100, width, 20));
+    label->setTextColor(QColor(Qt::gray));
+    label->setTextAlignment(Qt::AlignHCenter);
+    view()->addSubview(label);
+    label_ = label;
+
+    const QStringList titles{"第一天", "第二天", "第三天", "第四天", "第五天", "第六天", "第七天"};
+    QJsonArray days;
+    for (const QString& t : titles)
+        days.append(QJsonObject{{"imageName", "jingyan1"}, {"selecetName", "jingyan"}, {"title", t}});
+    auto* clickView = new RWHeaderClickView(QRectF(0, 160, view()->bounds().width(), 250));
+    clickView->setDelegate(this);
+    clickView->setHeaderKeyValues(days);
+    view()->addSubview(clickView);
+    clickView_ = clickView;
+
+    loadData();
+}
+
+void KTQianDaoViewController::viewWillAppear(bool)
+{
+    kit::Analytics::beginPageView(QString::fromLatin1(kPageName));
+}
+
+void KTQianDaoViewController::viewWillDisappear(bool)
+{
+    kit::Analytics::endPageView(QString::fromLatin1(kPageName));
+}
+
+void KTQianDaoViewController::back() { dismissViewController(true); }
+
+void KTQianDaoViewController::showRules()
+{
+    auto* alert = new kit::AlertController(QStringLiteral("签到规则"),
+                                           QStringLiteral("1.每日签到奖励100经验值。\n2.连续签到七天，经验值共计700;\n"
+                                                          "从第八天起，签到天数归零，系统从新开始累积，经验值持续增加。"),
+                                           kit::AlertController::Style::Alert);
+    alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Default);
+    presentViewController(alert, true);
+}
+
+void KTQianDaoViewController::loadData()
+{
+    JXHTTPTool::GET(
+        AppConfig::apiBaseUrl() + QLatin1String(kGetSignsPath), tokenParams(), nullptr,
+        [this](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) != 200) {
+                view()->setUserInteractionEnabled(false);
+                return;
+            }
+            view()->setUserInteractionEnabled(true);
+            showSign(kit::Mapper::fromJson<KTSignModel>(reply.toObject().value("result").toObject()));
+        },
+        [this](const kit::HttpError&) { view()->setUserInteractionEnabled(false); }, this);
+}
+
+int KTQianDaoViewController::weekPosition(qint64 signcount, bool signedToday)
+{
+    const int position = int(signcount % 8);
+    // Seven days done, and today not signed yet: the next week has begun.
+    if (position == 7 && !signedToday)
+        return 0;
+    return position;
+}
+
+void KTQianDaoViewController::showSign(const KTSignModel& model)
+{
+    label_->setText(QStringLiteral("你已连续签到%1天").arg(model.signcount));
+    signDay_ = kit::Json::intValue(model.signcount);
+    const int position = weekPosition(signDay_, kit::Json::intValue(model.issign) == 1);
+    for (int i = 0; i < 7; ++i) {
+        kit::Button* b = clickView_->button(i);
+        if (!b)
+            continue;
+        b->setEnabled(i >= position);
+        b->setUserInteractionEnabled(i == position);
+    }
+}
+
+void KTQianDaoViewController::headerClickviewButtonType(RWHeaderClickView*, kit::Button* button)
+{
+    QPointer<kit::Button> tapped = button;
+    JXHTTPTool::GET(
+        AppConfig::apiBaseUrl() + QLatin1String(kAddSignsPath), tokenParams(), nullptr,
+        [this, tapped](const QJsonValue& reply) {
+            const qint64 code = JXHTTPTool::replyCode(reply);
+            if (code == 300) {
+                HUDHelper::showError(QStringLiteral("当前已经签到"));
+                return;
+            }
+            if (code != 200)
+                return;
+            if (tapped) {
+                tapped->setEnabled(false);
+                tapped->setUserInteractionEnabled(false);
+            }
+            ++signDay_;
+            label_->setText(QStringLiteral("你已连续签到%1天").arg(signDay_));
+        },
+        nullptr, this);
+}

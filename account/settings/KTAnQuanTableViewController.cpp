@@ -1,0 +1,37 @@
+#include "account/settings/KTAnQuanTableViewController.h"
+
+#include "account/forms/KTAccountForm.h"
+#include "account/settings/KTXiuGaiViewController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+
+KTAnQuanTableViewController::KTAnQuanTableViewController(QObject* parent)
+    : kit::ViewController(parent), array_{QStringLiteral("修改密码")}
+{
+}
+
+void KTAnQuanTableViewController::viewDidLoad()
+{
+    setTitle(QStringLiteral("设置与安全"));
+    view()->setBackgroundColor(Qt::white);
+    auto* table = KTAccountForm::screenTable(this, this, this);
+    table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new kit::TableViewCell(id); });
+    tableView_ = table;
+    table->reloadData();
+}
+
+int KTAnQuanTableViewController::numberOfRows(kit::TableView*, int) { return int(array_.size()); }
+
+kit::TableViewCell* KTAnQuanTableViewController::cellForRow(kit::TableView* table, const kit::IndexPath& p)
+{
+    auto* cell = table->dequeueReusableCell(QStringLiteral("cell"));
+    cell->textLabel()->setText(array_.value(p.row));
+    return cell;
+}
+
+void KTAnQuanTableViewController::didSelectRow(kit::TableView*, const kit::IndexPath&)
+{
+    if (auto* nav = navigationController())
+        nav->pushViewController(new KTXiuGaiViewController, false);
+}

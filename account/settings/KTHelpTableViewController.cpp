@@ -1,0 +1,143 @@
+#include "account/settings/KTHelpTableViewController.h"
+
+#include "account/forms/KTAccountForm.h"
+#include "account/settings/KTHelpDetailController.h"
+#include "account/settings/yijainViewController.h"
+#include "common/AppConfig.h"
+#include "common/JXHTTPTool.h"
+#include "common/KTAccountTool.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+KTHelpTableViewController::ScreenMaker& serviceMaker()
+{
+    static KTHelpTableViewController::ScreenMaker m;
+    return m;
+}
+
+} // namespace
+
+void KTHelpTableViewController::setServiceMaker(ScreenMaker maker) { serviceMaker() = std::move(maker); }
+
+KTHelpTableViewController::KTHelpTableViewController(QObject* parent) : kit::ViewController(parent) {}
+
+QList<KTHelpModel>& KTHelpTableViewController::items()
+{
+    if (!itemsMade_) {
+        itemsMade_ = true;
+        KTHelpModel first;
+        first.theme = QStringLiteral("热门问题");
+        items_.append(first);
+    }
+    return items_;
+}
+
+void KTHelpTableViewController::viewDidLoad()
+{
+    setupView();
+    setUpTableView();
+    loadHotData();
+    setUpNextBtn();
+}
+
+void KTHelpTableViewController::setupView()
+{
+    view()->setBackgroundColor(Qt::white);
+    setTitle(QStringLiteral("帮助与反馈"));
+}
+
+void KTHelpTableViewController::setUpTableView()
+{
+    const QSizeF screen = kit::Screen::mainSize();
+    auto* table = new kit::TableView(QRectF(0, 0, screen.width(), screen.height() - 120), kit::TableView::Style::Plain);
+    table->setShowsSeparators(false);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    view()->addSubview(table);
+    tableView_ = table;
+    table->reloadData();
+}
+
+void KTHelpTableViewController::loadHotData()
+{
+    const auto account = KTAccountTool::account();
+    JXHTTPTool::GET(
+        AppConfig::apiBaseUrl() + QLatin1String(kHelpListPath),
+        {{QStringLiteral("accesstoken"), account ? account->token : QString()}}, nullptr,
+        [this](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) != 200)
+                return;
+            items().append(kit::Mapper::listFromJson<KTHelpModel>(reply.toObject().value("result").toArray()));
+            tableView_->reloadData();
+        },
+        nullptr, this);
+}
+
+void KTHelpTableViewController::setUpNextBtn()
+{
+    const QSizeF screen = kit::Screen::mainSize();
+    auto make = [&](const QString& title, const QString& image, double x) {
+        auto* b = new kit::Button(kit::Button::Type::Custom);
+        b->setTitle(title);
+        b->setImage(kit::Image::named(image));
+        b->setTitleColor(Qt::black);
+        b->setFrame(QRectF(x, screen.height() - 150, screen.width() / 2, 120));
+        view()->addSubview(b);
+        return b;
+    };
+    kefu_ = make(QStringLiteral("在线客服"), QStringLiteral("slider_help_sever"), 0);
+    kefu_->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { kefu(); });
+    yijian_ = make(QStringLiteral("意见反馈"), QStringLiteral("slider_help_suggest"), screen.width() / 2);
+    yijian_->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { yijian(); });
+}
+
+kit::TableViewCell* KTHelpTableViewController::cellForRow(kit::TableView* table, const kit::IndexPath& indexPath)
+{
+    kit::TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("cell"));
+    if (!cell)
+        cell = new kit::TableViewCell(QStringLiteral("cell"));
+    cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
+    cell->textLabel()->setText(items().value(indexPath.row).theme);
+    cell->textLabel()->setFont(kit::Font::bold(16));
+    // The disclosure indicator, on every row but the heading.
+    auto* arrow = cell->contentView()->findChild<kit::ImageView*>(QStringLiteral("disclosure"));
+    if (!arrow) {
+        arrow = new kit::ImageView(kit::Image::named(QStringLiteral("slider_setting_more")));
+        arrow->setObjectName(QStringLiteral("disclosure"));
+        arrow->setContentMode(kit::ImageView::ContentMode::AspectFit);
+        cell->contentView()->addSubview(arrow);
+    }
+    arrow->setFrame(QRectF(table->bounds().width() - 30, 20, 20, 20));
+    arrow->setViewHidden(indexPath.row == 0);
+    return cell;
+}
+
+void KTHelpTableViewController::didSelectRow(kit::TableView* table, const kit::IndexPath& indexPath)
+{
+    table->deselectRow(indexPath);
+    if (indexPath.row == 0)
+        return;
+    auto* detail = new KTHelpDetailController;
+    detail->setAautoid(items().value(indexPath.row).aautoid);
+    navigationController()->pushViewController(detail, true);
+}
+
+void KTHelpTableViewController::kefu()
+{
+    kit::ViewController* service = serviceMaker() ? serviceMaker()() : nullptr;
+    if (service)
+        KTAccountForm::presentInNavigation(this, service);
+}
+
+void KTHelpTableViewController::yijian() { navigationController()->pushViewController(new yijainViewController, false); }

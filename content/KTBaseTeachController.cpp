@@ -1,8 +1,0 @@
-#include "content/KTBaseTeachController.h"
-
-KTBaseTeachController::KTBaseTeachController(QObject* parent)
-    : KTSchoolBaseController(QStringLiteral("9"), QStringLiteral("KTBaseTeachController"), parent)
-{
-}
-
-void KTBaseTeachController::loadData() { loadDataForClass(QStringLiteral("9"), QStringLiteral("载入失败")); }

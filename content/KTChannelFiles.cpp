@@ -1,9 +1,0 @@
-#include "content/KTChannelFiles.h"
-
-#include "platform/core/Folders.h"
-
-#include <QDir>
-
-QString KTChannelFiles::selectedPath() { return QDir(kit::Folders::documents()).filePath("secetedType.plist"); }
-
-QString KTChannelFiles::hiddenPath() { return QDir(kit::Folders::documents()).filePath("noSecetedType.plist"); }

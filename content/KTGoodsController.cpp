@@ -1,3 +1,0 @@
-#include "content/KTGoodsController.h"
-
-KTGoodsController::KTGoodsController(QObject* parent) : KTHomeBaseController(1, QStringLiteral("3"), QStringLiteral("KTGoodsController"), parent) {}

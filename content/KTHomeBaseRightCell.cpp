@@ -1,3 +1,0 @@
-#include "content/KTHomeBaseRightCell.h"
-
-KTHomeBaseRightCell::KTHomeBaseRightCell(QWidget* parent) : KTHomeBaseCell(QStringLiteral("CellRight"), parent) {}

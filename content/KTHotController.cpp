@@ -1,3 +1,0 @@
-#include "content/KTHotController.h"
-
-KTHotController::KTHotController(QObject* parent) : KTHomeBaseController(0, QStringLiteral(""), QStringLiteral("KTHotController"), parent) {}

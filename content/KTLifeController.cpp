@@ -1,3 +1,0 @@
-#include "content/KTLifeController.h"
-
-KTLifeController::KTLifeController(QObject* parent) : KTHomeBaseController(1, QStringLiteral("4"), QStringLiteral("KTLifeController"), parent) {}

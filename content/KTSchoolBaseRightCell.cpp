@@ -1,6 +1,0 @@
-#include "content/KTSchoolBaseRightCell.h"
-
-KTSchoolBaseRightCell::KTSchoolBaseRightCell(QWidget* parent)
-    : KTSchoolBaseLeftCell(QStringLiteral("CellRight"), parent)
-{
-}

@@ -1,9 +1,0 @@
-#include "content/KTSchoolGETModel.h"
-
-const kit::ModelSchema<KTSchoolGETModel>& KTSchoolGETModel::schema()
-{
-    static const auto s = kit::ModelSchema<KTSchoolGETModel>()
-        .field("accesstoken", &KTSchoolGETModel::accesstoken)
-        .field("nid", &KTSchoolGETModel::nid);
-    return s;
-}

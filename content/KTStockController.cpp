@@ -1,3 +1,0 @@
-#include "content/KTStockController.h"
-
-KTStockController::KTStockController(QObject* parent) : KTHomeBaseController(1, QStringLiteral("1"), QStringLiteral("KTStockController"), parent) {}

@@ -1,8 +1,0 @@
-#include "content/KTTeachController.h"
-
-KTTeachController::KTTeachController(QObject* parent)
-    : KTSchoolBaseController(QStringLiteral("8"), QStringLiteral("KTTeachController"), parent)
-{
-}
-
-void KTTeachController::loadData() { loadDataForClass(QStringLiteral("8"), QStringLiteral("载入失败")); }

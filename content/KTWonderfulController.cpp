@@ -1,8 +1,0 @@
-#include "content/KTWonderfulController.h"
-
-KTWonderfulController::KTWonderfulController(QObject* parent)
-    : KTSchoolBaseController(QStringLiteral("6"), QStringLiteral("KTWonderfulController"), parent)
-{
-}
-
-void KTWonderfulController::loadData() { loadDataForClass(QStringLiteral("6"), QStringLiteral("载入数据失败")); }

@@ -1,0 +1,71 @@
+#include "content/data/KTShujuViewController.h"
+
+#include "common/AppConfig.h"
+#include "common/HUDHelper.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
+
+#include <QDebug>
+#include <QUrl>
+
+KTShujuViewController::KTShujuViewController(QObject* parent) : kit::ViewController(parent) {}
+
+QString KTShujuViewController::pageUrl() { return AppConfig::apiBaseUrl() + "index.php/Home/Index/veltoradata"; }
+
+void KTShujuViewController::viewDidLoad()
+{
+    const QSizeF screen = kit::Screen::mainSize();
+    auto* web = new kit::WebView;
+    web->setBackgroundColor(kit::Color::gray());
+    web->setFrame(QRectF(0, 0, screen.width(), screen.height() - 60 - 44));
+    connect(web, &kit::WebView::didFinishLoad, this, &KTShujuViewController::webViewDidFinishLoad);
+    connect(web, &kit::WebView::didFailLoad, this, &KTShujuViewController::webViewDidFailLoad);
+    view()->addSubview(web);
+    webView_ = web;
+
+    auto* progress = new kit::ProgressView(QRectF(0, 0, screen.width(), 2));
+    progress->setBackgroundColor(kit::Color::black());
+    web->addSubview(progress);
+    progress->raise();
+    progressView_ = progress;
+
+    web->loadUrl(QUrl(pageUrl()));
+}
+
+void KTShujuViewController::webViewDidFinishLoad()
+{
+    failed_ = false;
+    progressView_->setProgress(1.0);
+    progressView_->setViewHidden(true);
+}
+
+void KTShujuViewController::webViewDidFailLoad(const QString& error)
+{
+    qWarning().noquote() << "KTShujuViewController: the market-data page did not load:" << error;
+    // Only a failure of the page itself: a refused link inside a loaded page
+    // leaves the page as it is.
+    if (!progressView_->isViewHidden()) {
+        failed_ = true;
+        HUDHelper::showError(QStringLiteral("加载失败"));
+    }
+}
+
+void KTShujuViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    kit::Analytics::beginPageView("KTShujuViewController");
+    if (failed_ && webView_) {
+        failed_ = false;
+        webView_->loadUrl(QUrl(pageUrl()));
+    }
+}
+
+void KTShujuViewController::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    kit::Analytics::endPageView("KTShujuViewController");
+}

@@ -1,0 +1,87 @@
+#include "content/data/xiangqingViewController.h"
+
+#include "common/HUDHelper.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
+
+#include <QDebug>
+#include <QUrl>
+
+xiangqingViewController::xiangqingViewController(QObject* parent) : kit::ViewController(parent) {}
+
+void xiangqingViewController::viewDidLoad()
+{
+    const QSizeF screen = kit::Screen::mainSize();
+    const double w = screen.width(), h = screen.height();
+    view()->setBackgroundColor(kit::Color::whiteColor());
+
+    auto* bar = new kit::View(QRectF(0, 0, w, kBarHeight));
+    bar->setBackgroundColor(kit::Color::rgb(58, 88, 153));
+    view()->addSubview(bar);
+
+    auto* back = new kit::Button(kit::Button::Type::Custom);
+    back->setFrame(QRectF(0, 20, 40, 40));
+    back->setImage(kit::Image::named("navigative_back"));
+    back->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { popov(); });
+    bar->addSubview(back);
+    backButton_ = back;
+
+    auto* title = new kit::Label(QStringLiteral("内容详情"));
+    title->setTextColor(kit::Color::whiteColor());
+    title->setTextAlignment(Qt::AlignHCenter);
+    title->setFrame(QRectF(0, 20, w, 40));
+    title->setUserInteractionEnabled(false);
+    bar->addSubview(title);
+    titleLabel_ = title;
+
+    auto* web = new kit::WebView;
+    web->setFrame(QRectF(0, kBarHeight, w, h - kBarHeight));
+    web->setBackgroundColor(kit::Color::gray());
+    connect(web, &kit::WebView::didStartLoad, this, &xiangqingViewController::webViewDidStartLoad);
+    connect(web, &kit::WebView::didFinishLoad, this, &xiangqingViewController::webViewDidFinishLoad);
+    connect(web, &kit::WebView::didFailLoad, this, &xiangqingViewController::webViewDidFailLoad);
+    view()->addSubview(web);
+    webView_ = web;
+
+    auto* progress = new kit::ProgressView(QRectF(0, 0, w, 2));
+    progress->setBackgroundColor(kit::Color::black());
+    web->addSubview(progress);
+    progress->raise();
+    progressView_ = progress;
+
+    web->loadUrl(QUrl(url_));
+}
+
+void xiangqingViewController::popov()
+{
+    if (webView_ && webView_->canGoBack())
+        webView_->goBack();
+    else
+        dismissViewController(true);
+}
+
+void xiangqingViewController::webViewDidStartLoad()
+{
+    progressView_->setViewHidden(false);
+    progressView_->setProgress(0.3);
+}
+
+void xiangqingViewController::webViewDidFinishLoad()
+{
+    progressView_->setProgress(1.0);
+    progressView_->setViewHidden(true);
+}
+
+void xiangqingViewController::webViewDidFailLoad(const QString& error)
+{
+    qWarning().noquote() << "xiangqingViewController: the page did not load:" << error;
+    progressView_->setViewHidden(true);
+    HUDHelper::showError(QStringLiteral("加载失败"), view());
+}

@@ -1,0 +1,3 @@
+#include "content/home/KTGoodsController.h"
+
+KTGoodsController::KTGoodsController(QObject* parent) : KTHomeBaseController(1, QStringLiteral("3"), QStringLiteral("KTGoodsController"), parent) {}

@@ -1,0 +1,3 @@
+#include "content/home/KTHomeBaseRightCell.h"
+
+KTHomeBaseRightCell::KTHomeBaseRightCell(QWidget* parent) : KTHomeBaseCell(QStringLiteral("CellRight"), parent) {}

@@ -1,0 +1,3 @@
+#include "content/home/KTHotController.h"
+
+KTHotController::KTHotController(QObject* parent) : KTHomeBaseController(0, QStringLiteral(""), QStringLiteral("KTHotController"), parent) {}

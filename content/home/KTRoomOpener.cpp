@@ -1,0 +1,62 @@
+#include "content/home/KTRoomOpener.h"
+
+#include "common/AppConfig.h"
+#include "common/HUDHelper.h"
+#include "common/JXHTTPTool.h"
+#include "common/KTAccountTool.h"
+#include "live/room/KTPlayController.h"
+#include "live/room/KTPlayerTool.h"
+#include "live/room/KTStreamModelOne.h"
+#include "platform/core/Json.h"
+#include "platform/core/Owned.h"
+#include "platform/ui/ViewController.h"
+
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+constexpr const char* kRoomPath = "Api/liveDetail/getvideos";
+}
+
+KTRoomOpener::KTRoomOpener(kit::ViewController* screen) : QObject(screen), screen_(screen) {}
+
+void KTRoomOpener::open(const KTPlayModel& model)
+{
+    if (model.isFiller() || !screen_)
+        return;
+    if (opening_ || screen_->presentedViewController())
+        return;
+    opening_ = true;
+    QVariantMap params;
+    // Without a stored account the request goes without a token.
+    if (auto account = KTAccountTool::account(); account && !account->token.isNull())
+        params.insert("accesstoken", account->token);
+    params.insert("roomid", model.roomid);
+    const QString roomid = model.roomid;
+    JXHTTPTool::GET(
+        AppConfig::apiBaseUrl() + kRoomPath, params, nullptr,
+        [this, roomid](const QJsonValue& reply) {
+            opening_ = false;
+            if (!screen_ || JXHTTPTool::replyCode(reply) != 200 || screen_->presentedViewController())
+                return;
+            const QJsonObject top = reply.toObject();
+            const auto stream = kit::Mapper::fromJson<KTStreamModelOne>(top.value("result").toObject());
+            const QString playUrl = KTPlayerTool::getPlayerUrl(stream);
+            // The follow state as text; a reply without it reads as not followed.
+            const QJsonValue foucus = top.value("foucus");
+            const QString focus = foucus.isUndefined() || foucus.isNull() ? QStringLiteral("0") : kit::Json::text(foucus);
+            // Not shown (no window): nothing else owns it, and it goes.
+            kit::Owned<KTPlayController> player(new KTPlayController);
+            player->setUrl(QUrl(playUrl));
+            player->setRoomid(roomid);
+            player->setFocus(focus);
+            player->setNickname(kit::Json::text(top.value("nickname")));
+            player->setHeadimage(kit::Json::text(top.value("headimage")));
+            screen_->presentViewController(player, true);
+        },
+        [this](const kit::HttpError&) {
+            opening_ = false;
+            HUDHelper::showError("请求数据失败");
+        },
+        this);
+}

@@ -1,0 +1,75 @@
+#include "content/school/KTSchoolBaseLeftCell.h"
+
+#include "platform/net/ImageLoader.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <QUrl>
+
+KTSchoolBaseLeftCell::KTSchoolBaseLeftCell(const QString& reuseIdentifier, QWidget* parent)
+    : kit::CollectionViewCell(reuseIdentifier, parent)
+{
+    iconImageView();
+    titleLabel();
+    descLabel();
+}
+
+kit::ImageView* KTSchoolBaseLeftCell::iconImageView()
+{
+    if (!iconImageView_) {
+        iconImageView_ = new kit::ImageView;
+        contentView()->addSubview(iconImageView_);
+    }
+    return iconImageView_;
+}
+
+kit::Label* KTSchoolBaseLeftCell::titleLabel()
+{
+    if (!titleLabel_) {
+        auto* label = new kit::Label;
+        label->setBackgroundColor(Qt::white);
+        label->setTextColor(Qt::black);
+        label->setFont(kit::Font::bold(16));
+        contentView()->addSubview(label);
+        titleLabel_ = label;
+    }
+    return titleLabel_;
+}
+
+kit::Label* KTSchoolBaseLeftCell::descLabel()
+{
+    if (!descLabel_) {
+        auto* label = new kit::Label;
+        label->setBackgroundColor(Qt::white);
+        label->setTextColor(Qt::lightGray);
+        label->setFont(kit::Font::bold(14));
+        contentView()->addSubview(label);
+        descLabel_ = label;
+    }
+    return descLabel_;
+}
+
+void KTSchoolBaseLeftCell::layoutSubviews()
+{
+    kit::CollectionViewCell::layoutSubviews();
+    const QSizeF size = bounds().size();
+    const QRectF picture(pictureX(), 0, size.width() - 7.5, size.height() - 45);
+    iconImageView()->setFrame(picture);
+    const QRectF title(textX(), picture.bottom(), size.width() - 17.5, 25);
+    titleLabel()->setFrame(title);
+    descLabel()->setFrame(QRectF(textX(), title.bottom(), size.width() - 17.5, 20));
+}
+
+void KTSchoolBaseLeftCell::setModel(const KTSchoolBaseModel& model)
+{
+    model_ = model;
+    // The server's texts, shown as they stand, never as markup.
+    titleLabel()->setText(model.title);
+    descLabel()->setText(model.descriptionTitle);
+    kit::ImageView* imageView = iconImageView();
+    kit::ImageLoader::shared()->loadInto(
+        imageView, QUrl(model.thumb), kit::Image::named("temp").image(),
+        [imageView](const QImage& image) { imageView->setImage(kit::Image(image)); }); // bound to imageView
+}

@@ -1,9 +1,0 @@
-#include "live/KTStreamModelFive.h"
-
-const kit::ModelSchema<KTStreamModelFive>& KTStreamModelFive::schema()
-{
-    static const auto s = kit::ModelSchema<KTStreamModelFive>()
-        .field("hls", &KTStreamModelFive::hls)
-        .field("http", &KTStreamModelFive::http);
-    return s;
-}

@@ -1,8 +1,0 @@
-#include "live/KTStreamModelThree.h"
-
-const kit::ModelSchema<KTStreamModelThree>& KTStreamModelThree::schema()
-{
-    static const auto s = kit::ModelSchema<KTStreamModelThree>()
-        .field("rtmp", &KTStreamModelThree::rtmp);
-    return s;
-}

@@ -1,0 +1,261 @@
+#include "live/gifts/NHPresentFlower.h"
+
+#include "platform/core/Timer.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kBundle = QStringLiteral("resource.bundle");
+
+// One count-down for the whole class: every banner's ticks advance it and
+// every announcement resets it.
+int gCountDown = 0;
+
+kit::Label* smallLabel(const QString& text, const QRectF& frame)
+{
+    auto* l = new kit::Label(text);
+    l->setFont(kit::Font::system(11));
+    l->setBackgroundColor(kit::Color::clear());
+    l->setFrame(frame);
+    return l;
+}
+
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+} // namespace
+
+NHPresentFlower::NHPresentFlower(const QRectF& frame, int effect, QWidget* parent)
+    : kit::View(parent)
+{
+    setFrame(frame);
+    setBackgroundColor(kit::Color::clear());
+    effect_ = effect;
+    setDurations();
+    addFlowerView();
+}
+
+NHPresentFlower::NHPresentFlower(const QRectF& frame, QWidget* parent)
+    : kit::View(parent)
+{
+    setFrame(frame);
+    setBackgroundColor(kit::Color::clear());
+    qDebug().noquote() << QStringLiteral("请不要用此方法创建！！\n 用initWithFrame: presentFlowerEffect: 方法创建");
+}
+
+NHPresentFlower::~NHPresentFlower() = default;
+
+int NHPresentFlower::countDown() { return gCountDown; }
+
+void NHPresentFlower::setDurations()
+{
+    speed_ = kNotSet;
+    spring_ = kNotSet;
+    duration_ = kNotSet;
+}
+
+void NHPresentFlower::addFlowerView()
+{
+    const double h = frame().height();
+    auto* banner = new kit::ImageView(kit::Image::named(QStringLiteral("gift_banner"), kBundle));
+    banner->setFrame(QRectF(0, 0, 200, h));
+    banner->setBackgroundColor(kit::Color::clear());
+    addSubview(banner);
+    flowerView_ = banner;
+
+    auto* avatar = new kit::ImageView;
+    avatar->setFrame(QRectF(5, 0, 50, 50));
+    avatar->setCornerRadius(25);
+    avatar->setClipsToBounds(true);
+    avatar->setBackgroundColor(Qt::red);
+    banner->addSubview(avatar);
+    banner->addSubview(smallLabel(QStringLiteral("my name"), QRectF(55, 0, 80, 25)));
+    banner->addSubview(smallLabel(QStringLiteral("送了一朵樱花雨"), QRectF(55, 25, 80, 25)));
+    auto* gift = new kit::ImageView(kit::Image::named(QStringLiteral("old_gift_49"), kBundle));
+    gift->setFrame(QRectF(banner->frame().width() - 30, -15, 50, 50));
+    gift->setBackgroundColor(kit::Color::clear());
+    banner->addSubview(gift);
+
+    auto* count = new kit::Label;
+    count->setFrame(QRectF(gift->frame().right(), 0, 60, 30));
+    count->setTextColor(Qt::red);
+    count->setTextAlignment(Qt::AlignHCenter);
+    count->setBackgroundColor(kit::Color::clear());
+    addSubview(count);
+    floweNum_ = count;
+
+    movePosition();
+}
+
+void NHPresentFlower::movePosition()
+{
+    // The centre slides from half a width left of the screen to the middle;
+    // the bottom edge stands at kBottomY. One second at speed 1.8.
+    const double w = bounds().width(), h = bounds().height();
+    const double y = kBottomY - h;
+    setFrame(QRectF(-w, y, w, h));
+    QPointer<NHPresentFlower> self(this);
+    kit::Animation::animateProgress(
+        this, 1.0 / 1.8, 0, kit::Animation::Curve::Linear,
+        [self, w, h, y](double p) {
+            if (self)
+                self->setFrame(QRectF(lerp(-w, 0, p), y, w, h));
+        },
+        [self](bool) {
+            if (self)
+                self->animationDidStop();
+        });
+    beginTime_ = 0.5;
+    continuePresentFlowers();
+}
+
+void NHPresentFlower::continuePresentFlowers()
+{
+    if (isShow_)
+        beginTime_ = 0;
+    gCountDown = 0;
+    if (timer_)
+        timer_->invalidate();
+    timer_ = nullptr;
+    changeFlowerNum();
+    switch (effect_) {
+    case Spring:
+        presentFlowerEffectSpring();
+        break;
+    case Shake:
+        presentFlowerEffectShake();
+        break;
+    case Normal:
+        presentFlowerEffectNormal();
+        break;
+    default:
+        break;
+    }
+    isShow_ = true;
+}
+
+void NHPresentFlower::changeFlowerNum()
+{
+    ++num_;
+    if (!floweNum_)
+        return;
+    floweNum_->setText(QStringLiteral("X %1").arg(num_));
+    floweNum_->setFont(kit::Font::system(22));
+}
+
+void NHPresentFlower::popScale(double delay, double duration, std::function<double(double)> scaleAt,
+                               std::function<void()> onEnd)
+{
+    // A new pop takes the place of one still running.
+    delete pop_.data();
+    auto* pop = new QObject(this);
+    pop_ = pop;
+    QPointer<NHPresentFlower> self(this);
+    auto setScale = [self](double s) {
+        if (self && self->floweNum_) {
+            kit::Label* l = self->floweNum_;
+            kit::Animation::performWithoutAnimation([l, s] { l->setTransform(QTransform::fromScale(s, s)); });
+        }
+    };
+    kit::Animation::animateProgress(
+        pop, std::max(duration, 0.0), std::max(delay, 0.0), kit::Animation::Curve::Linear,
+        [setScale, scaleAt](double p) { setScale(scaleAt(p)); },
+        [self, pop, setScale, onEnd](bool) {
+            if (!self)
+                return;
+            setScale(1.0); // the label is back at its own size
+            if (self->pop_ == pop)
+                self->pop_ = nullptr;
+            pop->deleteLater();
+            if (onEnd)
+                onEnd();
+        });
+}
+
+void NHPresentFlower::presentFlowerEffectNormal()
+{
+    const double to = scaleValue_.isEmpty() ? 1.1 : scaleValue_.last();
+    const double speed = speed_ == kNotSet ? 2.8 : speed_;
+    const double duration = duration_ == kNotSet ? 0.6 : duration_;
+    QPointer<NHPresentFlower> self(this);
+    popScale(beginTime_, speed > 0 ? duration / speed : duration, [to](double p) { return lerp(4.0, to, p); },
+             [self] { self->animationDidStop(); });
+}
+
+void NHPresentFlower::presentFlowerEffectShake()
+{
+    QPointer<NHPresentFlower> self(this);
+    const QList<double> values =
+        scaleValue_.isEmpty() ? QList<double>{4.2, 3.5, 1.2, 3.8, 3.3, 3.0, 2.0, 1.0} : scaleValue_;
+    popScale(beginTime_, 1.0 / 1.8, [values](double p) {
+        if (values.size() == 1)
+            return values.first();
+        const double x = p * (values.size() - 1);
+        const int i = std::min(int(values.size()) - 2, int(x));
+        return lerp(values[i], values[i + 1], x - i);
+    }, [self] { self->animationDidStop(); });
+}
+
+void NHPresentFlower::presentFlowerEffectSpring()
+{
+    const double to = scaleValue_.isEmpty() ? 3.2 : scaleValue_.last();
+    const double duration = duration_ == kNotSet ? 0.5 : duration_;
+    const double damping = spring_ == kNotSet ? 0.2 : spring_;
+    const double velocity = speed_ == kNotSet ? 9.8 : speed_;
+    QPointer<NHPresentFlower> self(this);
+    popScale(beginTime_, duration, [to, damping, velocity](double p) {
+        const double k = kit::Animation::curveValue(kit::Animation::Curve::Spring, p, damping, velocity);
+        return lerp(1.0, to, k);
+    }, [self] {
+        // Its end sets the font again and starts the count-down.
+        if (self->floweNum_)
+            self->floweNum_->setFont(kit::Font::system(22));
+        self->createTimer();
+    });
+}
+
+void NHPresentFlower::animationDidStop() { createTimer(); }
+
+void NHPresentFlower::createTimer()
+{
+    if (timer_ || fading_)
+        return;
+    timer_ = kit::Timer::repeating(1.0, this, [this] { hiddenSelf(); }, kit::RunLoopMode::Default);
+}
+
+void NHPresentFlower::hiddenSelf()
+{
+    ++gCountDown;
+    qDebug().noquote() << QStringLiteral("coundDown:%1").arg(gCountDown);
+    if (gCountDown != autoHiddenTime_)
+        return;
+    fading_ = true;
+    if (timer_)
+        timer_->invalidate();
+    timer_ = nullptr;
+    QPointer<NHPresentFlower> self(this);
+    kit::Animation::animate(
+        1.0, [self] { self->setAlpha(0.02); },
+        [self](bool) {
+            if (!self)
+                return;
+            kit::Animation::removeAll(self);
+            delete self->pop_.data();
+            self->removeFromSuperview();
+            self->deleteLater();
+        },
+        this);
+}
+
+double NHPresentFlower::countScale() const
+{
+    return floweNum_ ? floweNum_->transform().m11() : 1.0;
+}

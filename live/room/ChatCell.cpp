@@ -1,0 +1,162 @@
+#include "live/room/ChatCell.h"
+
+#include "live/room/KeyBoardView.h"
+#include "platform/core/Folders.h"
+#include "platform/core/PropertyList.h"
+#include "platform/ui/AnimatedImageView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// The picture for a code the list does not know, shipped with the application.
+const QString kFallbackPicture = QStringLiteral("face_fallback.gif");
+
+QByteArray bundleData(const QString& fileName)
+{
+    const QString path = KTBundleFile(fileName);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+QList<DealMessage::Code> DealMessage::codes(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\[[0-9a-zA-Z\\x{4e00}-\\x{9fa5}]+\\]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QList<Code> out;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(0), int(m.capturedStart(0))});
+    }
+    return out;
+}
+
+kit::RichText DealMessage::dealTheMessage(const QString& text)
+{
+    const QVariantMap list = kit::PropertyList::read(KTBundleFile(QStringLiteral("emotionImage.plist"))).toMap();
+    kit::RichText out(text, kit::Font::system(20));
+    const QList<Code> found = codes(text);
+    // From the last code to the first, so the earlier positions stay valid.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        auto* view = new kit::AnimatedImageView;
+        view->setBackgroundColor(Qt::transparent);
+        view->setContentMode(kit::ImageView::ContentMode::Center);
+        if (list.contains(it->text)) {
+            const QString file = list.value(it->text).toString();
+            const QStringList parts = file.split(QLatin1Char('.'));
+            const QString name = parts.value(0), type = parts.value(1);
+            const kit::AnimatedImage picture = kit::AnimatedImage::fromData(bundleData(name + QLatin1Char('.') + type), 2.0);
+            view->setFrame(QRectF(0, 0, it->text.contains(QLatin1String("[pt")) ? 200 : 30, 30));
+            view->setContentMode(kit::ImageView::ContentMode::AspectFit);
+            view->setAnimatedImage(picture);
+        } else {
+            const kit::AnimatedImage picture = kit::AnimatedImage::fromData(bundleData(kFallbackPicture), 1.0);
+            view->setFrame(QRectF(QPointF(0, 0), picture.size()));
+            view->setAnimatedImage(picture);
+        }
+        out.replaceRange(it->position, int(it->text.size()), kit::RichText::attachment(view, view->frame().size()));
+    }
+    qDebug().noquote() << out.plainText();
+    return out;
+}
+
+QString DealMessage::getDownloadImagePath(const QString& url)
+{
+    const QByteArray name = url.toUtf8().toBase64(QByteArray::Base64UrlEncoding);
+    return kit::Folders::documents() + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
+QByteArray DownloadImage::customDataWithContentsOfURL(const QString& url)
+{
+    const QString path = DealMessage::getDownloadImagePath(url);
+    QFile cached(path);
+    if (cached.open(QIODevice::ReadOnly)) {
+        qDebug() << "从本地取出来的图片";
+        return cached.readAll();
+    }
+    // The main thread never waits on the network.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        return {};
+    const QUrl u(url);
+    if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))
+        return {};
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest(u));
+    QEventLoop loop;
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QByteArray data;
+    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        data = reply->readAll();
+    reply->abort();
+    reply->deleteLater();
+    if (data.isEmpty())
+        return {};
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+        qDebug().noquote() << QStringLiteral("图片存储路径====%1").arg(path);
+    return data;
+}
+
+ChatCell::ChatCell(const QString& reuseIdentifier, QWidget* parent)
+    : kit::TableViewCell(reuseIdentifier, parent)
+{
+    auto* label = new kit::RichLabel;
+    label->setNumberOfLines(0);
+    contentView()->addSubview(label);
+    chatLabel_ = label;
+}
+
+kit::Label* ChatCell::nickNameLabel()
+{
+    if (!nickNameLabel_) {
+        auto* l = new kit::Label;
+        l->setTextColor(QColor::fromRgbF(1.0, 0.8, 0.2, 1.0));
+        l->setTextAlignment(Qt::AlignLeft);
+        l->setFont(kit::Font::bold(13));
+        l->setBackgroundColor(Qt::transparent);
+        addSubview(l);
+        nickNameLabel_ = l;
+    }
+    return nickNameLabel_;
+}
+
+void ChatCell::setTheTextWithData(const kit::RichText& text, const QString& nickName, const QString& gradeid)
+{
+    const double w = kit::Screen::mainSize().width();
+    // Each call adds a badge; the earlier ones stay beneath.
+    auto* badge = new kit::ImageView(kit::Image::named(QStringLiteral("rank_%1").arg(gradeid)));
+    badge->setFrame(QRectF(10, 0, 25, 25));
+    contentView()->addSubview(badge);
+
+    kit::Label* nick = nickNameLabel();
+    nick->setText(nickName);
+    nick->sizeToFit();
+    nick->setFrame(QRectF(40, (25 - nick->frame().height()) / 2, nick->frame().width(), nick->frame().height()));
+    const double x = nick->frame().right() + 5;
+
+    chatLabel_->setAttributedText(text);
+    const double b = text.boundingSize(w - x - 15).height();
+    chatLabel_->setFrame(QRectF(x, b > 25 ? -0.2 * b : (25 - b) / 2, w - x, b));
+    chatLabel_->setFont(kit::Font::bold(15));
+}

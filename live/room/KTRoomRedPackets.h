@@ -1,0 +1,106 @@
+#pragma once
+
+#include "live/room/KTDetail.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class KTRoomConnection;
+struct KTRoomMessage;
+
+namespace kit {
+class TableViewCell;
+struct IndexPath;
+}
+
+// The red packets of a live room as both room screens show them: the packet
+// the room announces (one at a time), its grab with the half-turn of the
+// button, the missed picture, the result card after a grab and the card of
+// receivers with its own table. It is a child of its screen; the room server
+// decides who gets what, the part only asks and shows.
+class KTRoomRedPackets : public QObject, public kit::TableViewDataSource, public kit::TableViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr double kCardSide = 288;
+
+    struct Style {
+        // The amount of a grab's reply as the result card shows it, and the
+        // unit after it.
+        std::function<QString(const QJsonValue& money)> amountText;
+        QString unit;
+        // "查看大家的手气" asks once per card (it is disabled after a tap).
+        bool lookOnce = false;
+    };
+
+    // The cards go into screenView.
+    KTRoomRedPackets(kit::View* screenView, const Style& style, QObject* parent);
+    ~KTRoomRedPackets() override;
+
+    // The room connection to ask through; null while the screen no longer
+    // talks to the room (nothing is asked then, and no late card shows).
+    void setConnection(std::function<KTRoomConnection*()> connection) { connection_ = std::move(connection); }
+
+    // Takes in the room's red-packet messages; false for any other message.
+    bool handle(const KTRoomMessage& message);
+
+    // State.
+    int IsXianshi() const { return IsXianshi_; }
+    QJsonObject dict1() const { return dict1_; }
+    kit::View* container() const { return container_; }
+    kit::Button* grabButton() const { return grab_; }
+    kit::Button* Guanbi() const { return Guanbi_; }
+    kit::ImageView* imageView() const { return imageView_; }
+    kit::ImageView* imageView2() const { return imageView2_; }
+    kit::TableView* tableview2() const { return tableview2_; }
+    QJsonObject dictionary2() const { return dictionary2_; }
+    const QList<KTDetail>& array2() const { return array2_; }
+
+    // Operations.
+    void xianshiHongBao(const QJsonObject& announcement);
+    void qiang();
+    void tuichu();
+    void grabRefused(); // the room refused the grab: the packet goes
+    void Fail();
+    void shanchu();
+    void xianshi(const QJsonObject& reply);
+    void yichu();
+    void look(kit::Button* sender);
+    void detail(const QJsonObject& reply);
+    void yichuxiangqing();
+
+    // Takes a view off the screen and lets it go once the current event is
+    // over (it may be the very button that is reporting).
+    static void discard(kit::View* view);
+
+    // kit::TableViewDataSource, kit::TableViewDelegate (the receivers table)
+    int numberOfRows(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    double estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+
+private:
+    KTRoomConnection* room() const { return connection_ ? connection_() : nullptr; }
+    void showResultCard(const QJsonObject& reply);
+
+    QPointer<kit::View> screenView_;
+    Style style_;
+    std::function<KTRoomConnection*()> connection_;
+
+    int IsXianshi_ = 0;
+    QJsonObject dict1_;
+    QPointer<kit::View> container_;
+    QPointer<kit::Button> grab_, Guanbi_;
+    QPointer<kit::ImageView> imageView_, imageView2_;
+    QPointer<kit::TableView> tableview2_;
+    QJsonObject dictionary2_;
+    QList<KTDetail> array2_;
+};

@@ -1,0 +1,166 @@
+#include "live/room/KTRoomScreen.h"
+
+#include "live/room/KTRoomChat.h"
+#include "live/gifts/KTRoomGifts.h"
+#include "live/room/KTRoomRedPackets.h"
+
+#include "common/HUDHelper.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewLoading.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+#include <memory>
+
+kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl& avatar)
+{
+    auto* header = new kit::View(QRectF(10, 40, width, 44));
+    header->setBackgroundColor(kit::Color::rgb(49, 55, 61, 0.4));
+    header->setCornerRadius(22);
+    header->setClipsToBounds(true);
+    parent->addSubview(header);
+
+    auto* image = new kit::ImageView;
+    image->setFrame(QRectF(2, 2, 40, 40));
+    image->setCornerRadius(20);
+    image->setClipsToBounds(true);
+    header->addSubview(image);
+    kit::ImageViewLoading::setImage(image, avatar, kit::Image::named(QStringLiteral("personal_default")));
+    return header;
+}
+
+kit::AlertController* KTRoomScreen::reconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert)
+{
+    auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
+    QPointer<KTRoomConnection> c(connection);
+    for (const auto& action : alert.actions) {
+        const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
+                                                                      : kit::AlertAction::Style::Default;
+        const auto choice = action.choice;
+        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
+            if (c)
+                c->answerReconnectAlert(choice);
+        });
+    }
+    return controller;
+}
+
+void KTRoomScreen::presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert)
+{
+    if (!alert)
+        return;
+    if (!screen->presentedViewController() && !screen->isTransitioning()) {
+        alert->setParent(nullptr);
+        screen->presentViewController(alert, true);
+        if (alert->presentingViewController())
+            return;
+    }
+    // Another alert is up, or one is coming or going: try again once that
+    // one has gone, or once the transition has ended.
+    alert->setParent(screen);
+    QPointer<kit::ViewController> s(screen);
+    QPointer<kit::AlertController> a(alert);
+    auto retry = [s, a] {
+        if (s)
+            s->afterTransition([s, a] { presentHeldAlert(s, a); });
+    };
+    kit::ViewController* blocking = screen->presentedViewController();
+    if (!blocking) {
+        // A transition is under way. (If none is, the screen has left its
+        // window: the alert stays with it and goes with it.)
+        auto calling = std::make_shared<bool>(true);
+        screen->afterTransition([s, a, calling] {
+            if (!*calling)
+                presentHeldAlert(s, a);
+        });
+        *calling = false;
+        return;
+    }
+    // The one up reports the end of its dismissal (or goes).
+    auto once = std::make_shared<QList<QMetaObject::Connection>>();
+    auto fire = [once, retry] {
+        for (const auto& c : std::as_const(*once))
+            QObject::disconnect(c);
+        retry();
+    };
+    once->append(QObject::connect(blocking, &kit::ViewController::transitionEnded, alert, fire));
+    once->append(QObject::connect(blocking, &QObject::destroyed, alert, fire));
+}
+
+void KTRoomScreen::showAlert(kit::ViewController* screen, kit::AlertController* alert)
+{
+    // Held by the screen until shown; then its presenter owns it.
+    alert->setParent(screen);
+    QPointer<kit::AlertController> a(alert);
+    screen->afterTransition([screen, a] { presentHeldAlert(screen, a); });
+}
+
+kit::TableViewDataSource* KTRoomTables::sourceFor(kit::TableView* tableView)
+{
+    KTRoomRedPackets* packets = roomRedPackets();
+    if (tableView && tableView == packets->tableview2())
+        return packets;
+    return roomChat();
+}
+
+kit::TableViewDelegate* KTRoomTables::delegateFor(kit::TableView* tableView)
+{
+    KTRoomRedPackets* packets = roomRedPackets();
+    if (tableView && tableView == packets->tableview2())
+        return packets;
+    return roomChat();
+}
+
+int KTRoomTables::numberOfRows(kit::TableView* tableView, int section)
+{
+    return sourceFor(tableView)->numberOfRows(tableView, section);
+}
+
+kit::TableViewCell* KTRoomTables::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return sourceFor(tableView)->cellForRow(tableView, indexPath);
+}
+
+double KTRoomTables::heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return delegateFor(tableView)->heightForRow(tableView, indexPath);
+}
+
+double KTRoomTables::estimatedHeightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    return delegateFor(tableView)->estimatedHeightForRow(tableView, indexPath);
+}
+
+bool KTRoomReactions::takeSharedReaction(const KTRoomMessage& message)
+{
+    switch (message.reaction) {
+    case KTRoomReaction::ChatLine:
+        roomChat()->addChatRow(message.body);
+        return true;
+    case KTRoomReaction::Heart:
+        aixin(message);
+        return true;
+    case KTRoomReaction::ErrorMessage:
+        HUDHelper::showError(message.text);
+        return true;
+    case KTRoomReaction::GiftReceived:
+        receiveLiwu(message.body);
+        return true;
+    default:
+        // Red packets are taken in by their own part of the room.
+        return roomRedPackets()->handle(message);
+    }
+}
+
+void KTRoomReactions::paresents(const QString& text, const QString& idCard, const QImage& imageName,
+                                const kit::Image& giftImage, const QString&, const QJsonObject& dict)
+{
+    roomGifts()->presentBanner(text, idCard, imageName, giftImage, dict);
+}
+
+void KTRoomReactions::starAnimtion(const QString& text) { roomGifts()->driveCar(text); }

@@ -1,0 +1,154 @@
+#include "live/room/LiveHeartsView.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Random.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/Animation.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60;
+
+// A whole number from 0 to n - 1, as a heart draws its colour.
+double random(double n) { return n < 1 ? 0 : double(kit::Random::uniform(quint32(n))); }
+
+} // namespace
+
+LiveHeartsView::LiveHeartsView(kit::View* room)
+    : kit::View(room ? QRectF(QPointF(0, 0), room->frame().size()) : QRectF())
+    , room_(room)
+    , roomObject_(room)
+{
+    setObjectName(QStringLiteral("hearts"));
+    setBackgroundColor(Qt::transparent);
+    // The hearts float over the room; touches go on to what lies below.
+    setUserInteractionEnabled(false);
+    if (room) {
+        room->addSubview(this);
+        room->installEventFilter(this);
+    }
+}
+
+bool LiveHeartsView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The room's own events reach here while it is being destroyed too (a
+    // window hiding on its way out): compare it as the object it was made
+    // as, and read it as a view only on a resize, which a live view alone has.
+    if (watched == roomObject_ && event->type() == QEvent::Resize && room_)
+        setFrame(QRectF(QPointF(0, 0), room_->frame().size()));
+    return kit::View::eventFilter(watched, event);
+}
+
+void LiveHeartsView::floatHeart()
+{
+    if (!room_)
+        return;
+    const double w = room_->frame().width(), h = room_->frame().height();
+    Heart heart;
+    // The colour's three numbers come first, then the curve's.
+    const double r = random(255) / 255.0;
+    const double g = random(255) / 255.0;
+    const double b = random(255) / 255.0;
+    heart.fillColor = QColor::fromRgbF(float(r), float(g), float(b), 1.0f);
+    heart.path = LiveAnimationView::makeFlightPath(QPointF(w / 1.2, h - 100), kHeartSide, h);
+    heart.started = kit::Clock::now();
+    heart.sprite = spriteOf(heart.fillColor, devicePixelRatioF());
+    if (int(hearts_.size()) >= kMaxHearts) {
+        painted_ += boundsOf(lookAt(hearts_.front(), heart.started));
+        hearts_.pop_front();
+    }
+    hearts_.push_back(heart);
+    room_->bringSubviewToFront(this);
+    if (!ticker_)
+        ticker_ = kit::Timer::repeating(kFrameInterval, this, [this] { tick(); }, kit::RunLoopMode::Common);
+    tick();
+}
+
+QRect LiveHeartsView::boundsOf(const Look& look)
+{
+    const double side = kHeartSide * look.scale;
+    return QRectF(look.tip.x() - side / 2, look.tip.y() - side, side, side).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+QImage LiveHeartsView::spriteOf(const QColor& fill, qreal devicePixelRatio)
+{
+    // A margin of a point keeps the outline's antialiased edge inside.
+    const double dpr = std::max<qreal>(1, devicePixelRatio);
+    const int px = int(std::ceil((kHeartSide + 2) * dpr));
+    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(1, 1);
+    const QPainterPath outline = LiveAnimationView::heartPath(kHeartSide, kHeartSide);
+    p.fillPath(outline, fill);
+    p.strokePath(outline, QPen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return image;
+}
+
+LiveHeartsView::Look LiveHeartsView::lookAt(const Heart& heart, double now)
+{
+    const double elapsed = std::max(0.0, now - heart.started);
+    // The pop: a spring of 0.5 s (damping 0.6, initial velocity 0.8) from
+    // nothing to full size, and alpha to 0.9; the fade of 6 s laid over it.
+    const double pop = elapsed >= LiveAnimationView::kPopDuration
+        ? 1.0
+        : kit::Animation::curveValue(kit::Animation::Curve::Spring, elapsed / LiveAnimationView::kPopDuration, 0.6,
+                                     0.8);
+    const double fade = kit::Animation::curveValue(kit::Animation::Curve::EaseInOut,
+                                                   std::min(1.0, elapsed / LiveAnimationView::kFadeDuration));
+    Look look;
+    look.scale = std::max(0.0, pop);
+    look.alpha = std::clamp(LiveAnimationView::kPoppedAlpha * (std::clamp(pop, 0.0, 1.0) - fade), 0.0, 1.0);
+    look.tip = heart.path.duration > 0 ? heart.path.pointAt(elapsed / heart.path.duration) : heart.path.start;
+    return look;
+}
+
+void LiveHeartsView::tick()
+{
+    const double now = kit::Clock::now();
+    // A heart is gone when its fade ends.
+    while (!hearts_.empty() && now - hearts_.front().started >= LiveAnimationView::kFadeDuration)
+        hearts_.pop_front();
+    if (hearts_.empty() && ticker_) {
+        ticker_->invalidate();
+        ticker_->deleteLater();
+        ticker_ = nullptr;
+    }
+    // Repaint only where hearts were and are: the room below is redrawn
+    // under them alone, not over the whole screen on every frame.
+    QRegion now_at;
+    for (const Heart& heart : hearts_)
+        now_at += boundsOf(lookAt(heart, now));
+    const QRegion dirty = painted_ + now_at;
+    painted_ = now_at;
+    if (!dirty.isEmpty())
+        update(dirty.rectCount() > 16 ? QRegion(dirty.boundingRect()) : dirty);
+}
+
+void LiveHeartsView::draw(QPainter& p)
+{
+    if (hearts_.empty())
+        return;
+    const double now = kit::Clock::now();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Heart& heart : hearts_) {
+        const Look look = lookAt(heart, now);
+        if (look.scale <= 0 || look.alpha <= 0)
+            continue;
+        p.save();
+        p.setOpacity(look.alpha);
+        // Scaled about the bottom tip, the heart's place.
+        p.translate(look.tip);
+        p.scale(look.scale, look.scale);
+        p.translate(-kHeartSide / 2 - 1, -kHeartSide - 1);
+        p.drawImage(QPointF(0, 0), heart.sprite);
+        p.restore();
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "live/room/LiveAnimationView.h"
+#include "platform/ui/View.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+#include <QPointer>
+#include <deque>
+
+namespace kit {
+class Timer;
+}
+
+// The floating hearts of a room, all drawn by one view that lies over the
+// whole room and lets every touch through. Each heart pops up at the lower
+// right, rises along its random curve and fades away in 6 s, exactly as one
+// LiveAnimationView would; the view repaints them together on one tick of
+// the kit clock while any floats, and rests when none does.
+//
+// At most kMaxHearts float at once: a heart beyond that takes the place of
+// the oldest one, which goes at once (a burst shows its newest hearts).
+class LiveHeartsView : public kit::View {
+    Q_OBJECT
+public:
+    static constexpr int kMaxHearts = 60;
+    static constexpr double kHeartSide = 40;
+
+    struct Heart {
+        QColor fillColor;
+        QImage sprite; // the heart drawn once at full size, filled and outlined
+        LiveAnimationView::FlightPath path;
+        double started = 0; // kit clock
+    };
+
+    // Covers room (and follows its size).
+    explicit LiveHeartsView(kit::View* room);
+
+    // Floats one heart from (width / 1.2, height - 100) of the room and
+    // brings the hearts above everything in it.
+    void floatHeart();
+
+    const std::deque<Heart>& hearts() const { return hearts_; }
+    int count() const { return int(hearts_.size()); }
+
+    // A heart's look at the given kit time: its tip, scale and alpha.
+    struct Look {
+        QPointF tip;
+        double scale = 0;
+        double alpha = 0;
+    };
+    static Look lookAt(const Heart& heart, double now);
+
+protected:
+    void draw(QPainter& painter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tick();
+    // Where a heart with this look is drawn, with a margin for its outline.
+    static QRect boundsOf(const Look& look);
+    static QImage spriteOf(const QColor& fill, qreal devicePixelRatio);
+
+    QPointer<kit::View> room_;
+    const QObject* roomObject_; // only compared, never read
+
+    std::deque<Heart> hearts_;
+    QPointer<kit::Timer> ticker_;
+    QRegion painted_; // what the last tick asked to repaint
+};
