@@ -28,9 +28,21 @@ std::optional<KTAccount> KTAccountTool::account()
     if (!archive || archive->className() != QLatin1String(KTAccount::ArchiveClassName))
         return std::nullopt;
     KTAccount record = KTAccount::initWithCoder(*archive);
-    if (record.expires_time.isValid() && kit::Clock::currentDate() > record.expires_time)
+    if (!record.expires_time.isValid() || kit::Clock::currentDate() > record.expires_time)
         return std::nullopt;
     return record;
+}
+
+bool KTAccountTool::update(const QString& token, const std::function<void(KTAccount&)>& change)
+{
+    auto stored = account();
+    if (!stored || token.isEmpty() || stored->token != token)
+        return false;
+    KTAccount updated = *stored;
+    change(updated);
+    updated.expires_time = stored->expires_time;
+    saveAccount(updated);
+    return true;
 }
 
 QString KTAccountTool::token()

@@ -3,6 +3,7 @@
 #include "common/KTAccount.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Keeps the one current account in the file "account.archiver" in the
@@ -14,10 +15,14 @@ public:
     // Archives the record to the file, replacing it atomically.
     static void saveAccount(const KTAccount& account);
     // The stored record, read anew on every call; nothing when there is no
-    // file, when the file is not an account archive, or once the current
-    // moment is later than the record's expires_time. A record without an
-    // expires_time (written by the profile edits) still counts.
+    // file, when the file is not an account archive, when the record has no
+    // expires_time, or once the current moment is later than it. Every
+    // writer keeps or sets the expiry.
     static std::optional<KTAccount> account();
+    // Changes the stored record in place and saves it, keeping its expiry,
+    // when the stored record still belongs to `token`; false (nothing saved)
+    // when the account has changed or gone meanwhile.
+    static bool update(const QString& token, const std::function<void(KTAccount&)>& change);
     // The stored record's access token; empty without a record.
     static QString token();
     // Deletes the file if it exists.

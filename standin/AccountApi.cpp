@@ -1,24 +1,35 @@
 #include "standin/AccountApi.h"
 
 #include "standin/ApiServer.h"
+#include "standin/LoginThrottle.h"
 #include "standin/SampleData.h"
 
 #include "platform/core/Json.h"
+
+#include <memory>
 
 namespace standin {
 
 void AccountApi::install(ApiServer& server, SampleData& data)
 {
     // A fresh token for a user whose username and password digest match;
-    // -129 for anything else (no such user, wrong password, missing fields).
-    server.route(QLatin1String(kLoginPath), [&data](const HttpRequest& r) {
+    // -129 for anything else (no such user, wrong password, missing fields),
+    // and for every try while repeated wrong passwords hold the username
+    // locked.
+    auto throttle = std::make_shared<LoginThrottle>();
+    server.route(QLatin1String(kLoginPath), [&data, throttle](const HttpRequest& r) {
         const QString username = r.param(QStringLiteral("username"));
         const QString userpwd = r.param(QStringLiteral("userpwd"));
         if (username.isEmpty() || userpwd.isEmpty())
             return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("账号或密码有误"));
+        if (throttle->isLocked(username))
+            return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("尝试次数过多，请稍后再试"));
         auto account = data.login(username, userpwd);
-        if (!account)
+        if (!account) {
+            throttle->noteWrong(username);
             return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("账号或密码有误"));
+        }
+        throttle->noteRight(username);
         return HttpReply::envelope(200, *account);
     });
 

@@ -6,7 +6,8 @@ class ApiServer;
 class SampleData;
 
 // The login routes of the API: password login ("Api/Account/login/", the
-// password as its lower-case MD5) and the host-verification state asked
+// password as its lower-case MD5; repeated wrong passwords lock the username
+// for a while, see LoginThrottle) and the host-verification state asked
 // before going live ("Api/Anchor/getaccedstatus"). The store must outlive
 // the server.
 class AccountApi {

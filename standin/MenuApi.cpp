@@ -25,12 +25,15 @@ namespace {
 
 HttpReply badToken() { return HttpReply::envelope(MenuApi::kCodeBadToken, QStringLiteral("请先登录")); }
 
+constexpr int kDaysPerWeek = 7;
+
 struct SignState {
     int count = 0;
     qint64 lastDay = -10; // day number of the last sign-in
 };
 
-qint64 today() { return qint64(kit::Clock::now() / 86400.0); }
+// The calendar day of the service, as a day number.
+qint64 today() { return kit::Clock::currentDate().date().toJulianDay(); }
 
 QString escapeHtml(const QString& text) { return text.toHtmlEscaped(); }
 
@@ -133,8 +136,11 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
     auto signs = std::make_shared<QHash<QString, SignState>>();
     auto signOf = [signs](const QString& uid) -> SignState& {
         SignState& s = (*signs)[uid];
-        if (s.lastDay < today() - 1)
+        const qint64 day = today();
+        if (s.lastDay < day - 1)
             s.count = 0; // a day was missed: the run starts again
+        else if (s.count >= kDaysPerWeek && s.lastDay < day)
+            s.count = 0; // the eighth day starts a new week
         return s;
     };
     server.route(QLatin1String(kGetSignsPath), [&data, signOf](const HttpRequest& r) {
@@ -157,9 +163,12 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
         ++s.count;
         const auto account = data.accountForToken(token);
         const qint64 exp = kit::Json::intValue(account->value("expervalue")) + kExperiencePerSignIn;
-        data.updateAccount(token, QJsonObject{{"expervalue", QString::number(exp)},
-                                              {"gradeid", QString::number(1 + exp / kExperiencePerLevel)}});
-        return HttpReply::envelope(200, QJsonObject{{"signcount", QString::number(s.count)}, {"issign", "1"}});
+        const QJsonObject level{{"expervalue", QString::number(exp)}, {"gradeid", SampleData::levelFor(exp)}};
+        data.updateAccount(token, level);
+        QJsonObject result = level;
+        result.insert("signcount", QString::number(s.count));
+        result.insert("issign", "1");
+        return HttpReply::envelope(200, result);
     });
 
     // ---- Level: from the account's experience points.

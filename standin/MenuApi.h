@@ -1,9 +1,10 @@
 #pragma once
 
+#include "standin/SampleData.h"
+
 namespace standin {
 
 class ApiServer;
-class SampleData;
 class SamplePosts;
 
 // The routes behind the side menu's screens: daily sign-in, the level, the
@@ -11,6 +12,11 @@ class SamplePosts;
 // disclaimer pages; the profile update, the avatar upload (served back under
 // "uploads/") and the identity-verification upload, which puts the account
 // under review until SampleData::approveHostApplications().
+//
+// Sign-in counts consecutive calendar days; a missed day, and the day after a
+// full week of seven, start the count again from 0. A sign-in adds
+// kExperiencePerSignIn points and sets the level by SampleData::levelFor; its
+// reply carries the new "gradeid" and "expervalue" besides the count.
 //
 // Replies are the envelope {"code": ..., "result": ...}: kCodeBadToken for a
 // missing, unknown or expired token, kCodeRefused for what a rule refuses
@@ -38,7 +44,7 @@ public:
     // Largest picture taken, in bytes.
     static constexpr int kMaxPictureBytes = 4 * 1024 * 1024;
     // Experience points per level and per sign-in.
-    static constexpr int kExperiencePerLevel = 500;
+    static constexpr int kExperiencePerLevel = SampleData::kExperiencePerLevel;
     static constexpr int kExperiencePerSignIn = 100;
 
     static void install(ApiServer& server, SampleData& data, const SamplePosts& posts);

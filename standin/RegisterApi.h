@@ -4,6 +4,8 @@ namespace standin {
 
 class ApiServer;
 class SampleData;
+class SmsGateway;
+class SocialIdentities;
 
 // The account routes around the password: registration
 // ("Api/Account/register", a new phone number with a nickname), recovery
@@ -11,9 +13,18 @@ class SampleData;
 // ("Api/User/updatepwd/", the old password checked) and the social login
 // ("Api/Account/otherlogin", an account per platform identity). Passwords
 // arrive as MD5 digests and are kept salted and hashed again; none is logged.
-// Replies: 200 done; 300 refused (a number or nickname already registered, an
-// unknown number, a wrong old password, missing or malformed fields); 401 an
-// unknown or expired token where one is required.
+//
+// Registration, recovery and change carry the proof that the user holds the
+// number: "smscode", the code the SMS gateway last sent to that number
+// (the username of a registration, "phone" otherwise), unexpired and used
+// once (SmsGateway::takeCode). The social login carries "platformtoken", the
+// access token of the platform's login, and succeeds only for an identity
+// that the local identity layer vouches for (SocialIdentities).
+//
+// Replies: 200 done; 300 refused (no or a wrong code, a number or nickname
+// already registered, an unknown number, a wrong old password, an identity
+// nobody vouches for, missing or malformed fields); 401 an unknown or expired
+// token where one is required.
 class RegisterApi {
 public:
     static constexpr const char* kRegisterPath = "Api/Account/register";
@@ -23,7 +34,7 @@ public:
     static constexpr int kCodeRefused = 300;
     static constexpr int kCodeBadToken = 401;
 
-    static void install(ApiServer& server, SampleData& data);
+    static void install(ApiServer& server, SampleData& data, SmsGateway& sms, const SocialIdentities& identities);
 };
 
 } // namespace standin

@@ -152,16 +152,16 @@ SampleData::SampleData() : state_(std::make_shared<State>())
 {
     QJsonObject viewer{{"username", "13800000001"}, {"phone", "13800000001"},
                        {"nickname", QStringLiteral("财经小白")}, {"type", "2"}, {"gender", "1"},
-                       {"gradeid", "3"}, {"expervalue", "320"}, {"sharecode", "V10001"},
+                       {"gradeid", levelFor(1320)}, {"expervalue", "1320"}, {"sharecode", "V10001"},
                        {"signature", QStringLiteral("每天学一点")}, {"usertype", "1"},
                        {"emcid", "veltora10001"}};
     QJsonObject host{{"username", "13800000002"}, {"phone", "13800000002"},
                      {"nickname", QStringLiteral("黄金老李")}, {"type", "2"}, {"gender", "1"},
-                     {"gradeid", "12"}, {"expervalue", "8800"}, {"sharecode", "V10002"},
+                     {"gradeid", levelFor(5800)}, {"expervalue", "5800"}, {"sharecode", "V10002"},
                      {"usertype", "2"}, {"roomid", "1001"}, {"roomcode", "100001"},
                      {"job", QStringLiteral("分析师")}, {"emcid", "veltora10002"}};
     QJsonObject social{{"uid", "wx_10003"}, {"nickname", QStringLiteral("微信用户")}, {"type", "3"},
-                       {"gradeid", "1"}, {"weixin", "wx_10003"}, {"emcid", "veltora10003"}};
+                       {"gradeid", levelFor(0)}, {"expervalue", "0"}, {"weixin", "wx_10003"}, {"emcid", "veltora10003"}};
     // Messaging passwords are made anew for each run (the stand-in makes the
     // accounts on the messaging server with them).
     for (QJsonObject* o : {&viewer, &host, &social})
@@ -227,6 +227,11 @@ QJsonObject SampleData::newGuestAccount()
     a.fields.insert("usertype", "0");
     state_->accounts.insert(uid, a);
     return state_->issue(uid);
+}
+
+QString SampleData::levelFor(qint64 experience)
+{
+    return QString::number(1 + qMax<qint64>(0, experience) / kExperiencePerLevel);
 }
 
 QString SampleData::addUser(const QJsonObject& fields, const QString& password)

@@ -30,6 +30,11 @@ public:
     using AccountLookup = std::function<std::optional<QJsonObject>(const QString& token)>;
 
     static constexpr int kTokenLifetime = 7200; // seconds
+    static constexpr int kExperiencePerLevel = 500;
+
+    // The level ("gradeid") of an account with that many experience points:
+    // every account's level follows its points by this one rule.
+    static QString levelFor(qint64 experience);
 
     SampleData();
 

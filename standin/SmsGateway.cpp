@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace standin {
@@ -16,6 +17,14 @@ HttpReply gatewayReply(const char* stat, const QString& message)
     HttpReply r = HttpReply::json(QJsonObject{{"stat", QLatin1String(stat)}, {"message", message}});
     r.contentType = "text/html; charset=utf-8";
     return r;
+}
+
+// The verification code of a message text ("...验证码是1234..."); empty for
+// a text without one.
+QString codeIn(const QString& content)
+{
+    static const QRegularExpression code(QStringLiteral("验证码是(\\d{4,8})"));
+    return code.match(content).captured(1);
 }
 
 bool isMobile(const QString& s)
@@ -53,13 +62,47 @@ void SmsGateway::install(ApiServer& server)
         const QString content = r.param(QStringLiteral("content"));
         if (content.isEmpty())
             return gatewayReply("103", QStringLiteral("内容为空"));
-        outbox_.append(Message{mobile, content, kit::Clock::now()});
+        if (!acceptsMessageTo(mobile))
+            return gatewayReply("105", QStringLiteral("发送过于频繁"));
+        const double now = kit::Clock::now();
+        outbox_.append(Message{mobile, content, now});
+        if (const QString code = codeIn(content); !code.isEmpty())
+            codes_.insert(mobile, SentCode{code, now, 0});
         if (print_) {
             std::fprintf(stderr, "sms to %s: %s\n", qPrintable(mobile), content.toUtf8().constData());
             std::fflush(stderr);
         }
         return gatewayReply("100", QStringLiteral("发送成功"));
     });
+}
+
+bool SmsGateway::acceptsMessageTo(const QString& mobile) const
+{
+    const double since = kit::Clock::now() - 60;
+    int recent = 0;
+    for (const Message& m : outbox_)
+        if (m.mobile == mobile && m.sentAt > since)
+            ++recent;
+    return recent < kMessagesPerMinute;
+}
+
+SmsGateway::CodeCheck SmsGateway::takeCode(const QString& mobile, const QString& code)
+{
+    const auto it = codes_.find(mobile);
+    if (mobile.isEmpty() || it == codes_.end())
+        return CodeCheck::NoCode;
+    if (it->wrongTries >= kMaxWrongCodes)
+        return CodeCheck::TooManyWrong;
+    if (kit::Clock::now() - it->sentAt > kCodeLifetime) {
+        codes_.erase(it);
+        return CodeCheck::Expired;
+    }
+    if (code != it->code) {
+        ++it->wrongTries;
+        return CodeCheck::Wrong;
+    }
+    codes_.erase(it);
+    return CodeCheck::Accepted;
 }
 
 } // namespace standin

@@ -37,7 +37,7 @@ Standin::Standin(QObject* parent)
     SchoolApi::install(*api_, data_, pictures_, courses_);
     if (const QString clip = qEnvironmentVariable("VELTORA_COURSE_CLIP"); !clip.isEmpty())
         courses_.loadClip(clip);
-    RegisterApi::install(*api_, data_);
+    RegisterApi::install(*api_, data_, sms_, identities_);
     sms_.install(*api_);
     connectRoomServer();
 }

@@ -10,6 +10,7 @@
 #include "standin/SamplePictures.h"
 #include "standin/SamplePosts.h"
 #include "standin/SmsGateway.h"
+#include "standin/SocialIdentities.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -49,6 +50,8 @@ public:
     // The SMS gateway, on the API server's port under "sms/".
     SmsGateway& sms() { return sms_; }
     QString smsGatewayUrl() const { return api_->url(QLatin1String(SmsGateway::kPath)); }
+    // The identities the social login accepts (none unless a test vouches).
+    SocialIdentities& socialIdentities() { return identities_; }
 
     // Money balances and transaction records.
     Ledger& ledger() { return ledger_; }
@@ -68,6 +71,7 @@ private:
     SamplePosts posts_;
     SampleCourses courses_;
     SmsGateway sms_;
+    SocialIdentities identities_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
 };

@@ -63,12 +63,16 @@ private:
 };
 
 // The second step of password recovery and of the password change: two
-// password fields and "确认" for the number proven in the first step.
+// password fields and "确认" for the number proven in the first step. The
+// request carries that number and the SMS code that proved it, for the
+// server to check.
 class KTPasswordPairController : public KTFormController {
     Q_OBJECT
 public:
     QString phone() const { return phone_; }
     void setPhone(const QString& phone) { phone_ = phone; }
+    QString smsCode() const { return smsCode_; }
+    void setSmsCode(const QString& code) { smsCode_ = code; }
 
     kit::TextField* phoneTextField(); // the first password field
     kit::TextField* pwdTextField();   // the second
@@ -89,6 +93,7 @@ protected:
     void layout() override;
 
     QString phone_;
+    QString smsCode_;
 
 private:
     Texts texts_;

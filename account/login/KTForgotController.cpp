@@ -68,5 +68,6 @@ void KTForgotController::loginBtnClick()
     }
     auto* next = new KTForgotNextController;
     next->setPhone(phoneTextField()->text());
+    next->setSmsCode(pwdTextField()->text());
     KTAccountForm::presentInNavigation(this, next);
 }

@@ -28,6 +28,7 @@ void KTForgotNextController::loginBtnClick()
     model.accesstoken = accessToken();
     model.phone = phone_;
     model.userpwd = StringHash::md5String(phoneTextField()->text());
+    model.smscode = smsCode();
     post(kRecoverPath, kit::Mapper::toJson(model).toVariantMap(), [this](qint64 code) {
         if (code == 300)
             HUDHelper::showError(QStringLiteral("修改失败"));

@@ -263,6 +263,10 @@ void KTLoginController::platformLogin(const QString& platformName)
             params.insert(QStringLiteral("nickname"), social->userName);
         if (!social->iconURL.isEmpty())
             params.insert(QStringLiteral("headimage"), social->iconURL);
+        // The platform's token, so the server can have the identity vouched
+        // for rather than trust a bare user id.
+        if (!social->accessToken.isEmpty())
+            params.insert(QStringLiteral("platformtoken"), social->accessToken);
         auto close = kit::guard(this, [this] { dismissViewController(true); });
         JXHTTPTool::GET(AppConfig::apiBaseUrl() + QLatin1String(kSocialLoginPath), params, nullptr,
                         [close](const QJsonValue& reply) {

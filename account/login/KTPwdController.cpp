@@ -116,6 +116,7 @@ void KTPwdController::registerAccount()
     model.userpwd = StringHash::md5String(pwdTextField()->text());
     model.fromsource = QStringLiteral("3");
     model.nickname = nickNameTextField()->text();
+    model.smscode = smsCode_;
     post(
         kRegisterPath, kit::Mapper::toJson(model).toVariantMap(),
         [this](qint64 code) {

@@ -16,6 +16,9 @@ public:
 
     QString phoneNum() const { return phoneNum_; }
     void setPhoneNum(const QString& phone) { phoneNum_ = phone; }
+    // The SMS code that proved the number, sent with the registration.
+    QString smsCode() const { return smsCode_; }
+    void setSmsCode(const QString& code) { smsCode_ = code; }
 
     kit::TextField* nickNameTextField();
     kit::TextField* pwdTextField();
@@ -40,6 +43,7 @@ protected:
 
 private:
     QString phoneNum_;
+    QString smsCode_;
     QPointer<kit::TextField> nickNameTextField_;
     QPointer<kit::TextField> pwdTextField_;
     QPointer<kit::TextField> rePwdTextField_;

@@ -113,5 +113,6 @@ void KTRegisterController::loginBtnClick()
     }
     auto* pwd = new KTPwdController;
     pwd->setPhoneNum(photoTextField()->text());
+    pwd->setSmsCode(msgTextField()->text());
     KTAccountForm::presentInNavigation(this, pwd);
 }

@@ -7,6 +7,7 @@ const kit::ModelSchema<KTRegisterModel>& KTRegisterModel::schema()
         .field("username", &KTRegisterModel::username)
         .field("nickname", &KTRegisterModel::nickname)
         .field("userpwd", &KTRegisterModel::userpwd)
-        .field("fromsource", &KTRegisterModel::fromsource);
+        .field("fromsource", &KTRegisterModel::fromsource)
+        .field("smscode", &KTRegisterModel::smscode);
     return s;
 }

@@ -2,6 +2,7 @@
 
 #include "account/forms/KTAccountForm.h"
 #include "account/profile/KTModifiSignController.h"
+#include "account/profile/KTProfileUpdate.h"
 #include "account/settings/KTShezhiTableViewCell.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
@@ -190,11 +191,8 @@ void KTInfoController::updateAvatar(const QImage& image)
                 return;
             }
             HUDHelper::showSuccess(QStringLiteral("修改头像成功"));
-            auto stored = KTAccountTool::account();
-            if (stored && stored->token == token) {
-                stored->headimage = kit::Json::text(reply.toObject().value("result"));
-                KTAccountTool::saveAccount(*stored);
-            }
+            const QString url = kit::Json::text(reply.toObject().value("result"));
+            KTAccountTool::update(token, [&url](KTAccount& a) { a.headimage = url; });
             reloadIfOpen();
         },
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("修改头像失败")); });
@@ -244,12 +242,7 @@ void KTInfoController::updateNickName()
         HUDHelper::showError(QStringLiteral("昵称不能为空"));
         return;
     }
-    KTModifiModel m = modelFromAccount();
-    m.nickname = nickName_;
-    sendUpdate(m, this, kit::guard(this, [this](bool ok) {
-        if (ok)
-            reload();
-    }));
+    sendEdit([value = nickName_](KTModifiModel& m) { m.nickname = value; });
 }
 
 void KTInfoController::showGenderSheet()
@@ -264,12 +257,7 @@ void KTInfoController::showGenderSheet()
 
 void KTInfoController::updateGender(int gender)
 {
-    KTModifiModel m = modelFromAccount();
-    m.gender = QString::number(gender);
-    sendUpdate(m, this, kit::guard(this, [this](bool ok) {
-        if (ok)
-            reload();
-    }));
+    sendEdit([gender](KTModifiModel& m) { m.gender = QString::number(gender); });
 }
 
 void KTInfoController::showJobAlert()
@@ -294,12 +282,7 @@ void KTInfoController::showJobAlert()
 
 void KTInfoController::updateJob()
 {
-    KTModifiModel m = modelFromAccount();
-    m.job = job_.isNull() ? QStringLiteral("") : job_;
-    sendUpdate(m, this, kit::guard(this, [this](bool ok) {
-        if (ok)
-            reload();
-    }));
+    sendEdit([value = job_.isNull() ? QStringLiteral("") : job_](KTModifiModel& m) { m.job = value; });
 }
 
 void KTInfoController::openSignature()
@@ -309,47 +292,10 @@ void KTInfoController::openSignature()
 
 // ---- The update request
 
-KTModifiModel KTInfoController::modelFromAccount()
+void KTInfoController::sendEdit(const std::function<void(KTModifiModel&)>& change)
 {
-    const KTAccount a = KTAccountTool::account().value_or(KTAccount());
-    KTModifiModel m;
-    m.accesstoken = a.token;
-    m.nickname = a.nickname;
-    m.gender = a.gender;
-    m.job = a.job;
-    m.signature = a.signature;
-    return m;
-}
-
-void KTInfoController::sendUpdate(const KTModifiModel& changed, QObject* context, Done done)
-{
-    const QString token = changed.accesstoken;
-    JXHTTPTool::GET(
-        AppConfig::apiBaseUrl() + QLatin1String(kUpdatePath), kit::Mapper::toJson(changed).toVariantMap(), nullptr,
-        [token, done](const QJsonValue& reply) {
-            if (JXHTTPTool::replyCode(reply) != 200) {
-                HUDHelper::showError(QStringLiteral("修改失败"));
-                if (done)
-                    done(false);
-                return;
-            }
-            // The reply's fields go onto the stored record: what the reply
-            // does not carry (the expiry, a token or credentials it leaves
-            // out) stays as it was.
-            auto stored = KTAccountTool::account();
-            if (stored && stored->token == token) {
-                KTAccount updated = *stored;
-                kit::Mapper::fill(updated, reply.toObject().value("result").toObject());
-                updated.expires_time = stored->expires_time;
-                KTAccountTool::saveAccount(updated);
-            }
-            if (done)
-                done(true);
-        },
-        [done](const kit::HttpError&) {
-            HUDHelper::showError(QStringLiteral("修改失败"));
-            if (done)
-                done(false);
-        },
-        context);
+    KTProfileUpdate::send(change, kit::guard(this, [this](bool ok) {
+        if (ok)
+            reload();
+    }));
 }

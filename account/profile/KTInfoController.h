@@ -1,9 +1,9 @@
 #pragma once
 
+#include "account/profile/KTModifiModel.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "account/profile/KTModifiModel.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -26,7 +26,6 @@ class KTInfoController : public kit::ViewController,
 public:
     static constexpr const char* kPageName = "KTInfoController";
     static constexpr const char* kAvatarPath = "Api/User/Iosface";
-    static constexpr const char* kUpdatePath = "Api/User/updateuserInfo";
     static constexpr int kNickNameLimit = 8;
 
     explicit KTInfoController(QObject* parent = nullptr);
@@ -44,13 +43,6 @@ public:
     // The cap of the nickname field: at most 8 characters, but an open
     // composition of the Simplified Chinese input method is never cut.
     static QString cappedNickName(const QString& text, bool composing, const QString& inputLanguage);
-
-    // Every update carries all five fields: the changed one, the others from
-    // the stored account. A success updates the stored record with the
-    // reply's fields and keeps its token, expiry and credentials.
-    using Done = std::function<void(bool ok)>;
-    static void sendUpdate(const KTModifiModel& changed, QObject* context, Done done);
-    static KTModifiModel modelFromAccount();
 
     void back();
     void showPhotoSheet();
@@ -79,6 +71,9 @@ protected:
 private:
     void present(kit::AlertController* alert);
     void reload();
+    // Sends an edit of one profile field; the table shows the stored answer
+    // if the editor is still open.
+    void sendEdit(const std::function<void(KTModifiModel&)>& change);
 
     QPointer<kit::TableView> tableView_;
     QStringList listArray_;

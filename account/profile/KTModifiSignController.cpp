@@ -1,6 +1,6 @@
 #include "account/profile/KTModifiSignController.h"
 
-#include "account/profile/KTInfoController.h"
+#include "account/profile/KTProfileUpdate.h"
 #include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"
@@ -75,13 +75,18 @@ void KTModifiSignController::submit()
         HUDHelper::showError(QStringLiteral("个性签名不能为空"));
         return;
     }
-    KTModifiModel m = KTInfoController::modelFromAccount();
-    m.signature = signature;
-    KTInfoController::sendUpdate(m, this, kit::guard(this, [this](bool ok) {
+    // The update is stored whether or not the editor is still open; the
+    // success is shown either way, and an open editor closes after it.
+    QPointer<KTModifiSignController> self = this;
+    KTProfileUpdate::send([signature](KTModifiModel& m) { m.signature = signature; }, [self](bool ok) {
         if (!ok)
             return;
+        if (!self) {
+            HUDHelper::showSuccess(QStringLiteral("设置成功"));
+            return;
+        }
         kit::Animation::animate(
             2.0, [] { HUDHelper::showSuccess(QStringLiteral("设置成功")); },
-            kit::guard(this, [this](bool) { dismissViewController(true); }), this);
-    }));
+            kit::guard(self.data(), [s = self.data()](bool) { s->dismissViewController(true); }), self.data());
+    });
 }

@@ -92,6 +92,9 @@ void KTDengjiViewController::show(const QJsonObject& reply)
     const auto account = KTAccountTool::account();
     const bool user = account && kit::Json::intValue(account->type) == 2;
     const QString grade = kit::Json::text(result.value("gradeid"));
+    // The side menu's badge shows the stored level: it takes the server's.
+    if (user && account->gradeid != grade)
+        KTAccountTool::update(account->token, [&grade](KTAccount& a) { a.gradeid = grade; });
     lab_->setText(user ? QStringLiteral("LV %1").arg(grade) : QStringLiteral(" LV 0"));
     left_->setText(user ? QStringLiteral(" LV %1").arg(grade) : QStringLiteral(" LV 0"));
     right_->setText(user ? QStringLiteral(" LV %1").arg(kit::Json::intValue(result.value("gradeid")) + 1)

@@ -96,20 +96,13 @@ void KTQianDaoViewController::loadData()
         [this](const kit::HttpError&) { view()->setUserInteractionEnabled(false); }, this);
 }
 
-int KTQianDaoViewController::weekPosition(qint64 signcount, bool signedToday)
-{
-    const int position = int(signcount % 8);
-    // Seven days done, and today not signed yet: the next week has begun.
-    if (position == 7 && !signedToday)
-        return 0;
-    return position;
-}
+int KTQianDaoViewController::weekPosition(qint64 signcount) { return int(signcount % 8); }
 
 void KTQianDaoViewController::showSign(const KTSignModel& model)
 {
     label_->setText(QStringLiteral("你已连续签到%1天").arg(model.signcount));
     signDay_ = kit::Json::intValue(model.signcount);
-    const int position = weekPosition(signDay_, kit::Json::intValue(model.issign) == 1);
+    const int position = weekPosition(signDay_);
     for (int i = 0; i < 7; ++i) {
         kit::Button* b = clickView_->button(i);
         if (!b)
@@ -122,9 +115,11 @@ void KTQianDaoViewController::showSign(const KTSignModel& model)
 void KTQianDaoViewController::headerClickviewButtonType(RWHeaderClickView*, kit::Button* button)
 {
     QPointer<kit::Button> tapped = button;
+    const QVariantMap params = tokenParams();
+    const QString token = params.value(QStringLiteral("accesstoken")).toString();
     JXHTTPTool::GET(
-        AppConfig::apiBaseUrl() + QLatin1String(kAddSignsPath), tokenParams(), nullptr,
-        [this, tapped](const QJsonValue& reply) {
+        AppConfig::apiBaseUrl() + QLatin1String(kAddSignsPath), params, nullptr,
+        [this, tapped, token](const QJsonValue& reply) {
             const qint64 code = JXHTTPTool::replyCode(reply);
             if (code == 300) {
                 HUDHelper::showError(QStringLiteral("当前已经签到"));
@@ -132,6 +127,15 @@ void KTQianDaoViewController::headerClickviewButtonType(RWHeaderClickView*, kit:
             }
             if (code != 200)
                 return;
+            // A server that tells the new level and points with the sign-in
+            // has them stored, so the side menu's badge shows them too.
+            const QJsonObject result = reply.toObject().value("result").toObject();
+            if (result.contains("gradeid"))
+                KTAccountTool::update(token, [&result](KTAccount& a) {
+                    a.gradeid = kit::Json::text(result.value("gradeid"));
+                    if (result.contains("expervalue"))
+                        a.expervalue = kit::Json::text(result.value("expervalue"));
+                });
             if (tapped) {
                 tapped->setEnabled(false);
                 tapped->setUserInteractionEnabled(false);

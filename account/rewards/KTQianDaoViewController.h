@@ -25,9 +25,9 @@ public:
     qint64 signDay() const { return signDay_; }
 
     // Which day of the week is due for a count: the count modulo 8 (the
-    // days already done this week). A finished week (7) whose last day was
-    // not today starts again at 0, so the day that is due can be tapped.
-    static int weekPosition(qint64 signcount, bool signedToday);
+    // days already done this week); at 7 the week is done and none is due.
+    // The server starts the count again on the eighth day.
+    static int weekPosition(qint64 signcount);
 
     void loadData();
     void showSign(const KTSignModel& model);

@@ -1,8 +1,8 @@
 #include "account/settings/KTAnQuanTableViewController.h"
 
 #include "account/forms/KTAccountForm.h"
+#include "account/settings/KTShezhiTableViewCell.h"
 #include "account/settings/KTXiuGaiViewController.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 
@@ -16,7 +16,7 @@ void KTAnQuanTableViewController::viewDidLoad()
     setTitle(QStringLiteral("设置与安全"));
     view()->setBackgroundColor(Qt::white);
     auto* table = KTAccountForm::screenTable(this, this, this);
-    table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new kit::TableViewCell(id); });
+    table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new KTShezhiTableViewCell(id); });
     tableView_ = table;
     table->reloadData();
 }
@@ -25,8 +25,8 @@ int KTAnQuanTableViewController::numberOfRows(kit::TableView*, int) { return int
 
 kit::TableViewCell* KTAnQuanTableViewController::cellForRow(kit::TableView* table, const kit::IndexPath& p)
 {
-    auto* cell = table->dequeueReusableCell(QStringLiteral("cell"));
-    cell->textLabel()->setText(array_.value(p.row));
+    auto* cell = static_cast<KTShezhiTableViewCell*>(table->dequeueReusableCell(QStringLiteral("cell")));
+    cell->setTitle(array_.value(p.row));
     return cell;
 }
 

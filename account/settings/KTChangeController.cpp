@@ -28,6 +28,8 @@ void KTChangeController::loginBtnClick()
     model.accesstoken = accessToken();
     model.olduserpwd = StringHash::md5String(phoneTextField()->text());
     model.newuserpwd = StringHash::md5String(pwdTextField()->text());
+    model.phone = phone();
+    model.smscode = smsCode();
     post(kChangePath, kit::Mapper::toJson(model).toVariantMap(), [this](qint64 code) {
         if (code == 200)
             KTAccountForm::closeBothSteps(this, QStringLiteral("密码修改成功"));

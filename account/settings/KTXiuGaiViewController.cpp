@@ -88,5 +88,6 @@ void KTXiuGaiViewController::nextBtnClick()
     }
     auto* change = new KTChangeController;
     change->setPhone(textField_->text());
+    change->setSmsCode(codeTextField_->text());
     KTAccountForm::presentInNavigation(this, change);
 }

@@ -1,6 +1,7 @@
 #include "content/data/jinshiTableViewController.h"
 
 #include "common/AppConfig.h"
+#include "content/shared/KTPageRetry.h"
 #include "common/HUDHelper.h"
 #include "common/ImageScrollView.h"
 #include "common/JXHTTPTool.h"
@@ -176,9 +177,7 @@ void jinshiTableViewController::loadMoreJokes()
         if (footer_)
             footer_->endRefreshing();
         if (!ok) {
-            // Asked for again by the next load-more, so no page is skipped.
-            if (currentIndex_ == page)
-                currentIndex_ = page - 1;
+            KTPageRetry::pageFailed(currentIndex_, page);
             HUDHelper::showError(QStringLiteral("加载失败"));
             return;
         }

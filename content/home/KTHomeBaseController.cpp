@@ -1,6 +1,7 @@
 #include "content/home/KTHomeBaseController.h"
 
 #include "common/AppConfig.h"
+#include "content/shared/KTPageRetry.h"
 #include "common/JXHTTPTool.h"
 #include "content/home/KTHomeBaseView.h"
 #include "content/home/KTRoomGrid.h"
@@ -142,12 +143,24 @@ void KTHomeBaseController::loadClassMoreDataIndex(int page)
     params.insert("type", classType_);
     JXHTTPTool::GET(
         url(kClassPath), params, nullptr,
-        [this](const QJsonValue& reply) {
+        [this, page](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) == 200)
                 takeRooms(reply, false);
+            else
+                pageFailed(page);
             endFooter();
         },
-        [this](const kit::HttpError&) { endFooter(); }, this);
+        [this, page](const kit::HttpError&) {
+            pageFailed(page);
+            endFooter();
+        },
+        this);
+}
+
+void KTHomeBaseController::pageFailed(int page)
+{
+    if (int* counter = counterFor(classType_))
+        KTPageRetry::pageFailed(*counter, page);
 }
 
 void KTHomeBaseController::loadNewJokes()

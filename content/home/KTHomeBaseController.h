@@ -92,6 +92,8 @@ private:
     // stop when it ends, whichever way.
     void loadFirstPage(const char* path, const QVariantMap& params);
     int* counterFor(const QString& classType);
+    // A load-more of `page` brought no page: the next one asks for it again.
+    void pageFailed(int page);
 
     QList<KTPlayModel> bases_;
     QString classType_;

@@ -1,6 +1,7 @@
 #include "content/school/KTSchoolBaseController.h"
 
 #include "common/AppConfig.h"
+#include "content/shared/KTPageRetry.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "content/school/KTSchoolBaseLeftCell.h"
@@ -124,20 +125,28 @@ void KTSchoolBaseController::loadMoreData(qint64 pageIndex)
 {
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QLatin1String(kPagePath), pageParams(QString::number(pageIndex)), nullptr,
-        [this](const QJsonValue& reply) {
+        [this, pageIndex](const QJsonValue& reply) {
             endFooter();
             if (JXHTTPTool::replyCode(reply) != 200) {
+                pageFailed(pageIndex);
                 HUDHelper::showError(noDataMessage(classType_));
                 return;
             }
             bases_.append(coursesOf(reply));
             reloadGrid();
         },
-        [this](const kit::HttpError&) {
+        [this, pageIndex](const kit::HttpError&) {
+            pageFailed(pageIndex);
             endFooter();
             HUDHelper::showError(QStringLiteral("载入失败"));
         },
         this);
+}
+
+void KTSchoolBaseController::pageFailed(qint64 page)
+{
+    if (qint64* counter = counterFor(classType_))
+        KTPageRetry::pageFailed(*counter, page);
 }
 
 void KTSchoolBaseController::loadNewJokes()

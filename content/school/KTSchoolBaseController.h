@@ -72,6 +72,8 @@ protected:
 
 private:
     qint64* counterFor(const QString& classType);
+    // A load-more of `page` brought no page: the next one asks for it again.
+    void pageFailed(qint64 page);
     QVariantMap pageParams(const QString& pageIndex) const;
 
     QString classType_;

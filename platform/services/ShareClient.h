@@ -64,6 +64,9 @@ public:
         QString usid;     // the platform's user id
         QString userName;
         QString iconURL;  // may be empty
+        // The access token the platform's login handed out: what a server
+        // asks the platform (or its stand-in) to vouch for. Never logged.
+        QString accessToken;
     };
     // Sets what the next logins on the platform answer (nullopt: cancelled).
     static void setLoginIdentity(const QString& platformName, std::optional<SocialAccount> identity);

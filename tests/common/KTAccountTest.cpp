@@ -155,10 +155,10 @@ TEST_F(AccountStore, ReplyWithoutExpiresCountsOnlyAtItsCreationMoment)
     EXPECT_FALSE(KTAccountTool::account().has_value());
 }
 
-TEST_F(AccountStore, MapperFilledRecordWithoutExpiryStaysLoggedIn)
+TEST_F(AccountStore, RecordWithoutExpiryCountsAsExpired)
 {
-    // The profile edit saves a record filled from the reply by the mapper; the
-    // reply carries no expires_time, and keys the record lacks are ignored.
+    // A record filled by the mapper from a reply without expires_time has
+    // none; keys the record lacks are ignored.
     KTAccount edited;
     kit::Mapper::fill(edited, QJsonDocument::fromJson(R"({"token":"t","type":2,"nickname":"新名字",
         "signature":null,"job":"analyst","unknownKey":"x","ID":5})").object());
@@ -167,17 +167,29 @@ TEST_F(AccountStore, MapperFilledRecordWithoutExpiryStaysLoggedIn)
     EXPECT_EQ(edited.job, "analyst");
     EXPECT_TRUE(edited.signature.isNull());
     EXPECT_FALSE(edited.expires_time.isValid());
-
     KTAccountTool::saveAccount(edited);
-    kit::Clock::advance(365.0 * 24 * 3600);
-    const auto back = KTAccountTool::account();
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, edited);
+    EXPECT_FALSE(KTAccountTool::account().has_value());
+    EXPECT_FALSE(KTAccountTool::update("t", [](KTAccount&) {}));
 
     // A reply that does carry expires_time sets it.
     KTAccount timed;
     kit::Mapper::fill(timed, QJsonObject{{"expires_time", kit::Clock::currentDateSeconds() + 10}});
     EXPECT_EQ(kit::Clock::currentDate().secsTo(timed.expires_time), 10);
+}
+
+TEST_F(AccountStore, UpdateKeepsTheExpiryAndOnlyTouchesTheSameAccount)
+{
+    KTAccountTool::saveAccount(KTAccount::accountWithDict(QJsonObject{{"token", "t"}, {"expires", 100}}));
+    EXPECT_FALSE(KTAccountTool::update("another", [](KTAccount& a) { a.nickname = "x"; }));
+    EXPECT_TRUE(KTAccountTool::update("t", [](KTAccount& a) {
+        a.nickname = "x";
+        a.expires_time = QDateTime(); // what a mapper fill without the key leaves
+    }));
+    EXPECT_EQ(KTAccountTool::account()->nickname, "x");
+    kit::Clock::advance(100.0);
+    EXPECT_TRUE(KTAccountTool::account().has_value());
+    kit::Clock::advance(1.0);
+    EXPECT_FALSE(KTAccountTool::account().has_value());
 }
 
 TEST_F(AccountStore, AvatarChangeKeepsTheExpiry)
