@@ -22,10 +22,11 @@ bool isPhoneNumber(const QString& s)
 }
 
 // Nothing when the request's "smscode" is the fresh code last sent to
-// `phone` (which it uses up); else the refusal to answer.
+// `phone`; else the refusal to answer. The route uses the code up once the
+// change is made.
 std::optional<HttpReply> refusedProof(SmsGateway& sms, const QString& phone, const HttpRequest& r)
 {
-    switch (sms.takeCode(phone, r.param(QStringLiteral("smscode")))) {
+    switch (sms.checkCode(phone, r.param(QStringLiteral("smscode")))) {
     case SmsGateway::CodeCheck::Accepted:
         return std::nullopt;
     case SmsGateway::CodeCheck::Expired:
@@ -53,6 +54,7 @@ void RegisterApi::install(ApiServer& server, SampleData& data, SmsGateway& sms, 
             return *refused;
         switch (data.registerUser(username, nickname, userpwd)) {
         case SampleData::RegisterResult::Registered:
+            sms.useCode(username);
             return HttpReply::envelope(200, QStringLiteral("注册成功"));
         case SampleData::RegisterResult::Taken:
             return HttpReply::envelope(kCodeRefused, QStringLiteral("账号或昵称已存在"));
@@ -71,6 +73,7 @@ void RegisterApi::install(ApiServer& server, SampleData& data, SmsGateway& sms, 
             return *refused;
         if (!data.resetPassword(phone, userpwd))
             return HttpReply::envelope(kCodeRefused, QStringLiteral("修改失败"));
+        sms.useCode(phone);
         return HttpReply::envelope(200, QStringLiteral("修改成功"));
     });
 
@@ -82,6 +85,7 @@ void RegisterApi::install(ApiServer& server, SampleData& data, SmsGateway& sms, 
         switch (data.changePassword(r.param(QStringLiteral("accesstoken")), r.param(QStringLiteral("olduserpwd")),
                                     r.param(QStringLiteral("newuserpwd")))) {
         case SampleData::ChangeResult::Changed:
+            sms.useCode(r.param(QStringLiteral("phone")));
             return HttpReply::envelope(200, QStringLiteral("修改成功"));
         case SampleData::ChangeResult::UnknownToken:
             return HttpReply::envelope(kCodeBadToken, QStringLiteral("请先登录"));

@@ -86,7 +86,7 @@ bool SmsGateway::acceptsMessageTo(const QString& mobile) const
     return recent < kMessagesPerMinute;
 }
 
-SmsGateway::CodeCheck SmsGateway::takeCode(const QString& mobile, const QString& code)
+SmsGateway::CodeCheck SmsGateway::checkCode(const QString& mobile, const QString& code)
 {
     const auto it = codes_.find(mobile);
     if (mobile.isEmpty() || it == codes_.end())
@@ -101,7 +101,6 @@ SmsGateway::CodeCheck SmsGateway::takeCode(const QString& mobile, const QString&
         ++it->wrongTries;
         return CodeCheck::Wrong;
     }
-    codes_.erase(it);
     return CodeCheck::Accepted;
 }
 

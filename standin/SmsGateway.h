@@ -53,9 +53,10 @@ public:
 
     enum class CodeCheck { Accepted, NoCode, Wrong, Expired, TooManyWrong };
     // Whether `code` is the code last sent to `mobile`, still fresh and not
-    // void. An accepted code is used up; a wrong one counts against the
-    // number's code.
-    CodeCheck takeCode(const QString& mobile, const QString& code);
+    // void. A wrong one counts against the number's code.
+    CodeCheck checkCode(const QString& mobile, const QString& code);
+    // The number's code has served: it proves nothing more.
+    void useCode(const QString& mobile) { codes_.remove(mobile); }
 
 private:
     struct SentCode {

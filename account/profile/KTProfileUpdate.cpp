@@ -28,12 +28,13 @@ void finishFront(bool ok)
 {
     KTProfileUpdate::Done done = std::move(queue().front().done);
     queue().pop_front();
+    // The next edit goes out first: one that `done` adds then waits its turn.
+    if (!queue().empty())
+        sendFront();
     if (!ok)
         HUDHelper::showError(QStringLiteral("修改失败"));
     if (done)
         done(ok);
-    if (!queue().empty())
-        sendFront();
 }
 
 void sendFront()

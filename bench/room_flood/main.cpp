@@ -293,7 +293,7 @@ int main(int argc, char** argv)
             s->setParent(&silent);
     });
 
-    KTAccount account;
+    KTAccount account = KTAccount::accountWithDict(QJsonObject{{"expires", 7200}});
     account.token = "tok-viewer";
     account.type = "2";
     KTAccountTool::saveAccount(account);

@@ -133,10 +133,10 @@ TEST_F(CourseListTest, RefusalsAndFailuresShowTheirMessageEndTheControlAndKeepTh
         EXPECT_FALSE(list->isHeaderRefreshing());
         EXPECT_FALSE(list->isFooterRefreshing());
         EXPECT_EQ(titles(list->bases()), before);
-        // The counter stays where it was raised: the next load-more skips the page.
+        // A page that did not come is asked for again by the next load-more.
         list->loadMoreJokes();
         ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(PagePath) == 5; }, 15));
-        EXPECT_EQ(pagesAsked().last(), c.more ? "4" : "2");
+        EXPECT_EQ(pagesAsked().last(), c.more ? "3" : "2");
     }
 }
 

@@ -96,6 +96,33 @@ TEST_F(HomeListTest, EmptyLaterPageAddsNothingAndTheNextPullAsksForThePageAfterI
     EXPECT_EQ(pagesAsked().last(), "3");
 }
 
+TEST_F(HomeListTest, ALoadMoreThatBringsNoPageIsAskedForAgain)
+{
+    auto* list = show<KTStockController>();
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) >= 2 && list->bases().size() == 8; }));
+    settle();
+    const struct {
+        const char* name;
+        standin::ScriptedReply reply;
+    } cases[] = {
+        {"refused", standin::ScriptedReply::raw(200, "application/json", R"({"code":300})")},
+        {"failed", standin::ScriptedReply::raw(500, "text/html", "<html>")},
+    };
+    int asked = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin_.api().script(ClassPath, c.reply);
+        list->loadMoreJokes();
+        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) == asked + 1 && !list->isFooterRefreshing(); }));
+        EXPECT_EQ(list->bases().size(), 8);
+        EXPECT_EQ(list->stockIndex(), 1);
+        ++asked;
+    }
+    list->loadMoreJokes();
+    ASSERT_TRUE(waitUntil([&] { return list->bases().size() == 14; }));
+    EXPECT_EQ(pagesAsked(), QStringList({"1", "1", "2", "2", "2"}));
+}
+
 TEST_F(HomeListTest, HotListShowsRecommendedRoomsUnderTheBannerAndItsLoadMoreOnlyStops)
 {
     hotCount = 7;

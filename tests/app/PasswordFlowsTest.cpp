@@ -89,6 +89,7 @@ TEST_F(RecoveryTest, NewPasswordLogsInAndTheOldOneNoLongerDoes)
     const auto request = standin_.api().requests(KTForgotNextController::kRecoverPath).value(0);
     EXPECT_EQ(request.form.value("phone"), "13800000001");
     EXPECT_EQ(request.form.value("userpwd"), StringHash::md5String("n3wpass"));
+    EXPECT_EQ(request.form.value("smscode"), "2468");
     kit::Clock::advance(1.5);
     EXPECT_EQ(login_->presentedViewController(), nullptr);
     EXPECT_TRUE(standin_.data().login("13800000001", StringHash::md5String("n3wpass")).has_value());
@@ -169,6 +170,8 @@ TEST_F(ChangeTest, NewPasswordLogsInTheOldOneNoLongerAndTheWholeStackCloses)
     EXPECT_EQ(request.form.value("accesstoken"), KTAccountTool::account()->token);
     EXPECT_EQ(request.form.value("olduserpwd"), StringHash::md5String("123456"));
     EXPECT_EQ(request.form.value("newuserpwd"), StringHash::md5String("654321"));
+    EXPECT_EQ(request.form.value("phone"), "13800000001");
+    EXPECT_EQ(request.form.value("smscode"), "0009");
     kit::Clock::advance(1.5);
     EXPECT_EQ(slider_->presentedViewController(), nullptr);
     EXPECT_TRUE(standin_.data().login("13800000001", StringHash::md5String("654321")).has_value());
@@ -329,16 +332,26 @@ TEST_F(SocialLoginTest, AreaIsNotShownAndALoginStoresTheServersAccountWithoutLog
     ASSERT_TRUE(testing_support::settled());
     EXPECT_EQ(standin_.api().requestCount(KTLoginController::kSocialLoginPath), 0);
 
-    kit::ShareClient::setLoginIdentity("wxsession", kit::ShareClient::SocialAccount{"wx-openid-1", "微信朋友", ""});
+    // An identity the stand-in's identity layer does not vouch for is refused.
+    kit::ShareClient::setLoginIdentity("wxsession",
+                                       kit::ShareClient::SocialAccount{"wx-openid-1", "微信朋友", "", "wx-token"});
+    kit::Touch::tap(login_->otherLoginView()->weiXinButton());
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(KTLoginController::kSocialLoginPath) == 1; }, 20));
+    ASSERT_TRUE(testing_support::httpSettled());
+    EXPECT_EQ(KTAccountTool::account()->type, "1");
+    EXPECT_NE(slider_->presentedViewController(), nullptr);
+
+    standin_.socialIdentities().vouch("wx-openid-1", "wx-token");
     kit::Touch::tap(login_->otherLoginView()->weiXinButton());
     ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->type == "3"; }, 20));
-    const auto request = standin_.api().requests(KTLoginController::kSocialLoginPath).value(0);
+    const auto request = standin_.api().requests(KTLoginController::kSocialLoginPath).value(1);
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.query.value("openid"), "wx-openid-1");
     EXPECT_EQ(request.query.value("nickname"), "微信朋友");
     EXPECT_EQ(request.query.value("loginflag"), "3");
     EXPECT_EQ(request.query.value("gender"), "1");
     EXPECT_FALSE(request.query.contains("headimage"));
+    EXPECT_EQ(request.query.value("platformtoken"), "wx-token");
     EXPECT_EQ(KTAccountTool::account()->nickname, "微信朋友");
     kit::Clock::advance(1.0);
     EXPECT_EQ(slider_->presentedViewController(), nullptr);

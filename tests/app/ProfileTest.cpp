@@ -169,6 +169,58 @@ TEST_F(ProfileTest, EachChangeReachesTheServerAndTheRecordKeepsItsTokenAndExpiry
     EXPECT_EQ(header()->nickLabel()->text(), "金融新手小王");
 }
 
+TEST_F(ProfileTest, AnEditOutlivesItsEditorAndALaterEditNeverRevertsIt)
+{
+    launch(loggedIn("13800000001"));
+    const QString path = standin::MenuApi::kUpdateUserInfoPath;
+    QPointer<KTInfoController> info = openEditor();
+    ASSERT_NE(info, nullptr);
+
+    // The nickname's answer is held until the editor has closed.
+    standin_.api().script(path, standin::ScriptedReply::held());
+    kit::AlertController* alert = tapRow(info, 1);
+    ASSERT_NE(alert, nullptr);
+    alert->textFields()[0]->setText("新昵称");
+    choose("确定");
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) == 1; }, 10));
+    // A second edit while the first is unanswered waits for it.
+    ASSERT_NE(tapRow(info, 2), nullptr);
+    choose("女");
+    info->back();
+    kit::Clock::advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(info.isNull());
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(standin_.api().requestCount(path), 1);
+    EXPECT_EQ(KTAccountTool::account()->nickname, "财经小白");
+
+    EXPECT_EQ(standin_.api().release(path), 1);
+    ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->gender == "2"; }, 10));
+    EXPECT_EQ(KTAccountTool::account()->nickname, "新昵称");
+    // The gender edit was built from the stored nickname, not the one before.
+    EXPECT_EQ(update(2).value("nickname"), "新昵称");
+    EXPECT_EQ(update(2).value("gender"), "2");
+
+    // The next editor's edit keeps both.
+    if (slider_->isLeftOpen())
+        kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
+    kit::Clock::advance(1.0);
+    info = openEditor();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(row(info, 1)->nickNameLabel()->text(), "新昵称");
+    alert = tapRow(info, 3);
+    ASSERT_NE(alert, nullptr);
+    alert->textFields()[0]->setText("交易员");
+    choose("确定");
+    ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->job == "交易员"; }, 10));
+    EXPECT_EQ(update(3).value("nickname"), "新昵称");
+    EXPECT_EQ(update(3).value("gender"), "2");
+    const auto server = standin_.data().accountForToken(KTAccountTool::account()->token);
+    ASSERT_TRUE(server.has_value());
+    EXPECT_EQ(server->value("nickname"), QJsonValue("新昵称"));
+    EXPECT_EQ(server->value("gender"), QJsonValue("2"));
+}
+
 TEST_F(ProfileTest, NicknameCapLeavesAnOpenChineseCompositionAlone)
 {
     struct Case {

@@ -169,6 +169,8 @@ TEST_F(RegisterTest, NewNumberRegistersClosesBothStepsAndLogsInOnTheLoginScreen)
     EXPECT_EQ(request.form.value("userpwd"), StringHash::md5String("abc123"));
     EXPECT_EQ(request.form.value("fromsource"), "3");
     EXPECT_EQ(request.form.value("accesstoken"), guestToken);
+    // The code that proved the number goes with it, for the server to check.
+    EXPECT_EQ(request.form.value("smscode"), "3141");
     kit::Clock::advance(1.5);
     EXPECT_TRUE(step1_.isNull() || step1_->presentingViewController() == nullptr);
     EXPECT_EQ(login_->presentedViewController(), nullptr);

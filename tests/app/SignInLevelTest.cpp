@@ -1,9 +1,12 @@
+#include "account/menu/KTSliderHeaderView.h"
 #include "account/rewards/KTDengjiViewController.h"
 #include "account/rewards/KTQianDaoViewController.h"
 #include "common/LXGradientProcessView.h"
 #include "common/RWHeaderClickView.h"
 #include "common/XHNavigationController.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
@@ -46,8 +49,8 @@ TEST_F(SignInLevelTest, WeekShowsTheDaysDoneAndOnlyTheDueDayTakesATap)
     };
     const QList<Case> cases{
         {0, 0, 0, 0}, {3, 1, 3, 3}, {5, 0, 5, 5},
-        {7, 1, 7, -1}, // the week is done today
-        {7, 0, 0, 0},  // a new day after a finished week: it starts again
+        {7, 1, 7, -1}, // the week is done: nothing is due, whatever "issign" says
+        {7, 0, 7, -1}, // (the server starts the count again on the eighth day)
         {8, 1, 0, 0}, {9, 1, 1, 1}, {16, 0, 0, 0},
     };
     launch(loggedIn("13800000001"));
@@ -179,6 +182,47 @@ TEST_F(SignInLevelTest, LevelPageShowsTheServersLevelAndTheBarEndsAtItsPercentag
         }
         close();
     }
+}
+
+TEST_F(SignInLevelTest, MenuBadgeAndLevelPageShowTheSameLevel)
+{
+    launch(loggedIn("13800000001"));
+    const QString token = KTAccountTool::account()->token;
+    auto badge = [&] {
+        openMenu();
+        const QString name = header()->gradeImageView()->image().name();
+        kit::NotificationCenter::defaultCenter().post("SLIDERNOTI"); // closes it again
+        kit::Clock::advance(1.0);
+        return name;
+    };
+    auto levelPage = [&] {
+        auto* page = open<KTDengjiViewController>();
+        EXPECT_TRUE(waitUntil([&] { return !page->dic().isEmpty(); }, 10));
+        const QString text = page->lab()->text();
+        close();
+        return text;
+    };
+    EXPECT_EQ(badge(), "rank_3");
+    EXPECT_EQ(levelPage(), "LV 3");
+
+    // 50 points short of level 4: today's sign-in reaches it.
+    ASSERT_TRUE(standin_.data().updateAccount(token, QJsonObject{{"expervalue", "1450"}}));
+    auto* page = open<KTQianDaoViewController>();
+    kit::Button* first = page->clickView()->button(0);
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(standin::MenuApi::kGetSignsPath) == 1; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return first->isUserInteractionEnabled(); }, 10));
+    kit::Touch::tap(first);
+    ASSERT_TRUE(waitUntil([&] { return !first->isEnabled(); }, 10));
+    close();
+    EXPECT_EQ(badge(), "rank_4");
+    EXPECT_EQ(levelPage(), "LV 4");
+
+    // A level the server changed on its own: the level page shows it and the
+    // badge follows.
+    ASSERT_TRUE(standin_.data().updateAccount(token, QJsonObject{{"gradeid", "6"}}));
+    EXPECT_EQ(levelPage(), "LV 6");
+    EXPECT_EQ(badge(), "rank_6");
+    EXPECT_EQ(KTAccountTool::account()->token, token);
 }
 
 } // namespace

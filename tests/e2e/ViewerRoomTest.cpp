@@ -116,7 +116,7 @@ TEST_F(ViewerRoomTest, RoomOpenedFromItsStreamDescriptionPlaysAndFollows)
     const auto login = standin.data().login("13900000009", standin::SampleData::md5Hex("secret-pw"));
     ASSERT_TRUE(login.has_value());
     const QString token = login->value("token").toString();
-    KTAccount account;
+    KTAccount account = KTAccount::accountWithDict(QJsonObject{{"expires", 7200}});
     account.token = token;
     account.type = "2";
     KTAccountTool::saveAccount(account);

@@ -64,7 +64,7 @@ protected:
 
     void signIn(const QString& type, const QString& nickname = "小明")
     {
-        KTAccount account;
+        KTAccount account = KTAccount::accountWithDict(QJsonObject{{"expires", 7200}});
         account.token = "tok-viewer";
         account.type = type;
         account.nickname = nickname;

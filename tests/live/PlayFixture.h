@@ -66,7 +66,7 @@ protected:
         qputenv("VELTORA_API_BASEURL", api.baseUrl().toUtf8());
         AppConfig::reload();
 
-        KTAccount account;
+        KTAccount account = KTAccount::accountWithDict(QJsonObject{{"expires", 7200}});
         account.token = "tok-viewer";
         account.type = "2";
         KTAccountTool::saveAccount(account);
