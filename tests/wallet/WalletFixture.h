@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrlQuery>
 
 // The application against the stand-in with its store: the store, the
@@ -45,17 +47,37 @@ protected:
         KTPurchaseCoordinator::reset();
         kit::PaymentQueue::resetDefaultQueue();
         QDir(kit::Folders::root() + "/Library/Store").removeRecursively();
-        QFile::remove(kit::Folders::documents() + "/creditedTransactions.json");
+        QFile::remove(KTPurchaseRecords::filePath());
     }
     // The application ends and starts again (what it stored stays).
     void restart(const std::optional<KTAccount>& account)
+    {
+        end();
+        launch(account);
+    }
+    // The application ends where it stands: replies still on their way are
+    // never seen.
+    void end()
     {
         kit::Clock::advance(1.0);
         delegate_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTPurchaseCoordinator::reset();
         kit::PaymentQueue::resetDefaultQueue();
-        launch(account);
+    }
+    // The payment queue's file of unfinished transactions (while the
+    // application is not running).
+    static QString storeFile() { return kit::Folders::root() + "/Library/Store/transactions.json"; }
+    static QJsonArray storedTransactions()
+    {
+        QFile f(storeFile());
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).array() : QJsonArray();
+    }
+    static void storeTransactions(const QJsonArray& entries)
+    {
+        QFile f(storeFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(entries).toJson());
     }
 
     // Runs the virtual clock and the event loop until pred holds.
@@ -74,6 +96,15 @@ protected:
             nav = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
         EXPECT_NE(nav, nullptr);
         return nav ? qobject_cast<KTBuyController*>(nav->viewControllers().value(0)) : nullptr;
+    }
+    // The wallet as the live room's balance button presents it (open to
+    // guests too).
+    KTBuyController* presentWallet()
+    {
+        auto* wallet = new KTBuyController;
+        slider_->presentViewController(new XHNavigationController(wallet), false);
+        kit::Clock::advance(1.0);
+        return wallet;
     }
     KTBuyCell* pack(KTBuyController* wallet, int row)
     {
