@@ -7,6 +7,7 @@
 #include "tests/support/Fences.h"
 #include "tests/support/HttpOutcome.h"
 #include "tests/support/RawHttpServer.h"
+#include "tests/support/Settled.h"
 #include "tests/wallet/WalletFixture.h"
 
 using standin::ScriptedReply;
@@ -31,10 +32,7 @@ protected:
     void buyUncredited(int row)
     {
         standin_.api().script(kBuy, ScriptedReply::dropped(), 2);
-        KTBuyController* wallet = presentWallet();
-        ASSERT_NE(wallet, nullptr);
-        tapPack(wallet, row);
-        answerSheet(true);
+        buyPack(presentWallet(), row);
         ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败"); }));
         ASSERT_EQ(unfinished(), 1);
         standin_.api().clearScripts();
@@ -167,9 +165,7 @@ TEST_F(PurchaseTest, AnApplicationEndedBeforeAnAnswerCreditsExactlyOnceAtTheNext
         const int charges = int(standin_.store().purchases().size());
         const auto records = standin_.ledger().records(kUser).size();
         standin_.api().script(path, ScriptedReply::held());
-        KTBuyController* wallet = presentWallet();
-        tapPack(wallet, 0);
-        answerSheet(true);
+        buyPack(presentWallet(), 0);
         // The store charged (or the server credited); its answer is held.
         ASSERT_TRUE(settle([&] { return standin_.api().requestCount(path) == 1; }));
         EXPECT_EQ(standin_.store().purchases().size(), charges + 1);
@@ -195,9 +191,7 @@ TEST_F(PurchaseTest, TheServerCreditsOnlyAProvenTransactionAndOnlyOnce)
 {
     const KTAccount account = loggedIn(kUser);
     launch(account);
-    KTBuyController* wallet = presentWallet();
-    tapPack(wallet, 0);
-    answerSheet(true);
+    buyPack(presentWallet(), 0);
     ASSERT_TRUE(settle([&] { return unfinished() == 0 && userDiamonds() == 1036; }));
     const standin::HttpRequest report = standin_.api().requests(kBuy).value(0);
     const QVariantMap proven{{"accesstoken", report.param("accesstoken")},
@@ -301,8 +295,7 @@ TEST_F(PurchaseTest, TheReceiptCheckIsFencedAndAnEndlessAnswerFailsBounded)
     // Held: the check is one of the requests the network fence waits for.
     standin_.api().script(kVerify, ScriptedReply::held());
     KTBuyController* wallet = presentWallet();
-    tapPack(wallet, 0);
-    answerSheet(true);
+    buyPack(wallet, 0);
     ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kVerify) == 1; }));
     EXPECT_GT(kit::HttpTask::pendingCount(), 0);
     standin_.api().release(kVerify);
@@ -317,8 +310,7 @@ TEST_F(PurchaseTest, TheReceiptCheckIsFencedAndAnEndlessAnswerFailsBounded)
     ASSERT_TRUE(endless.start());
     qputenv("VELTORA_STORE_RECEIPTURL", endless.url("verifyReceipt").toUtf8());
     AppConfig::reload();
-    tapPack(wallet, 1);
-    answerSheet(true);
+    buyPack(wallet, 1);
     ASSERT_TRUE(settle([&] { return hudTexts().contains("购买过程中发生错误"); }, 60));
     ASSERT_TRUE(testing_support::httpSettled());
     EXPECT_EQ(unfinished(), 1);

@@ -123,6 +123,12 @@ protected:
         EXPECT_EQ(alert->message(), "苹果商店购买");
         EXPECT_TRUE(testing_support::answerAlert(answer));
     }
+    // Taps the pack, confirms, and buys on the store's sheet.
+    void buyPack(KTBuyController* wallet, int row)
+    {
+        tapPack(wallet, row);
+        answerSheet(true);
+    }
     // Waits for the store's sheet and taps "购买" or "取消".
     void answerSheet(bool buy, const QString& product = {})
     {

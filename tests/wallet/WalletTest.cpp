@@ -203,8 +203,7 @@ TEST_F(WalletTest, AForgedReceiptIsRefusedAndNotReported)
     const QByteArray forged = standin_.store().signedReceipt(payload, other->privatePem);
     const QJsonObject reply{{"state", "purchased"}, {"transaction_id", "999"}, {"receipt", QString(forged.toBase64())}};
     standin_.api().script(kPurchase, ScriptedReply::raw(200, "application/json", QJsonDocument(reply).toJson()));
-    tapPack(wallet, 2);
-    answerSheet(true);
+    buyPack(wallet, 2);
     ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败，未通过验证！"); }));
     EXPECT_EQ(standin_.api().requestCount(kBuy), 0);
     // Not credited, so not finished either.
@@ -217,8 +216,7 @@ TEST_F(WalletTest, TheReceiptCheckTellsTrueReceiptsFromMadeUpOnes)
     // A true one, as the store hands it out.
     launch(loggedIn(kUser));
     KTBuyController* wallet = openWallet();
-    tapPack(wallet, 0);
-    answerSheet(true);
+    buyPack(wallet, 0);
     ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
     QFile file(kit::PaymentQueue::appStoreReceiptPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -255,8 +253,7 @@ TEST_P(ReportFailureTest, AnUncreditedPurchaseStaysUnfinishedAndTheNextStartCred
         standin_.api().script(kBuy, ScriptedReply::dropped(), 2);
     else
         standin_.api().script(kBuy, ScriptedReply::raw(200, "application/json", R"({"code":300})"));
-    tapPack(wallet, 2);
-    answerSheet(true);
+    buyPack(wallet, 2);
     ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败"); }));
     EXPECT_EQ(unfinished(), 1);
     EXPECT_EQ(standin_.data().diamonds(account.token), 1000);
@@ -284,24 +281,17 @@ TEST_F(WalletTest, ATransactionCreditedButNotFinishedIsNotCreditedAgain)
 {
     const KTAccount account = loggedIn(kUser);
     launch(account);
-    KTBuyController* wallet = openWallet();
-    tapPack(wallet, 0);
-    answerSheet(true);
+    buyPack(openWallet(), 0);
     ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
     // The application ended between the report's answer and the finish:
     // the queue's file still lists the transaction.
-    QFile stored(kit::Folders::root() + "/Library/Store/transactions.json");
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_EQ(stored.readAll(), "[]");
-    stored.close();
+    end();
+    EXPECT_TRUE(storedTransactions().isEmpty());
     const QJsonObject purchase = standin_.store().purchases().value(0);
-    const QJsonArray again{QJsonObject{{"local", "x1"}, {"id", purchase.value("transaction_id")},
-                                       {"product", "com.quillon.gift1"}, {"state", 1}}};
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-    stored.write(QJsonDocument(again).toJson());
-    stored.close();
+    storeTransactions({QJsonObject{{"local", "x1"}, {"id", purchase.value("transaction_id")},
+                                   {"product", "com.quillon.gift1"}, {"state", 1}}});
 
-    restart(account);
+    launch(account);
     ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
     EXPECT_EQ(standin_.api().requestCount(kBuy), 1);
     EXPECT_EQ(standin_.data().diamonds(account.token), 1036);
@@ -331,8 +321,7 @@ TEST_F(WalletTest, AGuestFromALiveRoomBuysWithTheGuestToken)
     const KTAccount guest = ofType("1");
     launch(guest);
     KTBuyController* wallet = presentWallet();
-    tapPack(wallet, 0);
-    answerSheet(true);
+    buyPack(wallet, 0);
     ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kBuy) == 1 && unfinished() == 0; }));
     EXPECT_EQ(params(kBuy, "accesstoken"), QStringList({guest.token}));
 }
