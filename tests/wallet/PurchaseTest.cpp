@@ -253,6 +253,10 @@ TEST_F(PurchaseTest, ARetryAfterLogOutGoesToTheBuyerNeverToTheNewGuest)
     const KTAccount buyer = loggedIn(kUser);
     launch(buyer);
     buyUncredited(2);
+    // The buyer's token is kept for the retry, readable by the user only.
+    const auto permissions = QFile::permissions(KTPurchaseRecords::filePath());
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
     // Logged out: a fresh guest now, and the buyer's token no longer holds.
     // The purchase is kept for the buyer, and the guest is told so.
