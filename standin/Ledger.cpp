@@ -1,6 +1,5 @@
 #include "standin/Ledger.h"
 
-#include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 
 #include <QDateTime>
@@ -25,7 +24,7 @@ void Ledger::setMoney(const QJsonObject& account, double amount)
 
 void Ledger::addRecord(const QString& uid, const QString& what, const QString& by, const QString& amount)
 {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(kit::Clock::now() * 1000.0));
+    const QDateTime at = QDateTime::currentDateTime();
     records_[uid].append(QJsonObject{{"createtime", at.toString(QStringLiteral("MM-dd"))},
                                      {"ry", at.toString(QStringLiteral("HH:mm"))},
                                      {"specialdes", what},
@@ -38,6 +37,14 @@ QList<QJsonObject> Ledger::records(const QString& uid) const
     QList<QJsonObject> r = records_.value(uid);
     std::reverse(r.begin(), r.end());
     return r;
+}
+
+bool Ledger::markCredited(const QString& transactionId)
+{
+    if (creditedTransactions_.contains(transactionId))
+        return false;
+    creditedTransactions_.insert(transactionId);
+    return true;
 }
 
 QString Ledger::moneyText(double amount)

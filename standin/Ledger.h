@@ -3,14 +3,16 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace standin {
 
 // What the service keeps about the accounts' money: the money balance (yuan)
-// per account, starting from the account's "balance" field, and the
-// transaction records that "Api/User/accountdetail" lists. Accounts are
-// keyed by their "username". Diamonds stay in SampleData.
+// per account, starting from the account's "balance" field, the transaction
+// records that "Api/User/accountdetail" lists, and the store transactions
+// credited so far. Accounts are keyed by their "username". Diamonds stay in
+// SampleData.
 class Ledger {
 public:
     double money(const QJsonObject& account);
@@ -18,10 +20,14 @@ public:
 
     // A record in the form the records list shows: "createtime" (month-day),
     // "ry" (hour:minute), "specialdes" (what), "paymentby" (how), "realprice"
-    // (the signed amount), stamped with the kit clock.
+    // (the signed amount), stamped with the local date and time it is made.
     void addRecord(const QString& uid, const QString& what, const QString& by, const QString& amount);
     // Newest first.
     QList<QJsonObject> records(const QString& uid) const;
+
+    // Notes a store transaction as credited: true the first time, false for
+    // one credited before (which must not be credited again).
+    bool markCredited(const QString& transactionId);
 
     // Money as the service shows it: whole amounts without decimals, else two.
     static QString moneyText(double amount);
@@ -29,6 +35,7 @@ public:
 private:
     QHash<QString, double> money_;
     QHash<QString, QList<QJsonObject>> records_; // oldest first
+    QSet<QString> creditedTransactions_;
 };
 
 } // namespace standin

@@ -27,7 +27,7 @@ Standin::Standin(QObject* parent)
     GoLiveApi::install(*api_, data_);
     AccountApi::install(*api_, data_);
     GiftApi::install(*api_, data_, ledger_);
-    WalletApi::install(*api_, data_, ledger_);
+    WalletApi::install(*api_, data_, ledger_, store_);
     store_.install(*api_);
     cashier_.install(*api_);
     MenuApi::install(*api_, data_, posts_);

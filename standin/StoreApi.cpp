@@ -24,6 +24,7 @@ struct StoreApi::State {
     QHash<QString, QJsonArray> inApp;               // by device
     QHash<QString, QByteArray> latestReceipt;       // by device: the receipt file
     QSet<QByteArray> issuedPayloads;                // every payload signed and handed out
+    QHash<QString, QJsonObject> answered;           // by device and request key: the purchase made
 
     std::optional<Product> product(const QString& id) const
     {
@@ -120,6 +121,13 @@ void StoreApi::install(ApiServer& server)
         };
         if (!deviceForm.match(device).hasMatch())
             return failed(QStringLiteral("unknown device"));
+        // A request asked again (its answer was lost): the transaction made
+        // for it, never a second charge.
+        const QString key = request.hasParam(QStringLiteral("request"))
+                                ? device + QLatin1Char('/') + request.param(QStringLiteral("request"))
+                                : QString();
+        if (!key.isEmpty() && state->answered.contains(key))
+            return HttpReply::json(state->answered.value(key));
         if (state->refuse)
             return failed(QStringLiteral("payments refused"));
         if (state->failures > 0) {
@@ -146,10 +154,13 @@ void StoreApi::install(ApiServer& server)
         state->issuedPayloads.insert(bytes);
         const QByteArray file = receiptFile(bytes, *sig);
         state->latestReceipt.insert(device, file);
-        return HttpReply::json(QJsonObject{{"state", "purchased"},
-                                           {"transaction_id", tid},
-                                           {"product_id", product->id},
-                                           {"receipt", QString::fromLatin1(file.toBase64())}});
+        const QJsonObject answer{{"state", "purchased"},
+                                 {"transaction_id", tid},
+                                 {"product_id", product->id},
+                                 {"receipt", QString::fromLatin1(file.toBase64())}};
+        if (!key.isEmpty())
+            state->answered.insert(key, answer);
+        return HttpReply::json(answer);
     });
 
     server.route(QLatin1String(kReceiptPath), [state](const HttpRequest& request) {

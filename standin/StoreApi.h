@@ -16,9 +16,10 @@ class ApiServer;
 //
 // - GET "store/products?ids=a,b": {"products": [{"id", "title", "price",
 //   "currency"}], "invalid": [ids the store does not sell]}.
-// - POST "store/purchase" (form: device, product, quantity): a transaction,
-//   {"transaction_id", "state": "purchased", "receipt": base64 of the
-//   device's new receipt file} or {"state": "failed", "error"}.
+// - POST "store/purchase" (form: device, product, quantity, request): a
+//   transaction, {"transaction_id", "state": "purchased", "receipt": base64 of
+//   the device's new receipt file} or {"state": "failed", "error"}. A request
+//   key the device sent before gets the same transaction again, uncharged.
 // - GET "store/receipt?device=": {"receipt": base64 of the receipt file}.
 // - POST "verifyReceipt", body {"receipt-data": base64 of a receipt file}:
 //   {"status": 0, "receipt": {...}} for a receipt this store signed and

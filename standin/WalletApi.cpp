@@ -6,63 +6,91 @@
 #include "standin/HttpRequest.h"
 #include "standin/Ledger.h"
 #include "standin/SampleData.h"
+#include "standin/StoreApi.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <QStringList>
 
 namespace standin {
 
-void WalletApi::install(ApiServer& server, SampleData& data, Ledger& ledger)
+namespace {
+
+// The store's product of each diamond pack.
+const QHash<QString, QString>& packProducts()
 {
-    server.route(QLatin1String(kBuyDiamondPath), [&data, &ledger](const HttpRequest& request) {
+    static const QHash<QString, QString> products{{QStringLiteral("36"), QStringLiteral("com.quillon.gift1")},
+                                                  {QStringLiteral("180"), QStringLiteral("com.quillon.gift2")},
+                                                  {QStringLiteral("588"), QStringLiteral("com.quillon.gift3")}};
+    return products;
+}
+
+// Whether the request's receipt, as the store checks it, lists the request's
+// transaction for `product`.
+bool proven(const StoreApi& store, const HttpRequest& request, const QString& product)
+{
+    const QString transaction = request.param(QStringLiteral("transaction_id"));
+    const QString receipt = request.param(QStringLiteral("receipt"));
+    if (transaction.isEmpty() || receipt.isEmpty())
+        return false;
+    const QJsonObject answer =
+        store.validate(QJsonDocument(QJsonObject{{"receipt-data", receipt}}).toJson(QJsonDocument::Compact));
+    const QJsonValue status = answer.value("status");
+    if (!status.isDouble() || status.toDouble() != 0)
+        return false;
+    for (const QJsonValue& entry : answer.value("receipt").toObject().value("in_app").toArray()) {
+        const QJsonObject o = entry.toObject();
+        if (kit::Json::text(o.value("transaction_id")) == transaction
+            && kit::Json::text(o.value("product_id")) == product)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void WalletApi::install(ApiServer& server, SampleData& data, Ledger& ledger, const StoreApi& store)
+{
+    server.route(QLatin1String(kBuyDiamondPath), [&data, &ledger, &store](const HttpRequest& request) {
         const QString token = request.param(QStringLiteral("accesstoken"));
         const auto account = data.accountForToken(token);
         if (!account)
             return HttpReply::envelope(kCodeBadToken);
-        static const QStringList packs{QStringLiteral("36"), QStringLiteral("180"), QStringLiteral("588")};
         const QString diamonds = request.param(QStringLiteral("diamonds"));
-        if (!packs.contains(diamonds))
+        if (!packProducts().contains(diamonds) || !proven(store, request, packProducts().value(diamonds)))
             return HttpReply::envelope(kCodeRefused);
-        const qint64 total = data.diamonds(token) + diamonds.toLongLong();
-        data.setDiamonds(token, total);
-        ledger.addRecord(kit::Json::text(account->value("username")), QStringLiteral("购买钻石"),
-                         QStringLiteral("应用内购买"), QStringLiteral("+%1").arg(diamonds));
-        return HttpReply::envelope(200, QJsonObject{{"veltoramoney", QString::number(total)}});
+        if (ledger.markCredited(request.param(QStringLiteral("transaction_id")))) {
+            data.setDiamonds(token, data.diamonds(token) + diamonds.toLongLong());
+            ledger.addRecord(kit::Json::text(account->value("username")), QStringLiteral("购买钻石"),
+                             QStringLiteral("应用内购买"), QStringLiteral("+%1").arg(diamonds));
+        }
+        return HttpReply::envelope(200, QJsonObject{{"veltoramoney", QString::number(data.diamonds(token))}});
     });
 
-    server.route(QLatin1String(kBuyBalancePath), [&data, &ledger](const HttpRequest& request) {
+    server.route(QLatin1String(kBuyBalancePath), [&data, &ledger, &store](const HttpRequest& request) {
         const QString token = request.param(QStringLiteral("accesstoken"));
         const auto account = data.accountForToken(token);
         if (!account)
             return HttpReply::envelope(kCodeBadToken);
-        const QString amount = request.param(QStringLiteral("balance"));
-        if (amount != QLatin1String("98"))
+        if (request.param(QStringLiteral("balance")) != QLatin1String("98")
+            || !proven(store, request, QStringLiteral("com.quillon.balance")))
             return HttpReply::envelope(kCodeRefused);
-        ledger.setMoney(*account, ledger.money(*account) + 98);
-        ledger.addRecord(kit::Json::text(account->value("username")), QStringLiteral("余额充值"),
-                         QStringLiteral("应用内购买"), QStringLiteral("+¥98"));
+        if (ledger.markCredited(request.param(QStringLiteral("transaction_id")))) {
+            ledger.setMoney(*account, ledger.money(*account) + 98);
+            ledger.addRecord(kit::Json::text(account->value("username")), QStringLiteral("余额充值"),
+                             QStringLiteral("应用内购买"), QStringLiteral("+¥98"));
+        }
         return HttpReply::envelope(200, QJsonObject{{"balance", Ledger::moneyText(ledger.money(*account))}});
     });
 
     server.route(QLatin1String(kDetailPath), [&data, &ledger](const HttpRequest& request) {
-        const QString token = request.param(QStringLiteral("accesstoken"));
-        const auto account = data.accountForToken(token);
+        const auto account = data.accountForToken(request.param(QStringLiteral("accesstoken")));
         if (!account)
             return HttpReply::envelope(kCodeBadToken);
-        int page = 1;
-        if (request.hasParam(QStringLiteral("page"))) {
-            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-            const QString p = request.param(QStringLiteral("page"));
-            if (!digits.match(p).hasMatch() || p.toInt() < 1)
-                return HttpReply::envelope(kCodeRefused);
-            page = p.toInt();
-        }
-        const auto all = ledger.records(kit::Json::text(account->value("username")));
         QJsonArray out;
-        for (qsizetype i = qsizetype(page - 1) * kPageSize; i < all.size() && out.size() < kPageSize; ++i)
-            out.append(all[i]);
+        for (const QJsonObject& record : ledger.records(kit::Json::text(account->value("username"))))
+            out.append(record);
         return HttpReply::envelope(200, out);
     });
 }

@@ -3,6 +3,7 @@
 #include "account/forms/KTAccountForm.h"
 #include "account/wallet/KTDetailController.h"
 #include "account/wallet/KTPurchaseCoordinator.h"
+#include "account/wallet/KTStoreProducts.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -39,7 +39,12 @@ QColor theme() { return QColor(58, 88, 153); }
 
 void KTBuyController::setSeverMaker(ScreenMaker maker) { severMaker() = std::move(maker); }
 
-KTBuyController::KTBuyController(QObject* parent) : kit::ViewController(parent) {}
+KTBuyController::KTBuyController(QObject* parent) : kit::ViewController(parent)
+{
+    // A credited purchase changes the balance: ask for it again and show it.
+    connect(KTPurchaseCoordinator::shared(), &KTPurchaseCoordinator::purchaseCredited, this,
+            [this] { loadMoneyCount(); });
+}
 
 KTBuyController::~KTBuyController()
 {
@@ -90,17 +95,14 @@ void KTBuyController::setupView()
 {
     view()->setBackgroundColor(Qt::white);
     setTitle(QStringLiteral("我的账户"));
-    const QJsonArray packs{
-        QJsonObject{{"countDiamon", "36"}, {"priceDiamon", "6"}, {"explainDiamon", ""}},
-        QJsonObject{{"countDiamon", "180"}, {"priceDiamon", "30"}, {"explainDiamon", ""}},
-        QJsonObject{{"countDiamon", "588"}, {"priceDiamon", "98"}, {"explainDiamon", "首充98元奖励100钻，经验值500+"}},
-    };
     items_.clear();
-    for (const QJsonValue& v : packs)
-        items_.append(KTBuyModel::schema().fromJson(v.toObject()));
+    buyItems_.clear();
+    for (const auto& pack : KTStoreProducts::packs()) {
+        const QJsonObject dict{{"countDiamon", pack.diamonds}, {"priceDiamon", pack.price}, {"explainDiamon", pack.explain}};
+        items_.append(KTBuyModel::schema().fromJson(dict));
+        buyItems_.append(pack.productId);
+    }
     tableView()->reloadData();
-    buyItems_ = {QStringLiteral("com.quillon.gift1"), QStringLiteral("com.quillon.gift2"),
-                 QStringLiteral("com.quillon.gift3")};
 }
 
 void KTBuyController::setupBack()
@@ -229,7 +231,7 @@ void KTBuyController::productsRequestDidReceiveResponse(kit::ProductsRequest* re
             product = p;
     if (!product)
         return;
-    kit::PaymentQueue::defaultQueue()->addPayment(kit::StorePayment::paymentWithProduct(*product));
+    KTPurchaseCoordinator::shared()->buy(*product);
 }
 
 void KTBuyController::requestDidFailWithError(kit::ProductsRequest*, const QString&)

@@ -21,9 +21,11 @@ class TableView;
 
 // The wallet "我的账户": the diamond balance, the three diamond packs bought
 // through the platform store, the records ("明细") and a link to customer
-// service. The store's transactions are handled by the shared purchase
-// coordinator (KTPurchaseCoordinator), so a purchase started here is
-// credited even if the wallet has closed by then.
+// service. The packs come from the application's product table
+// (KTStoreProducts). The store's transactions are handled by the shared
+// purchase coordinator (KTPurchaseCoordinator), so a purchase started here is
+// credited even if the wallet has closed by then; each credit the
+// coordinator reports brings the balance again, so the open wallet shows it.
 class KTBuyController : public kit::ViewController,
                         public kit::TableViewDataSource,
                         public kit::TableViewDelegate,

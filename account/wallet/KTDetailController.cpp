@@ -5,8 +5,6 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 
@@ -37,52 +35,22 @@ kit::TableView* KTDetailController::tableView()
         t->registerCell(QStringLiteral("detialCell"), [](const QString& id) { return new KTDetailCell(id); });
         view()->addSubview(t);
         tableView_ = t;
-        header_ = kit::RefreshHeader::install(t, this, [this] { refresh(); });
-        footer_ = kit::LoadMoreFooter::install(t, this, [this] { loadMore(); });
     }
     return tableView_;
 }
 
-void KTDetailController::loadData() { request(0); }
-
-void KTDetailController::refresh() { request(1); }
-
-void KTDetailController::loadMore() { request(page_ + 1); }
-
-void KTDetailController::request(int page)
+void KTDetailController::loadData()
 {
-    const auto account = KTAccountTool::account();
-    QVariantMap params{{QStringLiteral("accesstoken"), account ? account->token : QString()}};
-    if (page > 0)
-        params.insert(QStringLiteral("page"), QString::number(page));
-    auto done = [this, page] {
-        if (page > 1) {
-            if (footer_)
-                footer_->endRefreshing();
-        } else if (page == 1 && header_) {
-            header_->endRefreshing();
-        }
-    };
     JXHTTPTool::GET(
-        AppConfig::apiBaseUrl() + QLatin1String(kDetailPath), params, {},
-        [this, page, done](const QJsonValue& reply) {
-            done();
+        AppConfig::apiBaseUrl() + QLatin1String(kDetailPath), {{QStringLiteral("accesstoken"), KTAccountTool::token()}},
+        {},
+        [this](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) != 200)
                 return;
-            const auto records = KTDetailModel::schema().listFromJson(
-                reply.toObject().value("result").toArray());
-            // The counter moves only with a page that arrived, so no page is skipped.
-            if (page > 1) {
-                items_ += records;
-                if (!records.isEmpty())
-                    page_ = page;
-            } else {
-                items_ = records;
-                page_ = 1;
-            }
+            items_ = KTDetailModel::schema().listFromJson(reply.toObject().value("result").toArray());
             tableView()->reloadData();
         },
-        [done](const kit::HttpError&) { done(); }, this);
+        {}, this);
 }
 
 int KTDetailController::numberOfRows(kit::TableView*, int) { return int(items_.size()); }

@@ -8,17 +8,13 @@
 #include <QList>
 #include <QPointer>
 
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
-
 namespace kit {
 class TableView;
 }
 
 // "交易记录": the account's transaction records as the API server lists
-// them, newest first. The first page loads when the screen is built; pulling
-// down asks for page 1 again and replaces the list, scrolling to the end
-// asks for the next page and appends it.
+// them. The screen loads the list once, when it is built, and shows it; a
+// new visit builds a new screen and loads again.
 class KTDetailController : public kit::ViewController,
                            public kit::TableViewDataSource,
                            public kit::TableViewDelegate {
@@ -30,14 +26,8 @@ public:
 
     kit::TableView* tableView();
     QList<KTDetailModel> items() const { return items_; }
-    // The last page shown.
-    int page() const { return page_; }
-    kit::RefreshHeader* refreshHeader() const { return header_; }
-    kit::LoadMoreFooter* loadMoreFooter() const { return footer_; }
 
     void loadData();
-    void refresh();
-    void loadMore();
 
     int numberOfRows(kit::TableView*, int section) override;
     kit::TableViewCell* cellForRow(kit::TableView*, const kit::IndexPath& indexPath) override;
@@ -49,12 +39,6 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    // page 0: the first load, without a page parameter.
-    void request(int page);
-
     QPointer<kit::TableView> tableView_;
     QList<KTDetailModel> items_;
-    int page_ = 1;
-    QPointer<kit::RefreshHeader> header_;
-    QPointer<kit::LoadMoreFooter> footer_;
 };

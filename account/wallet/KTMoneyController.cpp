@@ -3,6 +3,7 @@
 #include "account/wallet/KTBuyController.h"
 #include "account/wallet/KTDetailController.h"
 #include "account/wallet/KTPurchaseCoordinator.h"
+#include "account/wallet/KTStoreProducts.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"
@@ -35,12 +36,10 @@ int grade()
 
 KTMoneyController::KTMoneyController(QObject* parent) : kit::ViewController(parent)
 {
-    // A credited top-up brings both amounts again.
+    // A credited purchase (a top-up, or diamonds from the wallet above)
+    // brings both amounts again.
     connect(KTPurchaseCoordinator::shared(), &KTPurchaseCoordinator::purchaseCredited, this,
-            [this](const QString& product) {
-                if (product == QLatin1String(KTPurchaseCoordinator::kBalanceProduct))
-                    loadMoneyCount();
-            });
+            [this] { loadMoneyCount(); });
 }
 
 KTMoneyController::~KTMoneyController()
@@ -233,7 +232,7 @@ void KTMoneyController::rechangeClick()
 void KTMoneyController::buyInAppStore()
 {
     KTPurchaseCoordinator::shared()->start();
-    code_ = QLatin1String(KTPurchaseCoordinator::kBalanceProduct);
+    code_ = QLatin1String(KTStoreProducts::kBalanceProduct);
     if (!kit::PaymentQueue::canMakePayments()) {
         HUDHelper::showError(QStringLiteral("不允许程序内付费"));
         return;
@@ -253,10 +252,10 @@ void KTMoneyController::productsRequestDidReceiveResponse(kit::ProductsRequest*,
     }
     std::optional<kit::StoreProduct> product;
     for (const auto& p : response.products)
-        if (p.productIdentifier == QLatin1String(KTPurchaseCoordinator::kBalanceProduct))
+        if (KTStoreProducts::isBalance(p.productIdentifier))
             product = p;
     if (product)
-        kit::PaymentQueue::defaultQueue()->addPayment(kit::StorePayment::paymentWithProduct(*product));
+        KTPurchaseCoordinator::shared()->buy(*product);
 }
 
 void KTMoneyController::requestDidFailWithError(kit::ProductsRequest*, const QString&)

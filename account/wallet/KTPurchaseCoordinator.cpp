@@ -1,22 +1,17 @@
 #include "account/wallet/KTPurchaseCoordinator.h"
 
+#include "account/wallet/KTStoreProducts.h"
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
-#include "platform/core/Folders.h"
 #include "platform/core/Json.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/PaymentQueue.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,14 +21,15 @@ KTPurchaseCoordinator*& instance()
     return c;
 }
 
-QString creditedPath() { return kit::Folders::documents() + QStringLiteral("/creditedTransactions.json"); }
+const QString& keptForBuyer()
+{
+    static const QString text = QStringLiteral("这笔购买属于购买时登录的账号，已为该账号保留，请登录该账号后到账");
+    return text;
+}
 
 } // namespace
 
-KTPurchaseCoordinator::KTPurchaseCoordinator(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), credited_(loadCredited())
-{
-}
+KTPurchaseCoordinator::KTPurchaseCoordinator(QObject* parent) : QObject(parent) {}
 
 KTPurchaseCoordinator* KTPurchaseCoordinator::shared()
 {
@@ -50,18 +46,22 @@ void KTPurchaseCoordinator::reset()
 
 void KTPurchaseCoordinator::start() { kit::PaymentQueue::defaultQueue()->addTransactionObserver(this); }
 
-QString KTPurchaseCoordinator::diamondsForProduct(const QString& productId)
+void KTPurchaseCoordinator::buy(const kit::StoreProduct& product)
 {
-    static const QHash<QString, QString> packs{{QStringLiteral("com.quillon.gift1"), QStringLiteral("36")},
-                                               {QStringLiteral("com.quillon.gift2"), QStringLiteral("180")},
-                                               {QStringLiteral("com.quillon.gift3"), QStringLiteral("588")}};
-    return packs.value(productId);
+    const auto account = KTAccountTool::account();
+    if (!account || account->token.isEmpty()) {
+        HUDHelper::showError(QStringLiteral("请先登录"));
+        return;
+    }
+    kit::StorePayment payment = kit::StorePayment::paymentWithProduct(product);
+    payment.applicationUsername = records_.rememberBuyer(*account);
+    kit::PaymentQueue::defaultQueue()->addPayment(payment);
 }
 
 QString KTPurchaseCoordinator::failureMessage(const kit::StoreTransaction& transaction)
 {
-    return transaction.payment.productIdentifier == QLatin1String(kBalanceProduct) ? QStringLiteral("充值失败")
-                                                                                  : QStringLiteral("购买失败");
+    return KTStoreProducts::isBalance(transaction.payment.productIdentifier) ? QStringLiteral("充值失败")
+                                                                            : QStringLiteral("购买失败");
 }
 
 void KTPurchaseCoordinator::paymentQueueUpdatedTransactions(kit::PaymentQueue* queue,
@@ -89,66 +89,115 @@ void KTPurchaseCoordinator::paymentQueueUpdatedTransactions(kit::PaymentQueue* q
 
 void KTPurchaseCoordinator::purchased(const kit::StoreTransaction& transaction)
 {
-    if (handling_.contains(transaction.localIdentifier))
-        return; // delivered again while it is being handled
-    if (!transaction.transactionIdentifier.isEmpty() && credited_.contains(transaction.transactionIdentifier)) {
+    const QString tid = transaction.transactionIdentifier;
+    // Delivered again while it is being handled, or another entry of the
+    // same store transaction is: one report at a time.
+    if (handling_.contains(transaction.localIdentifier)
+        || (!tid.isEmpty() && handling_.values().contains(tid)))
+        return;
+    if (!tid.isEmpty() && records_.isCredited(tid)) {
         // Credited before the application could finish it.
         kit::PaymentQueue::defaultQueue()->finishTransaction(transaction);
         return;
     }
-    handling_.insert(transaction.localIdentifier);
+    if (!KTStoreProducts::product(transaction.payment.productIdentifier)) {
+        putOnRecord(transaction, QStringLiteral("这笔购买的商品无法识别，已保存记录，请联系客服"));
+        return;
+    }
+    if (!records_.buyer(transaction.payment.applicationUsername)) {
+        putOnRecord(transaction, QStringLiteral("这笔购买无法确认购买账号，已保存记录，请联系客服"));
+        return;
+    }
+    handling_.insert(transaction.localIdentifier, tid);
     verifyPurchaseWithPaymentTransaction(transaction);
+}
+
+KTPurchaseCoordinator::Proof KTPurchaseCoordinator::checkAnswer(const QJsonValue& answer,
+                                                                const kit::StoreTransaction& transaction)
+{
+    // Only the number 0 is a valid receipt: not null, text, true/false, a
+    // list, a fraction or a missing status.
+    const QJsonValue status = answer.toObject().value("status");
+    if (!answer.isObject() || !status.isDouble() || status.toDouble() != 0)
+        return Proof::Invalid;
+    if (transaction.transactionIdentifier.isEmpty())
+        return Proof::NotListed;
+    for (const QJsonValue& entry : answer.toObject().value("receipt").toObject().value("in_app").toArray()) {
+        const QJsonObject o = entry.toObject();
+        if (kit::Json::text(o.value("transaction_id")) == transaction.transactionIdentifier
+            && kit::Json::text(o.value("product_id")) == transaction.payment.productIdentifier)
+            return Proof::Proven;
+    }
+    return Proof::NotListed;
 }
 
 void KTPurchaseCoordinator::verifyPurchaseWithPaymentTransaction(const kit::StoreTransaction& transaction)
 {
     QFile file(kit::PaymentQueue::appStoreReceiptPath());
-    const QByteArray receipt = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const QByteArray body = "{\"receipt-data\" : \"" + receipt.toBase64() + "\"}";
-    QNetworkRequest request{QUrl(AppConfig::receiptCheckUrl())};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = network_->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, transaction] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            giveUp(transaction, QStringLiteral("购买过程中发生错误"));
-            return;
-        }
-        const QJsonValue answer = kit::Json::parse(reply->readAll());
-        if (!answer.isObject() || kit::Json::intValue(answer.toObject().value("status")) != 0
-            || !answer.toObject().contains("status")) {
-            giveUp(transaction, QStringLiteral("购买失败，未通过验证！"));
-            return;
-        }
-        report(transaction);
-    });
+    const QString receipt =
+        QString::fromLatin1((file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()).toBase64());
+    kit::HttpClient client;
+    client.setAcceptedContentTypes({}); // the answer is read whatever type it is sent as
+    client.POSTJSON(
+        AppConfig::receiptCheckUrl(), QJsonObject{{"receipt-data", receipt}}, {},
+        [this, transaction, receipt](const QJsonValue& answer) {
+            switch (checkAnswer(answer, transaction)) {
+            case Proof::Invalid:
+                giveUp(transaction, QStringLiteral("购买失败，未通过验证！"));
+                break;
+            case Proof::NotListed:
+                putOnRecord(transaction, QStringLiteral("购买凭证中没有这笔交易，已保存记录，请联系客服"));
+                break;
+            case Proof::Proven:
+                report(transaction, receipt);
+                break;
+            }
+        },
+        [this, transaction](const kit::HttpError& error) {
+            const bool unanswered =
+                error.kind == kit::HttpError::Kind::Transport || error.kind == kit::HttpError::Kind::Timeout;
+            giveUp(transaction, unanswered ? QStringLiteral("购买过程中发生错误")
+                                           : QStringLiteral("购买失败，未通过验证！"));
+        },
+        this);
 }
 
-void KTPurchaseCoordinator::report(const kit::StoreTransaction& transaction)
+void KTPurchaseCoordinator::report(const kit::StoreTransaction& transaction, const QString& receipt)
 {
-    const QString product = transaction.payment.productIdentifier;
-    const auto account = KTAccountTool::account();
-    QVariantMap params{{QStringLiteral("accesstoken"), account ? account->token : QString()}};
-    QString path;
-    if (product == QLatin1String(kBalanceProduct)) {
-        path = QLatin1String(kBuyBalancePath);
-        params.insert(QStringLiteral("balance"), QStringLiteral("98"));
-    } else if (const QString diamonds = diamondsForProduct(product); !diamonds.isEmpty()) {
-        path = QLatin1String(kBuyDiamondPath);
-        params.insert(QStringLiteral("diamonds"), diamonds);
-    } else {
-        // A product this application does not sell: nothing to credit.
+    const QString productId = transaction.payment.productIdentifier;
+    const auto product = KTStoreProducts::product(productId);
+    const auto buyer = records_.buyer(transaction.payment.applicationUsername);
+    if (!product || !buyer) { // checked before the receipt was
         giveUp(transaction, failureMessage(transaction));
         return;
     }
+    // The buyer's own token: the current one when the buyer is signed in.
+    const auto current = KTAccountTool::account();
+    const bool buyerSignedIn = current && KTPurchaseRecords::isBuyer(*buyer, *current);
+    QString token = buyer->token;
+    if (buyerSignedIn) {
+        records_.rememberBuyer(*current);
+        token = current->token;
+    }
+
+    QVariantMap params{{QStringLiteral("accesstoken"), token},
+                       {QStringLiteral("transaction_id"), transaction.transactionIdentifier},
+                       {QStringLiteral("receipt"), receipt}};
+    QString path;
+    if (KTStoreProducts::isBalance(productId)) {
+        path = QLatin1String(kBuyBalancePath);
+        params.insert(QStringLiteral("balance"), product->price);
+    } else {
+        path = QLatin1String(kBuyDiamondPath);
+        params.insert(QStringLiteral("diamonds"), product->diamonds);
+    }
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + path, params, {},
-        [this, transaction](const QJsonValue& reply) {
+        [this, transaction, buyerSignedIn](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) == 200)
                 credited(transaction);
             else
-                giveUp(transaction, failureMessage(transaction));
+                giveUp(transaction, buyerSignedIn ? failureMessage(transaction) : keptForBuyer());
         },
         [this, transaction](const kit::HttpError&) { giveUp(transaction, failureMessage(transaction)); }, this);
 }
@@ -156,11 +205,19 @@ void KTPurchaseCoordinator::report(const kit::StoreTransaction& transaction)
 void KTPurchaseCoordinator::credited(const kit::StoreTransaction& transaction)
 {
     handling_.remove(transaction.localIdentifier);
-    if (!transaction.transactionIdentifier.isEmpty()) {
-        credited_.insert(transaction.transactionIdentifier);
-        saveCredited();
+    records_.markCredited(transaction.transactionIdentifier);
+    auto* queue = kit::PaymentQueue::defaultQueue();
+    queue->finishTransaction(transaction);
+    // Any other entry of the same store transaction is done with it.
+    QSet<QString> buyers;
+    for (const auto& t : queue->transactions()) {
+        if (!transaction.transactionIdentifier.isEmpty()
+            && t.transactionIdentifier == transaction.transactionIdentifier)
+            queue->finishTransaction(t);
+        else
+            buyers.insert(t.payment.applicationUsername);
     }
-    kit::PaymentQueue::defaultQueue()->finishTransaction(transaction);
+    records_.keepBuyers(buyers);
     emit purchaseCredited(transaction.payment.productIdentifier);
 }
 
@@ -171,24 +228,11 @@ void KTPurchaseCoordinator::giveUp(const kit::StoreTransaction& transaction, con
     HUDHelper::showError(message);
 }
 
-QSet<QString> KTPurchaseCoordinator::loadCredited() const
+void KTPurchaseCoordinator::putOnRecord(const kit::StoreTransaction& transaction, const QString& message)
 {
-    QSet<QString> ids;
-    QFile f(creditedPath());
-    if (f.open(QIODevice::ReadOnly))
-        for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
-            ids.insert(v.toString());
-    return ids;
-}
-
-void KTPurchaseCoordinator::saveCredited() const
-{
-    QJsonArray a;
-    for (const QString& id : credited_)
-        a.append(id);
-    QSaveFile f(creditedPath());
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(QJsonDocument(a).toJson(QJsonDocument::Compact));
-        f.commit();
-    }
+    // It can never be reported: kept on record and not tried again.
+    handling_.remove(transaction.localIdentifier);
+    records_.putOnRecord(transaction, message);
+    kit::PaymentQueue::defaultQueue()->finishTransaction(transaction);
+    HUDHelper::showError(message);
 }

@@ -1,27 +1,37 @@
 #pragma once
 
+#include "account/wallet/KTPurchaseRecords.h"
 #include "platform/services/PaymentTransactionObserver.h"
 
-#include <QHash>
 #include <QObject>
+#include <QHash>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
-
-class QNetworkAccessManager;
 
 // The one transaction observer of the application's store purchases, shared
 // by the wallet and the balance top-up screen, so every transaction is
 // handled once whichever screen started it (or none, for a transaction left
 // unfinished by an earlier run).
 //
+// Buying (buy()): the payment carries the buyer's opaque name, and the
+// buyer's account is remembered under it, so the purchase is credited to the
+// account that paid whoever is signed in when it comes back.
+//
 // A purchased transaction: the app receipt goes to the store's validation
-// service (asynchronously; the interface keeps running), a valid receipt is
-// reported to the API server for the transaction's own product
-// ("Api/User/Buydiamond" with its pack's diamonds, "Api/User/BuyBalance"
-// for the top-up), and only the report's 200 finishes the transaction. Any
-// other outcome tells the user and leaves the transaction unfinished, so the
-// store delivers it again at the next start. A transaction credited once is
-// remembered (Documents) and finished without a second report.
+// service (the kit's HTTP client: bounded, timed, seen by the network
+// fences). The receipt counts only when the answer's "status" is the number
+// 0 and the receipt lists this transaction for this product. The transaction
+// is then reported with the buyer's token, the transaction id and the receipt
+// ("Api/User/Buydiamond" with its pack's diamonds, "Api/User/BuyBalance" for
+// the top-up), and only the report's 200 finishes it. A failure of the check
+// or of the report tells the user and leaves the transaction unfinished, so
+// the store delivers it again at the next start; when the buyer is not the
+// account signed in and the server refuses the buyer's token, the purchase
+// stays kept for the buyer and the user is told so. A transaction that can
+// never be reported (a product the application does not sell, no known
+// buyer, a valid receipt that does not list it) is finished, kept on record
+// (KTPurchaseRecords) and the user told why; it is not tried again.
 // A failed transaction is finished and "交易失败" shown; a restored one is
 // finished.
 class KTPurchaseCoordinator : public QObject, public kit::PaymentTransactionObserver {
@@ -29,7 +39,6 @@ class KTPurchaseCoordinator : public QObject, public kit::PaymentTransactionObse
 public:
     static constexpr const char* kBuyDiamondPath = "Api/User/Buydiamond";
     static constexpr const char* kBuyBalancePath = "Api/User/BuyBalance";
-    static constexpr const char* kBalanceProduct = "com.quillon.balance";
 
     static KTPurchaseCoordinator* shared();
     // Drops the shared coordinator (tests: as when the application ends).
@@ -38,11 +47,19 @@ public:
     // Observes the default payment queue (again after a reset); idempotent.
     void start();
 
-    // The diamonds of a pack product ("36", "180", "588"); empty for others.
-    static QString diamondsForProduct(const QString& productId);
+    // Adds a payment for the product, for the account signed in now. Without
+    // an account nobody could be credited: "请先登录" and no payment.
+    void buy(const kit::StoreProduct& product);
+
+    // Whether a receipt check's answer proves the transaction: an object
+    // whose "status" is the number 0 and whose receipt lists the
+    // transaction id for the product.
+    enum class Proof { Invalid, NotListed, Proven };
+    static Proof checkAnswer(const QJsonValue& answer, const kit::StoreTransaction& transaction);
 
     // Transactions being checked or reported now.
     int inFlight() const { return int(handling_.size()); }
+    const KTPurchaseRecords& records() const { return records_; }
 
     void paymentQueueUpdatedTransactions(kit::PaymentQueue* queue,
                                          const QList<kit::StoreTransaction>& transactions) override;
@@ -55,15 +72,12 @@ private:
     explicit KTPurchaseCoordinator(QObject* parent = nullptr);
     void purchased(const kit::StoreTransaction& transaction);
     void verifyPurchaseWithPaymentTransaction(const kit::StoreTransaction& transaction);
-    void report(const kit::StoreTransaction& transaction);
+    void report(const kit::StoreTransaction& transaction, const QString& receipt);
     void credited(const kit::StoreTransaction& transaction);
     void giveUp(const kit::StoreTransaction& transaction, const QString& message);
+    void putOnRecord(const kit::StoreTransaction& transaction, const QString& message);
     static QString failureMessage(const kit::StoreTransaction& transaction);
 
-    QSet<QString> loadCredited() const;
-    void saveCredited() const;
-
-    QNetworkAccessManager* network_;
-    QSet<QString> handling_; // local ids
-    QSet<QString> credited_; // store transaction ids
+    KTPurchaseRecords records_;
+    QHash<QString, QString> handling_; // local id: store transaction id
 };

@@ -4,6 +4,7 @@
 #include "platform/net/HttpTask.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QMetaObject>
 #include <QNetworkRequest>
@@ -32,20 +33,36 @@ HttpTask* HttpClient::POST(const QString& url, const QVariantMap& params, Progre
                  context);
 }
 
+HttpTask* HttpClient::POSTJSON(const QString& url, const QJsonObject& body, Progress progress,
+                               Success success, Failure failure, QObject* context) const
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    return send("POST", request, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(progress),
+                std::move(success), std::move(failure), context);
+}
+
 HttpTask* HttpClient::start(const QByteArray& method, const QString& url, const QVariantMap& params,
                             Progress progress, Success success, Failure failure,
                             QObject* context) const
 {
+    if (method == "GET")
+        return send(method, QNetworkRequest(urlWithQuery(url, params)), {}, std::move(progress),
+                    std::move(success), std::move(failure), context);
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return send(method, request, queryString(params), std::move(progress), std::move(success),
+                std::move(failure), context);
+}
+
+HttpTask* HttpClient::send(const QByteArray& method, const QNetworkRequest& request, const QByteArray& body,
+                           Progress progress, Success success, Failure failure, QObject* context) const
+{
     HttpTask::Setup s;
     s.method = method;
-    if (method == "GET") {
-        s.request = QNetworkRequest(urlWithQuery(url, params));
-    } else {
-        s.request = QNetworkRequest(QUrl(url));
-        s.request.setHeader(QNetworkRequest::ContentTypeHeader,
-                            QByteArrayLiteral("application/x-www-form-urlencoded"));
-        s.body = queryString(params);
-    }
+    s.request = request;
+    s.body = body;
     s.acceptedContentTypes = acceptedContentTypes_;
     s.timeout = timeout_;
     s.deadline = deadline_;

@@ -4,6 +4,7 @@
 #include "platform/net/HttpProgress.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,8 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
+
+class QNetworkRequest;
 
 namespace kit {
 
@@ -78,6 +81,10 @@ public:
                   Failure failure, QObject* context = nullptr) const;
     HttpTask* POST(const QString& url, const QVariantMap& params, Progress progress, Success success,
                    Failure failure, QObject* context = nullptr) const;
+    // A POST whose body is the JSON document of `body` ("application/json"),
+    // for services that take a JSON request rather than a form.
+    HttpTask* POSTJSON(const QString& url, const QJsonObject& body, Progress progress, Success success,
+                       Failure failure, QObject* context = nullptr) const;
 
     // The text a parameter value travels as: text as it is, whole numbers in
     // decimal, other numbers in their shortest exact form, true/false as 1/0,
@@ -97,6 +104,8 @@ public:
 private:
     HttpTask* start(const QByteArray& method, const QString& url, const QVariantMap& params,
                     Progress progress, Success success, Failure failure, QObject* context) const;
+    HttpTask* send(const QByteArray& method, const QNetworkRequest& request, const QByteArray& body,
+                   Progress progress, Success success, Failure failure, QObject* context) const;
 
     QStringList acceptedContentTypes_;
     double timeout_ = kDefaultTimeout;

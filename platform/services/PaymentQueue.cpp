@@ -56,6 +56,7 @@ QJsonObject toJson(const StoreTransaction& t)
             {"title", t.payment.productTitle},
             {"price", t.payment.price},
             {"quantity", t.payment.quantity},
+            {"user", t.payment.applicationUsername},
             {"state", int(t.state)},
             {"error", t.error},
             {"date", t.date}};
@@ -67,7 +68,7 @@ StoreTransaction fromJson(const QJsonObject& o)
     t.localIdentifier = Json::text(o.value("local"));
     t.transactionIdentifier = Json::text(o.value("id"));
     t.payment = {Json::text(o.value("product")), Json::text(o.value("title")), Json::text(o.value("price")),
-                 int(Json::intValue(o.value("quantity")))};
+                 int(Json::intValue(o.value("quantity"))), Json::text(o.value("user"))};
     t.state = StoreTransaction::State(Json::intValue(o.value("state")));
     t.error = Json::text(o.value("error"));
     t.date = Json::doubleValue(o.value("date"));
@@ -76,7 +77,20 @@ StoreTransaction fromJson(const QJsonObject& o)
 
 } // namespace
 
-PaymentQueue::PaymentQueue(QObject* parent) : QObject(parent) { load(); }
+PaymentQueue::PaymentQueue(QObject* parent) : QObject(parent)
+{
+    load();
+    // A charge sent to the store by an earlier run whose answer never came:
+    // ask again under the same request key, so the store answers the
+    // transaction it made (or makes it once), as the store finishes a
+    // confirmed purchase even when the application ends.
+    if (!charging_.isEmpty())
+        MainQueue::async(this, [this] {
+            const auto ids = charging_;
+            for (const QString& id : ids)
+                purchase(id);
+        });
+}
 
 PaymentQueue* PaymentQueue::defaultQueue()
 {
@@ -133,19 +147,33 @@ void PaymentQueue::load()
     if (!f.open(QIODevice::ReadOnly))
         return;
     for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
-        StoreTransaction t = fromJson(v.toObject());
-        // A payment whose sheet never got an answer did not happen.
-        if (!t.localIdentifier.isEmpty() && t.state != StoreTransaction::State::Purchasing)
-            transactions_.append(t);
+        const QJsonObject o = v.toObject();
+        StoreTransaction t = fromJson(o);
+        if (t.localIdentifier.isEmpty())
+            continue;
+        if (t.state == StoreTransaction::State::Purchasing) {
+            // A payment whose sheet never got an answer did not happen; one
+            // whose charge went to the store did, or may have.
+            if (!o.value("charging").toBool())
+                continue;
+            charging_.insert(t.localIdentifier);
+        }
+        transactions_.append(t);
     }
 }
 
 void PaymentQueue::save() const
 {
     QJsonArray a;
-    for (const auto& t : transactions_)
-        if (t.state != StoreTransaction::State::Purchasing)
-            a.append(toJson(t));
+    for (const auto& t : transactions_) {
+        const bool charging = charging_.contains(t.localIdentifier);
+        if (t.state == StoreTransaction::State::Purchasing && !charging)
+            continue;
+        QJsonObject o = toJson(t);
+        if (charging)
+            o.insert("charging", true);
+        a.append(o);
+    }
     writeFile(folder() + QStringLiteral("/transactions.json"), QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
@@ -226,6 +254,7 @@ void PaymentQueue::update(const QString& localId, StoreTransaction::State state,
         if (t.localIdentifier != localId)
             continue;
         t.state = state;
+        charging_.remove(localId);
         t.error = error;
         t.transactionIdentifier = transactionId;
         t.date = Clock::now();
@@ -313,14 +342,22 @@ void PaymentQueue::purchase(const QString& localId)
         if (t.localIdentifier == localId)
             payment = t.payment;
     if (baseUrl().isEmpty()) {
+        // A charge of an earlier run waits for a start that can reach the store.
+        if (charging_.contains(localId))
+            return;
         MainQueue::async(this, [this, localId] {
             update(localId, StoreTransaction::State::Failed, QStringLiteral("the store cannot be reached"));
         });
         return;
     }
+    // On disk before the store is asked, so a charge the application does
+    // not live to see answered is asked for again at the next start.
+    charging_.insert(localId);
+    save();
     const QVariantMap form{{QStringLiteral("device"), deviceIdentifier()},
                            {QStringLiteral("product"), payment.productIdentifier},
-                           {QStringLiteral("quantity"), payment.quantity}};
+                           {QStringLiteral("quantity"), payment.quantity},
+                           {QStringLiteral("request"), localId}};
     HttpClient().POST(
         baseUrl() + QStringLiteral("store/purchase"), form, {},
         [this, localId](const QJsonValue& reply) {
@@ -337,7 +374,13 @@ void PaymentQueue::purchase(const QString& localId)
                 writeFile(appStoreReceiptPath(), *receipt);
             update(localId, StoreTransaction::State::Purchased, {}, Json::text(o.value("transaction_id")));
         },
-        [this, localId](const HttpError& e) { update(localId, StoreTransaction::State::Failed, e.message); },
+        [this, localId](const HttpError& e) {
+            // The store's answer is unknown: it may have charged. The charge
+            // stays on disk and is asked for again at the next start.
+            if (e.kind == HttpError::Kind::Transport || e.kind == HttpError::Kind::Timeout)
+                return;
+            update(localId, StoreTransaction::State::Failed, e.message);
+        },
         this);
 }
 

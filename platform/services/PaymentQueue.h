@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 namespace kit {
@@ -27,7 +28,12 @@ class ViewController;
 // A transaction stays in the queue until finishTransaction. Unfinished
 // transactions outlive the application: they are kept in a file of the
 // application root, and a new queue (the next start) delivers them to each
-// observer as it is added, as the store does at launch.
+// observer as it is added, as the store does at launch. A purchase is written
+// there before its charge goes to the store, under a request key the store
+// answers once: when the application ends (or the connection breaks) before
+// the store's answer, the next start asks again with the same key and the
+// store answers with the transaction it made, so a charge is never lost nor
+// made twice.
 class PaymentQueue : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +79,7 @@ private:
     QList<StoreTransaction> transactions_;
     QList<WeakDelegate<PaymentTransactionObserver>> observers_;
     QStringList waiting_; // local ids whose sheet is still to come
+    QSet<QString> charging_; // local ids whose charge went to the store, answer not yet taken
     QPointer<StorePurchaseSheet> sheet_;
     QPointer<ViewController> sheetAwaits_; // waiting for its transition to end
     bool sheetRetry_ = false;

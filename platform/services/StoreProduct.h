@@ -18,10 +18,14 @@ struct StorePayment {
     QString productTitle; // what the store's sheet shows
     QString price;
     int quantity = 1;
+    // An opaque name of the application's account that makes the payment,
+    // kept with the transaction so the application can credit that account
+    // whenever the transaction comes back; never shown by the store.
+    QString applicationUsername;
 
     static StorePayment paymentWithProduct(const StoreProduct& product)
     {
-        return {product.productIdentifier, product.localizedTitle, product.price, 1};
+        return {product.productIdentifier, product.localizedTitle, product.price, 1, QString()};
     }
 };
 

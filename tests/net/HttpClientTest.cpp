@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QThread>
@@ -83,6 +84,21 @@ TEST_F(HttpClientTest, PostSendsFormBody)
     EXPECT_EQ(log[0].body, "photo=%3C01020304%2005%3E&pwd=e10adc39&username=%E5%BC%A0%E4%B8%89%20%26%20co");
     EXPECT_EQ(log[0].form.value("username"), QStringLiteral("张三 & co"));
     EXPECT_EQ(log[0].form.value("photo"), "<01020304 05>");
+}
+
+TEST_F(HttpClientTest, PostJsonSendsTheDocumentAsTheBody)
+{
+    Outcome out;
+    // Quotes and backslashes stay inside their value.
+    HttpClient().POSTJSON(url("Api/json"), QJsonObject{{"receipt-data", "a+b/=\" \\"}}, nullptr, out.success(),
+                          out.failure());
+    ASSERT_TRUE(out.wait());
+    const auto log = api().requests("Api/json");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_EQ(log[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(log[0].body, R"({"receipt-data":"a+b/=\" \\"})");
+    EXPECT_EQ(QJsonDocument::fromJson(log[0].body).object().value("receipt-data").toString(), "a+b/=\" \\");
 }
 
 TEST(HttpClientText, DescriptionTextOfData)

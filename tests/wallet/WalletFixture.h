@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrlQuery>
 
 // The application against the stand-in with its store: the store, the
@@ -45,17 +47,37 @@ protected:
         KTPurchaseCoordinator::reset();
         kit::PaymentQueue::resetDefaultQueue();
         QDir(kit::Folders::root() + "/Library/Store").removeRecursively();
-        QFile::remove(kit::Folders::documents() + "/creditedTransactions.json");
+        QFile::remove(KTPurchaseRecords::filePath());
     }
     // The application ends and starts again (what it stored stays).
     void restart(const std::optional<KTAccount>& account)
+    {
+        end();
+        launch(account);
+    }
+    // The application ends where it stands: replies still on their way are
+    // never seen.
+    void end()
     {
         kit::Clock::advance(1.0);
         delegate_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTPurchaseCoordinator::reset();
         kit::PaymentQueue::resetDefaultQueue();
-        launch(account);
+    }
+    // The payment queue's file of unfinished transactions (while the
+    // application is not running).
+    static QString storeFile() { return kit::Folders::root() + "/Library/Store/transactions.json"; }
+    static QJsonArray storedTransactions()
+    {
+        QFile f(storeFile());
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).array() : QJsonArray();
+    }
+    static void storeTransactions(const QJsonArray& entries)
+    {
+        QFile f(storeFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(entries).toJson());
     }
 
     // Runs the virtual clock and the event loop until pred holds.
@@ -75,6 +97,15 @@ protected:
         EXPECT_NE(nav, nullptr);
         return nav ? qobject_cast<KTBuyController*>(nav->viewControllers().value(0)) : nullptr;
     }
+    // The wallet as the live room's balance button presents it (open to
+    // guests too).
+    KTBuyController* presentWallet()
+    {
+        auto* wallet = new KTBuyController;
+        slider_->presentViewController(new XHNavigationController(wallet), false);
+        kit::Clock::advance(1.0);
+        return wallet;
+    }
     KTBuyCell* pack(KTBuyController* wallet, int row)
     {
         auto* cell = qobject_cast<KTBuyCell*>(wallet->tableView()->cellForRow(kit::IndexPath::forRow(row, 0)));
@@ -91,6 +122,12 @@ protected:
         EXPECT_EQ(alert->alertTitle(), "购买钻石");
         EXPECT_EQ(alert->message(), "苹果商店购买");
         EXPECT_TRUE(testing_support::answerAlert(answer));
+    }
+    // Taps the pack, confirms, and buys on the store's sheet.
+    void buyPack(KTBuyController* wallet, int row)
+    {
+        tapPack(wallet, row);
+        answerSheet(true);
     }
     // Waits for the store's sheet and taps "购买" or "取消".
     void answerSheet(bool buy, const QString& product = {})

@@ -3,12 +3,11 @@
 #include "platform/core/Rsa.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/RefreshHeader.h"
 #include "standin/StoreApi.h"
 #include "standin/WalletApi.h"
 #include "tests/wallet/WalletFixture.h"
+#include "tests/support/Fences.h"
 #include "tests/support/Settled.h"
 
 #include <QJsonDocument>
@@ -95,25 +94,32 @@ TEST_F(WalletTest, BuyingThe588PackEndToEnd)
 
     ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kBuy) == 1 && unfinished() == 0; }));
     EXPECT_EQ(params(kBuy, "diamonds"), QStringList({"588"}));
-    // The receipt the store signed went to the check, as one JSON object.
+    // The receipt the store signed went to the check as one JSON object, and
+    // with the transaction to the report.
     const auto check = standin_.api().requests(kVerify);
     ASSERT_EQ(check.size(), 1);
-    EXPECT_TRUE(check[0].body.startsWith("{\"receipt-data\" : \""));
+    EXPECT_EQ(check[0].header("Content-Type"), "application/json");
     EXPECT_EQ(standin_.store().validate(check[0].body).value("status").toInt(), 0);
-    // Nothing shown, and the header keeps the old balance until the wallet shows again.
-    kit::Clock::advance(0.5);
+    const QString receipt = QJsonDocument::fromJson(check[0].body).object().value("receipt-data").toString();
+    EXPECT_EQ(params(kBuy, "receipt"), QStringList({receipt}));
+    EXPECT_EQ(params(kBuy, "transaction_id"),
+              QStringList({standin_.store().purchases().value(0).value("transaction_id").toString()}));
+    // The open wallet asks for the balance again and shows the new one.
+    ASSERT_TRUE(settle([&] { return wallet->priceLabel() && wallet->priceLabel()->text() == "1588"; }));
+    EXPECT_EQ(standin_.api().requestCount(kBalance), 2);
+    kit::Clock::advance(1.0);
     EXPECT_TRUE(hudTexts().isEmpty());
-    EXPECT_EQ(wallet->priceLabel()->text(), "1000");
+    screenshot("wallet_after.png");
 
+    // Back from the records, its own bar buttons show again.
     wallet->detailClick();
     kit::Clock::advance(1.0);
     wallet->navigationController()->popViewController(true);
-    ASSERT_TRUE(settle([&] { return wallet->priceLabel() && wallet->priceLabel()->text() == "1588"; }));
+    ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kBalance) == 3; }));
     kit::Clock::advance(1.0);
-    // Back on the wallet, its own bar buttons show again.
     for (auto* item : {wallet->navigationItem()->leftBarButtonItem(), wallet->navigationItem()->rightBarButtonItem()})
         EXPECT_TRUE(item->customView()->isVisible());
-    screenshot("wallet_after.png");
+    EXPECT_EQ(wallet->priceLabel()->text(), "1588");
     EXPECT_EQ(standin_.store().purchases().size(), 1);
     const auto records = standin_.ledger().records(kUser);
     ASSERT_EQ(records.size(), 1);
@@ -197,8 +203,7 @@ TEST_F(WalletTest, AForgedReceiptIsRefusedAndNotReported)
     const QByteArray forged = standin_.store().signedReceipt(payload, other->privatePem);
     const QJsonObject reply{{"state", "purchased"}, {"transaction_id", "999"}, {"receipt", QString(forged.toBase64())}};
     standin_.api().script(kPurchase, ScriptedReply::raw(200, "application/json", QJsonDocument(reply).toJson()));
-    tapPack(wallet, 2);
-    answerSheet(true);
+    buyPack(wallet, 2);
     ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败，未通过验证！"); }));
     EXPECT_EQ(standin_.api().requestCount(kBuy), 0);
     // Not credited, so not finished either.
@@ -211,8 +216,7 @@ TEST_F(WalletTest, TheReceiptCheckTellsTrueReceiptsFromMadeUpOnes)
     // A true one, as the store hands it out.
     launch(loggedIn(kUser));
     KTBuyController* wallet = openWallet();
-    tapPack(wallet, 0);
-    answerSheet(true);
+    buyPack(wallet, 0);
     ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
     QFile file(kit::PaymentQueue::appStoreReceiptPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -249,8 +253,7 @@ TEST_P(ReportFailureTest, AnUncreditedPurchaseStaysUnfinishedAndTheNextStartCred
         standin_.api().script(kBuy, ScriptedReply::dropped(), 2);
     else
         standin_.api().script(kBuy, ScriptedReply::raw(200, "application/json", R"({"code":300})"));
-    tapPack(wallet, 2);
-    answerSheet(true);
+    buyPack(wallet, 2);
     ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败"); }));
     EXPECT_EQ(unfinished(), 1);
     EXPECT_EQ(standin_.data().diamonds(account.token), 1000);
@@ -278,24 +281,17 @@ TEST_F(WalletTest, ATransactionCreditedButNotFinishedIsNotCreditedAgain)
 {
     const KTAccount account = loggedIn(kUser);
     launch(account);
-    KTBuyController* wallet = openWallet();
-    tapPack(wallet, 0);
-    answerSheet(true);
+    buyPack(openWallet(), 0);
     ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
     // The application ended between the report's answer and the finish:
     // the queue's file still lists the transaction.
-    QFile stored(kit::Folders::root() + "/Library/Store/transactions.json");
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_EQ(stored.readAll(), "[]");
-    stored.close();
+    end();
+    EXPECT_TRUE(storedTransactions().isEmpty());
     const QJsonObject purchase = standin_.store().purchases().value(0);
-    const QJsonArray again{QJsonObject{{"local", "x1"}, {"id", purchase.value("transaction_id")},
-                                       {"product", "com.quillon.gift1"}, {"state", 1}}};
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-    stored.write(QJsonDocument(again).toJson());
-    stored.close();
+    storeTransactions({QJsonObject{{"local", "x1"}, {"id", purchase.value("transaction_id")},
+                                   {"product", "com.quillon.gift1"}, {"state", 1}}});
 
-    restart(account);
+    launch(account);
     ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
     EXPECT_EQ(standin_.api().requestCount(kBuy), 1);
     EXPECT_EQ(standin_.data().diamonds(account.token), 1036);
@@ -324,22 +320,19 @@ TEST_F(WalletTest, AGuestFromALiveRoomBuysWithTheGuestToken)
 {
     const KTAccount guest = ofType("1");
     launch(guest);
-    // The room's balance button opens the wallet the way the application sets it up.
-    auto* nav = new XHNavigationController(new KTBuyController);
-    slider_->presentViewController(nav, false);
-    auto* wallet = qobject_cast<KTBuyController*>(nav->viewControllers().value(0));
-    kit::Clock::advance(1.0);
-    tapPack(wallet, 0);
-    answerSheet(true);
+    KTBuyController* wallet = presentWallet();
+    buyPack(wallet, 0);
     ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kBuy) == 1 && unfinished() == 0; }));
     EXPECT_EQ(params(kBuy, "accesstoken"), QStringList({guest.token}));
 }
 
-TEST_F(WalletTest, RecordsComeInPagesAndRefresh)
+TEST_F(WalletTest, RecordsLoadOnceWithTheDayTheyWereMade)
 {
     const KTAccount account = loggedIn(kUser);
+    const QDate before = QDate::currentDate();
     for (int i = 1; i <= 25; ++i)
         standin_.ledger().addRecord(kUser, QStringLiteral("记录%1").arg(i), "钻石", QStringLiteral("-%1").arg(i));
+    const QDate after = QDate::currentDate();
     launch(account);
     KTBuyController* wallet = openWallet();
     wallet->detailClick();
@@ -347,31 +340,31 @@ TEST_F(WalletTest, RecordsComeInPagesAndRefresh)
     auto* detail = qobject_cast<KTDetailController*>(wallet->navigationController()->topViewController());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->title(), "交易记录");
-    ASSERT_TRUE(settle([&] { return detail->items().size() == 10; }));
+    // The whole list, newest first, from one request with the token only.
+    ASSERT_TRUE(settle([&] { return detail->items().size() == 25; }));
+    ASSERT_TRUE(testing_support::httpSettled());
+    const auto asked = standin_.api().requests(WalletApi::kDetailPath);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].query.keys(), QStringList({"accesstoken"}));
     EXPECT_EQ(detail->items().first().specialdes, "记录25");
-    // The first load asks as the records screen always has: the token only.
-    EXPECT_FALSE(standin_.api().requests(WalletApi::kDetailPath).value(0).hasParam("page"));
+    EXPECT_EQ(detail->items().last().specialdes, "记录1");
     auto* cell = qobject_cast<KTDetailCell*>(detail->tableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->speciaLabel()->text(), "记录25");
     EXPECT_EQ(cell->payLabel()->text(), "钻石");
     EXPECT_EQ(cell->preiceLabel()->text(), "-25");
+    // The day the record was made, not a count from the service's start.
+    EXPECT_TRUE(cell->creatLabel()->text() == before.toString("MM-dd")
+                || cell->creatLabel()->text() == after.toString("MM-dd"))
+        << cell->creatLabel()->text().toStdString();
     screenshot("records.png");
 
-    for (int expected : {20, 25, 25}) {
-        detail->loadMoreFooter()->beginRefreshing(); // as scrolling to the end does
-        ASSERT_TRUE(settle([&] { return !detail->loadMoreFooter()->isRefreshing() && detail->items().size() == expected; }))
-            << expected;
-    }
-    EXPECT_EQ(params(WalletApi::kDetailPath, "page"), QStringList({"", "2", "3", "4"}));
-    EXPECT_EQ(detail->page(), 3); // the empty fourth page moved nothing
-
-    standin_.ledger().addRecord(kUser, "新记录", "钻石", "+1");
-    detail->refreshHeader()->beginRefreshing();
-    ASSERT_TRUE(settle([&] { return !detail->refreshHeader()->isRefreshing() && detail->items().size() == 10; }));
-    EXPECT_EQ(detail->items().first().specialdes, "新记录");
-    EXPECT_EQ(params(WalletApi::kDetailPath, "page").last(), "1");
-    EXPECT_EQ(detail->page(), 1);
+    // Scrolling the list asks for nothing more.
+    detail->tableView()->setContentOffset(QPointF(0, 25 * 70));
+    kit::Clock::advance(2.0);
+    ASSERT_TRUE(testing_support::httpSettled());
+    EXPECT_EQ(standin_.api().requestCount(WalletApi::kDetailPath), 1);
+    EXPECT_EQ(detail->items().size(), 25);
 }
 
 } // namespace

@@ -1,0 +1,324 @@
+#include "account/wallet/KTPurchaseRecords.h"
+#include "platform/core/Rsa.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpTask.h"
+#include "standin/StoreApi.h"
+#include "standin/WalletApi.h"
+#include "tests/support/Fences.h"
+#include "tests/support/HttpOutcome.h"
+#include "tests/support/RawHttpServer.h"
+#include "tests/support/Settled.h"
+#include "tests/wallet/WalletFixture.h"
+
+using standin::ScriptedReply;
+using standin::StoreApi;
+using standin::WalletApi;
+
+namespace {
+
+constexpr const char* kBuy = WalletApi::kBuyDiamondPath;
+constexpr const char* kVerify = StoreApi::kVerifyPath;
+constexpr const char* kPurchase = StoreApi::kPurchasePath;
+
+// Crediting store purchases: only what the store's receipt proves, once, to
+// the account that paid, whenever the application ends.
+class PurchaseTest : public WalletFixture {
+protected:
+    // The sample user's diamonds, whatever token the test left him.
+    qint64 userDiamonds() { return standin_.data().diamonds(loggedIn(kUser).token); }
+
+    // Buys the pack on row `row` while the credit report cannot get through:
+    // the paid transaction stays unfinished for a later start.
+    void buyUncredited(int row)
+    {
+        standin_.api().script(kBuy, ScriptedReply::dropped(), 2);
+        buyPack(presentWallet(), row);
+        ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败"); }));
+        ASSERT_EQ(unfinished(), 1);
+        standin_.api().clearScripts();
+    }
+    // The receipt check's answer for the device's receipt as the store gives it.
+    QJsonObject genuineAnswer()
+    {
+        QFile file(kit::PaymentQueue::appStoreReceiptPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray body = QJsonDocument(QJsonObject{{"receipt-data", QString(file.readAll().toBase64())}})
+                                    .toJson(QJsonDocument::Compact);
+        const QJsonObject answer = standin_.store().validate(body);
+        EXPECT_EQ(answer.value("status").toInt(-1), 0);
+        return answer;
+    }
+};
+
+TEST_F(PurchaseTest, OnlyTheNumberZeroIsAValidReceiptStatus)
+{
+    const KTAccount account = loggedIn(kUser);
+    launch(account);
+    buyUncredited(0);
+    const QJsonObject genuine = genuineAnswer();
+    const int reportsBefore = standin_.api().requestCount(kBuy);
+    // Each start delivers the transaction again; the receipt check answers
+    // the genuine receipt with another status each time.
+    const QList<QPair<QJsonValue, bool>> cases{
+        {QJsonValue(QJsonValue::Null), false}, {QJsonValue(QStringLiteral("error")), false},
+        {QJsonValue(false), false},            {QJsonValue(QJsonArray{}), false},
+        {QJsonValue(0.5), false},              {QJsonValue(21003), false},
+        {QJsonValue(QStringLiteral("0")), false}, {QJsonValue(0), true},
+    };
+    for (const auto& [status, credits] : cases) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{status}).toJson(QJsonDocument::Compact).toStdString());
+        QJsonObject answer = genuine;
+        answer.insert("status", status);
+        standin_.api().script(kVerify, ScriptedReply::raw(200, "application/json", QJsonDocument(answer).toJson()));
+        restart(account);
+        if (credits) {
+            ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
+            EXPECT_EQ(standin_.api().requestCount(kBuy), reportsBefore + 1);
+            EXPECT_EQ(userDiamonds(), 1036);
+        } else {
+            ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败，未通过验证！"); }));
+            EXPECT_EQ(standin_.api().requestCount(kBuy), reportsBefore);
+            EXPECT_EQ(unfinished(), 1);
+            EXPECT_EQ(userDiamonds(), 1000);
+        }
+    }
+}
+
+// Entries that can never be reported: each is finished, kept on record with
+// its reason and not tried again; the genuine purchase beside it is credited.
+TEST_F(PurchaseTest, ATransactionThatCannotBeProvenIsKeptOnRecordAndNeverCredited)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QJsonObject&)> makeUp; // from a copy of the genuine entry
+        const char* reason;
+    };
+    const QList<Case> cases{
+        {"made-up transaction beside a genuine receipt",
+         [](QJsonObject& e) {
+             e.insert("id", "1000000999999");
+             e.insert("product", "com.quillon.gift3");
+         },
+         "购买凭证中没有这笔交易，已保存记录，请联系客服"},
+        {"a product the application does not sell",
+         [](QJsonObject& e) {
+             e.insert("id", "1000000999998");
+             e.insert("product", "com.quillon.gift9");
+         },
+         "这笔购买的商品无法识别，已保存记录，请联系客服"},
+        {"no known buyer",
+         [](QJsonObject& e) {
+             e.insert("id", "1000000999997");
+             e.insert("user", "");
+         },
+         "这笔购买无法确认购买账号，已保存记录，请联系客服"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KTAccount account = loggedIn(kUser);
+        launch(account);
+        const qint64 start = userDiamonds();
+        buyUncredited(0);
+        end();
+        QJsonArray entries = storedTransactions();
+        ASSERT_EQ(entries.size(), 1);
+        QJsonObject madeUp = entries[0].toObject();
+        madeUp.insert("local", "made-up");
+        c.makeUp(madeUp);
+        entries.append(madeUp);
+        storeTransactions(entries);
+
+        launch(account);
+        ASSERT_TRUE(settle([&] { return hudTexts().contains(c.reason); }));
+        ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
+        EXPECT_EQ(userDiamonds(), start + 36);
+        EXPECT_FALSE(params(kBuy, "transaction_id").contains(madeUp.value("id").toString()));
+        const auto kept = KTPurchaseCoordinator::shared()->records().onRecord();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].transactionId, madeUp.value("id").toString());
+        EXPECT_EQ(kept[0].reason, c.reason);
+
+        // Not tried again.
+        const int reports = standin_.api().requestCount(kBuy);
+        restart(account);
+        kit::Clock::advance(2.0);
+        ASSERT_TRUE(testing_support::settled());
+        EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
+        EXPECT_TRUE(hudTexts().isEmpty());
+        EXPECT_EQ(KTPurchaseCoordinator::shared()->records().onRecord().size(), 1);
+
+        end();
+        forgetStore();
+        standin_.api().clearLog();
+    }
+}
+
+// The application ends while a reply is on its way: after the store charged,
+// or after the server credited. The next start credits the purchase once.
+TEST_F(PurchaseTest, AnApplicationEndedBeforeAnAnswerCreditsExactlyOnceAtTheNextStart)
+{
+    for (const char* path : {kPurchase, kBuy}) {
+        SCOPED_TRACE(path);
+        const KTAccount account = loggedIn(kUser);
+        launch(account);
+        const qint64 start = userDiamonds();
+        const int charges = int(standin_.store().purchases().size());
+        const auto records = standin_.ledger().records(kUser).size();
+        standin_.api().script(path, ScriptedReply::held());
+        buyPack(presentWallet(), 0);
+        // The store charged (or the server credited); its answer is held.
+        ASSERT_TRUE(settle([&] { return standin_.api().requestCount(path) == 1; }));
+        EXPECT_EQ(standin_.store().purchases().size(), charges + 1);
+        end();
+        standin_.api().release(path);
+
+        launch(account);
+        ASSERT_TRUE(settle([&] { return unfinished() == 0 && userDiamonds() == start + 36; }));
+        ASSERT_TRUE(testing_support::httpSettled());
+        kit::Clock::advance(1.0);
+        EXPECT_EQ(userDiamonds(), start + 36);
+        EXPECT_EQ(standin_.store().purchases().size(), charges + 1); // charged once
+        EXPECT_EQ(standin_.api().requestCount(path), 2);
+        EXPECT_EQ(standin_.ledger().records(kUser).size(), records + 1);
+
+        end();
+        forgetStore();
+        standin_.api().clearLog();
+    }
+}
+
+TEST_F(PurchaseTest, TheServerCreditsOnlyAProvenTransactionAndOnlyOnce)
+{
+    const KTAccount account = loggedIn(kUser);
+    launch(account);
+    buyPack(presentWallet(), 0);
+    ASSERT_TRUE(settle([&] { return unfinished() == 0 && userDiamonds() == 1036; }));
+    const standin::HttpRequest report = standin_.api().requests(kBuy).value(0);
+    const QVariantMap proven{{"accesstoken", report.param("accesstoken")},
+                             {"diamonds", "36"},
+                             {"transaction_id", report.param("transaction_id")},
+                             {"receipt", report.param("receipt")}};
+    const KTAccount guest = ofType("1");
+    const auto other = kit::Rsa::generate(1024);
+    ASSERT_TRUE(other.has_value());
+    const QJsonObject forgedPayload{
+        {"receipt_id", "forged"},
+        {"in_app", QJsonArray{QJsonObject{{"transaction_id", "1000000999999"}, {"product_id", "com.quillon.gift1"}}}}};
+    const QString forged = standin_.store().signedReceipt(forgedPayload, other->privatePem).toBase64();
+
+    struct Case {
+        const char* name;
+        const char* path;
+        QVariantMap params;
+        int code;
+    };
+    auto with = [&](QVariantMap p, const QVariantMap& changes) {
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            if (it.value().isNull())
+                p.remove(it.key());
+            else
+                p.insert(it.key(), it.value());
+        return p;
+    };
+    const QList<Case> cases{
+        {"no receipt", kBuy, with(proven, {{"receipt", QVariant()}}), WalletApi::kCodeRefused},
+        {"no transaction", kBuy, with(proven, {{"transaction_id", QVariant()}}), WalletApi::kCodeRefused},
+        {"made-up transaction", kBuy, with(proven, {{"transaction_id", "1000000999999"}}), WalletApi::kCodeRefused},
+        {"another pack", kBuy, with(proven, {{"diamonds", "588"}}), WalletApi::kCodeRefused},
+        {"forged receipt", kBuy, with(proven, {{"transaction_id", "1000000999999"}, {"receipt", forged}}),
+         WalletApi::kCodeRefused},
+        {"a top-up without proof", WalletApi::kBuyBalancePath, {{"accesstoken", guest.token}, {"balance", "98"}},
+         WalletApi::kCodeRefused},
+        {"a top-up proven by a pack", WalletApi::kBuyBalancePath,
+         with(proven, {{"diamonds", QVariant()}, {"balance", "98"}}), WalletApi::kCodeRefused},
+        {"the same report again", kBuy, proven, 200},
+        {"the same proof from another account", kBuy, with(proven, {{"accesstoken", guest.token}}), 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::HttpOutcome out;
+        kit::HttpClient().GET(standin_.api().url(c.path), c.params, nullptr, out.success(), out.failure());
+        ASSERT_TRUE(out.wait());
+        ASSERT_TRUE(out.value.has_value());
+        EXPECT_EQ(out.value->toObject().value("code").toInt(), c.code);
+    }
+    EXPECT_EQ(userDiamonds(), 1036);
+    EXPECT_EQ(standin_.data().diamonds(guest.token), 0);
+    EXPECT_EQ(standin_.ledger().records(kUser).size(), 1);
+    EXPECT_EQ(standin_.ledger().money(*standin_.data().accountForToken(guest.token)), 0);
+}
+
+TEST_F(PurchaseTest, ARetryAfterLogOutGoesToTheBuyerNeverToTheNewGuest)
+{
+    const KTAccount buyer = loggedIn(kUser);
+    launch(buyer);
+    buyUncredited(2);
+    // The buyer's token is kept for the retry, readable by the user only.
+    const auto permissions = QFile::permissions(KTPurchaseRecords::filePath());
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    // Logged out: a fresh guest now, and the buyer's token no longer holds.
+    // The purchase is kept for the buyer, and the guest is told so.
+    const KTAccount guest = ofType("1");
+    standin_.data().expireToken(buyer.token);
+    restart(guest);
+    ASSERT_TRUE(settle([&] {
+        return hudTexts().contains("这笔购买属于购买时登录的账号，已为该账号保留，请登录该账号后到账");
+    }));
+    EXPECT_EQ(unfinished(), 1);
+    EXPECT_EQ(params(kBuy, "accesstoken").last(), buyer.token);
+    EXPECT_FALSE(params(kBuy, "accesstoken").contains(guest.token));
+    EXPECT_EQ(standin_.data().diamonds(guest.token), 0);
+
+    // The buyer signs in again: credited to him, with his new token.
+    const KTAccount back = loggedIn(kUser);
+    restart(back);
+    ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
+    EXPECT_EQ(params(kBuy, "accesstoken").last(), back.token);
+    EXPECT_EQ(standin_.data().diamonds(back.token), 1588);
+    EXPECT_EQ(standin_.data().diamonds(guest.token), 0);
+}
+
+TEST_F(PurchaseTest, AGuestsTokenThatStillHoldsIsCreditedAfterTheGuestIsReplaced)
+{
+    const KTAccount buyer = ofType("1");
+    launch(buyer);
+    buyUncredited(0);
+    const KTAccount next = ofType("1");
+    restart(next);
+    ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
+    EXPECT_EQ(params(kBuy, "accesstoken").last(), buyer.token);
+    EXPECT_EQ(standin_.data().diamonds(buyer.token), 36);
+    EXPECT_EQ(standin_.data().diamonds(next.token), 0);
+}
+
+TEST_F(PurchaseTest, TheReceiptCheckIsFencedAndAnEndlessAnswerFailsBounded)
+{
+    launch(loggedIn(kUser));
+    // Held: the check is one of the requests the network fence waits for.
+    standin_.api().script(kVerify, ScriptedReply::held());
+    KTBuyController* wallet = presentWallet();
+    buyPack(wallet, 0);
+    ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kVerify) == 1; }));
+    EXPECT_GT(kit::HttpTask::pendingCount(), 0);
+    standin_.api().release(kVerify);
+    ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
+    ASSERT_TRUE(testing_support::httpSettled());
+
+    // An answer that never ends: the check fails as a transport error within
+    // the client's bound, and the purchase waits for the next start.
+    testing_support::RawHttpServer endless(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+    endless.setFlood(true);
+    ASSERT_TRUE(endless.start());
+    qputenv("VELTORA_STORE_RECEIPTURL", endless.url("verifyReceipt").toUtf8());
+    AppConfig::reload();
+    buyPack(wallet, 1);
+    ASSERT_TRUE(settle([&] { return hudTexts().contains("购买过程中发生错误"); }, 60));
+    ASSERT_TRUE(testing_support::httpSettled());
+    EXPECT_EQ(unfinished(), 1);
+    EXPECT_EQ(standin_.api().requestCount(kBuy), 1);
+}
+
+} // namespace
