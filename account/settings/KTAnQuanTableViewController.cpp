@@ -1,6 +1,7 @@
 #include "account/settings/KTAnQuanTableViewController.h"
 
 #include "account/forms/KTAccountForm.h"
+#include "account/settings/KTShezhiTableViewCell.h"
 #include "account/settings/KTXiuGaiViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -16,7 +17,7 @@ void KTAnQuanTableViewController::viewDidLoad()
     setTitle(QStringLiteral("设置与安全"));
     view()->setBackgroundColor(Qt::white);
     auto* table = KTAccountForm::screenTable(this, this, this);
-    table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new kit::TableViewCell(id); });
+    table->registerCell(QStringLiteral("cell"), [](const QString& id) { return new KTShezhiTableViewCell(id); });
     tableView_ = table;
     table->reloadData();
 }
@@ -25,13 +26,15 @@ int KTAnQuanTableViewController::numberOfRows(kit::TableView*, int) { return int
 
 kit::TableViewCell* KTAnQuanTableViewController::cellForRow(kit::TableView* table, const kit::IndexPath& p)
 {
-    auto* cell = table->dequeueReusableCell(QStringLiteral("cell"));
-    cell->textLabel()->setText(array_.value(p.row));
+    auto* cell = static_cast<KTShezhiTableViewCell*>(table->dequeueReusableCell(QStringLiteral("cell")));
+    cell->setTitle(array_.value(p.row));
     return cell;
 }
 
-void KTAnQuanTableViewController::didSelectRow(kit::TableView*, const kit::IndexPath&)
+void KTAnQuanTableViewController::didSelectRow(kit::TableView* table, const kit::IndexPath& p)
 {
+    // The row is not left selected behind the pushed screen.
+    table->deselectRow(p);
     if (auto* nav = navigationController())
         nav->pushViewController(new KTXiuGaiViewController, false);
 }
