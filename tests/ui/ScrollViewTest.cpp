@@ -203,7 +203,7 @@ TEST_F(ScrollViewFixture, SidewaysDragOnAButtonMovesTheBarATapPressesIt)
     int pressed = 0, cancelled = 0, taps = 0;
     button->addAction(Control::TouchUpInside, [&](Control*) { ++pressed; });
     button->addAction(Control::TouchCancel, [&](Control*) { ++cancelled; });
-    connect(scroll, &ScrollView::didTap, [&] { ++taps; });
+    QObject::connect(scroll, &ScrollView::didTap, [&] { ++taps; });
 
     // (Points on the screen, where the bar's origin lies.)
     auto fingerOn = [&](QPointF from, QPointF by) {

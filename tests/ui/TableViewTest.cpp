@@ -1,3 +1,4 @@
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 #include "tests/support/TestSupport.h"
