@@ -36,6 +36,8 @@ void HUDHelper::show(const QString& text, const QString& icon, kit::View* view)
     hud->setProperty(kIconProperty, icon);
     hud->setCustomView(new kit::ImageView(kit::Image::named(icon)));
     hud->setMode(kit::ProgressHUD::Mode::CustomView);
+    // A message only informs: taps go on to the screen beneath it.
+    hud->setUserInteractionEnabled(false);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(true, MessageDuration);
 }

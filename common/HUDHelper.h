@@ -9,7 +9,8 @@ class View;
 
 // Short feedback over the screen. Icon messages (success, error) show on the
 // given view, or on the application's last window, and go 0.7 s after the
-// call; a waiting message stays, over a dimmed background, until hidden.
+// call and let taps through to the screen; a waiting message stays, over a
+// dimmed background that holds the screen's touches, until hidden.
 // Each call makes a new HUD; several stack in the order of the calls.
 class HUDHelper {
 public:

@@ -30,8 +30,10 @@ kit::TableViewCell* KTAnQuanTableViewController::cellForRow(kit::TableView* tabl
     return cell;
 }
 
-void KTAnQuanTableViewController::didSelectRow(kit::TableView*, const kit::IndexPath&)
+void KTAnQuanTableViewController::didSelectRow(kit::TableView* table, const kit::IndexPath& p)
 {
+    // The row is not left selected behind the pushed screen.
+    table->deselectRow(p);
     if (auto* nav = navigationController())
         nav->pushViewController(new KTXiuGaiViewController, false);
 }

@@ -112,6 +112,31 @@ void KTShezhiTableViewCell::setNickName(const QString& text)
     nickNameLabel()->setViewHidden(false);
 }
 
+void KTShezhiTableViewCell::prepareForReuse()
+{
+    kit::TableViewCell::prepareForReuse();
+    setTitle({});
+    setMoreImage(true);
+    setCenterLabel(false);
+    sizeTitle_.clear();
+    nickName_.clear();
+    iconUrl_.clear();
+    if (sizeLabel_) {
+        sizeLabel_->setText({});
+        sizeLabel_->setViewHidden(true);
+    }
+    if (nickNameLabel_) {
+        nickNameLabel_->setText({});
+        nickNameLabel_->setViewHidden(true);
+    }
+    if (iconImageView_) {
+        // A picture still on its way for the last row must not land here.
+        kit::ImageViewLoading::cancel(iconImageView_);
+        iconImageView_->setImage(kit::Image::named(QStringLiteral("personal_default")));
+        iconImageView_->setViewHidden(true);
+    }
+}
+
 void KTShezhiTableViewCell::layoutSubviews()
 {
     kit::TableViewCell::layoutSubviews();

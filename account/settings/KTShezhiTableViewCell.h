@@ -10,7 +10,8 @@
 
 // A settings row: a bold title with an arrow at the right, and on demand a
 // right-aligned size text, a nickname text or a round 50-point icon loaded
-// from a URL. Each setter shows its change at once.
+// from a URL. Each setter shows its change at once; a reused row starts as
+// a new one (title and arrow only).
 class KTShezhiTableViewCell : public kit::TableViewCell {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     kit::Label* nickNameLabel();
     kit::ImageView* iconImageView();
     kit::View* xian() const { return xian_; }
+
+    void prepareForReuse() override;
 
 protected:
     void layoutSubviews() override;

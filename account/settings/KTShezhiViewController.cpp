@@ -148,6 +148,7 @@ void KTShezhiViewController::clearCache()
     hud->setMode(kit::ProgressHUD::Mode::Text);
     hud->setColor(QColor(85, 85, 85, int(255 * 0.8)));
     hud->setLabelText(QString::asprintf("清理内存%.2fM", double(checkTmpSize())));
+    hud->setUserInteractionEnabled(false);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(true, 1.0);
     // The size shown afterwards is measured once the folder has been cleared.

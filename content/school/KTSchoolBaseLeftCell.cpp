@@ -20,6 +20,9 @@ kit::ImageView* KTSchoolBaseLeftCell::iconImageView()
 {
     if (!iconImageView_) {
         iconImageView_ = new kit::ImageView;
+        // The course picture fills its frame in its own proportions.
+        iconImageView_->setContentMode(kit::ImageView::ContentMode::AspectFill);
+        iconImageView_->setClipsToBounds(true);
         contentView()->addSubview(iconImageView_);
     }
     return iconImageView_;

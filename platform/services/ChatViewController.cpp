@@ -60,6 +60,8 @@ void ChatViewController::viewDidLoad()
     table_->registerCell(kCellId, [](const QString& id) { return new ChatMessageCell(id); });
     table_->setDataSource(this);
     table_->setDelegate(this);
+    // A tap on the messages puts the keyboard away.
+    connect(table_, &ScrollView::didTap, this, [this] { TextField::endEditing(view()); });
 
     strip_ = new Label(root);
     strip_->setFont(Font::system(13));

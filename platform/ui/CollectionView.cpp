@@ -34,7 +34,6 @@ CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifie
     auto it = reusable_.find(identifier);
     if (it != reusable_.end() && !it->isEmpty()) {
         CollectionViewCell* cell = it->takeLast();
-        cell->setSelected(false);
         cell->prepareForReuse();
         return cell;
     }

@@ -8,6 +8,8 @@ CollectionViewCell::CollectionViewCell(const QString& reuseIdentifier, QWidget* 
     content_ = new View(this);
 }
 
+void CollectionViewCell::prepareForReuse() { selected_ = false; }
+
 void CollectionViewCell::layoutSubviews() { content_->setFrame(bounds()); }
 
 } // namespace kit

@@ -7,7 +7,8 @@
 namespace kit {
 
 // One item of a collection view; its views go into contentView(). Cells are
-// kept by reuse identifier and handed out again (prepareForReuse runs first).
+// kept by reuse identifier and handed out again; prepareForReuse first
+// clears what the cell showed for its last item.
 class CollectionViewCell : public View {
     Q_OBJECT
 public:
@@ -18,7 +19,9 @@ public:
     bool isSelected() const { return selected_; }
     void setSelected(bool selected) { selected_ = selected; }
 
-    virtual void prepareForReuse() {}
+    // Clears the selection; a cell with views of its own clears them too
+    // and calls this.
+    virtual void prepareForReuse();
 
 protected:
     void layoutSubviews() override;

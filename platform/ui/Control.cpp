@@ -1,6 +1,10 @@
 #include "platform/ui/Control.h"
 
+#include "platform/ui/ScrollView.h"
+
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <cmath>
 
 namespace kit {
 
@@ -103,17 +107,59 @@ void Control::mousePressEvent(QMouseEvent* e)
     e->accept();
     tracking_ = true;
     wasInside_ = true;
+    handedTo_ = nullptr;
+    pressGlobal_ = e->globalPosition();
     setHighlighted(true);
     sendActions(TouchDown);
 }
 
+void Control::forward(QEvent::Type type, QMouseEvent* e)
+{
+    if (!handedTo_)
+        return;
+    const QPointF global = type == QEvent::MouseButtonPress ? pressGlobal_ : e->globalPosition();
+    QMouseEvent copy(type, handedTo_->mapFromGlobal(global), global, Qt::LeftButton,
+                     type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, e->modifiers());
+    QCoreApplication::sendEvent(handedTo_, &copy);
+}
+
+bool Control::handOver(QMouseEvent* e)
+{
+    const QPointF moved = e->globalPosition() - pressGlobal_;
+    if (std::hypot(moved.x(), moved.y()) <= ScrollView::kDragThreshold)
+        return false;
+    ScrollView* scroll = nullptr;
+    for (QWidget* w = parentWidget(); w && !scroll; w = w->parentWidget())
+        if (auto* s = qobject_cast<ScrollView*>(w); s && s->wouldDrag(moved))
+            scroll = s;
+    if (!scroll)
+        return false;
+    QPointer<Control> self(this);
+    tracking_ = false;
+    setHighlighted(false);
+    sendActions(TouchCancel);
+    if (!self)
+        return true;
+    handedTo_ = scroll;
+    forward(QEvent::MouseButtonPress, e);
+    forward(QEvent::MouseMove, e);
+    return true;
+}
+
 void Control::mouseMoveEvent(QMouseEvent* e)
 {
+    if (handedTo_) {
+        e->accept();
+        forward(QEvent::MouseMove, e);
+        return;
+    }
     if (!tracking_) {
         e->ignore();
         return;
     }
     e->accept();
+    if (handOver(e))
+        return;
     bool inside = touchInside(e->position());
     setHighlighted(inside);
     unsigned ev = inside ? (wasInside_ ? TouchDragInside : TouchDragEnter)
@@ -124,6 +170,12 @@ void Control::mouseMoveEvent(QMouseEvent* e)
 
 void Control::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (handedTo_) {
+        e->accept();
+        forward(QEvent::MouseButtonRelease, e);
+        handedTo_ = nullptr;
+        return;
+    }
     if (!tracking_) {
         e->ignore();
         return;

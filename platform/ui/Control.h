@@ -2,15 +2,20 @@
 
 #include "platform/ui/View.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <functional>
 #include <vector>
 
 namespace kit {
 
+class ScrollView;
+
 // A view that turns touches into control events and sends them to its
 // actions. States combine highlighted (while a touch is down inside),
-// disabled and selected.
+// disabled and selected. Inside a scroll view, a finger that sets off in a
+// direction the scroll view scrolls is the scroll view's: the control's
+// touch is cancelled (TouchCancel) and the scroll view follows the finger.
 class Control : public View {
     Q_OBJECT
 public:
@@ -73,6 +78,10 @@ protected:
 
 private:
     bool touchInside(const QPointF& p) const;
+    // Hands the touch to an enclosing scroll view that the finger's move
+    // would drag; true when it did.
+    bool handOver(QMouseEvent* e);
+    void forward(QEvent::Type type, QMouseEvent* e);
     struct Target {
         int id;
         unsigned events;
@@ -87,6 +96,8 @@ private:
     bool highlighted_ = false;
     bool tracking_ = false;
     bool wasInside_ = false;
+    QPointF pressGlobal_;
+    QPointer<ScrollView> handedTo_;
 };
 
 } // namespace kit

@@ -8,7 +8,8 @@ namespace kit {
 
 QFont Font::system(double size)
 {
-    QFont f(Fonts::family());
+    QFont f;
+    f.setFamilies(Fonts::families());
     f.setPixelSize(std::max(1, int(std::lround(size))));
     return f;
 }

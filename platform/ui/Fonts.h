@@ -1,17 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kit {
 
-// The application's one font family. install() loads WenQuanYi Micro Hei
-// (from $VELTORA_FONT, else the system's fonts-wqy-microhei file) once and
-// makes it the application's default, so text measures the same on every
-// machine. Font and Label call it themselves; calling it again is harmless.
+// The application's fonts. install() loads WenQuanYi Micro Hei (from
+// $VELTORA_FONT, else the system's fonts-wqy-microhei file) once and makes it
+// the application's default, so text measures the same on every machine;
+// emoji come from Noto Color Emoji ($VELTORA_EMOJI_FONT, else the system's
+// fonts-noto-color-emoji file), the fallback for what the main font lacks.
+// Font and Label call it themselves; calling it again is harmless.
 class Fonts {
 public:
     static bool install();
     static QString family();
+    // The main family, then the emoji family when it was found.
+    static QStringList families();
+    // Empty when no emoji font was found.
+    static QString emojiFamily();
 };
 
 } // namespace kit

@@ -2,47 +2,44 @@
 
 #include "platform/core/Timer.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/KeyboardPanel.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
-#include <QPainter>
+#include <QChildEvent>
 #include <QWidget>
 
 namespace kit {
 
-namespace {
 
-// Rows of key caps on a light grey panel.
-class KeyboardPanel : public View {
-public:
-    explicit KeyboardPanel(QWidget* parent) : View(parent)
-    {
-        setBackgroundColor(QColor(209, 212, 217));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+bool Keyboard::eventFilter(QObject* watched, QEvent* event)
+{
+    // A view added to the window while the keyboard is up (a screen
+    // presented, a view built late) goes beneath it, as under the phone's
+    // keyboard; once the adding is done, the panel comes back on top.
+    if (event->type() == QEvent::ChildAdded && panel_ && watched == panel_->parentWidget()
+        && static_cast<QChildEvent*>(event)->child() != panel_ && !raisePending_) {
+        raisePending_ = true;
+        QMetaObject::invokeMethod(this, [this] { keepOnTop(); }, Qt::QueuedConnection);
     }
+    return QObject::eventFilter(watched, event);
+}
 
-protected:
-    void draw(QPainter& p) override
-    {
-        const QRectF b = bounds();
-        const int rows[] = {10, 9, 7, 3};
-        const double rowHeight = b.height() / 4;
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        for (int r = 0; r < 4; ++r) {
-            const double keyWidth = b.width() / 10;
-            const double width = r == 3 ? b.width() / 2 : rows[r] * keyWidth;
-            const int keys = r == 3 ? 1 : rows[r];
-            const double x0 = (b.width() - width) / 2;
-            for (int k = 0; k < keys; ++k) {
-                const double w = width / keys;
-                p.drawRoundedRect(QRectF(x0 + k * w + 3, r * rowHeight + 6, w - 6, rowHeight - 12), 5, 5);
-            }
-        }
-    }
-};
+void Keyboard::keepOnTop()
+{
+    raisePending_ = false;
+    if (!panel_ || panel_->isViewHidden())
+        return;
+    panel_->raise();
+    // HUD messages stay above it, as they go to the topmost window.
+    for (QObject* child : panel_->parentWidget()->children())
+        if (auto* hud = qobject_cast<ProgressHUD*>(child))
+            hud->raise();
+}
 
-} // namespace
+View* Keyboard::panel() const { return panel_; }
+KeyboardPanel* Keyboard::keys() const { return panel_; }
 
 QString KeyboardChange::name(Kind kind)
 {
@@ -139,15 +136,18 @@ void Keyboard::show(QWidget* window)
     const quint64 generation = ++generation_;
     if (window) {
         if (!panel_ || panel_->parentWidget() != window) {
-            if (panel_)
+            if (panel_) {
+                panel_->parentWidget()->removeEventFilter(this);
                 panel_->deleteLater();
+            }
             panel_ = new KeyboardPanel(window);
+            window->installEventFilter(this);
         }
         const double h = window->height();
         Animation::performWithoutAnimation(
             [&] { panel_->setFrame(QRectF(0, h, window->width(), kHeight)); });
         panel_->setViewHidden(false);
-        panel_->raise();
+        keepOnTop();
         Animation::animate(kAnimationDuration, [this, h, w = window->width()] {
             panel_->setFrame(QRectF(0, h - kHeight, w, kHeight));
         });

@@ -14,6 +14,7 @@
 
 namespace kit {
 
+class KeyboardPanel;
 
 // The simulated soft keyboard. A desktop has no soft keyboard, so when a
 // text input becomes first responder the kit slides a keyboard panel up at
@@ -21,7 +22,8 @@ namespace kit {
 // change frame, will show, then (after the animation) did change frame and
 // did show; resigning reports will change frame, will hide, did change
 // frame, did hide. Frames are in screen coordinates. Typing comes from the
-// real keyboard.
+// panel's keys (KeyboardPanel) or from the real keyboard. The panel stays
+// above every view of its window but HUD messages.
 struct KeyboardChange {
     enum Kind { WillShow, DidShow, WillHide, DidHide, WillChangeFrame, DidChangeFrame };
     Kind kind;
@@ -55,14 +57,19 @@ public:
     // The keyboard's frame on screen (below the screen when hidden).
     QRectF frame() const;
     // The panel drawn at the bottom of the window (nullptr while never shown).
-    View* panel() const { return panel_; }
+    View* panel() const;
+    KeyboardPanel* keys() const;
 
     // Used by text inputs as they become and resign first responder.
     void show(QWidget* window);
     void hide();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Keyboard() = default;
+    void keepOnTop();
     QRectF shownFrame() const;
     QRectF hiddenFrame() const;
     void post(KeyboardChange::Kind kind, const QRectF& from, const QRectF& to);
@@ -75,7 +82,8 @@ private:
     std::vector<Entry> observers_;
     int nextId_ = 1;
     bool shown_ = false;
-    QPointer<View> panel_;
+    QPointer<KeyboardPanel> panel_;
+    bool raisePending_ = false;
     quint64 generation_ = 0;
 };
 

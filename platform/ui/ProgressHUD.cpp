@@ -21,9 +21,13 @@ ProgressHUD::ProgressHUD(View* view)
     label_->setTextAlignment(Qt::AlignHCenter);
     addSubview(indicator_);
     addSubview(label_);
-    setAlpha(0.0);
-    if (view)
-        setFrame(view->bounds());
+    // A HUD made inside someone's animations appears by its own fade, with
+    // its panel and contents in place from the start.
+    Animation::performWithoutAnimation([&] {
+        setAlpha(0.0);
+        if (view)
+            setFrame(view->bounds());
+    });
 }
 
 ProgressHUD::~ProgressHUD() = default;
@@ -79,8 +83,11 @@ void ProgressHUD::setCustomView(View* view)
         return;
     delete custom_.data();
     custom_ = view;
-    if (view)
+    if (view) {
+        // Its size is its own; where it goes is the HUD's layout.
+        Animation::performWithoutAnimation([view] { view->setFrame(view->frame()); });
         addSubview(view);
+    }
     layoutSubviews();
 }
 
@@ -94,9 +101,6 @@ void ProgressHUD::layoutSubviews()
 {
     if (!indicator_)
         return;
-    const double margin = 20, gap = 4;
-    QRectF b = bounds();
-    double maxW = std::max(0.0, b.width() - 4 * margin);
     View* top = nullptr;
     if (mode_ == Mode::Indeterminate) {
         top = indicator_;
@@ -109,6 +113,17 @@ void ProgressHUD::layoutSubviews()
         custom_->setViewHidden(mode_ != Mode::CustomView);
     if (mode_ == Mode::CustomView)
         top = custom_;
+    // Laid out at once, also inside an animations function: the panel is
+    // drawn from these frames, so what it holds must never lag behind it.
+    Animation::performWithoutAnimation([&] { place(top); });
+    update();
+}
+
+void ProgressHUD::place(View* top)
+{
+    const double margin = 20, gap = 4;
+    QRectF b = bounds();
+    double maxW = std::max(0.0, b.width() - 4 * margin);
     QSizeF ts = top ? top->frame().size() : QSizeF();
     QSizeF ls = label_->text().isEmpty() ? QSizeF() : Label::measure(label_->text(), label_->font(), maxW, 1);
     double w = std::max(ts.width(), ls.width());
@@ -125,7 +140,6 @@ void ProgressHUD::layoutSubviews()
         y += ts.height() + gap;
     }
     label_->setFrame(QRectF(b.center().x() - ls.width() / 2, y, ls.width(), ls.height()));
-    update();
 }
 
 void ProgressHUD::draw(QPainter& p)

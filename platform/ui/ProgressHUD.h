@@ -48,6 +48,8 @@ public:
     void hide(bool animated, double afterDelay);
     bool isShowing() const { return showing_; }
 
+    // The panel drawn behind the spinner or custom view and the text.
+    QRectF panelRect() const { return panel_; }
     ActivityIndicatorView* indicator() const { return indicator_; }
     Label* label() const { return label_; }
     static constexpr double kFadeDuration = 0.3;
@@ -58,6 +60,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void place(View* top);
     void done();
 
     Mode mode_ = Mode::Indeterminate;

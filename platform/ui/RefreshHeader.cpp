@@ -28,6 +28,8 @@ RefreshHeader::RefreshHeader(ScrollView* list, QObject* context, std::function<v
     list->installEventFilter(this);
     connect(list, &ScrollView::didScroll, this, [this] { follow(); });
     connect(list, &View::frameChanged, this, [this] { follow(); });
+    connect(list, &ScrollView::didEndScrollingAnimation, this, [this] { revealing_ = false; });
+    connect(list, &ScrollView::willBeginDragging, this, [this] { revealing_ = false; });
     connect(list, &ScrollView::didEndDragging, this, [this](bool) {
         if (state_ == State::Pulling)
             beginRefreshing();
@@ -108,6 +110,7 @@ void RefreshHeader::startIfOnScreen()
     inset.setTop(inset.top() + kHeight);
     list_->setContentInset(inset);
     list_->setContentOffset(QPointF(list_->contentOffset().x(), -inset.top()), true);
+    revealing_ = true;
     ++actions_;
     if (action_ && context_)
         action_();
@@ -122,7 +125,11 @@ void RefreshHeader::endRefreshing()
     QMarginsF inset = list_->contentInset();
     inset.setTop(inset.top() - kHeight);
     list_->setContentInset(inset);
-    if (list_->contentOffset().y() < -inset.top() && !list_->isDragging())
+    // Back to rest, also when the data came before the header had slid into
+    // view: that slide would otherwise go on and leave it showing.
+    const bool sliding = revealing_ && list_->isScrollAnimating();
+    revealing_ = false;
+    if ((sliding || list_->contentOffset().y() < -inset.top()) && !list_->isDragging())
         list_->setContentOffset(QPointF(list_->contentOffset().x(), -inset.top()), true);
     if (autoAlpha_)
         Animation::performWithoutAnimation([&] { setAlpha(std::clamp(pulled() / kHeight, 0.0, 1.0)); });

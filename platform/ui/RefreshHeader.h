@@ -14,8 +14,9 @@ class ScrollView;
 // header's height and letting go starts refreshing: the header stays in
 // view and its action runs; the owner ends it with endRefreshing once its
 // data is in. beginRefreshing in code does the same, and when the list is
-// not on screen yet the action waits until it is. The header's alpha follows
-// the pull when automaticallyChangesAlpha is on.
+// not on screen yet the action waits until it is. Ending puts the list back
+// at rest with the header out of sight. The header's alpha follows the pull
+// when automaticallyChangesAlpha is on.
 class RefreshHeader : public View {
     Q_OBJECT
 public:
@@ -50,6 +51,7 @@ private:
     Label* label_ = nullptr;
     State state_ = State::Idle;
     bool pending_ = false;
+    bool revealing_ = false; // the list slides to show the refreshing header
     bool autoAlpha_ = false;
     int actions_ = 0;
 };

@@ -359,11 +359,19 @@ void ScrollView::mousePressEvent(QMouseEvent* e)
         decelerating_ = false;
     }
     touching_ = true;
+    travelled_ = false;
     pressPoint_ = e->position();
     pressOffset_ = offset_;
     samples_.clear();
     samples_.emplace_back(Clock::now(), pressPoint_);
     touchDown(pressPoint_ + offset_);
+}
+
+bool ScrollView::wouldDrag(const QPointF& moved) const
+{
+    const double along = std::max(canScrollHorizontally() ? std::abs(moved.x()) : 0.0,
+                                  canScrollVertically() ? std::abs(moved.y()) : 0.0);
+    return scrollEnabled_ && along > kDragThreshold;
 }
 
 void ScrollView::mouseMoveEvent(QMouseEvent* e)
@@ -380,11 +388,13 @@ void ScrollView::mouseMoveEvent(QMouseEvent* e)
     const bool horizontal = canScrollHorizontally(), vertical = canScrollVertically();
     if (!dragging_) {
         const QPointF moved = point - pressPoint_;
-        const double along = std::max(horizontal ? std::abs(moved.x()) : 0.0,
-                                      vertical ? std::abs(moved.y()) : 0.0);
-        if (!scrollEnabled_ || along <= kDragThreshold) {
-            if (std::hypot(moved.x(), moved.y()) > kDragThreshold)
+        if (!wouldDrag(moved)) {
+            // Past the threshold across the scrolling direction, the touch is
+            // a drag that moves nothing: no tap comes of it.
+            if (std::hypot(moved.x(), moved.y()) > kDragThreshold && !travelled_) {
+                travelled_ = true;
                 touchCancelled();
+            }
             return;
         }
         // The content follows from the moment the finger passed the threshold.
@@ -434,6 +444,8 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e)
         endDragging(-velocity());
         return;
     }
+    if (travelled_)
+        return;
     tapped(point + offset_);
     emit didTap(point + offset_);
 }

@@ -61,6 +61,11 @@ public:
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
     void setShowsVerticalScrollIndicator(bool on);
 
+    // Whether a finger that moved by `moved` since it went down would drag
+    // the content (scrolling on, past the threshold along a direction the
+    // content scrolls in).
+    bool wouldDrag(const QPointF& moved) const;
+
     // A finger is down on the content / moving it / the content decelerates.
     bool isTracking() const { return touching_; }
     // Lets go of a touch that has not started a drag, so that no tap comes
@@ -74,7 +79,8 @@ public:
     void setDelegate(ScrollViewDelegate* delegate) { delegate_.set(delegate); }
     ScrollViewDelegate* delegate() const { return delegate_.get(); }
 
-    // How far a finger moves before the touch becomes a drag.
+    // How far a finger moves before the touch becomes a drag (and can no
+    // longer end as a tap, whichever way it went).
     static constexpr double kDragThreshold = 5.0;
 
 signals:
@@ -131,6 +137,7 @@ private:
     bool showsVertical_ = true;
 
     bool touching_ = false;
+    bool travelled_ = false; // past the drag threshold, scrolling or not
     bool dragging_ = false;
     bool decelerating_ = false;
     bool holdsTracking_ = false;

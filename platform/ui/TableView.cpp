@@ -38,8 +38,6 @@ TableViewCell* TableView::dequeueReusableCell(const QString& identifier)
     auto it = reusable_.find(identifier);
     if (it != reusable_.end() && !it->isEmpty()) {
         TableViewCell* cell = it->takeLast();
-        cell->setSelected(false);
-        cell->setHighlighted(false);
         cell->prepareForReuse();
         return cell;
     }

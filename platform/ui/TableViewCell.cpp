@@ -36,6 +36,14 @@ void TableViewCell::setHighlighted(bool highlighted)
     update();
 }
 
+void TableViewCell::prepareForReuse()
+{
+    if (textLabel_)
+        textLabel_->setText({});
+    setSelected(false);
+    setHighlighted(false);
+}
+
 void TableViewCell::setShowsSeparator(bool on)
 {
     separator_ = on;

@@ -10,7 +10,8 @@ class Label;
 
 // One row of a table view. Put the row's views into contentView(); a table
 // keeps cells by their reuse identifier and hands them out again for other
-// rows (prepareForReuse runs first).
+// rows. Before a cell is handed out again, prepareForReuse clears what it
+// showed for its last row, so the next row starts from a blank cell.
 class TableViewCell : public View {
     Q_OBJECT
 public:
@@ -33,7 +34,10 @@ public:
     // Drawn along the bottom edge by the table when it shows separators.
     void setShowsSeparator(bool on);
 
-    virtual void prepareForReuse() {}
+    // Clears the text label, selection and highlight. A cell with views of
+    // its own clears them too (hides what only some rows show, drops
+    // pictures still loading) and calls this.
+    virtual void prepareForReuse();
 
 protected:
     void layoutSubviews() override;

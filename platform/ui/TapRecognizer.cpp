@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QWidget>
+#include <cmath>
 
 namespace kit {
 
@@ -24,14 +25,21 @@ bool TapRecognizer::eventFilter(QObject* watched, QEvent* event)
         if (e->button() != Qt::LeftButton)
             return false;
         pressed_ = true;
+        moved_ = false;
+        pressAt_ = e->position();
         e->accept();
         return true;
     }
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
         if (!pressed_)
             return false;
-        event->accept();
+        auto* e = static_cast<QMouseEvent*>(event);
+        // A finger that travels is dragging, not tapping.
+        if (std::hypot(e->position().x() - pressAt_.x(), e->position().y() - pressAt_.y()) > kSlop)
+            moved_ = true;
+        e->accept();
         return true;
+    }
     case QEvent::MouseButtonRelease: {
         if (!pressed_)
             return false;
@@ -39,7 +47,7 @@ bool TapRecognizer::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QMouseEvent*>(event);
         e->accept();
         QPointF at = e->position();
-        if (QRectF(view_->rect()).contains(at) && action_) {
+        if (!moved_ && QRectF(view_->rect()).contains(at) && action_) {
             auto fn = action_;
             fn(at);
         }

@@ -167,12 +167,16 @@ bool TextField::becomeFirstResponder()
             previous->sendActions(EditingDidEnd);
     }
     current_ = this;
-    changingFocus_ = true;
-    edit_->setFocus(Qt::OtherFocusReason);
-    changingFocus_ = false;
     setClearButtonMode(clearMode_);
-    if (!keyboardUp)
-        Keyboard::shared()->show(window());
+    if (isVisible()) {
+        takeFocus();
+        if (!keyboardUp)
+            Keyboard::shared()->show(window());
+    } else {
+        // Asked while its screen is still being built: the typing focus and
+        // the keyboard come once the field is on screen, in its window.
+        awaitingScreen_ = true;
+    }
     QPointer<TextField> self = this;
     if (auto* d = delegate_.get())
         d->textFieldDidBeginEditing(this);
@@ -181,11 +185,29 @@ bool TextField::becomeFirstResponder()
     return true;
 }
 
+void TextField::takeFocus()
+{
+    changingFocus_ = true;
+    edit_->setFocus(Qt::OtherFocusReason);
+    changingFocus_ = false;
+}
+
+void TextField::showEvent(QShowEvent* e)
+{
+    Control::showEvent(e);
+    if (!awaitingScreen_ || current_ != this)
+        return;
+    awaitingScreen_ = false;
+    takeFocus();
+    Keyboard::shared()->show(window());
+}
+
 bool TextField::resignFirstResponder()
 {
     if (current_ != this)
         return true;
     current_ = nullptr;
+    awaitingScreen_ = false;
     changingFocus_ = true;
     edit_->clearFocus();
     changingFocus_ = false;

@@ -71,11 +71,13 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void showEvent(QShowEvent* e) override;
     void draw(QPainter& painter) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void edited(const QString& now);
+    void takeFocus();
     void applyStyle();
 
     QLineEdit* edit_ = nullptr;
@@ -89,6 +91,7 @@ private:
     KeyboardType keyboardType_ = KeyboardType::Default;
     WeakDelegate<TextFieldDelegate> delegate_;
     bool changingFocus_ = false;
+    bool awaitingScreen_ = false;
     static QPointer<TextField> current_;
 };
 

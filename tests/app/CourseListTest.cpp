@@ -204,6 +204,9 @@ TEST_F(CourseListTest, FirstCourseSpansTheWidthAndTheRestFillTwoColumns)
         cell->setFrame(QRectF(QPointF(0, 0), c.size));
         cell->layoutIfNeeded();
         EXPECT_EQ(cell->iconImageView()->frame(), QRectF(c.pictureX, 0, c.size.width() - 7.5, 155));
+        // Filled in the picture's own proportions, not stretched to the frame.
+        EXPECT_EQ(cell->iconImageView()->contentMode(), kit::ImageView::ContentMode::AspectFill);
+        EXPECT_TRUE(cell->iconImageView()->clipsToBounds());
         EXPECT_EQ(cell->titleLabel()->frame(), QRectF(c.pictureX + 10, 155, c.size.width() - 17.5, 25));
         EXPECT_EQ(cell->descLabel()->frame(), QRectF(c.pictureX + 10, 180, c.size.width() - 17.5, 20));
         EXPECT_EQ(cell->titleLabel()->text(), list->bases()[c.item].title);

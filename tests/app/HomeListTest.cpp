@@ -9,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/app/HomeFixture.h"
 
@@ -250,6 +251,30 @@ TEST_F(OpenRoomTest, FillerTapAndSecondTapsOpenNothingMore)
     settle();
     EXPECT_EQ(standin_.api().requestCount(RoomPath), 1);
     EXPECT_EQ(list->presentedViewController(), viewer);
+}
+
+// A finger that travels across a tile is a drag, not a tap: only a tap
+// opens the room.
+TEST_F(OpenRoomTest, ADragAcrossATileOpensNothingATapOpensIt)
+{
+    roomReply = QJsonObject{{"code", 200}, {"result", stream()}, {"foucus", 0}};
+    auto* list = listWithRooms(3);
+    kit::CollectionViewCell* tile = list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0));
+    ASSERT_NE(tile, nullptr);
+    const QPointF from(20, 60);
+    kit::Touch::down(tile, from);
+    for (int step = 1; step <= 10; ++step) {
+        kit::Clock::advance(1.0 / 60);
+        kit::Touch::move(tile, from + QPointF(25 * step, 0));
+    }
+    kit::Touch::up(tile, from + QPointF(250, 0));
+    settle();
+    EXPECT_EQ(standin_.api().requestCount(RoomPath), 0);
+    EXPECT_EQ(list->presentedViewController(), nullptr);
+
+    kit::Touch::tap(tile, from);
+    EXPECT_TRUE(waitUntil([&] { return list->presentedViewController() != nullptr; }));
+    EXPECT_EQ(standin_.api().requestCount(RoomPath), 1);
 }
 
 TEST_F(OpenRoomTest, RefusedRoomIsSilentAndATransportFailureSaysSo)

@@ -148,6 +148,18 @@ TEST_F(ProfileTest, EachChangeReachesTheServerAndTheRecordKeepsItsTokenAndExpiry
     }
     EXPECT_EQ(row(info, 1)->nickNameLabel()->text(), "金融新手小王");
     EXPECT_EQ(row(info, 3)->nickNameLabel()->text(), "分析师");
+    // Every reload hands the rows each other's cells: each shows only its own
+    // content (no signature behind the avatar, no second avatar).
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        KTShezhiTableViewCell* c = row(info, i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->iconImageView()->isViewHidden(), i != 0);
+        EXPECT_EQ(c->sizeLabel()->isViewHidden(), i != 2);
+        EXPECT_EQ(c->nickNameLabel()->isViewHidden(), i == 0 || i == 2);
+        EXPECT_EQ(c->moreImageView()->isViewHidden(), i == 2);
+    }
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/profile_edited.png", "PNG"));
 
     // A refused update changes nothing and says so.
     standin_.api().script(standin::MenuApi::kUpdateUserInfoPath,

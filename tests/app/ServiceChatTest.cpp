@@ -155,7 +155,10 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     kit::Clock::advance(1.0);
     const QRectF bar = chat->inputBar()->convertRectToView(chat->inputBar()->bounds(), delegate_->window());
     EXPECT_LE(bar.bottom(), kit::Keyboard::shared()->frame().top() + 0.5);
-    input(chat)->resignFirstResponder();
+    // A tap on the messages puts the keyboard away.
+    kit::Touch::tap(chat->tableView(), QPointF(180, 40));
+    EXPECT_FALSE(input(chat)->isFirstResponder());
+    EXPECT_FALSE(kit::Keyboard::shared()->isShown());
     kit::Clock::advance(1.0);
     screenshot("service-chat.png");
 

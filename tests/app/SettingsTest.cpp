@@ -152,6 +152,13 @@ TEST_F(SettingsTest, CacheSizeBeforeAndAfterClearingAFilledCache)
     // Once the clearing has ended the row shows what is left (the home tab
     // may have stored a few pictures since: a few kilobytes at most).
     ASSERT_TRUE(waitUntil([&] { return cell(s, 1, 0) && cell(s, 1, 0)->sizeLabel()->text().startsWith("0.0"); }, 10));
+    // The reload hands the rows each other's cells: each shows only its own
+    // content (no size text left over the arrow of "关于我们").
+    for (const auto& [section, row] : {std::pair{0, 0}, {2, 0}, {2, 1}, {3, 0}}) {
+        SCOPED_TRACE(cell(s, section, row)->title().toStdString());
+        EXPECT_TRUE(cell(s, section, row)->sizeLabel()->isViewHidden());
+        EXPECT_EQ(cell(s, section, row)->moreImageView()->isViewHidden(), section == 3);
+    }
     kit::Clock::advance(1.5);
     EXPECT_EQ(kit::ProgressHUD::HUDForView(s->view()), nullptr);
 

@@ -1,6 +1,9 @@
 #include "common/HUDHelper.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,6 +83,44 @@ TEST_F(HUDHelperTest, HideHUDHidesOnlyTheTopmost)
     ASSERT_EQ(huds.size(), 1);
     EXPECT_EQ(huds[0], first);
     Q_UNUSED(second);
+}
+
+// A success shown from inside a screen's own animation (the feedback and
+// account flows do that) is laid out at once: the check and the text sit in
+// the panel on every frame, not sliding in from the corner outside it.
+TEST_F(HUDHelperTest, ShownInsideAnAnimationHoldsIconAndTextInItsPanel)
+{
+    kit::Animation::animate(1.0, [] { HUDHelper::showSuccess("意见反馈成功"); });
+    const QList<kit::ProgressHUD*> huds = hudsOn(window_.get());
+    ASSERT_EQ(huds.size(), 1);
+    kit::ProgressHUD* hud = huds[0];
+    ASSERT_NE(hud->customView(), nullptr);
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        kit::Clock::advance(0.05);
+        EXPECT_EQ(hud->presentationFrame(), window_->bounds());
+        const QRectF panel = hud->panelRect();
+        EXPECT_FALSE(hud->customView()->presentationFrame().isEmpty());
+        EXPECT_TRUE(panel.contains(hud->customView()->presentationFrame()));
+        EXPECT_TRUE(panel.contains(hud->label()->presentationFrame()));
+        EXPECT_LT(hud->customView()->presentationFrame().bottom(), hud->label()->presentationFrame().top());
+    }
+}
+
+// Messages inform; they do not hold the screen. A waiting message does.
+TEST_F(HUDHelperTest, IconMessagesLetTapsThroughWaitingMessagesHoldThem)
+{
+    auto* button = new kit::Button;
+    button->setFrame(window_->bounds());
+    window_->addSubview(button);
+    int taps = 0;
+    button->addAction(kit::Control::TouchUpInside, [&](kit::Control*) { ++taps; });
+    HUDHelper::showError("请先登录");
+    kit::Touch::tap(window_.get(), QPointF(187, 333));
+    EXPECT_EQ(taps, 1);
+    HUDHelper::showMessage("上传中");
+    kit::Touch::tap(window_.get(), QPointF(187, 333));
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(HUDHelperTest, ShowMessageDimsAndStays)

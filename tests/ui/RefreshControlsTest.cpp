@@ -64,6 +64,22 @@ TEST_F(RefreshFixture, HeaderBegunInCodeRunsItsActionOnceTheListIsOnScreen)
     EXPECT_EQ(header->alpha(), 0.0);
 }
 
+// A first load answered before the header has slid into view (a fast
+// server): the list still comes to rest with the header out of sight.
+TEST_F(RefreshFixture, DataBeforeTheHeaderIsInViewLeavesItOutOfSightAtRest)
+{
+    RefreshHeader* header = nullptr;
+    header = RefreshHeader::install(list, &owner, [&] { header->endRefreshing(); });
+    header->beginRefreshing();
+    root->show();
+    Clock::advance(1.0);
+    EXPECT_EQ(header->actionCount(), 1);
+    EXPECT_EQ(list->contentOffset(), QPointF(0, 0));
+    EXPECT_EQ(list->contentInset().top(), 0);
+    EXPECT_LE(header->frame().bottom(), 0);
+    EXPECT_EQ(header->state(), RefreshHeader::State::Idle);
+}
+
 TEST_F(RefreshFixture, PullingPastTheHeaderAndLettingGoRefreshesWithTheAlphaFollowingThePull)
 {
     root->show();

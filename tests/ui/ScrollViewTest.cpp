@@ -1,5 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "tests/support/TestSupport.h"
@@ -187,4 +188,54 @@ TEST_F(ScrollViewFixture, WheelScrollsWithinTheContentLikeAShortDrag)
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(scroll, &up);
     EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+}
+
+// A bar of buttons that scrolls sideways (the channel bar): a finger that
+// sets off sideways on a button moves the bar and presses nothing; one that
+// goes up or down, which the bar does not scroll, stays the button's; a tap
+// presses it. A drag that moves nothing is no tap either.
+TEST_F(ScrollViewFixture, SidewaysDragOnAButtonMovesTheBarATapPressesIt)
+{
+    scroll->setContentSize(QSizeF(640, 40));
+    auto* button = new Button;
+    button->setFrame(QRectF(0, 0, 80, 40));
+    scroll->addSubview(button);
+    int pressed = 0, cancelled = 0, taps = 0;
+    button->addAction(Control::TouchUpInside, [&](Control*) { ++pressed; });
+    button->addAction(Control::TouchCancel, [&](Control*) { ++cancelled; });
+    QObject::connect(scroll, &ScrollView::didTap, [&] { ++taps; });
+
+    // (Points on the screen, where the bar's origin lies.)
+    auto fingerOn = [&](QPointF from, QPointF by) {
+        Touch::down(root.get(), from);
+        for (int i = 1; i <= 6; ++i) {
+            Clock::advance(1.0 / 60);
+            Touch::move(root.get(), from + by * (i / 6.0));
+        }
+        Clock::advance(0.5); // the finger rests: no fling
+        Touch::up(root.get(), from + by);
+        Clock::advance(1.0);
+    };
+    fingerOn(QPointF(60, 20), QPointF(-50, 0));
+    EXPECT_EQ(scroll->contentOffset().x(), 50 - ScrollView::kDragThreshold);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(delegate.events.first(), "beginDrag");
+
+    scroll->setContentOffset(QPointF(0, 0));
+    fingerOn(QPointF(40, 10), QPointF(0, 20)); // across the bar: the button's
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+    EXPECT_EQ(pressed, 1);
+
+    Touch::tap(button, QPointF(40, 20));
+    EXPECT_EQ(pressed, 2);
+
+    // On the bar itself, a finger going across it moves nothing and taps nothing.
+    Touch::down(scroll, QPointF(200, 5));
+    Touch::move(scroll, QPointF(200, 35));
+    Touch::up(scroll, QPointF(200, 35));
+    EXPECT_EQ(taps, 0);
+    Touch::tap(scroll, QPointF(200, 20));
+    EXPECT_EQ(taps, 1);
 }

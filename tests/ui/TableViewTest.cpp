@@ -1,3 +1,4 @@
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +18,7 @@ public:
     std::vector<double> lines;     // per row: the height its cell will work out
     std::vector<double> measured;  // written by cellForRow
     bool fixedByParity = false;
+    bool labelled = false; // rows set their cell's text label
     QStringList calls;
     int made = 0;
     std::set<TableViewCell*> distinct;
@@ -33,6 +35,8 @@ public:
         }
         distinct.insert(cell);
         cell->setTag(p.row);
+        if (labelled)
+            cell->textLabel()->setText(QString("row %1").arg(p.row));
         if (measured.size() < lines.size())
             measured.resize(lines.size(), 0);
         measured[p.row] = lines[p.row];
@@ -89,6 +93,23 @@ TEST_F(TableFixture, AsksRowHeightsOfTheDelegateAndReusesCellsWhileScrolling)
     // The cell on screen for a row shows that row.
     for (const IndexPath& p : table->indexPathsForVisibleRows())
         EXPECT_EQ(table->cellForRow(p)->tag(), p.row);
+}
+
+// A cell handed out again is blank: a row that sets no text shows none,
+// not the text of the row the cell showed before.
+TEST_F(TableFixture, ReusedCellsShowNothingOfTheirLastRow)
+{
+    rows.fixedByParity = true;
+    rows.lines.assign(20, 0);
+    rows.labelled = true;
+    table->reloadData();
+    EXPECT_EQ(table->cellForRow({0, 3})->textLabel()->text(), "row 3");
+    rows.labelled = false;
+    table->reloadData();
+    EXPECT_EQ(rows.made, 5); // the same cells again
+    ASSERT_EQ(table->visibleCells().size(), 5);
+    for (TableViewCell* cell : table->visibleCells())
+        EXPECT_EQ(cell->textLabel()->text(), "") << cell->tag();
 }
 
 TEST_F(TableFixture, EstimatedHeightsMeasureRowsAfterTheirCellsAndInsertThenScrollToBottom)

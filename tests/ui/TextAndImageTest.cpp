@@ -22,6 +22,31 @@ TEST(Fonts, ApplicationFontIsInstalled)
     EXPECT_EQ(Font::system(16).pixelSize(), 16);
 }
 
+// Emoji come from the colour-emoji fallback: drawn in colour, not as the
+// main font's empty boxes in the text's own black.
+TEST(Fonts, EmojiAreDrawnInColour)
+{
+    ASSERT_FALSE(Fonts::emojiFamily().isEmpty()) << "fonts-noto-color-emoji (scripts/setup)";
+    EXPECT_EQ(Font::system(16).families(), (QStringList{Fonts::family(), Fonts::emojiFamily()}));
+    Label l;
+    l.setFont(Font::system(30));
+    l.setTextColor(Qt::black);
+    l.setBackgroundColor(Qt::white);
+    l.setFrame(QRectF(0, 0, 120, 40));
+    auto colourful = [&] {
+        const QImage image = l.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += QColor(image.pixel(x, y)).hsvSaturation() > 120;
+        return n;
+    };
+    l.setText(QStringLiteral("财经"));
+    EXPECT_EQ(colourful(), 0);
+    l.setText(QStringLiteral("财经😀"));
+    EXPECT_GT(colourful(), 50);
+}
+
 TEST(Label, RichTextIsShownLiterally)
 {
     Label l;

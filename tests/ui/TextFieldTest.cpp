@@ -1,6 +1,10 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardPanel.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -130,4 +134,60 @@ TEST_F(TextFieldFixture, BecomingAndResigningFirstResponderReportTheKeyboard)
     EXPECT_EQ(changes[7].kind, KeyboardChange::DidHide);
     EXPECT_TRUE(Keyboard::shared()->panel()->isViewHidden());
     EXPECT_EQ(delegate.events, (QStringList{"begin", "end"}));
+}
+
+// The keyboard stands for the phone's: its keys, tapped, type into the field.
+TEST_F(TextFieldFixture, TheKeyboardsKeysType)
+{
+    int returns = 0;
+    field->addAction(Control::EditingDidEndOnExit, [&](Control*) { ++returns; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    Clock::advance(0.3);
+    KeyboardPanel* keys = Keyboard::shared()->keys();
+    ASSERT_NE(keys, nullptr);
+    auto press = [&](const QString& label) {
+        const QRectF key = keys->keyFrame(label);
+        ASSERT_FALSE(key.isNull()) << label.toStdString();
+        Touch::tap(keys, key.center());
+    };
+    for (const QString label : {"h", "i", "空格", "123", "?", "1", "ABC", "a", "⌫"})
+        press(label);
+    EXPECT_EQ(field->text(), "hi ?"); // the delegate refuses digits
+    EXPECT_EQ(delegate.asked.size(), 7);
+    press("换行");
+    EXPECT_EQ(returns, 1);
+    // A touch on the keyboard reaches nothing beneath it.
+    EXPECT_EQ(Touch::target(root.get(), QPointF(5, 660)), keys);
+}
+
+// A field asked to edit while its screen is still being built (a screen
+// that raises the keyboard as it loads) takes the typing focus and raises
+// the keyboard in the window once it is on screen; views added to the window
+// later go beneath the keyboard, HUD messages above it.
+TEST(Keyboard, FieldOfAScreenNotYetShownEditsOnceShownUnderAKeyboardOnTop)
+{
+    testing_support::VirtualClock clock;
+    Window window;
+    window.show();
+    auto* screen = new View(QRectF(0, 0, 375, 667));
+    auto* title = new TextField(QRectF(0, 180, 375, 60), screen);
+    ASSERT_TRUE(title->becomeFirstResponder());
+    EXPECT_FALSE(Keyboard::shared()->isShown());
+    window.addSubview(screen);
+    Clock::advance(0.3);
+    EXPECT_TRUE(Keyboard::shared()->isShown());
+    ASSERT_NE(Keyboard::shared()->keys(), nullptr);
+    EXPECT_EQ(Keyboard::shared()->keys()->parentWidget(), &window);
+    EXPECT_EQ(window.focusWidget(), title->editor());
+
+    auto* later = new View(QRectF(0, 0, 375, 667));
+    later->setBackgroundColor(Qt::white);
+    window.addSubview(later);
+    Clock::advance(0.1);
+    EXPECT_EQ(Touch::target(&window, QPointF(187, 600)), Keyboard::shared()->keys());
+    ProgressHUD* hud = ProgressHUD::showHUDAddedTo(&window, false);
+    Clock::advance(0.1);
+    EXPECT_EQ(Touch::target(&window, QPointF(187, 600)), hud);
+    title->resignFirstResponder();
+    Clock::advance(1);
 }
