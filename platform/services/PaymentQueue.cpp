@@ -1,6 +1,6 @@
 #include "platform/services/PaymentQueue.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Json.h"
@@ -58,7 +58,7 @@ QJsonObject toJson(const StoreTransaction& t)
             {"quantity", t.payment.quantity},
             {"state", int(t.state)},
             {"error", t.error},
-            {"date", t.date}};
+            {"date", t.date.secondsSinceEpoch()}};
 }
 
 StoreTransaction fromJson(const QJsonObject& o)
@@ -70,7 +70,7 @@ StoreTransaction fromJson(const QJsonObject& o)
                  int(Json::intValue(o.value("quantity")))};
     t.state = StoreTransaction::State(Json::intValue(o.value("state")));
     t.error = Json::text(o.value("error"));
-    t.date = Json::doubleValue(o.value("date"));
+    t.date = Date::fromSecondsSinceEpoch(Json::doubleValue(o.value("date")));
     return t;
 }
 
@@ -202,7 +202,7 @@ void PaymentQueue::addPayment(const StorePayment& payment)
     t.payment = payment;
     if (t.payment.quantity < 1)
         t.payment.quantity = 1;
-    t.date = Clock::now();
+    t.date = Date::now();
     transactions_.append(t);
     waiting_.append(t.localIdentifier);
     notify({t});
@@ -228,7 +228,7 @@ void PaymentQueue::update(const QString& localId, StoreTransaction::State state,
         t.state = state;
         t.error = error;
         t.transactionIdentifier = transactionId;
-        t.date = Clock::now();
+        t.date = Date::now();
         const StoreTransaction changed = t;
         save();
         notify({changed});
