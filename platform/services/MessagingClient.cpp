@@ -544,7 +544,10 @@ void MessagingClient::linkDisconnected(Link* link, int error, bool streamError)
         finishLogin(lastError_);
         return;
     }
-    log(QStringLiteral("connection lost (error %1%2)").arg(error).arg(streamError ? ", stream error" : ""));
+    log(QStringLiteral("connection lost (error %1%2%3)")
+            .arg(error)
+            .arg(streamError ? ", stream error" : "")
+            .arg(link->wire && !link->wire->failureText().isEmpty() ? ", " + link->wire->failureText() : QString()));
     if (link->established)
         blameFirstUnanswered();
     connectionLost(link->established);
