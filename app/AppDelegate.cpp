@@ -58,7 +58,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
                                 {{"consoleLog", true},
                                  {"host", AppConfig::messagingHost()},
                                  {"port", AppConfig::messagingPort()},
-                                 {"domain", AppConfig::messagingDomain()}});
+                                 {"domain", AppConfig::messagingDomain()},
+                                 {"caFile", AppConfig::messagingCaFile()},
+                                 {"requireTls", AppConfig::messagingRequiresTls()}});
 
     // The store and the payment service. The purchase coordinator observes
     // the store from the start, so a paid transaction left unfinished by an

@@ -38,6 +38,11 @@ const QHash<QString, QString>& defaults()
         {"messaging/host", "im.veltora.tv"},
         {"messaging/port", "5222"},
         {"messaging/domain", "veltora.tv"},
+        // TLS with the server's certificate checked against this file (empty:
+        // the system's certificates); "0" lets a server without TLS be used,
+        // with a SCRAM login only.
+        {"messaging/caFile", ""},
+        {"messaging/requireTls", "1"},
         {"quote/baseUrl", "http://quote.veltora.tv/"},
         {"feedback/qq", "800012345"},
         {"feedback/email", "service@veltora.tv"},
@@ -125,3 +130,5 @@ void AppConfig::reload() { settings().reset(); }
 QString AppConfig::messagingHost() { return value("messaging/host"); }
 int AppConfig::messagingPort() { return intValue("messaging/port"); }
 QString AppConfig::messagingDomain() { return value("messaging/domain"); }
+QString AppConfig::messagingCaFile() { return value("messaging/caFile"); }
+bool AppConfig::messagingRequiresTls() { return value("messaging/requireTls") != QLatin1String("0"); }

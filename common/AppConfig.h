@@ -45,6 +45,9 @@ public:
     static QString messagingHost();
     static int messagingPort();
     static QString messagingDomain();
+    // The certificate file the server's must come from; whether TLS is required.
+    static QString messagingCaFile();
+    static bool messagingRequiresTls();
 
     // The platform store's service (in-app purchase); empty: no store.
     static QString storeUrl();

@@ -1,6 +1,6 @@
 #include "standin/MenuApi.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
 #include "platform/core/Json.h"
 #include "standin/ApiServer.h"
 #include "standin/HttpReply.h"
@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -32,8 +33,8 @@ struct SignState {
     qint64 lastDay = -10; // day number of the last sign-in
 };
 
-// The calendar day of the service, as a day number.
-qint64 today() { return kit::Clock::currentDate().date().toJulianDay(); }
+// The day number of the calendar date (UTC days since the epoch).
+qint64 today() { return qint64(std::floor(kit::Date::now().secondsSinceEpoch() / 86400.0)); }
 
 QString escapeHtml(const QString& text) { return text.toHtmlEscaped(); }
 

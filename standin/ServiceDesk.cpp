@@ -17,6 +17,7 @@ std::optional<MessagingServer> MessagingServer::fromEnvironment()
     s.port = qEnvironmentVariable("VELTORA_MESSAGING_PORT").toInt();
     s.domain = qEnvironmentVariable("VELTORA_MESSAGING_DOMAIN");
     s.config = qEnvironmentVariable("VELTORA_XMPP_CONFIG");
+    s.caFile = qEnvironmentVariable("VELTORA_MESSAGING_CAFILE");
     if (s.host.isEmpty() || s.port <= 0 || s.domain.isEmpty() || s.config.isEmpty())
         return std::nullopt;
     return s;
@@ -83,6 +84,7 @@ ServiceDesk::ServiceDesk(SampleData& data, const MessagingServer& server, QObjec
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 3);
     password_ = QString::fromLatin1(bytes.toHex());
     client_->setServer(server.host, server.port, server.domain);
+    client_->setSecurity(true, server.caFile);
     client_->setResource(QStringLiteral("desk"));
     connect(client_, &kit::MessagingClient::messageAdded, this, &ServiceDesk::answer);
 }

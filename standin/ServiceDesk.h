@@ -21,8 +21,9 @@ struct MessagingServer {
     int port = 0;
     QString domain;
     QString config;
+    QString caFile; // the server's certificate, which clients trust
 
-    // From VELTORA_MESSAGING_HOST, _PORT, _DOMAIN and VELTORA_XMPP_CONFIG
+    // From VELTORA_MESSAGING_HOST, _PORT, _DOMAIN, _CAFILE and VELTORA_XMPP_CONFIG
     // (scripts/xmpp writes them to its env file); nothing when one is missing.
     static std::optional<MessagingServer> fromEnvironment();
 

@@ -13,16 +13,20 @@ public:
     // animation frames, velocities, idle timeouts. It never steps when the
     // system's date is changed. Its origin means nothing; only differences do.
     static double now();
-    // The date and time of day (the wall clock), for what shows or stores a
-    // moment. It may step either way when the system's date is changed.
+    // The calendar clock (Date::now()) as a QDateTime and as seconds since
+    // the Unix epoch, for what shows or stores a moment. It may step either
+    // way when the system's date is changed.
     static QDateTime currentDate();
-    // currentDate() as seconds since the Unix epoch.
     static double currentDateSeconds();
 
-    // Virtual time starts at `start` (seconds; the date shown is that many
-    // seconds since the epoch) and moves only through advance(). Switching back to real time drops nothing: pending
-    // timers fire when their real moment comes.
-    static void useVirtualTime(double start = 1893456000.0 /* 2030-01-01 */);
+    // Virtual time: now() starts at `start`, the calendar (currentDate(),
+    // Date::now()) at `date` seconds since the epoch, and both move only
+    // through advance(). The two start far apart, so a reading of now() taken
+    // for a date shows 1970 and is seen at once. Switching back to real time
+    // drops nothing: pending timers fire when their real moment comes.
+    static constexpr double kVirtualStart = 1000.0;
+    static constexpr double kVirtualDate = 1893456000.0; // 2030-01-01 00:00 UTC
+    static void useVirtualTime(double start = kVirtualStart, double date = kVirtualDate);
     static void useRealTime();
     static bool isVirtual();
 

@@ -53,7 +53,7 @@ void Scheduler::stepDate(double seconds)
         virtualDateStep_ = virtualDateStep_ + seconds;
 }
 
-void Scheduler::setVirtual(bool on, double start)
+void Scheduler::setVirtual(bool on, double start, double date)
 {
     // Pending timers keep their distance to "now" across a switch, either way
     // (and across a restart of virtual time), so nothing is left waiting for a
@@ -69,7 +69,7 @@ void Scheduler::setVirtual(bool on, double start)
     }
     timers_.swap(moved);
     virtualNow_ = newNow;
-    virtualDateStep_ = 0;
+    virtualDateStep_ = on ? date - newNow : 0;
     virtual_ = on;
     if (on)
         wake_.stop();

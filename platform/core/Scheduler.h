@@ -20,7 +20,8 @@ public:
     double now() const;      // monotonic
     double dateNow() const;  // wall clock, seconds since the epoch
     void stepDate(double seconds);
-    void setVirtual(bool on, double start);
+    // Virtual time: the monotonic clock starts at `start`, the calendar at `date`.
+    void setVirtual(bool on, double start, double date = 0);
     bool isVirtual() const { return virtual_; }
     void advance(double seconds);
     void setTracking(bool tracking);

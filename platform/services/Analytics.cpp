@@ -1,6 +1,6 @@
 #include "platform/services/Analytics.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
 #include "platform/services/ServiceCallLog.h"
 
 #include <QJsonArray>
@@ -40,7 +40,7 @@ QNetworkAccessManager* network()
 
 void add(Analytics::Event::Kind kind, const QString& page)
 {
-    state().events.append({kind, page, Clock::currentDateSeconds()});
+    state().events.append({kind, page, Date::now()});
 }
 
 } // namespace
@@ -100,7 +100,7 @@ QJsonObject Analytics::payload()
         events.append(QJsonObject{
             {"kind", e.kind == Event::PageBegin ? "begin" : "end"},
             {"page", e.page},
-            {"time", e.time},
+            {"time", e.time.secondsSinceEpoch()},
         });
     }
     return QJsonObject{

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Date.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@ public:
         enum Kind { PageBegin, PageEnd };
         Kind kind;
         QString page;
-        double time; // the date, seconds since the epoch (Clock::currentDateSeconds)
+        Date time; // when it happened, from the calendar clock
     };
 
     static void setAppVersion(const QString& version);

@@ -1,6 +1,9 @@
 #include "platform/services/ChatViewController.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/Owned.h"
+#include "platform/ui/AlertController.h"
 #include "platform/services/ChatMessageCell.h"
 #include "platform/services/ChatViewDataSource.h"
 #include "platform/ui/Animation.h"
@@ -97,8 +100,14 @@ void ChatViewController::viewDidLoad()
     Keyboard::shared()->observe(this, [this](const KeyboardChange& change) { keyboardChanged(change); });
     stateChanged();
     layout();
-    table_->reloadData();
+    reloadList();
     scrollToBottom(false);
+}
+
+void ChatViewController::reloadList()
+{
+    ++reloads_;
+    table_->reloadData();
 }
 
 QString ChatViewController::stripText() const
@@ -145,6 +154,12 @@ void ChatViewController::layout()
     send_->setFrame(QRectF(b.width() - 8 - sendWidth, 8, sendWidth, kInputBarHeight - 16));
     table_->setFrame(QRectF(0, top, b.width(), std::max(0.0, bottom - kInputBarHeight - top)));
     view()->bringSubviewToFront(strip_);
+    // Rows measured for another width are measured again.
+    if (heightsWidth_ >= 0 && b.width() != heightsWidth_) {
+        heights_.clear();
+        heightsWidth_ = -1;
+        reloadList();
+    }
 }
 
 void ChatViewController::keyboardChanged(const KeyboardChange& change)
@@ -189,11 +204,11 @@ QString ChatViewController::timeText(int row) const
 {
     if (row < 0 || row >= messages_.size())
         return {};
-    const double t = messages_[row].time;
-    if (row > 0 && t - messages_[row - 1].time < kTimeGap)
+    const Date t = messages_[row].time;
+    if (row > 0 && t.secondsSince(messages_[row - 1].time) < kTimeGap)
         return {};
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(qint64(t * 1000));
-    const QDateTime now = Clock::currentDate();
+    const QDateTime when = t.toDateTime();
+    const QDateTime now = Date::now().toDateTime();
     if (when.date() == now.date())
         return when.toString(QStringLiteral("HH:mm"));
     if (when.date().year() == now.date().year())
@@ -213,8 +228,21 @@ TableViewCell* ChatViewController::cellForRow(TableView* table, const IndexPath&
 
 double ChatViewController::heightForRow(TableView* table, const IndexPath& indexPath)
 {
-    const MessagingMessage& m = messages_.at(indexPath.row);
-    return ChatMessageCell::heightFor(shownText(m), !timeText(indexPath.row).isEmpty(), table->bounds().width());
+    const int row = indexPath.row;
+    const double width = table->bounds().width();
+    if (width != heightsWidth_) {
+        heights_.clear();
+        heightsWidth_ = width;
+    }
+    if (row < heights_.size() && heights_[row] >= 0)
+        return heights_[row];
+    const MessagingMessage& m = messages_.at(row);
+    const double h = ChatMessageCell::heightFor(shownText(m), !timeText(row).isEmpty(), width);
+    ++measurements_;
+    while (heights_.size() <= row)
+        heights_.append(-1);
+    heights_[row] = h;
+    return h;
 }
 
 bool ChatViewController::textFieldShouldReturn(TextField*)
@@ -230,6 +258,15 @@ void ChatViewController::sendInput()
     const QString text = input_->text().trimmed();
     if (text.isEmpty())
         return;
+    if (client_ && !client_->fitsInOneMessage(peer_, text)) {
+        // The server would close the connection for it: refused here, and
+        // the text stays in the input to be shortened.
+        auto* alert = new AlertController(QString(), QString::fromUtf8(kTooLongText), AlertController::Style::Alert);
+        alert->addAction(QStringLiteral("确定"), AlertAction::Style::Cancel);
+        Owned<AlertController> held(alert);
+        presentViewController(alert, true);
+        return;
+    }
     input_->setText(QString());
     if (client_) {
         client_->send(peer_, text);
@@ -238,7 +275,7 @@ void ChatViewController::sendInput()
         MessagingMessage m;
         m.peer = peer_;
         m.text = text;
-        m.time = Clock::now();
+        m.time = Date::now();
         m.outgoing = true;
         m.status = MessagingMessage::Status::Failed;
         messageAdded(m);
@@ -249,16 +286,50 @@ void ChatViewController::messageAdded(const MessagingMessage& message)
 {
     if (message.peer.compare(peer_, Qt::CaseInsensitive) != 0 || !table_)
         return;
-    messages_.append(message);
-    table_->reloadData();
-    scrollToBottom(true);
+    incoming_.append(message);
+    // What the user wrote shows at once (with what came before it).
+    if (message.outgoing) {
+        addIncoming();
+        return;
+    }
+    if (incomingPosted_)
+        return;
+    incomingPosted_ = true;
+    MainQueue::async(this, [this] { addIncoming(); });
+}
+
+// Everything that arrived since the last turn joins the list as one batch:
+// only the new rows are measured and laid out.
+void ChatViewController::addIncoming()
+{
+    incomingPosted_ = false;
+    if (incoming_.isEmpty() || !table_)
+        return;
+    const int first = int(messages_.size());
+    messages_.append(incoming_);
+    const bool one = incoming_.size() == 1;
+    incoming_.clear();
+    QList<IndexPath> rows;
+    rows.reserve(messages_.size() - first);
+    for (int i = first; i < int(messages_.size()); ++i)
+        rows.append(IndexPath::forRow(i, 0));
+    ++batches_;
+    table_->insertRows(rows);
+    scrollToBottom(one);
 }
 
 void ChatViewController::messageChanged(const MessagingMessage& message)
 {
     if (message.peer.compare(peer_, Qt::CaseInsensitive) != 0 || !table_)
         return;
-    for (qsizetype i = 0; i < messages_.size(); ++i) {
+    for (MessagingMessage& waiting : incoming_) {
+        if (waiting.id == message.id && waiting.outgoing == message.outgoing) {
+            waiting = message;
+            return;
+        }
+    }
+    // Recent messages change most: look from the end.
+    for (qsizetype i = messages_.size() - 1; i >= 0; --i) {
         if (messages_[i].id == message.id && messages_[i].outgoing == message.outgoing) {
             messages_[i] = message;
             if (auto* cell = static_cast<ChatMessageCell*>(table_->cellForRow(IndexPath::forRow(int(i), 0))))

@@ -20,7 +20,10 @@ namespace kit {
 struct KeyboardChange;
 
 // The messaging component's chat screen: one conversation of the client with
-// one peer. A strip on top says when there is no connection ("正在连接…",
+// one peer. Messages that arrive together (a login's stored messages come in
+// thousands) join the list in one batch on the next turn of the main queue,
+// and each row's height is measured once, when its row is added.
+// A strip on top says when there is no connection ("正在连接…",
 // "连接已断开，正在重新连接…", "无法连接，请稍后再试"); the list shows the
 // conversation, the peer's messages on the left and the user's own on the
 // right, with times; the input bar at the bottom sends what is typed (the
@@ -39,6 +42,8 @@ public:
     static constexpr int kMaxShownLength = 2000;
     // A new stretch of conversation (with its time shown) starts after this pause.
     static constexpr double kTimeGap = 300;
+    // Shown when the text does not fit in one message.
+    static constexpr const char* kTooLongText = "消息过长，请删减后再发送";
 
     enum class ConversationType { Chat };
 
@@ -65,6 +70,11 @@ public:
     QString shownText(const MessagingMessage& message) const;
     // The time line shown above row `row` ("" when none).
     QString timeText(int row) const;
+    // How often the whole list was reloaded, how many batches were added to
+    // it, and how many row heights were measured since the screen loaded.
+    int reloadCount() const { return reloads_; }
+    int batchCount() const { return batches_; }
+    int measurementCount() const { return measurements_; }
 
     // Table.
     int numberOfRows(TableView*, int section) override;
@@ -82,12 +92,21 @@ private:
     void stateChanged();
     void messageAdded(const MessagingMessage& message);
     void messageChanged(const MessagingMessage& message);
+    void addIncoming();
+    void reloadList();
     void scrollToBottom(bool animated);
 
     QPointer<MessagingClient> client_;
     QString peer_;
     WeakDelegate<ChatViewDataSource> dataSource_;
     QList<MessagingMessage> messages_;
+    QList<MessagingMessage> incoming_; // arrived, not yet in the list
+    bool incomingPosted_ = false;
+    QList<double> heights_; // measured row heights, for the list's width below
+    double heightsWidth_ = -1;
+    int reloads_ = 0;
+    int batches_ = 0;
+    int measurements_ = 0;
     QPointer<Label> strip_;
     QPointer<TableView> table_;
     QPointer<View> bar_;

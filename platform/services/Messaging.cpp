@@ -39,6 +39,7 @@ void configure(MessagingClient* c)
     c->setConsoleLog(consoleLog());
     if (o.contains("host") || o.contains("port") || o.contains("domain"))
         c->setServer(o.value("host").toString(), o.value("port").toInt(), o.value("domain").toString());
+    c->setSecurity(o.value("requireTls", true).toBool(), o.value("caFile").toString());
 }
 
 } // namespace

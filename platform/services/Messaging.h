@@ -12,7 +12,9 @@ namespace kit {
 // The application's instant-messaging client (used for the customer-service
 // chat). It is registered once at start with the service's app key, the
 // push-certificate name and options ("consoleLog": true switches its console
-// logging on; "host", "port" and "domain" name the messaging server), is told
+// logging on; "host", "port" and "domain" name the messaging server; "caFile"
+// the certificate its own must come from, "requireTls" false allows a server
+// without TLS, with a SCRAM login only), is told
 // when the application enters the background and the foreground, and logs a
 // user in with the user's own messaging credentials. The one shared
 // MessagingClient does the work.

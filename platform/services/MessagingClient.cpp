@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
+#include "platform/services/MessagingWire.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -21,6 +22,9 @@ namespace {
 const char* const kPingNs = "urn:xmpp:ping";
 const char* const kDelayNs = "urn:xmpp:delay";
 const char* const kAckPrefix = "ack-";
+// What a message stanza adds to its escaped text: the element, its type,
+// addressee, id and the body element, with room to spare.
+const int kStanzaOverhead = 512;
 // How often the connection is served besides socket reports: libstrophe's
 // own timers, a connect in progress, data left in a TLS buffer.
 const int kPumpWhileConnectingMs = 20;
@@ -72,6 +76,7 @@ struct MessagingClient::Link {
     bool closing = false; // we asked for the disconnect
     bool disconnected = false;
     bool authFailed = false;
+    MessagingWire* wire = nullptr; // the line to the server libstrophe talks through
 };
 
 struct LinkCallbacks {
@@ -122,9 +127,8 @@ struct LinkCallbacks {
 MessagingClient::MessagingClient(QObject* parent) : QObject(parent), resource_(randomResource())
 {
     ensureInitialized();
-    auto* logger = new xmpp_log_t{&logHandler, this};
-    ctx_ = xmpp_ctx_new(nullptr, logger);
-    logger_ = logger;
+    logger_ = std::make_unique<xmpp_log_t>(xmpp_log_t{&logHandler, this});
+    ctx_ = xmpp_ctx_new(nullptr, logger_.get());
     pumpTimer_ = new QTimer(this);
     connect(pumpTimer_, &QTimer::timeout, this, &MessagingClient::pump);
 }
@@ -143,11 +147,11 @@ MessagingClient::~MessagingClient()
     for (Link* l : std::as_const(dead_)) {
         LinkCallbacks::links().remove(l->conn);
         xmpp_conn_release(l->conn);
+        delete l->wire;
         delete l;
     }
     dead_.clear();
-    xmpp_ctx_free(static_cast<xmpp_ctx_t*>(ctx_));
-    delete static_cast<xmpp_log_t*>(logger_);
+    xmpp_ctx_free(ctx_);
 }
 
 void MessagingClient::setServer(const QString& host, int port, const QString& domain)
@@ -155,6 +159,43 @@ void MessagingClient::setServer(const QString& host, int port, const QString& do
     host_ = host;
     port_ = port;
     domain_ = domain;
+}
+
+void MessagingClient::setSecurity(bool requireTls, const QString& caFile)
+{
+    requireTls_ = requireTls;
+    caFile_ = caFile;
+}
+
+int MessagingClient::droppedStanzas() const
+{
+    int n = droppedStanzas_;
+    for (const Link* l : dead_)
+        if (l->wire)
+            n += l->wire->droppedStanzas();
+    if (link_ && link_->wire)
+        n += link_->wire->droppedStanzas();
+    return n;
+}
+
+void MessagingClient::setTimeouts(double login, double answer)
+{
+    loginTimeout_ = login;
+    answerTimeout_ = answer;
+}
+
+bool MessagingClient::fitsInOneMessage(const QString& peer, const QString& text) const
+{
+    const QByteArray body = cleanText(text).toUtf8();
+    qsizetype bytes = body.size();
+    for (const char c : body) {
+        if (c == '&' || c == '\'' || c == '"')
+            bytes += 5; // "&amp;", "&apos;", "&quot;"
+        else if (c == '<' || c == '>')
+            bytes += 3; // "&lt;", "&gt;"
+    }
+    bytes += kStanzaOverhead + peer.toUtf8().size() + domain_.toUtf8().size() + resource_.toUtf8().size();
+    return bytes <= maxStanzaBytes_;
 }
 
 bool MessagingClient::isValidUserName(const QString& name)
@@ -175,7 +216,17 @@ void MessagingClient::libraryReport(bool error, const QString& area, const QStri
 
 bool MessagingClient::hasTimers() const
 {
-    return pumpTimer_->isActive() || pumpPosted_ || !retryTimer_.isNull() || lookupId_ >= 0;
+    return pumpTimer_->isActive() || pumpPosted_ || !retryTimer_.isNull() || lookupId_ >= 0 || loginTimer_
+        || stableTimer_ || keepAliveTimer_ || answerTimer_;
+}
+
+void MessagingClient::stopLinkTimers()
+{
+    for (QPointer<Timer>* t : {&loginTimer_, &stableTimer_, &keepAliveTimer_, &answerTimer_}) {
+        if (*t)
+            (*t)->invalidate();
+        *t = nullptr;
+    }
 }
 
 void MessagingClient::log(const QString& line) const
@@ -294,7 +345,7 @@ void MessagingClient::connectNow()
 
 void MessagingClient::connectTo(const QString& address)
 {
-    auto* ctx = static_cast<xmpp_ctx_t*>(ctx_);
+    auto* ctx = ctx_;
     auto link = std::make_unique<Link>();
     link->client = this;
     link->conn = xmpp_conn_new(ctx);
@@ -306,18 +357,37 @@ void MessagingClient::connectTo(const QString& address)
     xmpp_conn_set_sockopt_callback(link->conn, &LinkCallbacks::onSocket);
     xmpp_handler_add(link->conn, &LinkCallbacks::onMessage, nullptr, "message", nullptr, link.get());
     xmpp_handler_add(link->conn, &LinkCallbacks::onIqResult, nullptr, "iq", nullptr, link.get());
-    log(QStringLiteral("connecting %1@%2 to %3:%4").arg(user_, domain_, address).arg(port_));
+    // libstrophe talks to the server through the wire, which does the TLS
+    // and bounds what reaches libstrophe's parser.
+    xmpp_conn_set_flags(link->conn, XMPP_CONN_FLAG_DISABLE_TLS);
+    MessagingWire::Options options;
+    options.host = address;
+    options.port = port_;
+    options.domain = domain_;
+    options.requireTls = requireTls_;
+    options.caFile = caFile_;
+    options.maxDepth = kMaxInboundDepth;
+    options.maxStanzaBytes = 2 * qsizetype(maxStanzaBytes_);
+    link->wire = new MessagingWire(options, this);
+    log(QStringLiteral("connecting %1@%2 to %3:%4%5")
+            .arg(user_, domain_, address)
+            .arg(port_)
+            .arg(requireTls_ ? QString() : QStringLiteral(" (TLS not required)")));
     Link* raw = link.get();
     link_ = std::move(link);
-    const QByteArray host = address.toUtf8();
-    if (xmpp_connect_client(raw->conn, host.constData(), static_cast<unsigned short>(port_),
-                            &LinkCallbacks::onConnection, raw)
-        != XMPP_EOK) {
+    const quint16 local = raw->wire->start();
+    if (local == 0 || xmpp_connect_client(raw->conn, "127.0.0.1", local, &LinkCallbacks::onConnection, raw)
+                          != XMPP_EOK) {
         linkDisconnected(raw, -1, false);
         return;
     }
     pumpTimer_->start(kPumpWhileConnectingMs);
     schedulePump();
+    // A server that takes the connection and then says nothing.
+    loginTimer_ = Timer::singleShot(loginTimeout_, this, [this] {
+        loginTimer_ = nullptr;
+        connectionTimedOut(QStringLiteral("no answer to the login"));
+    });
 }
 
 void MessagingClient::dropConnection()
@@ -326,6 +396,7 @@ void MessagingClient::dropConnection()
         QHostInfo::abortHostLookup(lookupId_);
         lookupId_ = -1;
     }
+    stopLinkTimers();
     if (!link_)
         return;
     Link* link = link_.release();
@@ -353,6 +424,11 @@ void MessagingClient::releaseDeadLinks()
         l->client = nullptr;
         LinkCallbacks::links().remove(l->conn);
         xmpp_conn_release(l->conn);
+        if (l->wire) {
+            droppedStanzas_ += l->wire->droppedStanzas();
+            l->wire->close();
+            l->wire->deleteLater();
+        }
         delete l;
     }
     if (!link_) {
@@ -367,6 +443,8 @@ void MessagingClient::socketCreated(Link* link, int fd)
 {
     if (link != link_.get())
         return;
+    if (link->wire)
+        link->wire->setClientSocket(fd);
     delete notifier_;
     fd_ = fd;
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
@@ -390,7 +468,7 @@ void MessagingClient::pump()
         return;
     if (link_ || !dead_.isEmpty()) {
         inRun_ = true;
-        xmpp_run_once(static_cast<xmpp_ctx_t*>(ctx_), 0);
+        xmpp_run_once(ctx_, 0);
         inRun_ = false;
     }
     if (!dead_.isEmpty())
@@ -402,10 +480,22 @@ void MessagingClient::linkConnected(Link* link)
     if (link != link_.get())
         return;
     link->established = true;
-    retryDelay_ = 0;
+    if (loginTimer_)
+        loginTimer_->invalidate();
+    loginTimer_ = nullptr;
+    // The back-off starts over only once this connection has lasted: a
+    // server that closes every login at once meets longer and longer waits.
+    stableTimer_ = Timer::singleShot(kStableAfter, this, [this] {
+        stableTimer_ = nullptr;
+        retryDelay_ = 0;
+    });
+    keepAliveTimer_ = Timer::repeating(kKeepAliveInterval, this, [this] {
+        if (link_ && link_->established)
+            sendPing();
+    });
     pumpTimer_->start(kPumpMs);
     // Available presence: the server hands over what it stored meanwhile.
-    xmpp_stanza_t* presence = xmpp_presence_new(static_cast<xmpp_ctx_t*>(ctx_));
+    xmpp_stanza_t* presence = xmpp_presence_new(ctx_);
     xmpp_send(link->conn, presence);
     xmpp_stanza_release(presence);
     log(QStringLiteral("logged in as %1").arg(user_));
@@ -424,6 +514,7 @@ void MessagingClient::linkDisconnected(Link* link, int error, bool streamError)
         return;
     }
     dead_.append(link_.release());
+    stopLinkTimers();
     fd_ = -1;
     if (notifier_) {
         notifier_->setEnabled(false);
@@ -431,6 +522,18 @@ void MessagingClient::linkDisconnected(Link* link, int error, bool streamError)
         notifier_ = nullptr;
     }
     schedulePump(); // releases the link outside this call
+    if (link->wire && (link->wire->failure() == MessagingWire::Failure::Insecure
+                       || link->wire->failure() == MessagingWire::Failure::Tls)) {
+        // Trying again would meet the same server: no retry.
+        log(QStringLiteral("no safe connection: %1").arg(link->wire->failureText()));
+        user_.clear();
+        password_.clear();
+        lastError_ = MessagingError{MessagingError::Insecure, link->wire->failureText()};
+        setState(State::Failed);
+        failPending();
+        finishLogin(lastError_);
+        return;
+    }
     if (link->authFailed && !link->established) {
         log(QStringLiteral("login of %1 refused by the server").arg(user_));
         user_.clear();
@@ -441,8 +544,52 @@ void MessagingClient::linkDisconnected(Link* link, int error, bool streamError)
         finishLogin(lastError_);
         return;
     }
-    log(QStringLiteral("connection lost (error %1%2)").arg(error).arg(streamError ? ", stream error" : ""));
+    log(QStringLiteral("connection lost (error %1%2%3)")
+            .arg(error)
+            .arg(streamError ? ", stream error" : "")
+            .arg(link->wire && !link->wire->failureText().isEmpty() ? ", " + link->wire->failureText() : QString()));
+    if (link->established)
+        blameFirstUnanswered();
     connectionLost(link->established);
+}
+
+// The connection ended with messages unanswered. The first of them is the
+// one a server closes the connection for (too large, refused); sent again on
+// every new connection it would end each one, so after a second time it fails.
+void MessagingClient::blameFirstUnanswered()
+{
+    for (const QString& id : std::as_const(pendingIds_)) {
+        if (!ackOf_.contains(id))
+            continue;
+        const int drops = ++drops_[id];
+        if (drops >= kMaxDropsPerMessage) {
+            log(QStringLiteral("a message ended %1 connections; it is not sent again").arg(drops));
+            pendingIds_.removeAll(id);
+            drops_.remove(id);
+            if (MessagingMessage* m = findMessage(id); m && m->status == MessagingMessage::Status::Pending) {
+                m->status = MessagingMessage::Status::Failed;
+                emit messageChanged(*m);
+            }
+        }
+        break;
+    }
+    // Whatever is still waiting goes out again, with new pings.
+    ackOf_.clear();
+}
+
+// A login or a ping went unanswered: the connection is given up, what was
+// waiting shows as not sent, and the client tries again.
+void MessagingClient::connectionTimedOut(const QString& what)
+{
+    log(QStringLiteral("%1 within the timeout; connection dropped").arg(what));
+    const bool first = state_ == State::Connecting;
+    dropConnection();
+    failPending();
+    lastError_ = MessagingError{MessagingError::Unreachable, "the messaging server does not answer"};
+    if (first)
+        finishLogin(lastError_);
+    setState(State::Reconnecting);
+    scheduleReconnect();
 }
 
 void MessagingClient::connectionLost(bool wasEstablished)
@@ -487,9 +634,12 @@ QString MessagingClient::send(const QString& peer, const QString& text)
     m.peer = peer.toLower();
     // Control characters cannot travel in the stream's XML.
     m.text = cleanText(text);
-    m.time = Clock::now();
+    m.time = Date::now();
     m.outgoing = true;
-    const bool canWait = !user_.isEmpty() && isValidUserName(m.peer) && state_ != State::Failed;
+    const bool fits = fitsInOneMessage(m.peer, m.text);
+    if (!fits)
+        log(QStringLiteral("a message of %1 characters does not fit in one stanza; not sent").arg(m.text.size()));
+    const bool canWait = fits && !user_.isEmpty() && isValidUserName(m.peer) && state_ != State::Failed;
     m.status = canWait ? MessagingMessage::Status::Pending : MessagingMessage::Status::Failed;
     addMessage(m);
     if (!canWait)
@@ -512,7 +662,7 @@ void MessagingClient::transmitPending()
 
 void MessagingClient::transmit(MessagingMessage& message)
 {
-    auto* ctx = static_cast<xmpp_ctx_t*>(ctx_);
+    auto* ctx = ctx_;
     const QByteArray to = QStringLiteral("%1@%2").arg(message.peer, domain_).toUtf8();
     const QByteArray id = message.id.toUtf8();
     const QByteArray body = message.text.toUtf8();
@@ -523,8 +673,13 @@ void MessagingClient::transmit(MessagingMessage& message)
 
     // The server answers pings in order: its answer to this one says that
     // everything sent before it was taken.
+    ackOf_.insert(message.id, sendPing());
+}
+
+int MessagingClient::sendPing()
+{
+    auto* ctx = ctx_;
     const int ack = ++nextAck_;
-    ackOf_.insert(message.id, ack);
     const QByteArray ackId = (QLatin1String(kAckPrefix) + QString::number(ack)).toUtf8();
     const QByteArray server = domain_.toUtf8();
     xmpp_stanza_t* iq = xmpp_iq_new(ctx, "get", ackId.constData());
@@ -536,28 +691,62 @@ void MessagingClient::transmit(MessagingMessage& message)
     xmpp_stanza_release(ping);
     xmpp_send(link_->conn, iq);
     xmpp_stanza_release(iq);
+    schedulePump();
+    // The oldest unanswered ping sets the deadline; answers move it on.
+    if (!answerTimer_)
+        answerTimer_ = Timer::singleShot(answerTimeout_, this, [this] {
+            answerTimer_ = nullptr;
+            connectionTimedOut(QStringLiteral("no answer to a ping"));
+        });
+    return ack;
 }
 
-void MessagingClient::ackStanza(void* raw)
+// Whether a stanza's sender is our server: no sender, the server's domain,
+// or our own address.
+bool MessagingClient::fromServer(const char* from) const
 {
-    auto* stanza = static_cast<xmpp_stanza_t*>(raw);
+    if (!from)
+        return true;
+    QString jid = QString::fromUtf8(from);
+    if (jid.compare(domain_, Qt::CaseInsensitive) == 0)
+        return true;
+    if (const qsizetype slash = jid.indexOf(QLatin1Char('/')); slash >= 0)
+        jid = jid.left(slash);
+    return jid.compare(user_ + QLatin1Char('@') + domain_, Qt::CaseInsensitive) == 0;
+}
+
+void MessagingClient::ackStanza(xmpp_stanza_t* stanza)
+{
     const char* id = xmpp_stanza_get_id(stanza);
     const char* type = xmpp_stanza_get_type(stanza);
     if (!id || !type || qstrcmp(type, "result") != 0)
+        return;
+    // Only the server answers our pings: another user cannot mark ours as taken.
+    if (!fromServer(xmpp_stanza_get_from(stanza)))
         return;
     const QString s = QString::fromUtf8(id);
     if (!s.startsWith(QLatin1String(kAckPrefix)))
         return;
     bool ok = false;
     const int ack = s.mid(int(qstrlen(kAckPrefix))).toInt(&ok);
-    if (!ok)
+    if (!ok || ack <= 0 || ack > nextAck_)
         return;
+    answeredAck_ = std::max(answeredAck_, ack);
+    if (answerTimer_)
+        answerTimer_->invalidate();
+    answerTimer_ = nullptr;
+    if (answeredAck_ < nextAck_)
+        answerTimer_ = Timer::singleShot(answerTimeout_, this, [this] {
+            answerTimer_ = nullptr;
+            connectionTimedOut(QStringLiteral("no answer to a ping"));
+        });
     QList<QString> still;
     for (const QString& mid : std::as_const(pendingIds_)) {
         const int mine = ackOf_.value(mid, -1);
         MessagingMessage* m = findMessage(mid);
         if (mine >= 0 && mine <= ack && m) {
             ackOf_.remove(mid);
+            drops_.remove(mid);
             if (m->status == MessagingMessage::Status::Pending) {
                 m->status = MessagingMessage::Status::Sent;
                 emit messageChanged(*m);
@@ -574,6 +763,7 @@ void MessagingClient::failPending()
     const QList<QString> ids = pendingIds_;
     pendingIds_.clear();
     ackOf_.clear();
+    drops_.clear();
     for (const QString& id : ids) {
         if (MessagingMessage* m = findMessage(id); m && m->status == MessagingMessage::Status::Pending) {
             m->status = MessagingMessage::Status::Failed;
@@ -582,20 +772,31 @@ void MessagingClient::failPending()
     }
 }
 
-void MessagingClient::messageStanza(void* raw)
+void MessagingClient::messageStanza(xmpp_stanza_t* stanza)
 {
-    auto* stanza = static_cast<xmpp_stanza_t*>(raw);
-    auto* ctx = static_cast<xmpp_ctx_t*>(ctx_);
+    auto* ctx = ctx_;
     const char* type = xmpp_stanza_get_type(stanza);
     const char* id = xmpp_stanza_get_id(stanza);
     if (type && qstrcmp(type, "error") == 0) {
-        // The server could not deliver one of ours.
+        // The server could not deliver one of ours: only the server, or the
+        // peer it went to, can say so.
         if (!id)
             return;
         const QString mid = QString::fromUtf8(id);
+        MessagingMessage* m = findMessage(mid);
+        if (!m)
+            return;
+        const char* from = xmpp_stanza_get_from(stanza);
+        QString sender = from ? QString::fromUtf8(from) : QString();
+        if (const qsizetype slash = sender.indexOf(QLatin1Char('/')); slash >= 0)
+            sender = sender.left(slash);
+        const bool fromPeer = sender.compare(m->peer + QLatin1Char('@') + domain_, Qt::CaseInsensitive) == 0;
+        if (!fromPeer && !fromServer(from))
+            return;
         pendingIds_.removeAll(mid);
         ackOf_.remove(mid);
-        if (MessagingMessage* m = findMessage(mid); m && m->outgoing) {
+        drops_.remove(mid);
+        if (m->status != MessagingMessage::Status::Failed) {
             m->status = MessagingMessage::Status::Failed;
             emit messageChanged(*m);
         }
@@ -628,12 +829,12 @@ void MessagingClient::messageStanza(void* raw)
     m.id = id ? QString::fromUtf8(id) : QStringLiteral("in-%1").arg(++nextId_);
     m.outgoing = false;
     m.status = MessagingMessage::Status::Received;
-    m.time = Clock::now();
+    m.time = Date::now();
     if (xmpp_stanza_t* delay = xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", kDelayNs)) {
         if (const char* stamp = xmpp_stanza_get_attribute(delay, "stamp")) {
             const QDateTime t = QDateTime::fromString(QString::fromUtf8(stamp), Qt::ISODateWithMs);
             if (t.isValid())
-                m.time = t.toMSecsSinceEpoch() / 1000.0;
+                m.time = Date::fromDateTime(t);
         }
     }
     addMessage(m);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Date.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -12,6 +14,11 @@
 class QSocketNotifier;
 class QTimer;
 
+// libstrophe's handles, as its own header names them.
+typedef struct _xmpp_ctx_t xmpp_ctx_t;
+typedef struct _xmpp_log_t xmpp_log_t;
+typedef struct _xmpp_stanza_t xmpp_stanza_t;
+
 namespace kit {
 
 class Timer;
@@ -22,7 +29,8 @@ struct MessagingError {
         NotRegistered,      // the client was not started
         InvalidCredentials, // no user name or password, or one the server cannot take
         Refused,            // the server refused the login
-        Unreachable,        // no connection to the server (the client keeps trying)
+        Unreachable,        // no connection to the server, or it stopped answering (the client keeps trying)
+        Insecure,           // no TLS where it is required, an untrusted certificate, or a login only in the clear
     };
     Code code;
     QString description;
@@ -39,7 +47,7 @@ struct MessagingMessage {
     QString id;
     QString peer; // the other side's user name, in lower case
     QString text; // plain text, as written
-    double time = 0; // seconds since the epoch (kit clock; the server's stamp for stored messages)
+    Date time; // when it was written (the server's stamp for stored messages)
     bool outgoing = false;
     Status status = Status::Received;
 };
@@ -49,10 +57,20 @@ struct MessagingMessage {
 // user logs in with a user name and password; messages to and from other
 // users of the same domain are kept per peer. Messages stored by the server
 // while the user was away arrive after login. When the server drops the
-// connection the client reconnects with back-off (1 s doubling to 30 s); a
+// connection the client reconnects with back-off (1 s doubling to 30 s; the
+// delay only starts again from 1 s once a connection has stayed up for a
+// while, so a server that closes every login at once is not hammered); a
 // message written meanwhile waits and goes out once the connection is back.
 // A message counts as sent only once the server has answered a ping sent
-// after it, so a drop in between sends it again.
+// after it, so a drop in between sends it again, but only once: a message
+// that was the first unanswered one when two connections ended fails rather
+// than closing every new connection in turn.
+//
+// A login that gets no answer within the login timeout, and a connection
+// whose pings (one after each message, one every keep-alive interval) go
+// unanswered for the answer timeout, end: what was waiting shows as not sent
+// and the client tries again. Text longer than one stanza the server takes
+// is refused before anything is sent.
 class MessagingClient : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +86,15 @@ public:
 
     static constexpr double kFirstRetryDelay = 1.0;
     static constexpr double kMaxRetryDelay = 30.0;
+    // A connection up this long counts as working: the back-off starts over.
+    static constexpr double kStableAfter = 20.0;
+    static constexpr double kLoginTimeout = 30.0;
+    static constexpr double kKeepAliveInterval = 60.0;
+    static constexpr double kAnswerTimeout = 30.0;
+    // The largest stanza the server takes (prosody's c2s default is 256 KiB).
+    static constexpr int kDefaultMaxStanzaBytes = 256 * 1024;
+    // Connections a message may be the first unanswered one on before it fails.
+    static constexpr int kMaxDropsPerMessage = 2;
 
     explicit MessagingClient(QObject* parent = nullptr);
     ~MessagingClient() override;
@@ -81,6 +108,21 @@ public:
     void setConsoleLog(bool on) { consoleLog_ = on; }
     // Names this client's connection among the user's others (default: random).
     void setResource(const QString& resource) { resource_ = resource; }
+    // The largest stanza the server takes, in bytes.
+    void setMaxStanzaBytes(int bytes) { maxStanzaBytes_ = bytes; }
+    int maxStanzaBytes() const { return maxStanzaBytes_; }
+    // Whether `text` to `peer` fits in one stanza the server takes.
+    bool fitsInOneMessage(const QString& peer, const QString& text) const;
+    // Seconds a login may take, and seconds a ping may go unanswered.
+    void setTimeouts(double login, double answer);
+    // TLS is required unless switched off for a server that cannot give it
+    // (then the login must be SCRAM); `caFile` holds the certificate(s) the
+    // server's must come from (empty: the system's).
+    void setSecurity(bool requireTls, const QString& caFile);
+    // Stanzas from the server dropped for nesting too deep or being too large (tests).
+    int droppedStanzas() const;
+    // The deepest nesting a stanza from the server may have.
+    static constexpr int kMaxInboundDepth = 32;
 
     // Logs `user` in; `done` gets the first outcome (nothing on success) on
     // the main thread, unless `context` has gone by then. A login of the
@@ -95,8 +137,9 @@ public:
     void setActive(bool active);
     bool isActive() const { return active_; }
 
-    // Sends `text` to `peer`; answers the message's id. Without a login the
-    // message is kept as failed; while the connection is down it waits.
+    // Sends `text` to `peer`; answers the message's id. Without a login, or
+    // when the text does not fit in one stanza, the message is kept as
+    // failed and nothing is sent; while the connection is down it waits.
     QString send(const QString& peer, const QString& text);
     // The messages with `peer` (user names compare without case, as the server folds them).
     QList<MessagingMessage> conversation(const QString& peer) const { return conversations_.value(peer.toLower()); }
@@ -127,6 +170,10 @@ private:
     void connectNow();
     void connectTo(const QString& address);
     void connectionLost(bool wasEstablished);
+    void connectionTimedOut(const QString& what);
+    int sendPing(); // answers the ping's number
+    void blameFirstUnanswered();
+    void stopLinkTimers();
     void dropConnection();
     void setState(State state);
     void finishLogin(std::optional<MessagingError> error);
@@ -143,8 +190,9 @@ private:
     void linkConnected(Link* link);
     void linkDisconnected(Link* link, int error, bool streamError);
     void socketCreated(Link* link, int fd);
-    void messageStanza(void* stanza);
-    void ackStanza(void* stanza);
+    void messageStanza(xmpp_stanza_t* stanza);
+    void ackStanza(xmpp_stanza_t* stanza);
+    bool fromServer(const char* from) const;
 
     MessagingMessage* findMessage(const QString& id);
     void addMessage(const MessagingMessage& message);
@@ -167,8 +215,8 @@ private:
     };
     QList<Waiter> waiters_;
 
-    void* ctx_ = nullptr;    // xmpp_ctx_t
-    void* logger_ = nullptr; // xmpp_log_t
+    xmpp_ctx_t* ctx_ = nullptr;
+    std::unique_ptr<xmpp_log_t> logger_;
     bool inRun_ = false;     // inside libstrophe's event step
     std::unique_ptr<Link> link_;
     QList<Link*> dead_;
@@ -177,12 +225,24 @@ private:
     QTimer* pumpTimer_ = nullptr;
     bool pumpPosted_ = false;
     QPointer<Timer> retryTimer_;
+    QPointer<Timer> loginTimer_;  // the login under way must end before it fires
+    QPointer<Timer> stableTimer_; // resets the back-off once the connection has lasted
+    QPointer<Timer> keepAliveTimer_;
+    QPointer<Timer> answerTimer_; // the oldest unanswered ping must be answered before it fires
+    int answeredAck_ = 0;         // the last ping the server answered
+    int maxStanzaBytes_ = kDefaultMaxStanzaBytes;
+    bool requireTls_ = true;
+    QString caFile_;
+    int droppedStanzas_ = 0; // by links already released
+    double loginTimeout_ = kLoginTimeout;
+    double answerTimeout_ = kAnswerTimeout;
     int lookupId_ = -1; // a name lookup of the server's host under way
     double retryDelay_ = 0;
 
     QHash<QString, QList<MessagingMessage>> conversations_;
     QList<QString> pendingIds_; // outgoing, not yet taken by the server, in order
     QHash<QString, int> ackOf_; // message id -> ping number that confirms it
+    QHash<QString, int> drops_; // message id -> connections it was the first unanswered one on
     int nextAck_ = 0;
     int nextId_ = 0;
 };

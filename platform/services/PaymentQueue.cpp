@@ -1,6 +1,6 @@
 #include "platform/services/PaymentQueue.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Json.h"
@@ -59,7 +59,7 @@ QJsonObject toJson(const StoreTransaction& t)
             {"user", t.payment.applicationUsername},
             {"state", int(t.state)},
             {"error", t.error},
-            {"date", t.date}};
+            {"date", t.date.secondsSinceEpoch()}};
 }
 
 StoreTransaction fromJson(const QJsonObject& o)
@@ -71,7 +71,7 @@ StoreTransaction fromJson(const QJsonObject& o)
                  int(Json::intValue(o.value("quantity"))), Json::text(o.value("user"))};
     t.state = StoreTransaction::State(Json::intValue(o.value("state")));
     t.error = Json::text(o.value("error"));
-    t.date = Json::doubleValue(o.value("date"));
+    t.date = Date::fromSecondsSinceEpoch(Json::doubleValue(o.value("date")));
     return t;
 }
 
@@ -230,7 +230,7 @@ void PaymentQueue::addPayment(const StorePayment& payment)
     t.payment = payment;
     if (t.payment.quantity < 1)
         t.payment.quantity = 1;
-    t.date = Clock::now();
+    t.date = Date::now();
     transactions_.append(t);
     waiting_.append(t.localIdentifier);
     notify({t});
@@ -257,7 +257,7 @@ void PaymentQueue::update(const QString& localId, StoreTransaction::State state,
         charging_.remove(localId);
         t.error = error;
         t.transactionIdentifier = transactionId;
-        t.date = Clock::now();
+        t.date = Date::now();
         const StoreTransaction changed = t;
         save();
         notify({changed});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Date.h"
+
 #include <QString>
 
 namespace kit {
@@ -40,7 +42,7 @@ struct StoreTransaction {
     StorePayment payment;
     State state = State::Purchasing;
     QString error;                 // why it failed ("cancelled" when the user cancelled)
-    double date = 0;               // kit clock, when the state last changed
+    Date date;                     // when the state last changed
 };
 
 } // namespace kit

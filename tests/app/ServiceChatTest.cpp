@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
 #include "standin/ServiceDesk.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/XmppServer.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ namespace {
 bool settle(const std::function<bool()>& pred, double seconds = 20)
 {
     return testing_support::waitUntil([&] {
-        kit::Clock::advance(0.02);
+        kit::Clock::advance(0.01);
         return pred();
     }, seconds);
 }
@@ -52,9 +53,10 @@ protected:
         qputenv("VELTORA_MESSAGING_HOST", xmpp_.host().toUtf8());
         qputenv("VELTORA_MESSAGING_PORT", QByteArray::number(xmpp_.port()));
         qputenv("VELTORA_MESSAGING_DOMAIN", xmpp_.domain().toUtf8());
+        qputenv("VELTORA_MESSAGING_CAFILE", xmpp_.caFile().toUtf8());
         AppConfig::reload();
         desk_ = std::make_unique<standin::ServiceDesk>(
-            standin_.data(), standin::MessagingServer{xmpp_.host(), xmpp_.port(), xmpp_.domain(), xmpp_.config()});
+            standin_.data(), standin::MessagingServer{xmpp_.host(), xmpp_.port(), xmpp_.domain(), xmpp_.config(), xmpp_.caFile()});
         ASSERT_TRUE(desk_->start());
         ASSERT_TRUE(settle([&] { return desk_->client()->isLoggedIn(); }));
     }
@@ -63,7 +65,8 @@ protected:
         MenuFixture::TearDown();
         kit::Messaging::reset();
         desk_.reset();
-        for (const char* name : {"VELTORA_MESSAGING_HOST", "VELTORA_MESSAGING_PORT", "VELTORA_MESSAGING_DOMAIN"})
+        for (const char* name : {"VELTORA_MESSAGING_HOST", "VELTORA_MESSAGING_PORT", "VELTORA_MESSAGING_DOMAIN",
+                                 "VELTORA_MESSAGING_CAFILE"})
             qunsetenv(name);
         AppConfig::reload();
     }
@@ -141,14 +144,18 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     EXPECT_EQ(chat->stripText(), QString());
     EXPECT_TRUE(kit::Analytics::pages(kit::Analytics::Event::PageBegin).contains("KTSeverController"));
 
-    type(chat, QStringLiteral("你好，充值没有到账"));
+    type(chat, QStringLiteral("你好，充值没有到账😊"));
     EXPECT_TRUE(input(chat)->text().isEmpty());
     ASSERT_TRUE(settle([&] { return shown(chat).size() == 3; }));
-    EXPECT_EQ(desk_->received("veltora10001"), QStringList{QStringLiteral("你好，充值没有到账")});
-    EXPECT_EQ(shown(chat), QStringList({QStringLiteral(">你好，充值没有到账"), "<" + standin::ServiceDesk::greeting(),
+    EXPECT_EQ(desk_->received("veltora10001"), QStringList{QStringLiteral("你好，充值没有到账😊")});
+    EXPECT_EQ(shown(chat), QStringList({QStringLiteral(">你好，充值没有到账😊"), "<" + standin::ServiceDesk::greeting(),
                                         "<" + standin::ServiceDesk::acknowledgement()}));
-    // The first row starts the conversation with its time.
-    EXPECT_FALSE(chat->timeText(0).isEmpty());
+    // The first row starts the conversation with its time: today's, from the
+    // calendar (the virtual clock's monotonic seconds would read as 1970).
+    const QDateTime written = chat->messages().first().time.toDateTime();
+    EXPECT_EQ(written.date(), kit::Clock::currentDate().date());
+    EXPECT_EQ(written.date().year(), 2030);
+    EXPECT_EQ(chat->timeText(0), written.toString(QStringLiteral("HH:mm")));
     EXPECT_TRUE(chat->timeText(1).isEmpty());
     // The input bar lies above the simulated keyboard, inside the window,
     // once the keyboard's animation is over.
@@ -159,6 +166,18 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     kit::Touch::tap(chat->tableView(), QPointF(180, 40));
     EXPECT_FALSE(input(chat)->isFirstResponder());
     EXPECT_FALSE(kit::Keyboard::shared()->isShown());
+    // A text longer than one message the server takes is refused before it
+    // is sent, and stays in the input.
+    const QString tooLong(300 * 1024, QLatin1Char('x'));
+    type(chat, tooLong);
+    EXPECT_NE(testing_support::waitForAlert([](kit::AlertController* a) {
+        return a->message() == QString::fromUtf8(ChatViewController::kTooLongText);
+    }), nullptr);
+    EXPECT_EQ(input(chat)->text(), tooLong);
+    EXPECT_EQ(chat->messages().size(), 3);
+    EXPECT_TRUE(testing_support::answerAlert(QStringLiteral("确定")));
+    input(chat)->setText(QString());
+    input(chat)->resignFirstResponder();
     kit::Clock::advance(1.0);
     screenshot("service-chat.png");
 
@@ -215,6 +234,34 @@ TEST_F(ServiceChatTest, WhatTheServiceWroteWhileTheUserWasAwayShowsAsPlainText)
     ASSERT_NE(longCell, nullptr);
     EXPECT_EQ(longCell->textLabel()->text().size(), ChatViewController::kMaxShownLength + 1);
     EXPECT_LE(longCell->bubble()->frame().right(), chat->tableView()->bounds().width());
+}
+
+// 2,000 messages the service wrote while the user was away arrive at login:
+// they join the list in batches, each row measured once, and the list is
+// never reloaded whole for them (every message reloading and measuring the
+// whole list held the main thread for many seconds).
+TEST_F(ServiceChatTest, ThousandsOfStoredMessagesJoinTheListMeasuredOnce)
+{
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        desk_->sendTo("veltora10001", QStringLiteral("第%1条通知").arg(i));
+    ASSERT_TRUE(settle([&] {
+        const auto sent = desk_->client()->conversation("veltora10001");
+        return sent.size() == count && sent.last().status == kit::MessagingMessage::Status::Sent;
+    }, 60));
+    launch(loggedIn("13800000001"));
+    KTSeverController* screen = openFromMenu();
+    ASSERT_NE(screen, nullptr);
+    ChatViewController* chat = screen->chatViewController();
+    const int reloads = chat->reloadCount();
+    const int measured = chat->measurementCount();
+    const int batches = chat->batchCount();
+    ASSERT_TRUE(settle([&] { return chat->tableView()->numberOfRows(0) == count; }, 60));
+    EXPECT_EQ(chat->measurementCount() - measured, count);
+    EXPECT_EQ(chat->reloadCount(), reloads);
+    EXPECT_GT(chat->batchCount(), batches);
+    EXPECT_LT(chat->batchCount() - batches, count);
+    EXPECT_EQ(chat->messages().last().text, QStringLiteral("第%1条通知").arg(count - 1));
 }
 
 TEST_F(ServiceChatTest, WithoutUsableMessagingLoginTheScreenOpensAndSaysItCannotConnect)

@@ -1,4 +1,5 @@
 #include "platform/core/Clock.h"
+#include "platform/core/Date.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
@@ -132,4 +133,28 @@ TEST(Clock, PendingTimersKeepTheirDistanceAcrossASwitchOfTimeLines)
     Clock::useVirtualTime(9000.0); // a fresh virtual time line
     Clock::advance(1.0);
     EXPECT_EQ(fired, 2);
+}
+
+// The calendar is a clock of its own: on virtual time it starts far from the
+// monotonic clock, so a monotonic reading taken for a date would show 1970.
+TEST(Clock, TheCalendarDateIsApartFromTheMonotonicClock)
+{
+    testing_support::VirtualClock vc;
+    EXPECT_DOUBLE_EQ(Clock::now(), Clock::kVirtualStart);
+    const Date start = Date::now();
+    EXPECT_EQ(start.toDateTime().toUTC().date(), QDate(2030, 1, 1));
+    EXPECT_EQ(Clock::currentDate(), start.toDateTime());
+
+    Clock::advance(90.0);
+    EXPECT_DOUBLE_EQ(Date::now().secondsSince(start), 90.0);
+    EXPECT_DOUBLE_EQ(Clock::now(), Clock::kVirtualStart + 90.0);
+    // A change of the system's date moves the calendar only.
+    Clock::stepDate(-86400.0);
+    EXPECT_EQ(Date::now().toDateTime().toUTC().date(), QDate(2029, 12, 31));
+    EXPECT_DOUBLE_EQ(Clock::now(), Clock::kVirtualStart + 90.0);
+
+    EXPECT_FALSE(Date().isValid());
+    EXPECT_FALSE(Date().toDateTime().isValid());
+    EXPECT_LT(Date(), start);
+    EXPECT_EQ(Date::fromDateTime(start.toDateTime()), start);
 }

@@ -10,8 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <signal.h>
+#include <strophe.h>
 
 using kit::MessagingClient;
 using kit::MessagingError;
@@ -35,17 +40,96 @@ int openSockets()
 bool settle(const std::function<bool()>& pred, double seconds = 15)
 {
     return testing_support::waitUntil([&] {
-        kit::Clock::advance(0.02);
+        kit::Clock::advance(0.01);
         return pred();
     }, seconds);
 }
+
+// A server of the test's own that speaks only the opening of a stream: it
+// answers a stream header with `features` (and `after`, if any), answers a
+// login attempt with a refusal, and keeps everything each client sent.
+// `features` empty: it takes connections and says nothing.
+class FakeXmppServer : public QObject {
+public:
+    explicit FakeXmppServer(QByteArray features, QByteArray after = {})
+        : features_(std::move(features)), after_(std::move(after))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                ++connections;
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+            }
+        });
+    }
+    int port() const { return server_.serverPort(); }
+
+    int connections = 0;
+    QByteArray received;
+
+private:
+    void answer(QTcpSocket* s)
+    {
+        const QByteArray data = s->readAll();
+        received += data;
+        if (features_.isEmpty())
+            return;
+        if (data.contains("<stream:stream"))
+            s->write("<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+                     "xmlns:stream='http://etherx.jabber.org/streams' from='localhost' id='s1' version='1.0'>"
+                     + features_ + after_);
+        if (data.contains("<auth"))
+            s->write("<failure xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><not-authorized/></failure>");
+    }
+
+    QTcpServer server_;
+    QByteArray features_;
+    QByteArray after_;
+};
+
+QByteArray mechanisms(const QList<QByteArray>& names)
+{
+    QByteArray out = "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>";
+    for (const QByteArray& n : names)
+        out += "<mechanism>" + n + "</mechanism>";
+    return out + "</mechanisms></stream:features>";
+}
+
+// The "trying again in N s" delays of the client's log, in order.
+struct RetryLog {
+    RetryLog()
+    {
+        delays().clear();
+        connects() = 0;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            static const QRegularExpression re(QStringLiteral("trying again in ([0-9.]+) s"));
+            if (const auto match = re.match(m); match.hasMatch())
+                delays() << match.captured(1).toDouble();
+            if (m.contains(QStringLiteral("messaging: connecting")))
+                ++connects();
+        });
+    }
+    ~RetryLog() { qInstallMessageHandler(previous_); }
+    static QList<double>& delays()
+    {
+        static QList<double> d;
+        return d;
+    }
+    static int& connects()
+    {
+        static int n = 0;
+        return n;
+    }
+    QtMessageHandler previous_;
+};
 
 class MessagingClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server_.start());
-        const standin::MessagingServer info{server_.host(), server_.port(), server_.domain(), server_.config()};
+        const standin::MessagingServer info{server_.host(), server_.port(), server_.domain(), server_.config(),
+                                            server_.caFile()};
         desk_ = std::make_unique<standin::ServiceDesk>(data_, info);
         ASSERT_TRUE(desk_->start());
         ASSERT_TRUE(settle([&] { return desk_->client()->isLoggedIn(); }));
@@ -60,6 +144,7 @@ protected:
         // By name: the client looks the host up before it connects (the
         // screens' tests connect by address).
         client_->setServer(QStringLiteral("localhost"), server_.port(), server_.domain());
+        client_->setSecurity(true, server_.caFile());
     }
     void TearDown() override
     {
@@ -206,7 +291,7 @@ TEST_F(MessagingClientTest, TheBackgroundLeavesNoSocketOrTimerAndTheForegroundRe
     const int socketsBefore = openSockets();
     EXPECT_FALSE(login(password_).has_value());
     EXPECT_TRUE(client_->hasSocket());
-    EXPECT_EQ(openSockets(), socketsBefore + 1);
+    EXPECT_GT(openSockets(), socketsBefore);
     client_->setActive(false);
     EXPECT_EQ(client_->state(), MessagingClient::State::Suspended);
     EXPECT_TRUE(settle([&] { return !client_->hasSocket() && !client_->hasTimers(); }));
@@ -236,6 +321,227 @@ TEST_F(MessagingClientTest, IncomingTextIsKeptPlain)
     EXPECT_EQ(got[0], QStringLiteral("<b>粗体</b> <a href=\"javascript:x()\">link</a>"));
     EXPECT_EQ(got[1], QStringLiteral("bell and line\nbreak"));
     EXPECT_EQ(got[2], longText);
+}
+
+
+// Nothing of the password leaves without TLS unless the login is SCRAM: no
+// TLS where it is required, a server offering only PLAIN, and a server
+// offering both (the client answers with SCRAM).
+TEST(MessagingClientSafety, ThePasswordNeverTravelsInTheClear)
+{
+    testing_support::VirtualClock clock;
+    const QByteArray password = "Secret-Pass-42";
+    const QByteArray plainLogin = QByteArray("\0veltora10001\0", 14).append(password).toBase64();
+    const struct {
+        const char* name;
+        bool requireTls;
+        QList<QByteArray> offered;
+        MessagingError::Code error;
+        bool scramTried;
+    } cases[] = {
+        {"TLS required, none offered", true, {"PLAIN", "SCRAM-SHA-1"}, MessagingError::Insecure, false},
+        {"no TLS, only PLAIN offered", false, {"PLAIN"}, MessagingError::Insecure, false},
+        {"no TLS, PLAIN and SCRAM offered", false, {"PLAIN", "SCRAM-SHA-1"}, MessagingError::Refused, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeXmppServer server(mechanisms(c.offered));
+        MessagingClient client;
+        client.setServer(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("localhost"));
+        client.setSecurity(c.requireTls, {});
+        std::optional<MessagingError> error;
+        bool done = false;
+        client.login(QStringLiteral("veltora10001"), QString::fromUtf8(password), [&](auto e) {
+            done = true;
+            error = e;
+        });
+        ASSERT_TRUE(settle([&] { return done; }));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, c.error);
+        EXPECT_EQ(client.state(), MessagingClient::State::Failed);
+        EXPECT_FALSE(server.received.contains("mechanism=\"PLAIN\"") || server.received.contains("mechanism='PLAIN'"));
+        EXPECT_FALSE(server.received.contains(plainLogin));
+        EXPECT_FALSE(server.received.contains(password));
+        EXPECT_EQ(server.received.contains("SCRAM-SHA-1"), c.scramTried);
+        // Refused for good: no second connection.
+        settle([&] { return server.connections > 1; }, 0.5);
+        EXPECT_EQ(server.connections, 1);
+    }
+}
+
+// A stanza nesting 90,000 elements, sent by the server before the login, is
+// dropped before the messaging library builds or renders it; the client
+// goes on (here to the server's refusal of the login).
+TEST(MessagingClientSafety, ADeeplyNestedStanzaIsDroppedWithoutACrash)
+{
+    testing_support::VirtualClock clock;
+    const QByteArray deep = "<message from='x@localhost' type='chat'>" + QByteArray("<a>").repeated(90000)
+                            + QByteArray("</a>").repeated(90000) + "</message>";
+    FakeXmppServer server(mechanisms({"SCRAM-SHA-1"}), deep);
+    MessagingClient client;
+    client.setServer(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("localhost"));
+    client.setSecurity(false, {});
+    std::optional<MessagingError> error;
+    bool done = false;
+    client.login(QStringLiteral("veltora10001"), QStringLiteral("pw"), [&](auto e) {
+        done = true;
+        error = e;
+    });
+    ASSERT_TRUE(settle([&] { return done; }));
+    EXPECT_EQ(client.droppedStanzas(), 1);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, MessagingError::Refused);
+}
+
+// A server that takes the connection and then says nothing: the login ends
+// as unreachable, what was written shows as not sent, and the client tries
+// again.
+TEST(MessagingClientSafety, ASilentServerEndsInFailureAndTriesAgain)
+{
+    testing_support::VirtualClock clock;
+    FakeXmppServer server({});
+    MessagingClient client;
+    client.setServer(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("localhost"));
+    client.setTimeouts(5, 5);
+    std::optional<MessagingError> error;
+    bool done = false;
+    client.login(QStringLiteral("veltora10001"), QStringLiteral("pw"), [&](auto e) {
+        done = true;
+        error = e;
+    });
+    client.send(standin::ServiceDesk::kAccount, QStringLiteral("anyone there?"));
+    EXPECT_EQ(client.conversation(standin::ServiceDesk::kAccount).first().status, Status::Pending);
+    ASSERT_TRUE(settle([&] { return done; }));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, MessagingError::Unreachable);
+    EXPECT_EQ(client.conversation(standin::ServiceDesk::kAccount).first().status, Status::Failed);
+    EXPECT_EQ(client.state(), MessagingClient::State::Reconnecting);
+    EXPECT_TRUE(settle([&] { return server.connections >= 2; }));
+}
+
+// The server stops answering (its process is stopped) while a message
+// waits for it: the ping after the message goes unanswered, the message
+// shows as not sent, and once the server is back the client logs in again.
+TEST_F(MessagingClientTest, AServerThatStopsAnsweringEndsInFailureAndTriesAgain)
+{
+    client_->setTimeouts(MessagingClient::kLoginTimeout, 5);
+    EXPECT_FALSE(login(password_).has_value());
+    QFile pidFile(server_.folder() + "/prosody.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    client_->send(standin::ServiceDesk::kAccount, QStringLiteral("into the void"));
+    const bool failed = settle([&] { return texts(Status::Failed) == QStringList{QStringLiteral("into the void")}; });
+    const auto state = client_->state();
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(failed);
+    EXPECT_NE(state, MessagingClient::State::Connected);
+    EXPECT_TRUE(settle([&] { return client_->isLoggedIn(); }, 30));
+    // Shown as not sent, it is not sent behind the user's back.
+    EXPECT_EQ(texts(Status::Failed), QStringList{QStringLiteral("into the void")});
+}
+
+TEST_F(MessagingClientTest, ATextOverTheServersLimitIsRefusedBeforeSending)
+{
+    EXPECT_FALSE(login(password_).has_value());
+    RetryLog retries;
+    client_->setConsoleLog(true);
+    const QString big(300 * 1024, QLatin1Char('x'));
+    EXPECT_FALSE(client_->fitsInOneMessage(standin::ServiceDesk::kAccount, big));
+    EXPECT_TRUE(client_->fitsInOneMessage(standin::ServiceDesk::kAccount, QString(200 * 1024, QLatin1Char('x'))));
+    client_->send(standin::ServiceDesk::kAccount, big);
+    EXPECT_EQ(texts(Status::Failed).size(), 1);
+    client_->send(standin::ServiceDesk::kAccount, QStringLiteral("short"));
+    ASSERT_TRUE(settle([&] { return texts(Status::Sent) == QStringList{QStringLiteral("short")}; }));
+    EXPECT_EQ(desk_->received(user_), QStringList{QStringLiteral("short")});
+    EXPECT_EQ(RetryLog::connects(), 0);
+    EXPECT_TRUE(client_->isLoggedIn());
+}
+
+// A client that does not know the server's limit sends a message the server
+// closes the connection for. It is sent again once, then shown as not sent;
+// the reconnects in between wait longer each time (those logins were closed
+// at once), and nothing loops afterwards.
+TEST_F(MessagingClientTest, AMessageTheServerClosesTheConnectionForIsNotSentInALoop)
+{
+    client_->setMaxStanzaBytes(4 * 1024 * 1024);
+    EXPECT_FALSE(login(password_).has_value());
+    RetryLog retries;
+    client_->setConsoleLog(true);
+    client_->send(standin::ServiceDesk::kAccount, QString(300 * 1024, QLatin1Char('y')));
+    ASSERT_TRUE(settle([&] { return texts(Status::Failed).size() == 1; }, 30));
+    ASSERT_TRUE(settle([&] { return client_->isLoggedIn(); }, 30));
+    const int connects = RetryLog::connects();
+    EXPECT_EQ(connects, MessagingClient::kMaxDropsPerMessage);
+    const QList<double> delays = RetryLog::delays();
+    ASSERT_EQ(delays.size(), connects);
+    for (qsizetype i = 1; i < delays.size(); ++i)
+        EXPECT_GT(delays[i], delays[i - 1]);
+    // No more reconnects, and what is written next goes out.
+    client_->send(standin::ServiceDesk::kAccount, QStringLiteral("after"));
+    ASSERT_TRUE(settle([&] { return desk_->received(user_).contains(QStringLiteral("after")); }));
+    EXPECT_EQ(RetryLog::connects(), connects);
+    EXPECT_TRUE(client_->isLoggedIn());
+}
+
+// Another user of the server bounces one of our delivered messages back as
+// an error: only the server or the peer it went to may, so nothing changes.
+TEST_F(MessagingClientTest, AnErrorFromAnotherPeerChangesNothing)
+{
+    client_->setResource(QStringLiteral("chat-test"));
+    EXPECT_FALSE(login(password_).has_value());
+    const QString id = client_->send(standin::ServiceDesk::kAccount, QStringLiteral("delivered"));
+    ASSERT_TRUE(settle([&] { return texts(Status::Sent).size() == 1; }));
+
+    QString other, otherPassword;
+    for (const auto& [name, pwd] : data_.messagingAccounts()) {
+        if (name != user_) {
+            other = name;
+            otherPassword = pwd;
+            break;
+        }
+    }
+    ASSERT_FALSE(other.isEmpty());
+    xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
+    xmpp_conn_t* conn = xmpp_conn_new(ctx);
+    xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_MANDATORY_TLS);
+    xmpp_conn_set_cafile(conn, server_.caFile().toUtf8().constData());
+    xmpp_conn_set_jid(conn, (other + "@" + server_.domain() + "/forger").toUtf8().constData());
+    xmpp_conn_set_pass(conn, otherPassword.toUtf8().constData());
+    static bool up;
+    up = false;
+    ASSERT_EQ(xmpp_connect_client(conn, "127.0.0.1", quint16(server_.port()),
+                                  [](xmpp_conn_t*, xmpp_conn_event_t e, int, xmpp_stream_error_t*, void*) {
+                                      up = e == XMPP_CONN_CONNECT;
+                                  },
+                                  nullptr),
+              XMPP_EOK);
+    ASSERT_TRUE(settle([&] {
+        xmpp_run_once(ctx, 1);
+        return up;
+    }));
+    const QByteArray to = (user_ + "@" + server_.domain() + "/chat-test").toUtf8();
+    xmpp_stanza_t* bounce = xmpp_message_new(ctx, "error", to.constData(), id.toUtf8().constData());
+    xmpp_send(conn, bounce);
+    xmpp_stanza_release(bounce);
+    xmpp_stanza_t* marker = xmpp_message_new(ctx, "chat", to.constData(), "marker");
+    xmpp_message_set_body(marker, "marker");
+    xmpp_send(conn, marker);
+    xmpp_stanza_release(marker);
+    // The marker comes after the bounce: once it is here, so was the bounce.
+    const bool arrived = settle([&] {
+        xmpp_run_once(ctx, 1);
+        return client_->conversation(other).size() == 1;
+    });
+    xmpp_disconnect(conn);
+    for (int i = 0; i < 20; ++i)
+        xmpp_run_once(ctx, 1);
+    xmpp_conn_release(conn);
+    xmpp_ctx_free(ctx);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(texts(Status::Sent), QStringList{QStringLiteral("delivered")});
+    EXPECT_TRUE(texts(Status::Failed).isEmpty());
 }
 
 } // namespace

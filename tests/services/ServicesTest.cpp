@@ -70,8 +70,9 @@ TEST_F(ServicesTest, AnalyticsKeepsStartValuesAndPageViewsInOrder)
     EXPECT_EQ(Analytics::pages(Analytics::Event::PageEnd), QStringList({"A"}));
     const auto events = Analytics::events();
     ASSERT_EQ(events.size(), 3);
-    EXPECT_DOUBLE_EQ(events[0].time, 1000.0);
-    EXPECT_DOUBLE_EQ(events[1].time, 1002.0);
+    // Stamped with the calendar date, not the monotonic clock's 1000 s.
+    EXPECT_DOUBLE_EQ(events[0].time.secondsSinceEpoch(), kit::Clock::kVirtualDate);
+    EXPECT_DOUBLE_EQ(events[1].time.secondsSinceEpoch(), kit::Clock::kVirtualDate + 2.0);
 }
 
 TEST_F(ServicesTest, AnalyticsSendPostsTheEventsAndDropsThemWhenAccepted)

@@ -30,7 +30,7 @@ bool mainQueueFence(double seconds)
     return waitUntil([passed] { return *passed; }, seconds);
 }
 
-VirtualClock::VirtualClock(double start) { kit::Clock::useVirtualTime(start); }
+VirtualClock::VirtualClock(double start, double date) { kit::Clock::useVirtualTime(start, date); }
 VirtualClock::~VirtualClock()
 {
     kit::Clock::setTracking(false);

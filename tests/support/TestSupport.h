@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Clock.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -17,7 +19,7 @@ bool mainQueueFence(double seconds = 5.0);
 // Switches the kit clock to virtual time for the life of the scope.
 class VirtualClock {
 public:
-    explicit VirtualClock(double start = 1893456000.0);
+    explicit VirtualClock(double start = kit::Clock::kVirtualStart, double date = kit::Clock::kVirtualDate);
     ~VirtualClock();
 };
 

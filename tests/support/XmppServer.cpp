@@ -23,6 +23,7 @@ XmppServer::~XmppServer()
 
 QString XmppServer::folder() const { return dir_->path(); }
 QString XmppServer::config() const { return dir_->path() + "/prosody.cfg.lua"; }
+QString XmppServer::caFile() const { return dir_->path() + "/certs/" + domain_ + ".crt"; }
 
 bool XmppServer::run(const QString& verb)
 {

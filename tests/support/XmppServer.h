@@ -24,6 +24,8 @@ public:
     int port() const { return port_; }
     QString domain() const { return domain_; }
     QString config() const;
+    // The server's certificate (made by scripts/xmpp), which clients trust.
+    QString caFile() const;
     QString folder() const;
 
 private:

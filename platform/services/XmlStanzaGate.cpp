@@ -1,0 +1,172 @@
+#include "platform/services/XmlStanzaGate.h"
+
+namespace kit {
+
+namespace {
+bool isStreamTag(const QByteArray& name) { return name == "stream:stream" || name == "stream"; }
+} // namespace
+
+void XmlStanzaGate::reset()
+{
+    state_ = State::Text;
+    depth_ = 0;
+    dropping_ = false;
+    failed_ = false;
+    pending_.clear();
+    name_.clear();
+}
+
+void XmlStanzaGate::append(char c)
+{
+    if (dropping_)
+        return;
+    pending_.append(c);
+    if (pending_.size() <= maxBytes_)
+        return;
+    pending_.clear();
+    const bool inStanza = depth_ >= 2 || (depth_ == 1 && state_ != State::Text && !closing_ && !isStreamTag(name_));
+    if (inStanza)
+        dropping_ = true; // skipped to its end, then counted
+    else
+        failed_ = true; // a stream tag past the bound
+}
+
+void XmlStanzaGate::emitPending(bool stanza)
+{
+    if (!pending_.isEmpty())
+        out_.append(Piece{pending_, stanza});
+    pending_.clear();
+}
+
+QList<XmlStanzaGate::Piece> XmlStanzaGate::take(const QByteArray& data)
+{
+    out_.clear();
+    for (const char c : data) {
+        if (failed_)
+            break;
+        switch (state_) {
+        case State::Text:
+            if (c == '<') {
+                // Text between stanzas (whitespace pings) passes before the tag.
+                if (depth_ <= 1 && !dropping_)
+                    emitPending(false);
+                state_ = State::TagOpen;
+                closing_ = selfClosing_ = nameDone_ = false;
+                name_.clear();
+                last_ = 0;
+            }
+            append(c);
+            break;
+        case State::TagOpen:
+            append(c);
+            if (c == '/') {
+                closing_ = true;
+                state_ = State::Tag;
+            } else if (c == '?') {
+                skipUntil_ = "?>";
+                skipMatched_ = 0;
+                state_ = State::Skip;
+            } else if (c == '!') {
+                // A comment or CDATA section; a stream may not hold either
+                // outside a stanza, and inside one it is skipped to its end.
+                skipUntil_ = "-->";
+                skipMatched_ = 0;
+                if (depth_ < 2)
+                    failed_ = true;
+                state_ = State::Skip;
+            } else {
+                name_.append(c);
+                state_ = State::Tag;
+            }
+            break;
+        case State::Skip:
+            append(c);
+            if (c == skipUntil_.at(skipMatched_)) {
+                if (++skipMatched_ == skipUntil_.size()) {
+                    state_ = State::Text;
+                    if (depth_ == 0)
+                        emitPending(false); // the XML declaration
+                }
+            } else {
+                skipMatched_ = c == skipUntil_.at(0) ? 1 : 0;
+            }
+            break;
+        case State::Quote:
+            append(c);
+            if (c == quote_)
+                state_ = State::Tag;
+            break;
+        case State::Tag:
+            append(c);
+            if (c == '"' || c == '\'') {
+                quote_ = c;
+                nameDone_ = true;
+                state_ = State::Quote;
+            } else if (c == '>') {
+                selfClosing_ = !closing_ && last_ == '/';
+                state_ = State::Text;
+                endOfTag();
+            } else {
+                const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+                if (space || c == '/')
+                    nameDone_ = true;
+                else if (!nameDone_ && name_.size() < 64)
+                    name_.append(c);
+                if (!space)
+                    last_ = c;
+            }
+            break;
+        }
+    }
+    // Text between stanzas (whitespace pings) passes as it comes.
+    if (state_ == State::Text && depth_ <= 1 && !dropping_)
+        emitPending(false);
+    QList<Piece> result;
+    result.swap(out_);
+    return result;
+}
+
+// A top-level stanza ended: it passes whole, or counts as dropped.
+void XmlStanzaGate::finishStanza()
+{
+    if (dropping_)
+        ++dropped_;
+    else
+        emitPending(true);
+    dropping_ = false;
+    pending_.clear();
+}
+
+void XmlStanzaGate::endOfTag()
+{
+    if (closing_) {
+        if (depth_ <= 1) {
+            // The end of the stream.
+            depth_ = 0;
+            emitPending(false);
+            return;
+        }
+        --depth_;
+        if (depth_ == 1)
+            finishStanza();
+        return;
+    }
+    if (depth_ == 0 || (depth_ == 1 && isStreamTag(name_))) {
+        // The stream's header, or a new one after TLS or a login.
+        depth_ = 1;
+        emitPending(false);
+        return;
+    }
+    if (selfClosing_) {
+        if (depth_ == 1)
+            finishStanza();
+        return;
+    }
+    ++depth_;
+    if (depth_ > maxDepth_ + 1 && !dropping_) {
+        dropping_ = true;
+        pending_.clear();
+    }
+}
+
+} // namespace kit
