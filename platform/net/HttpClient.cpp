@@ -46,15 +46,32 @@ HttpTask* HttpClient::start(const QByteArray& method, const QString& url, const 
                             QByteArrayLiteral("application/x-www-form-urlencoded"));
         s.body = queryString(params);
     }
-    s.acceptedContentTypes = acceptedContentTypes_;
-    s.timeout = timeout_;
-    s.deadline = deadline_;
-    s.maxReplyBytes = maxReplyBytes_;
     s.progress = std::move(progress);
     s.success = std::move(success);
     s.failure = std::move(failure);
     s.context = context;
+    return launch(std::move(s));
+}
 
+HttpTask* HttpClient::download(const QUrl& url, DataSuccess success, Failure failure, QObject* context) const
+{
+    HttpTask::Setup s;
+    s.method = "GET";
+    s.request = QNetworkRequest(url);
+    s.dataSuccess = std::move(success);
+    s.failure = std::move(failure);
+    s.context = context;
+    return launch(std::move(s));
+}
+
+// Takes the client's settings into the task and starts it on the main thread.
+template <class Setup>
+HttpTask* HttpClient::launch(Setup s) const
+{
+    s.acceptedContentTypes = acceptedContentTypes_;
+    s.timeout = timeout_;
+    s.deadline = deadline_;
+    s.maxReplyBytes = maxReplyBytes_;
     auto* task = new HttpTask(std::move(s));
     if (MainQueue::isMainThread()) {
         task->start();
