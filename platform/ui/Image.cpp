@@ -140,11 +140,7 @@ Image Image::named(const QString& name, const QString& folder)
     if (path.isEmpty())
         return {};
     const Cached got = load(path);
-    if (got.image.isNull())
-        return {};
-    Image img(got.image, got.scale);
-    img.name_ = name;
-    return img;
+    return withName(Image(got.image, got.scale), name);
 }
 
 Image Image::named(const QString& name, const QSizeF& size)
@@ -153,11 +149,15 @@ Image Image::named(const QString& name, const QSizeF& size)
     if (!isVector(path))
         return named(name);
     const Cached drawn = rasterise(path, size, Screen::scale());
-    if (drawn.image.isNull())
+    return withName(Image(drawn.image, drawn.scale), name);
+}
+
+Image Image::withName(Image image, const QString& name)
+{
+    if (image.isNull())
         return {};
-    Image img(drawn.image, drawn.scale);
-    img.name_ = name;
-    return img;
+    image.name_ = name;
+    return image;
 }
 
 QString Image::resolve(const QString& name, const QString& folder)

@@ -78,6 +78,8 @@ public:
 private:
     // The path a name resolves to in the resource folders (empty: none).
     static QString resolve(const QString& name, const QString& folder);
+    // The image under the name it was asked for (null stays null).
+    static Image withName(Image image, const QString& name);
 
     QImage image_;
     double scale_ = 1.0;

@@ -344,15 +344,7 @@ TEST_F(HttpClientTest, ProgressReportsUploadForPostAndDownloadForGet)
 TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
 {
     const qint64 rssBefore = testing_support::procStatusKiB("VmRSS");
-    struct Case {
-        const char* name;
-        QByteArray headers;
-        bool flood;
-    } cases[] = {
-        {"announced", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 104857600\r\n\r\n", false},
-        {"endless", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n", true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : testing_support::oversizedReplies("application/json")) {
         SCOPED_TRACE(c.name);
         testing_support::RawHttpServer server(c.headers);
         server.setFlood(c.flood);

@@ -314,14 +314,14 @@ TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
         const char* name;
         QByteArray bytes;
         QSize fit;
-        QSize expected; // empty: no picture
+        QSize expected; // 0 x 0: no picture
         bool reduced;
     } cases[] = {
         {"6000-px photo for a tile", photo, QSize(180, 110), QSize(180, 120), true},
         {"6000-px photo, no size given: the screen", photo, QSize(), QSize(2001, 1334), true},
         {"small picture for a larger view", png(Qt::red, 40), QSize(375, 170), QSize(40, 40), false},
-        {"header claiming 60000 x 60000", claimedBmp(60000, 60000), QSize(100, 100), QSize(), false},
-        {"not a picture", QByteArray("hello"), QSize(100, 100), QSize(), false},
+        {"header claiming 60000 x 60000", claimedBmp(60000, 60000), QSize(100, 100), QSize(0, 0), false},
+        {"not a picture", QByteArray("hello"), QSize(100, 100), QSize(0, 0), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,15 +338,7 @@ TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
 TEST(ImageDownloading, EndlessAndOversizedPicturesFailWithBoundedMemory)
 {
     const qint64 rssBefore = testing_support::procStatusKiB("VmRSS");
-    struct Case {
-        const char* name;
-        QByteArray headers;
-        bool flood;
-    } cases[] = {
-        {"announced", "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 1048576000\r\n\r\n", false},
-        {"endless", "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n", true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : testing_support::oversizedReplies("image/jpeg")) {
         SCOPED_TRACE(c.name);
         testing_support::RawHttpServer server(c.headers);
         server.setFlood(c.flood);
