@@ -90,14 +90,20 @@ void AppDelegate::requestGuestAccount()
         // for the whole run. Instead the window is built at the first failure,
         // the user is told, and the request is tried again in the background
         // (2 s, doubling up to a minute) until an account is stored.
-        connect(guest_, &KTGuestAccount::failed, this, [this] {
-            if (!window_) {
-                loginMainWindow();
-                HUDHelper::showError("请求数据失败");
-            }
-        });
+        connect(guest_, &KTGuestAccount::failed, this, [this] { showWindowWithoutAccount(); });
+        // A reply that trickles in holds the request until its deadline; the
+        // window does not wait for it.
+        kit::Timer::singleShot(kWindowWait, this, [this] { showWindowWithoutAccount(); });
     }
     guest_->fetch();
+}
+
+void AppDelegate::showWindowWithoutAccount()
+{
+    if (window_ || KTAccountTool::account())
+        return;
+    loginMainWindow();
+    HUDHelper::showError("请求数据失败");
 }
 
 double AppDelegate::guestRetryDelay() const { return guest_ ? guest_->retryDelay() : 0; }

@@ -43,6 +43,10 @@ public:
     // later, then 4, 8, ... up to a minute: the delay of the one scheduled.
     double guestRetryDelay() const;
     bool isRetryingGuestAccount() const;
+    // However slowly the first guest reply comes, the window is built this
+    // long after launch (kit clock), as after a failed request: the user is
+    // told, and the request goes on.
+    static constexpr double kWindowWait = 3.0;
 
     // Posted (no object) when the system runs low on memory; the image cache
     // empties its memory and cancels its downloads on it.
@@ -50,6 +54,8 @@ public:
 
 private:
     void requestGuestAccount();
+    // The window without an account: built, and the user told.
+    void showWindowWithoutAccount();
 
     std::unique_ptr<kit::Window> window_;
     QPointer<KTGuestAccount> guest_;

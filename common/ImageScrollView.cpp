@@ -1,13 +1,10 @@
 #include "common/ImageScrollView.h"
 
-#include <atomic>
-
 #include "platform/core/Digest.h"
 #include "platform/core/Folders.h"
-#include "platform/core/Guard.h"
-#include "platform/core/MainQueue.h"
-#include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
+#include "platform/net/ImageDecoder.h"
+#include "platform/net/ImageDownloader.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -19,54 +16,20 @@
 
 #include <QDir>
 #include <cmath>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
-#include <QTimer>
+#include <utility>
 #include <QUrl>
 
 namespace {
-// How long a picture fetch may take before it is given up.
-constexpr int kFetchTimeoutMs = 30000;
-
 bool fetchable(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
-
-// The picture at url, fetched on the calling (background) thread; a null
-// picture when it cannot be had or is no longer wanted.
-QImage fetch(const QUrl& url, const std::shared_ptr<std::atomic<bool>>& dropped)
-{
-    QEventLoop loop; // gives this thread its event dispatcher first
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kFetchTimeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (dropped->load())
-            reply->abort();
-    });
-    watch.start(100);
-    if (!reply->isFinished())
-        loop.exec();
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError && !dropped->load())
-        image.loadFromData(reply->readAll());
-    delete reply;
-    return image;
-}
 } // namespace
 
 ImageScrollView::ImageScrollView(const QRectF& frame, QWidget* parent)
-    : kit::View(frame, parent), dropLoads_(std::make_shared<std::atomic<bool>>(false))
+    : kit::View(frame, parent)
 {
     const double w = frame.width(), h = frame.height();
     addSubview(new kit::View(QRectF(0, 0, 1, 1)));
@@ -86,7 +49,13 @@ ImageScrollView::ImageScrollView(const QRectF& frame, QWidget* parent)
     addSubview(pageControl_);
 }
 
-ImageScrollView::~ImageScrollView() { dropLoads_->store(true); }
+ImageScrollView::~ImageScrollView() { cancelLoads(); }
+
+void ImageScrollView::cancelLoads()
+{
+    for (const kit::ImageDownloader::Token token : std::exchange(loads_, {}))
+        kit::ImageDownloader::shared()->cancel(token);
+}
 
 QList<kit::ImageView*> ImageScrollView::slotViews() const
 {
@@ -102,8 +71,7 @@ void ImageScrollView::clearSlots()
 {
     // The loads of the previous build are dropped, its pages, tap handler
     // and timer go.
-    dropLoads_->store(true);
-    dropLoads_ = std::make_shared<std::atomic<bool>>(false);
+    cancelLoads();
     removeTimer();
     ++slide_;
     for (const auto& v : slots_) {
@@ -256,11 +224,9 @@ QString ImageScrollView::md5(const QString& text) { return kit::Digest::md5HexUp
 
 QString ImageScrollView::cachePath(const QString& name) { return QDir(kit::Folders::documents()).filePath(name); }
 
-QImage ImageScrollView::getImageWithName(const QString& name)
+QImage ImageScrollView::getImageWithName(const QString& name, QSize fit)
 {
-    QImage image;
-    image.load(cachePath(name), "JPEG");
-    return image;
+    return kit::ImageDecoder::decodeFile(cachePath(name), fit).image;
 }
 
 bool ImageScrollView::saveImage(const QImage& image, const QString& name)
@@ -273,6 +239,11 @@ bool ImageScrollView::saveImage(const QImage& image, const QString& name)
     return file.commit();
 }
 
+QSize ImageScrollView::pictureFit() const
+{
+    return (bounds().size() * kit::Screen::scale()).toSize().expandedTo(QSize(1, 1));
+}
+
 void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageView)
 {
     imageView->setBorderWidth(0.3);
@@ -281,28 +252,23 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
     if (!fetchable(url))
         return;
     const QString name = md5(urlText);
-    auto dropped = dropLoads_;
-    // Made here, called on the queue: each picture is shown on the main
-    // thread, and only while its view is still there.
-    auto show = kit::guardOnMain(imageView, [imageView, name, dropped](const QImage& image, bool fetched) {
-        if (dropped->load())
-            return;
-        imageView->setImage(kit::Image(image));
-        if (fetched)
-            saveImage(image, name);
-    });
-    auto queue = std::make_shared<kit::SerialQueue>(QStringLiteral("loadImage"));
-    // The work holds its queue; the queue lets itself go once the work is
-    // done (the application's end ends it with every other queue).
-    queue->async([queue, url, name, dropped, show]() mutable {
-        const QImage cached = getImageWithName(name);
-        if (!cached.isNull()) {
-            show(cached, false);
-        } else if (!dropped->load()) {
-            const QImage image = fetch(url, dropped);
-            if (!image.isNull())
-                show(image, true);
-        }
-        queue.reset();
-    });
+    // The cache file is small (a JPEG of the carousel's size), read here;
+    // a missing one comes through the kit's picture client, bounded in
+    // bytes and time, decoded to the carousel's size.
+    const QImage cached = getImageWithName(name, pictureFit());
+    if (!cached.isNull()) {
+        imageView->setImage(kit::Image(cached));
+        return;
+    }
+    const kit::ImageDownloader::Token token = kit::ImageDownloader::shared()->download(
+        url, imageView,
+        [imageView, name](const kit::ImageDownloader::Result& result) {
+            if (result.image.isNull())
+                return;
+            imageView->setImage(kit::Image(result.image));
+            saveImage(result.image, name);
+        },
+        [this] { return pictureFit(); });
+    if (token != 0)
+        loads_.append(token);
 }

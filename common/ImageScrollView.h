@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Timer.h"
+#include "platform/net/ImageDownloader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
@@ -11,10 +12,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
-#include <atomic>
 #include <functional>
-#include <memory>
 
 // A picture carousel: one page per picture URL, a copy of the last picture
 // before the first so the pages cycle, page dots, a 3-second timer that
@@ -23,8 +23,9 @@
 //
 // Pictures come through the carousel's own cache: a JPEG file in the
 // Documents folder named by the upper-case MD5 of the URL; a missing one is
-// fetched on a background queue of its own, shown and saved. Only http and
-// https pictures are fetched.
+// fetched through the kit's picture client (bounded, timed, counted by the
+// HTTP fences), decoded to the carousel's size, shown and saved. Only http
+// and https pictures are fetched.
 //
 // Each reloadView starts afresh: the pages, timer, tap handler and picture
 // loads of the previous build are dropped. The timer and every load end
@@ -60,7 +61,8 @@ public:
     // The cache.
     static QString md5(const QString& text);
     static QString cachePath(const QString& name);
-    static QImage getImageWithName(const QString& name);
+    // The cache file's picture decoded to cover fit (none: the screen).
+    static QImage getImageWithName(const QString& name, QSize fit = {});
     static bool saveImage(const QImage& image, const QString& name);
     void loadImage(const QString& url, kit::ImageView* imageView);
 
@@ -83,6 +85,9 @@ private:
     void removeTimer();
     void tapped();
     void clearSlots();
+    void cancelLoads();
+    // The device pixels of one page.
+    QSize pictureFit() const;
     int count() const { return int(pics_.size()); }
 
     QStringList pics_;
@@ -98,6 +103,6 @@ private:
     int curIndex_ = 0;
     int built_ = 0; // pictures of the current build
     quint64 slide_ = 0; // the running slide
-    // Set when the loads of a build are no longer wanted.
-    std::shared_ptr<std::atomic<bool>> dropLoads_;
+    // The downloads of the current build.
+    QList<kit::ImageDownloader::Token> loads_;
 };

@@ -1,6 +1,6 @@
 #include "common/JXBanerCell.h"
 
-#include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -52,9 +52,6 @@ void JXBanerCell::layoutSubviews()
 void JXBanerCell::setBanerModel(const JXBanerModel& model)
 {
     banerModel_ = model;
-    // The loader applies nothing once the view has gone.
-    kit::ImageView* view = imageView();
-    kit::ImageLoader::shared()->loadInto(view, QUrl(model.imageurl), kit::Image::named("00.jpg").image(),
-                                         [view](const QImage& image) { view->setImage(kit::Image(image)); });
+    kit::ImageViewLoading::setImage(imageView(), QUrl(model.imageurl), kit::Image::named("00.jpg"));
     titleLabel()->setText(QStringLiteral("       ") + model.navtype);
 }

@@ -24,6 +24,9 @@ namespace standin {
 
 namespace {
 
+// The largest side of a picture taken.
+constexpr int kMaxPictureSide = 4096;
+
 HttpReply badToken() { return HttpReply::envelope(MenuApi::kCodeBadToken, QStringLiteral("请先登录")); }
 
 constexpr int kDaysPerWeek = 7;
@@ -99,14 +102,23 @@ std::optional<QByteArray> pictureField(const HttpRequest& r, const QString& fiel
 {
     if (r.header("content-type").startsWith("multipart/form-data"))
         return multipartField(r, field);
-    QString text = r.param(field).trimmed();
+    const QString text = r.param(field).trimmed();
     if (!text.startsWith(QLatin1Char('<')) || !text.endsWith(QLatin1Char('>')))
         return std::nullopt;
-    text = text.mid(1, text.size() - 2).remove(QLatin1Char(' '));
-    static const QRegularExpression hex(QStringLiteral("^([0-9a-fA-F]{2})*$"));
-    if (!hex.match(text).hasMatch())
+    QByteArray digits;
+    digits.reserve(text.size());
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u' ')
+            continue;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!hex)
+            return std::nullopt;
+        digits += char(c);
+    }
+    if (digits.size() % 2 != 0)
         return std::nullopt;
-    return QByteArray::fromHex(text.toLatin1());
+    return QByteArray::fromHex(digits);
 }
 
 // "png" or "jpg" for a picture that is one and decodes; empty otherwise.
@@ -114,19 +126,32 @@ QString pictureFormat(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > MenuApi::kMaxPictureBytes)
         return {};
-    QString format;
+    QByteArray format;
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        format = QStringLiteral("png");
+        format = "png";
     else if (bytes.startsWith("\xff\xd8\xff"))
-        format = QStringLiteral("jpg");
+        format = "jpg";
     else
         return {};
-    QImage image;
-    if (!image.loadFromData(bytes, format == QLatin1String("png") ? "PNG" : "JPEG") || image.isNull())
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format == "png" ? "PNG" : "JPEG");
+    // The size is read first: a small file claiming a huge picture is not decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return {};
-    if (image.width() > 4096 || image.height() > 4096)
+    if (reader.read().isNull())
         return {};
-    return format;
+    return QString::fromLatin1(format);
+}
+
+// Why an uploaded picture is refused; empty when it is taken.
+QString pictureRefusal(const QByteArray& bytes)
+{
+    if (bytes.size() > MenuApi::kMaxPictureBytes)
+        return QStringLiteral("图片过大，请上传%1KB以内的图片").arg(MenuApi::kMaxPictureBytes / 1024);
+    return pictureFormat(bytes).isEmpty() ? QStringLiteral("图片格式有误") : QString();
 }
 
 } // namespace
@@ -245,9 +270,10 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
         if (!data.accountForToken(token))
             return badToken();
         const auto bytes = pictureField(r, QStringLiteral("image"));
-        const QString format = bytes ? pictureFormat(*bytes) : QString();
-        if (format.isEmpty())
-            return HttpReply::envelope(kCodeRefused, QStringLiteral("图片格式有误"));
+        const QString refused = bytes ? pictureRefusal(*bytes) : QStringLiteral("图片格式有误");
+        if (!refused.isEmpty())
+            return HttpReply::envelope(kCodeRefused, refused);
+        const QString format = pictureFormat(*bytes);
         const QString name = QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Md5).toHex())
             + QLatin1Char('.') + format;
         uploads->insert(name, *bytes);
@@ -274,8 +300,9 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
             || !idRule.match(textField(r, QStringLiteral("identitycord"))).hasMatch())
             return HttpReply::envelope(kCodeRefused, QStringLiteral("信息有误"));
         const auto bytes = pictureField(r, QStringLiteral("imgurl"));
-        if (!bytes || pictureFormat(*bytes).isEmpty())
-            return HttpReply::envelope(kCodeRefused, QStringLiteral("图片格式有误"));
+        const QString refused = bytes ? pictureRefusal(*bytes) : QStringLiteral("图片格式有误");
+        if (!refused.isEmpty())
+            return HttpReply::envelope(kCodeRefused, refused);
         if (!data.applyForHost(token))
             return HttpReply::envelope(kCodeRefused, QStringLiteral("无法认证"));
         QJsonObject reply{{"code", 200}, {"result", QStringLiteral("上传成功")}};

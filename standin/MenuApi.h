@@ -41,8 +41,9 @@ public:
     static constexpr const char* kUploadsPrefix = "uploads";
     static constexpr int kCodeRefused = 300;
     static constexpr int kCodeBadToken = 401;
-    // Largest picture taken, in bytes.
-    static constexpr int kMaxPictureBytes = 4 * 1024 * 1024;
+    // Largest picture taken, in bytes: what a phone uploads (a photo scaled
+    // to about a thousand pixels, as JPEG) with room to spare.
+    static constexpr int kMaxPictureBytes = 1024 * 1024;
     // Experience points per level and per sign-in.
     static constexpr int kExperiencePerLevel = SampleData::kExperiencePerLevel;
     static constexpr int kExperiencePerSignIn = 100;

@@ -1,7 +1,7 @@
 #include "account/profile/KTAttestationNextViewController.h"
 
 #include "account/forms/KTAccountForm.h"
-#include "account/profile/KTInfoController.h"
+#include "account/profile/KTUploadPicture.h"
 #include "common/AppConfig.h"
 #include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
@@ -122,7 +122,7 @@ void KTAttestationNextViewController::imagePickerControllerDidFinishPickingMedia
     kit::ImagePickerController* picker, const kit::ImagePickerInfo& info)
 {
     const QImage picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
-    const QByteArray bytes = KTInfoController::imageData(picked);
+    const QByteArray bytes = KTUploadPicture::data(picked);
     button_->setBackgroundImage(kit::Image::fromData(bytes));
     picker->dismissViewController(true);
     data_ = bytes;

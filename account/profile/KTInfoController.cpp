@@ -1,4 +1,5 @@
 #include "account/profile/KTInfoController.h"
+#include "account/profile/KTUploadPicture.h"
 
 #include "account/forms/KTAccountForm.h"
 #include "account/profile/KTModifiSignController.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -161,24 +161,11 @@ void KTInfoController::imagePickerControllerDidFinishPickingMediaWithInfo(kit::I
     picker->dismissViewController(true, kit::guard(this, [this] { reload(); }));
 }
 
-QByteArray KTInfoController::imageData(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.save(&buffer, "PNG"))
-        return bytes;
-    bytes.clear();
-    buffer.seek(0);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
-}
-
 void KTInfoController::updateAvatar(const QImage& image)
 {
     const auto account = KTAccountTool::account();
     const QString token = account ? account->token : QString();
-    QVariantMap params{{QStringLiteral("accesstoken"), token}, {QStringLiteral("image"), imageData(image)}};
+    QVariantMap params{{QStringLiteral("accesstoken"), token}, {QStringLiteral("image"), KTUploadPicture::data(image)}};
     // The answer is stored even if the editor has closed meanwhile; only the
     // avatar changes, on the record stored when the answer comes (so edits
     // saved meanwhile stay), and only if it is still the same account.

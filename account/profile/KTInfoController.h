@@ -37,9 +37,6 @@ public:
     QString nickName() const { return nickName_; }
     QString job() const { return job_; }
 
-    // The picture's upload: PNG bytes (JPEG when no PNG can be made) as the
-    // "image" form value.
-    static QByteArray imageData(const QImage& image);
     // The cap of the nickname field: at most 8 characters, but an open
     // composition of the Simplified Chinese input method is never cut.
     static QString cappedNickName(const QString& text, bool composing, const QString& inputLanguage);

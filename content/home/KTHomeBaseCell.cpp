@@ -1,6 +1,6 @@
 #include "content/home/KTHomeBaseCell.h"
 
-#include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -52,8 +52,5 @@ void KTHomeBaseCell::setModel(const KTPlayModel& model)
     model_ = model;
     // The title is the server's text: shown as it stands, never as markup.
     titleLabel()->setText(model.roomtitle);
-    kit::ImageView* imageView = iconImageView();
-    kit::ImageLoader::shared()->loadInto(
-        imageView, QUrl(model.headimage), kit::Image::named("temp").image(),
-        [imageView](const QImage& image) { imageView->setImage(kit::Image(image)); }); // bound to imageView
+    kit::ImageViewLoading::setImage(iconImageView(), QUrl(model.headimage), kit::Image::named("temp"));
 }

@@ -1,6 +1,6 @@
 #include "content/school/KTSchoolBaseLeftCell.h"
 
-#include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -71,8 +71,5 @@ void KTSchoolBaseLeftCell::setModel(const KTSchoolBaseModel& model)
     // The server's texts, shown as they stand, never as markup.
     titleLabel()->setText(model.title);
     descLabel()->setText(model.descriptionTitle);
-    kit::ImageView* imageView = iconImageView();
-    kit::ImageLoader::shared()->loadInto(
-        imageView, QUrl(model.thumb), kit::Image::named("temp").image(),
-        [imageView](const QImage& image) { imageView->setImage(kit::Image(image)); }); // bound to imageView
+    kit::ImageViewLoading::setImage(iconImageView(), QUrl(model.thumb), kit::Image::named("temp"));
 }

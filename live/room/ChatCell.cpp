@@ -9,18 +9,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QThread>
-#include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -83,39 +75,6 @@ QString DealMessage::getDownloadImagePath(const QString& url)
 {
     const QByteArray name = url.toUtf8().toBase64(QByteArray::Base64UrlEncoding);
     return kit::Folders::documents() + QLatin1Char('/') + QString::fromLatin1(name);
-}
-
-QByteArray DownloadImage::customDataWithContentsOfURL(const QString& url)
-{
-    const QString path = DealMessage::getDownloadImagePath(url);
-    QFile cached(path);
-    if (cached.open(QIODevice::ReadOnly)) {
-        qDebug() << "从本地取出来的图片";
-        return cached.readAll();
-    }
-    // The main thread never waits on the network.
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
-        return {};
-    const QUrl u(url);
-    if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))
-        return {};
-    QNetworkAccessManager nam;
-    QNetworkReply* reply = nam.get(QNetworkRequest(u));
-    QEventLoop loop;
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    QByteArray data;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        data = reply->readAll();
-    reply->abort();
-    reply->deleteLater();
-    if (data.isEmpty())
-        return {};
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
-        qDebug().noquote() << QStringLiteral("图片存储路径====%1").arg(path);
-    return data;
 }
 
 ChatCell::ChatCell(const QString& reuseIdentifier, QWidget* parent)

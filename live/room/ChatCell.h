@@ -33,13 +33,6 @@ public:
     static QList<Code> codes(const QString& text);
 };
 
-class DownloadImage {
-public:
-    // The picture at url from its cache file, else downloaded and cached.
-    // Never downloads on the main thread (answers the cached data or none).
-    static QByteArray customDataWithContentsOfURL(const QString& url);
-};
-
 // A chat row: a level badge, the nickname and the rich text.
 class ChatCell : public kit::TableViewCell {
     Q_OBJECT

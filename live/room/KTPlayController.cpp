@@ -113,7 +113,8 @@ kit::ImageView* KTPlayController::huancongImageView()
     if (huancongImageView_)
         return huancongImageView_;
     const double w = screenWidth(), h = screenHeight();
-    auto* cover = new kit::ImageView(kit::Image::named(QStringLiteral("huancong")));
+    // Drawn for the screen it covers, and not kept once the room has gone.
+    auto* cover = new kit::ImageView(kit::Image::named(QStringLiteral("huancong"), QSizeF(w, h)));
     cover->setFrame(QRectF(0, 0, w, h));
     cover->setUserInteractionEnabled(true);
     view()->insertSubview(cover, 0);

@@ -4,6 +4,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/core/Timer.h"
 #include "platform/media/CaptureVideoSource.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -75,8 +76,9 @@ QImage ImagePickerController::readPicture(const QString& path)
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels)
         return {};
-    reader.setAutoTransform(true);
-    return reader.read();
+    // No larger than a phone's picker hands back: a 6000-px photo is read at
+    // kMaxPickedSide, not held whole through the crop and the upload.
+    return ImageDecoder::decodeFile(path, QSize(kMaxPickedSide, kMaxPickedSide), kMaxPixels * 4).image;
 }
 
 void ImagePickerController::viewDidLoad()

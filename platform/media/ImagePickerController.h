@@ -37,7 +37,8 @@ public:
 // square crop step. The camera is the machine's (V4L2) or, where it has
 // none, the test pattern of the capture sources; a picture file comes from a
 // file dialog (tests and the demo may replace the chooser). Files that are
-// not pictures, or larger than kMaxFileBytes or kMaxPixels, are refused.
+// not pictures, or larger than kMaxFileBytes or kMaxPixels, are refused; a
+// large one is read scaled (kMaxPickedSide).
 //
 // Camera: a live preview with "拍照" (take) and "取消". Crop: the picture
 // with a movable square; "使用" takes the square, "重拍"/"取消" goes back.
@@ -47,6 +48,9 @@ public:
     enum class SourceType { PhotoLibrary, Camera };
     static constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
     static constexpr qint64 kMaxPixels = 40 * 1000 * 1000;
+    // A picture read from a file covers this square at most (its shorter
+    // side is scaled down to it).
+    static constexpr int kMaxPickedSide = 2048;
 
     explicit ImagePickerController(QObject* parent = nullptr);
     ~ImagePickerController() override;

@@ -36,42 +36,58 @@ HttpTask* HttpClient::POST(const QString& url, const QVariantMap& params, Progre
 HttpTask* HttpClient::POSTJSON(const QString& url, const QJsonObject& body, Progress progress,
                                Success success, Failure failure, QObject* context) const
 {
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return send("POST", request, QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(progress),
-                std::move(success), std::move(failure), context);
+    HttpTask::Setup s;
+    s.method = "POST";
+    s.request = QNetworkRequest(QUrl(url));
+    s.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    s.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    s.progress = std::move(progress);
+    s.success = std::move(success);
+    s.failure = std::move(failure);
+    s.context = context;
+    return launch(std::move(s));
 }
 
 HttpTask* HttpClient::start(const QByteArray& method, const QString& url, const QVariantMap& params,
                             Progress progress, Success success, Failure failure,
                             QObject* context) const
 {
-    if (method == "GET")
-        return send(method, QNetworkRequest(urlWithQuery(url, params)), {}, std::move(progress),
-                    std::move(success), std::move(failure), context);
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return send(method, request, queryString(params), std::move(progress), std::move(success),
-                std::move(failure), context);
-}
-
-HttpTask* HttpClient::send(const QByteArray& method, const QNetworkRequest& request, const QByteArray& body,
-                           Progress progress, Success success, Failure failure, QObject* context) const
-{
     HttpTask::Setup s;
     s.method = method;
-    s.request = request;
-    s.body = body;
-    s.acceptedContentTypes = acceptedContentTypes_;
-    s.timeout = timeout_;
-    s.deadline = deadline_;
-    s.maxReplyBytes = maxReplyBytes_;
+    if (method == "GET") {
+        s.request = QNetworkRequest(urlWithQuery(url, params));
+    } else {
+        s.request = QNetworkRequest(QUrl(url));
+        s.request.setHeader(QNetworkRequest::ContentTypeHeader,
+                            QByteArrayLiteral("application/x-www-form-urlencoded"));
+        s.body = queryString(params);
+    }
     s.progress = std::move(progress);
     s.success = std::move(success);
     s.failure = std::move(failure);
     s.context = context;
+    return launch(std::move(s));
+}
 
+HttpTask* HttpClient::download(const QUrl& url, DataSuccess success, Failure failure, QObject* context) const
+{
+    HttpTask::Setup s;
+    s.method = "GET";
+    s.request = QNetworkRequest(url);
+    s.dataSuccess = std::move(success);
+    s.failure = std::move(failure);
+    s.context = context;
+    return launch(std::move(s));
+}
+
+// Takes the client's settings into the task and starts it on the main thread.
+template <class Setup>
+HttpTask* HttpClient::launch(Setup s) const
+{
+    s.acceptedContentTypes = acceptedContentTypes_;
+    s.timeout = timeout_;
+    s.deadline = deadline_;
+    s.maxReplyBytes = maxReplyBytes_;
     auto* task = new HttpTask(std::move(s));
     if (MainQueue::isMainThread()) {
         task->start();

@@ -39,6 +39,8 @@ public:
     using Progress = std::function<void(const HttpProgress&)>;
     using Success = std::function<void(const QJsonValue&)>;
     using Failure = std::function<void(const HttpError&)>;
+    // The reply body as it came, for files such as pictures.
+    using DataSuccess = std::function<void(const QByteArray& body)>;
 
     // A request fails with a timeout when no data has moved either way for
     // this long: long enough for a slow mobile link, short enough that a
@@ -85,6 +87,11 @@ public:
     // for services that take a JSON request rather than a form.
     HttpTask* POSTJSON(const QString& url, const QJsonObject& body, Progress progress, Success success,
                        Failure failure, QObject* context = nullptr) const;
+    // A GET whose body is handed over as it came instead of being decoded as
+    // JSON (pictures and other files). The same bounds apply: the reply size,
+    // the timeout, the deadline, the accepted content types and the status.
+    HttpTask* download(const QUrl& url, DataSuccess success, Failure failure,
+                       QObject* context = nullptr) const;
 
     // The text a parameter value travels as: text as it is, whole numbers in
     // decimal, other numbers in their shortest exact form, true/false as 1/0,
@@ -104,8 +111,8 @@ public:
 private:
     HttpTask* start(const QByteArray& method, const QString& url, const QVariantMap& params,
                     Progress progress, Success success, Failure failure, QObject* context) const;
-    HttpTask* send(const QByteArray& method, const QNetworkRequest& request, const QByteArray& body,
-                   Progress progress, Success success, Failure failure, QObject* context) const;
+    template <class Setup>
+    HttpTask* launch(Setup setup) const;
 
     QStringList acceptedContentTypes_;
     double timeout_ = kDefaultTimeout;

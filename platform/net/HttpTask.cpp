@@ -247,7 +247,7 @@ void HttpTask::onFinished()
         return finishWithError(error);
     }
     // An empty body (or the lone blank some servers send) decodes to nothing.
-    if (body.isEmpty() || body == " ")
+    if (!setup_.dataSuccess && (body.isEmpty() || body == " "))
         return finishWithValue(QJsonValue(QJsonValue::Null));
 
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
@@ -257,6 +257,8 @@ void HttpTask::onFinished()
                             .arg(contentType, url);
         return finishWithError(error);
     }
+    if (setup_.dataSuccess)
+        return finishWithData(body);
     // A large body is decoded on a worker thread, so the interface keeps its
     // frames; the result comes back here on the main thread.
     if (body.size() > kParseOnWorkerBytes) {
@@ -291,6 +293,14 @@ void HttpTask::finishWithError(HttpError error)
 {
     if (setup_.failure && contextAlive())
         setup_.failure(error);
+    settled();
+    deleteLater();
+}
+
+void HttpTask::finishWithData(const QByteArray& body)
+{
+    if (setup_.dataSuccess && contextAlive())
+        setup_.dataSuccess(body);
     settled();
     deleteLater();
 }

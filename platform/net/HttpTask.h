@@ -47,6 +47,7 @@ private:
         qint64 maxReplyBytes = 0;
         HttpClient::Progress progress;
         HttpClient::Success success;
+        HttpClient::DataSuccess dataSuccess; // set: the body is handed over undecoded
         HttpClient::Failure failure;
         QObject* context = nullptr;
     };
@@ -66,6 +67,7 @@ private:
                       const QString& url);
     void finishWithError(HttpError error);
     void finishWithValue(const QJsonValue& value);
+    void finishWithData(const QByteArray& body);
     void settled(); // reported or cancelled: no longer pending
 
     // Bodies larger than this are decoded off the main thread.

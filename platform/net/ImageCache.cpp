@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 
 #include "platform/core/Folders.h"
+#include "platform/net/ImageDecoder.h"
+#include "platform/net/ImageDownloader.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -63,14 +65,18 @@ void ImageCache::store(const QImage& image, const QString& key, bool toDisk)
     store(image, QByteArray(), key, toDisk);
 }
 
-void ImageCache::store(const QImage& image, const QByteArray& encoded, const QString& key, bool toDisk)
+void ImageCache::keep(const QString& key, const QImage& image, bool reduced)
+{
+    QMutexLocker lock(&mutex_);
+    memory_.insert(key, new Entry{image, reduced}, costOf(image));
+}
+
+void ImageCache::store(const QImage& image, const QByteArray& encoded, const QString& key, bool toDisk,
+                       bool reduced)
 {
     if (image.isNull() || key.isEmpty())
         return;
-    {
-        QMutexLocker lock(&mutex_);
-        memory_.insert(key, new QImage(image), costOf(image));
-    }
+    keep(key, image, reduced);
     if (!toDisk)
         return;
     QByteArray bytes = encoded;
@@ -91,32 +97,33 @@ void ImageCache::store(const QImage& image, const QByteArray& encoded, const QSt
     file.commit();
 }
 
-QImage ImageCache::imageFromMemory(const QString& key) const
+QImage ImageCache::imageFromMemory(const QString& key, QSize fit) const
 {
     QMutexLocker lock(&mutex_);
-    const QImage* found = memory_.object(key);
-    return found ? *found : QImage();
+    const Entry* found = memory_.object(key);
+    if (!found || (found->reduced && !ImageDecoder::covers(found->image.size(), fit)))
+        return {};
+    return found->image;
 }
 
-QImage ImageCache::imageFromDisk(const QString& key)
+QImage ImageCache::imageFromDisk(const QString& key, QSize fit)
 {
     if (key.isEmpty())
         return {};
-    QFile file(diskPathForKey(key));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = diskPathForKey(key);
+    if (QFileInfo(path).size() > ImageDownloader::kMaxPictureBytes)
         return {};
-    QImage image = QImage::fromData(file.readAll());
-    if (image.isNull())
+    const ImageDecoder::Result decoded = ImageDecoder::decodeFile(path, fit);
+    if (decoded.image.isNull())
         return {};
-    QMutexLocker lock(&mutex_);
-    memory_.insert(key, new QImage(image), costOf(image));
-    return image;
+    keep(key, decoded.image, decoded.reduced);
+    return decoded.image;
 }
 
-QImage ImageCache::image(const QString& key)
+QImage ImageCache::image(const QString& key, QSize fit)
 {
-    QImage found = imageFromMemory(key);
-    return found.isNull() ? imageFromDisk(key) : found;
+    QImage found = imageFromMemory(key, fit);
+    return found.isNull() ? imageFromDisk(key, fit) : found;
 }
 
 void ImageCache::remove(const QString& key)

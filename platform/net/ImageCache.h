@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QObject>
+#include <QSize>
 #include <functional>
 #include <QString>
 
@@ -30,16 +31,22 @@ public:
 
     // Keeps the picture under key in memory and, with toDisk, on disk (as
     // PNG, or as the given encoded bytes when they are the picture's own).
+    // `reduced` says the picture was decoded smaller than the encoded one is.
     // A null picture stores nothing.
     void store(const QImage& image, const QString& key, bool toDisk = true);
-    void store(const QImage& image, const QByteArray& encoded, const QString& key, bool toDisk = true);
+    void store(const QImage& image, const QByteArray& encoded, const QString& key, bool toDisk = true,
+               bool reduced = false);
 
-    QImage imageFromMemory(const QString& key) const;
-    // Reads the file of key; a picture found there is also kept in memory.
-    // A file that does not decode counts as absent.
-    QImage imageFromDisk(const QString& key);
+    // The picture kept in memory, when it is enough for `fit` (device
+    // pixels; empty: any): one decoded smaller than fit needs counts as
+    // absent.
+    QImage imageFromMemory(const QString& key, QSize fit = {}) const;
+    // Reads the file of key and decodes it to cover fit (ImageDecoder); the
+    // picture is also kept in memory. A file that does not decode, or is
+    // larger than any download takes, counts as absent.
+    QImage imageFromDisk(const QString& key, QSize fit = {});
     // Memory first, then disk.
-    QImage image(const QString& key);
+    QImage image(const QString& key, QSize fit = {});
 
     void remove(const QString& key);
     void clearMemory();
@@ -56,11 +63,16 @@ public:
     void setMemoryLimit(qint64 bytes);
 
 private:
+    struct Entry {
+        QImage image;
+        bool reduced = false;
+    };
     static int costOf(const QImage& image);
+    void keep(const QString& key, const QImage& image, bool reduced);
 
     QString folder_;
     mutable QMutex mutex_;
-    QCache<QString, QImage> memory_;
+    QCache<QString, Entry> memory_;
 };
 
 } // namespace kit

@@ -1,8 +1,9 @@
 #include "platform/net/ImageDownloader.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "platform/net/HttpTask.h"
+#include "platform/net/ImageDecoder.h"
+
+#include <utility>
 
 namespace kit {
 
@@ -12,9 +13,11 @@ ImageDownloader* ImageDownloader::shared()
     return downloader;
 }
 
-ImageDownloader::ImageDownloader(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this))
+ImageDownloader::ImageDownloader(QObject* parent) : QObject(parent)
 {
+    // Any content type: whether the bytes are a picture is the decoder's call.
+    client_.setAcceptedContentTypes({});
+    client_.setMaxReplyBytes(kMaxPictureBytes);
 }
 
 ImageDownloader::~ImageDownloader()
@@ -22,7 +25,13 @@ ImageDownloader::~ImageDownloader()
     cancelAll();
 }
 
-ImageDownloader::Token ImageDownloader::download(const QUrl& url, QObject* context, Completion completion)
+void ImageDownloader::stop(Operation& op)
+{
+    if (op.task)
+        op.task->cancel();
+}
+
+ImageDownloader::Token ImageDownloader::download(const QUrl& url, QObject* context, Completion completion, Fit fit)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https"))
@@ -31,15 +40,13 @@ ImageDownloader::Token ImageDownloader::download(const QUrl& url, QObject* conte
     urlOfToken_.insert(token, url);
     auto it = operations_.find(url);
     if (it == operations_.end()) {
-        QNetworkRequest request(url);
-        request.setTransferTimeout(timeoutMs_);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply* reply = network_->get(request);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finished(reply, url); });
-        it = operations_.insert(url, Operation{reply, {}});
+        const quint64 id = nextOperation_++;
+        it = operations_.insert(url, Operation{id, nullptr, {}});
+        it->task = client_.download(
+            url, [this, url, id](const QByteArray& data) { finished(url, id, data, QString()); },
+            [this, url, id](const HttpError& e) { finished(url, id, QByteArray(), e.message); }, this);
     }
-    it->waiters.push_back(Waiter{token, context != nullptr, context, std::move(completion)});
+    it->waiters.push_back(Waiter{token, context != nullptr, context, std::move(completion), std::move(fit)});
     return token;
 }
 
@@ -56,54 +63,38 @@ void ImageDownloader::cancel(Token token)
     auto& waiters = it->waiters;
     std::erase_if(waiters, [token](const Waiter& w) { return w.token == token; });
     if (waiters.empty()) {
-        QPointer<QNetworkReply> reply = it->reply;
+        Operation op = *it;
         operations_.erase(it);
-        if (reply) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
-        }
+        stop(op);
     }
 }
 
 void ImageDownloader::cancelAll()
 {
-    const auto operations = std::exchange(operations_, {});
+    auto operations = std::exchange(operations_, {});
     urlOfToken_.clear();
-    for (const Operation& op : operations) {
-        if (op.reply) {
-            op.reply->disconnect(this);
-            op.reply->abort();
-            op.reply->deleteLater();
-        }
-    }
+    for (Operation& op : operations)
+        stop(op);
 }
 
-void ImageDownloader::finished(QNetworkReply* reply, const QUrl& url)
+void ImageDownloader::finished(const QUrl& url, quint64 id, const QByteArray& data, const QString& transferError)
 {
-    reply->deleteLater();
     auto it = operations_.find(url);
-    if (it == operations_.end() || it->reply != reply)
+    if (it == operations_.end() || it->id != id)
         return;
     std::vector<Waiter> waiters = std::move(it->waiters);
     operations_.erase(it);
 
-    QByteArray data;
-    QImage image;
-    QString error;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        error = reply->errorString();
-    } else if (status != 0 && (status < 200 || status >= 300)) {
-        error = QStringLiteral("HTTP status %1").arg(status);
-    } else {
-        data = reply->readAll();
-        image = QImage::fromData(data);
-        if (image.isNull())
-            error = QStringLiteral("the data is not a picture");
-    }
-    if (!error.isEmpty())
-        data.clear();
+    // One decode for each size asked for.
+    std::vector<std::pair<QSize, ImageDecoder::Result>> decoded;
+    auto decodedFor = [&](QSize fit) -> const ImageDecoder::Result& {
+        for (const auto& d : decoded) {
+            if (d.first == fit)
+                return d.second;
+        }
+        decoded.emplace_back(fit, ImageDecoder::decode(data, fit));
+        return decoded.back().second;
+    };
 
     for (const Waiter& w : waiters) {
         // A completion may cancel the requests still waiting in this batch.
@@ -111,8 +102,21 @@ void ImageDownloader::finished(QNetworkReply* reply, const QUrl& url)
             continue;
         if (w.hasContext && !w.context)
             continue;
-        if (w.completion)
-            w.completion(image, data, error);
+        if (!w.completion)
+            continue;
+        Result result;
+        result.error = transferError;
+        if (result.error.isEmpty()) {
+            const ImageDecoder::Result& picture = decodedFor(w.fit ? w.fit() : QSize());
+            if (picture.image.isNull()) {
+                result.error = QStringLiteral("the data is not a picture, or too large a one");
+            } else {
+                result.image = picture.image;
+                result.reduced = picture.reduced;
+                result.data = data;
+            }
+        }
+        w.completion(result);
     }
 }
 

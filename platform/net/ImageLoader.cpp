@@ -17,17 +17,18 @@ ImageLoader::ImageLoader(ImageCache* cache, ImageDownloader* downloader, QObject
 {
 }
 
-ImageLoader::Token ImageLoader::load(const QUrl& url, QObject* context, Completion completion)
+ImageLoader::Token ImageLoader::load(const QUrl& url, QObject* context, Completion completion, Fit fit)
 {
     const QString key = url.toString();
     if (!key.isEmpty()) {
-        QImage found = cache_->imageFromMemory(key);
+        const QSize size = fit ? fit() : QSize();
+        QImage found = cache_->imageFromMemory(key, size);
         if (!found.isNull()) {
             if (completion)
                 completion(found, Source::Memory);
             return 0;
         }
-        found = cache_->imageFromDisk(key);
+        found = cache_->imageFromDisk(key, size);
         if (!found.isNull()) {
             if (completion)
                 completion(found, Source::Disk);
@@ -36,19 +37,21 @@ ImageLoader::Token ImageLoader::load(const QUrl& url, QObject* context, Completi
     }
     QPointer<ImageCache> cache = cache_;
     const Token token = downloader_->download(
-        url, context, [cache, key, completion](const QImage& image, const QByteArray& data, const QString&) {
-            if (!image.isNull() && cache)
-                cache->store(image, data, key, true);
+        url, context,
+        [cache, key, completion](const ImageDownloader::Result& result) {
+            if (!result.image.isNull() && cache)
+                cache->store(result.image, result.data, key, true, result.reduced);
             if (completion)
-                completion(image, image.isNull() ? Source::None : Source::Network);
-        });
+                completion(result.image, result.image.isNull() ? Source::None : Source::Network);
+        },
+        std::move(fit));
     if (token == 0 && completion)
         completion(QImage(), Source::None);
     return token;
 }
 
 void ImageLoader::loadInto(QObject* target, const QUrl& url, const QImage& placeholder,
-                           std::function<void(const QImage&)> apply)
+                           std::function<void(const QImage&)> apply, Fit fit)
 {
     if (!target)
         return;
@@ -70,7 +73,7 @@ void ImageLoader::loadInto(QObject* target, const QUrl& url, const QImage& place
         targetLoads_.remove(target);
         if (!image.isNull() && apply)
             apply(image);
-    }));
+    }), std::move(fit));
     if (token != 0 && targetGeneration_.value(target) == generation)
         targetLoads_.insert(target, token);
 }

@@ -13,13 +13,16 @@ namespace kit {
 
 // Pictures by URL through the cache and the downloader: memory, then disk,
 // then the network; a downloaded picture is kept in both caches under the
-// URL text. Main thread only.
+// URL text (its bytes on disk, the picture as decoded in memory). A picture
+// is decoded to the size asked for (device pixels, asked when it is
+// decoded; none: the screen), never larger. Main thread only.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
     enum class Source { None, Memory, Disk, Network };
     using Completion = std::function<void(const QImage& image, Source source)>;
     using Token = quint64;
+    using Fit = ImageDownloader::Fit;
 
     static ImageLoader* shared();
     ImageLoader(ImageCache* cache, ImageDownloader* downloader, QObject* parent = nullptr);
@@ -30,7 +33,7 @@ public:
     // A cached picture completes at once, before load returns (answering 0);
     // otherwise the download's token. A failed download completes with a
     // null picture and Source::None. Nothing completes once context is gone.
-    Token load(const QUrl& url, QObject* context, Completion completion);
+    Token load(const QUrl& url, QObject* context, Completion completion, Fit fit = {});
     void cancel(Token token) { downloader_->cancel(token); }
 
     // Fills `target` through apply(picture): first with the placeholder, then
@@ -39,7 +42,7 @@ public:
     // nothing is applied after the target has gone. A failed load leaves the
     // placeholder.
     void loadInto(QObject* target, const QUrl& url, const QImage& placeholder,
-                  std::function<void(const QImage&)> apply);
+                  std::function<void(const QImage&)> apply, Fit fit = {});
     // Cancels the load running for target, if any.
     void cancelFor(QObject* target);
 

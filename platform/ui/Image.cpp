@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include "platform/ui/Screen.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,13 +27,18 @@ struct Cached {
     double scale = 1;
 };
 
+// Pictures read from the resource folders, by path. Only small ones stay:
+// a full-screen picture (a cover) is read again when it is next asked for,
+// rather than held for the whole run.
+constexpr qsizetype kMaxKeptBytes = 256 * 1024;
+
 QHash<QString, Cached>& cache()
 {
     static QHash<QString, Cached> c;
     return c;
 }
 
-// What a (folder, name) resolved to, a null image for none, so that a name
+// What a (folder, name) resolved to, an empty path for none, so that a name
 // asked for on every cell update costs no file probes after the first. The
 // entries hold for the search paths they were found under. Names can come
 // from outside text (a chat line's level), so the table is bounded: when it
@@ -40,12 +47,37 @@ const int MaxCachedNames = 1024;
 
 struct NameCache {
     QString paths;
-    QHash<QString, Cached> byName;
+    QHash<QString, QString> byName;
 };
 
 NameCache& names()
 {
     static NameCache c;
+    return c;
+}
+
+bool isVector(const QString& path) { return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive); }
+
+// A vector picture drawn at `scale` pixels a point, `size` points (its own
+// size when empty).
+Cached rasterise(const QString& path, QSizeF size, double scale)
+{
+    Cached c;
+    QSvgRenderer svg(path);
+    if (!svg.isValid())
+        return c;
+    if (size.isEmpty())
+        size = svg.defaultSize();
+    const QSize pixels = (size * scale).toSize();
+    if (pixels.isEmpty())
+        return c;
+    c.scale = scale;
+    QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    svg.render(&p);
+    p.end();
+    c.image = img;
     return c;
 }
 
@@ -55,24 +87,14 @@ Cached load(const QString& path)
     if (it != cache().constEnd())
         return *it;
     Cached c;
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer svg(path);
-        if (svg.isValid()) {
-            QSize base = svg.defaultSize();
-            c.scale = 2;
-            QImage img(base * 2, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            QPainter p(&img);
-            svg.render(&p);
-            p.end();
-            c.image = img;
-        }
+    if (isVector(path)) {
+        c = rasterise(path, {}, 2);
     } else {
         c.image.load(path);
         c.scale = QFileInfo(path).completeBaseName().endsWith(QLatin1String("@3x")) ? 3
             : QFileInfo(path).completeBaseName().endsWith(QLatin1String("@2x")) ? 2 : 1;
     }
-    if (!c.image.isNull())
+    if (!c.image.isNull() && c.image.sizeInBytes() <= kMaxKeptBytes)
         cache().insert(path, c);
     return c;
 }
@@ -114,6 +136,32 @@ void Image::clearCache()
 
 Image Image::named(const QString& name, const QString& folder)
 {
+    const QString path = resolve(name, folder);
+    if (path.isEmpty())
+        return {};
+    const Cached got = load(path);
+    return withName(Image(got.image, got.scale), name);
+}
+
+Image Image::named(const QString& name, const QSizeF& size)
+{
+    const QString path = size.isEmpty() ? QString() : resolve(name, {});
+    if (!isVector(path))
+        return named(name);
+    const Cached drawn = rasterise(path, size, Screen::scale());
+    return withName(Image(drawn.image, drawn.scale), name);
+}
+
+Image Image::withName(Image image, const QString& name)
+{
+    if (image.isNull())
+        return {};
+    image.name_ = name;
+    return image;
+}
+
+QString Image::resolve(const QString& name, const QString& folder)
+{
     if (!isPlainName(name) || (!folder.isEmpty() && !isPlainName(folder)))
         return {};
     static const QStringList known = {"png", "jpg", "jpeg", "svg", "gif"};
@@ -138,30 +186,31 @@ Image Image::named(const QString& name, const QString& folder)
     }
     const QString key = folder + QChar(0) + name;
     auto found = nc.byName.constFind(key);
-    if (found == nc.byName.constEnd()) {
-        if (nc.byName.size() >= MaxCachedNames)
-            nc.byName.clear();
-        Cached got;
-        for (const QString& dir : dirs) {
-            QDir d(folder.isEmpty() ? dir : dir + QLatin1Char('/') + folder);
-            for (const QString& c : candidates) {
-                QString path = d.filePath(c);
-                if (!QFileInfo::exists(path))
-                    continue;
-                got = load(path);
-                if (!got.image.isNull())
-                    break;
-            }
-            if (!got.image.isNull())
+    if (found != nc.byName.constEnd())
+        return *found;
+    if (nc.byName.size() >= MaxCachedNames)
+        nc.byName.clear();
+    // A file counts when it is a picture: a vector one is checked without
+    // being drawn.
+    auto usable = [](const QString& path) {
+        if (!QFileInfo::exists(path))
+            return false;
+        return isVector(path) ? QSvgRenderer(path).isValid() : !load(path).image.isNull();
+    };
+    QString got;
+    for (const QString& dir : dirs) {
+        QDir d(folder.isEmpty() ? dir : dir + QLatin1Char('/') + folder);
+        for (const QString& c : candidates) {
+            if (usable(d.filePath(c))) {
+                got = d.filePath(c);
                 break;
+            }
         }
-        found = nc.byName.insert(key, got);
+        if (!got.isEmpty())
+            break;
     }
-    if (found->image.isNull())
-        return {};
-    Image img(found->image, found->scale);
-    img.name_ = name;
-    return img;
+    nc.byName.insert(key, got);
+    return got;
 }
 
 Image Image::fromData(const QByteArray& data, double scale)

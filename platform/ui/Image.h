@@ -29,6 +29,10 @@ public:
     // name (no path separators, not "." or ".."); `folder`, if given, is a
     // plain folder name inside the resource folders. A null image otherwise.
     static Image named(const QString& name, const QString& folder = {});
+    // The same, with a vector picture drawn for `size` points at the
+    // screen's scale (the size it is shown at) and not kept afterwards;
+    // other pictures as named(name).
+    static Image named(const QString& name, const QSizeF& size);
     static Image fromData(const QByteArray& data, double scale = 1.0);
     // A size x size image of one colour (bar backgrounds and the like).
     static Image filled(const QColor& color, const QSizeF& size = QSizeF(1, 1));
@@ -72,6 +76,11 @@ public:
     bool operator!=(const Image& o) const { return !(*this == o); }
 
 private:
+    // The path a name resolves to in the resource folders (empty: none).
+    static QString resolve(const QString& name, const QString& folder);
+    // The image under the name it was asked for (null stays null).
+    static Image withName(Image image, const QString& name);
+
     QImage image_;
     double scale_ = 1.0;
     RenderingMode mode_ = RenderingMode::Automatic;

@@ -2,6 +2,7 @@
 
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 
 #include <QPointer>
 
@@ -30,12 +31,23 @@ void ImageViewLoading::setImage(ImageView* view, const QUrl& url, const Image& p
         return;
     // The apply function only ever runs while the view lives (the loader
     // drops it with the view).
-    l->loadInto(view, url, placeholder.image(), [view, placeholder](const QImage& picture) {
-        if (picture.cacheKey() == placeholder.image().cacheKey())
-            view->setImage(placeholder);
-        else
-            view->setImage(Image(picture));
-    });
+    l->loadInto(
+        view, url, placeholder.image(),
+        [view, placeholder](const QImage& picture) {
+            if (picture.cacheKey() == placeholder.image().cacheKey())
+                view->setImage(placeholder);
+            else
+                view->setImage(Image(picture));
+        },
+        [view] { return pixelSize(view); });
+}
+
+QSize ImageViewLoading::pixelSize(const ImageView* view)
+{
+    const QSizeF points = view ? view->bounds().size() : QSizeF();
+    if (points.isEmpty())
+        return {};
+    return (points * Screen::scale()).toSize().expandedTo(QSize(1, 1));
 }
 
 void ImageViewLoading::cancel(ImageView* view)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 
+#include <QSize>
 #include <QUrl>
 
 namespace kit {
@@ -13,11 +14,14 @@ class ImageView;
 // downloader: the placeholder at once, the picture when it is there. A newer
 // request for the same image view replaces the older one, and nothing
 // touches an image view that has gone. A picture that fails to load leaves
-// the placeholder.
+// the placeholder. The picture is decoded to the view's size as it is when
+// the picture comes (the screen's while the view has none).
 class ImageViewLoading {
 public:
     static void setImage(ImageView* view, const QUrl& url, const Image& placeholder = {});
     static void cancel(ImageView* view);
+    // The device pixels the view shows a picture at (empty: not laid out).
+    static QSize pixelSize(const ImageView* view);
     // The loader used (the shared one unless a test sets its own).
     static void setLoader(ImageLoader* loader);
     static ImageLoader* loader();

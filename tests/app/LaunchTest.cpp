@@ -210,10 +210,11 @@ TEST_F(LaunchTest, FailedGuestRequestBuildsTheWindowAndRetries)
     }
 }
 
-// A guest server that sends a byte every 20 s would keep the request open for
-// ever on the idle timeout alone; the request's deadline ends it, and start-up
-// goes on as for any failure: the window, then the retries.
-TEST_F(LaunchTest, TricklingGuestServerStillGetsTheWindowAndTheRetry)
+// A guest server that sends a byte now and then keeps the request open until
+// its deadline. The window does not wait for it: it is shown within
+// kWindowWait (the user told, as after a failure), and once the deadline has
+// ended the request the retries go on as after any failure.
+TEST_F(LaunchTest, TricklingGuestReplyShowsTheWindowWithinTheBoundThenRetries)
 {
     testing_support::RawHttpServer trickle(
         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n");
@@ -222,15 +223,24 @@ TEST_F(LaunchTest, TricklingGuestServerStillGetsTheWindowAndTheRetry)
     AppConfig::reload();
     delegate_->applicationDidFinishLaunchingWithOptions();
     ASSERT_TRUE(testing_support::waitUntil([&] { return trickle.answered(); }));
-    for (int step = 1; step <= 3; ++step) {
-        EXPECT_EQ(delegate_->window(), nullptr) << step;
+    for (double t = 0; t < AppDelegate::kWindowWait; t += 0.5) {
+        EXPECT_EQ(delegate_->window(), nullptr) << "at " << t << " s";
         ASSERT_TRUE(trickle.sendByte());
-        ASSERT_TRUE(testing_support::waitUntil([&] { return trickle.closed(); }, 0.2) == false);
+        kit::Clock::advance(0.5);
+    }
+    ASSERT_NE(delegate_->window(), nullptr);
+    kit::ProgressHUD* hud = kit::ProgressHUD::HUDForView(kit::Window::lastWindow());
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->labelText(), "请求数据失败");
+    EXPECT_FALSE(KTAccountTool::account().has_value());
+    EXPECT_FALSE(delegate_->isRetryingGuestAccount()); // the first request is still under way
+
+    for (int step = 1; step <= 3; ++step) {
+        trickle.sendByte();
         kit::Clock::advance(20);
     }
-    ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->window() != nullptr; }, 10));
-    EXPECT_FALSE(KTAccountTool::account().has_value());
-    EXPECT_TRUE(delegate_->isRetryingGuestAccount());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->isRetryingGuestAccount(); }, 10));
+    EXPECT_EQ(delegate_->windowsBuilt, 1);
 }
 
 TEST_F(LaunchTest, RetriesBackOffUpToAMinute)

@@ -1,5 +1,6 @@
 #include "account/profile/KTInfoController.h"
 #include "account/profile/KTModifiSignController.h"
+#include "account/profile/KTUploadPicture.h"
 #include "common/BSPlaceholderTextView.h"
 #include "account/settings/KTShezhiTableViewCell.h"
 #include "common/XHNavigationController.h"
@@ -293,15 +294,15 @@ TEST_F(ProfileTest, AvatarsFromTheCameraAndFromAFileAreUploadedAndServedBack)
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.form.keys(), QStringList({"accesstoken", "image"}));
         EXPECT_EQ(request.form.value("accesstoken"), KTAccountTool::account()->token);
-        // The picture's bytes as "<hex hex ...>": a PNG of the cropped square.
+        // The picture's bytes as "<hex hex ...>": a JPEG of the cropped square.
         const QString text = request.form.value("image");
-        ASSERT_TRUE(text.startsWith("<89504e47 0d0a1a0a ")) << text.left(40).toStdString();
-        const QByteArray png = QByteArray::fromHex(text.mid(1, text.size() - 2).remove(' ').toLatin1());
-        EXPECT_EQ(QImage::fromData(png, "PNG").size(), source.cropped);
+        ASSERT_TRUE(text.startsWith("<ffd8ff")) << text.left(40).toStdString();
+        const QByteArray jpeg = QByteArray::fromHex(text.mid(1, text.size() - 2).remove(' ').toLatin1());
+        EXPECT_EQ(QImage::fromData(jpeg, "JPEG").size(), source.cropped);
         ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account()->headimage.contains("/uploads/") && KTAccountTool::account()->headimage != previous; }, 10));
         const QString url = KTAccountTool::account()->headimage;
         previous = url;
-        EXPECT_EQ(fetch(url), png);
+        EXPECT_EQ(fetch(url), jpeg);
         EXPECT_TRUE(hudTexts().contains("修改头像成功"));
         kit::Clock::advance(1.0);
         EXPECT_EQ(info->presentedViewController(), nullptr);
@@ -317,6 +318,41 @@ TEST_F(ProfileTest, AvatarsFromTheCameraAndFromAFileAreUploadedAndServedBack)
     kit::Touch::tap(info->picker()->useButton());
     ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("修改头像失败"); }, 10));
     EXPECT_EQ(KTAccountTool::account()->headimage, old);
+}
+
+// A 6000-px photo goes up as what a phone sends: a JPEG of bounded side,
+// which the service takes.
+TEST_F(ProfileTest, ALargePhotoUploadsAsABoundedJpegThatTheServiceTakes)
+{
+    launch(loggedIn("13800000001"));
+    QTemporaryDir dir;
+    const QString filePath = dir.filePath("photo.jpg");
+    {
+        QImage photo(6000, 4500, QImage::Format_Grayscale8);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); x += 97)
+                photo.scanLine(y)[x] = uchar((x ^ y) & 0xff);
+        ASSERT_TRUE(photo.save(filePath, "JPEG", 90));
+    }
+    kit::ImagePickerController::setFileChooser([filePath](QWidget*) { return filePath; });
+    KTInfoController* info = openEditor();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(tapRow(info, 0), nullptr);
+    choose("从相册中选择");
+    ASSERT_TRUE(waitUntil([&] { return info->picker()->isCropping(); }, 10));
+    // Read scaled: its shorter side is the picker's bound, not 4500 px.
+    EXPECT_EQ(info->picker()->pickedImage().size(), QSize(2731, kit::ImagePickerController::kMaxPickedSide));
+    kit::Touch::tap(info->picker()->useButton());
+    const QString path = standin::MenuApi::kAvatarPath;
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) == 1; }, 10));
+    const QString text = standin_.api().requests(path).last().form.value("image");
+    const QByteArray jpeg = QByteArray::fromHex(text.mid(1, text.size() - 2).remove(' ').toLatin1());
+    ASSERT_TRUE(jpeg.startsWith("\xff\xd8\xff"));
+    EXPECT_LE(jpeg.size(), standin::MenuApi::kMaxPictureBytes);
+    const QImage sent = QImage::fromData(jpeg, "JPEG");
+    EXPECT_EQ(sent.size(), QSize(KTUploadPicture::kMaxSide, KTUploadPicture::kMaxSide));
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("修改头像成功"); }, 10));
+    EXPECT_TRUE(KTAccountTool::account()->headimage.contains("/uploads/"));
 }
 
 TEST_F(ProfileTest, AvatarReplyKeepsChangesSavedMeanwhileAndNoCameraIsSaid)

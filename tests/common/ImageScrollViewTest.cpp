@@ -4,12 +4,15 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Digest.h"
 #include "platform/core/Timer.h"
+#include "platform/net/HttpTask.h"
+#include "platform/net/ImageDownloader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "standin/Standin.h"
+#include "tests/support/Settled.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -188,6 +191,25 @@ TEST_F(ImageScrollViewTest, PicturesAreCachedUnderTheMD5OfTheirURL)
     broken.write("not a picture");
     broken.close();
     EXPECT_TRUE(ImageScrollView::getImageWithName(name).isNull());
+}
+
+// The carousel's downloads are the kit's HTTP requests: the fences see them,
+// and once they have settled every page shows its picture.
+TEST_F(ImageScrollViewTest, PicturesComeThroughTheFencedPictureClient)
+{
+    const QStringList urls = pictures(4);
+    for (const QString& url : urls)
+        QFile::remove(ImageScrollView::cachePath(ImageScrollView::md5(url)));
+    auto* view = carousel(urls);
+    EXPECT_EQ(kit::HttpTask::pendingCount(), 4);
+    ASSERT_TRUE(testing_support::settled());
+    EXPECT_TRUE(allShown(view));
+    EXPECT_EQ(kit::ImageDownloader::shared()->activeCount(), 0);
+    // Gone with its carousel: nothing is left under way.
+    auto* second = carousel({standin_.api().url("static/post/none.jpg")});
+    EXPECT_EQ(kit::HttpTask::pendingCount(), 1);
+    delete second;
+    EXPECT_EQ(kit::HttpTask::pendingCount(), 0);
 }
 
 TEST_F(ImageScrollViewTest, OnlyWebPicturesAreFetched)

@@ -257,7 +257,6 @@ TEST_F(ChatInputTest, RichTextTurnsCodesIntoPicturesAndKeepsTheRestAsText)
     // The cache file of a URL never names a folder.
     const QString path = DealMessage::getDownloadImagePath("http://host.test/cssimg/face/0.gif?x=>>>??");
     EXPECT_FALSE(QFileInfo(path).fileName().contains('/'));
-    EXPECT_TRUE(DownloadImage::customDataWithContentsOfURL("http://127.0.0.1:9/none.gif").isEmpty());
 
     // In a chat row: badge, nickname, then the text.
     ChatCell cell;

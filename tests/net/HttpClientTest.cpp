@@ -352,18 +352,6 @@ TEST_F(HttpClientTest, ProgressReportsUploadForPostAndDownloadForGet)
 } // namespace
 
 // A figure of this process's /proc status in KiB ("VmRSS", "VmHWM").
-static qint64 procStatusKiB(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // A reply larger than the client's bound fails as a transport error, whether
 // its length is announced or it simply never ends. The client takes the body
 // as the socket delivers it and the network layer buffers only a bounded
@@ -371,16 +359,8 @@ static qint64 procStatusKiB(const char* key)
 // fast the server pushes and whatever the machine's socket buffers hold.
 TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
 {
-    const qint64 rssBefore = procStatusKiB("VmRSS");
-    struct Case {
-        const char* name;
-        QByteArray headers;
-        bool flood;
-    } cases[] = {
-        {"announced", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 104857600\r\n\r\n", false},
-        {"endless", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n", true},
-    };
-    for (const Case& c : cases) {
+    const qint64 rssBefore = testing_support::procStatusKiB("VmRSS");
+    for (const auto& c : testing_support::oversizedReplies("application/json")) {
         SCOPED_TRACE(c.name);
         testing_support::RawHttpServer server(c.headers);
         server.setFlood(c.flood);
@@ -397,7 +377,7 @@ TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
     }
     // The process's peak (client and server both) grew by a few MiB at most;
     // a network layer that read on without a bound took 80-130 MiB here.
-    const qint64 peak = procStatusKiB("VmHWM");
+    const qint64 peak = testing_support::procStatusKiB("VmHWM");
     ASSERT_GT(rssBefore, 0);
     EXPECT_LT(peak - rssBefore, 24 * 1024) << "peak " << peak << " KiB, before " << rssBefore << " KiB";
 }

@@ -1,7 +1,10 @@
 #include "platform/core/Folders.h"
+#include "platform/net/HttpTask.h"
 #include "platform/net/ImageCache.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageLoader.h"
+#include "tests/support/RawHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -13,12 +16,53 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace kit;
 using testing_support::waitUntil;
 
 namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A photo-sized JPEG (grey, so making it costs a quarter of a colour one).
+QByteArray largeJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        memset(image.scanLine(y), y * 255 / height, size_t(width));
+    return encoded(image, "JPEG");
+}
+
+// A BMP header claiming a picture of width x height (24-bit) and no pixels:
+// what decoding it would take is all in the header.
+QByteArray claimedBmp(int width, int height)
+{
+    QByteArray b(54, '\0');
+    auto put = [&b](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, 54);
+    put(10, 54);
+    put(14, 40);
+    put(18, quint32(width));
+    put(22, quint32(height));
+    b[26] = 1;
+    b[28] = 24;
+    return b;
+}
 
 QByteArray png(QColor colour, int side = 4)
 {
@@ -51,6 +95,7 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
     }
     int hits(const QString& path) const { return hits_.value(path); }
+    void serve(const QString& path, const QByteArray& bytes) { files_.insert(path, bytes); }
     int totalHits() const
     {
         int n = 0;
@@ -84,6 +129,8 @@ private:
             held_.push_back(s);
         else if (path == "/text")
             answer(s, "hello", "200 OK", "text/plain");
+        else if (files_.contains(path))
+            answer(s, files_.value(path), "200 OK", "application/octet-stream");
         else
             answer(s, "no", "404 Not Found", "text/plain");
     }
@@ -98,6 +145,7 @@ private:
     QTcpServer server_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QHash<QString, int> hits_;
+    QHash<QString, QByteArray> files_;
     std::vector<QPointer<QTcpSocket>> held_;
 };
 
@@ -199,7 +247,7 @@ TEST_F(ImageLoading, FailuresCompleteWithoutAPictureAndStoreNothing)
 TEST_F(ImageLoading, CancelledAndOrphanedRequestsNeverComplete)
 {
     int completions = 0;
-    auto count = [&](const QImage&, const QByteArray&, const QString&) { ++completions; };
+    auto count = [&](const ImageDownloader::Result&) { ++completions; };
     QObject owner;
     // Same URL twice shares one transfer; cancelling one keeps the other.
     const auto a = downloader->download(server.url("/held/1"), &owner, count);
@@ -255,4 +303,90 @@ TEST_F(ImageLoading, LoadIntoShowsPlaceholderAndANewerRequestSupersedesTheOlder)
     target.reset();
     ASSERT_TRUE(waitUntil([&] { return downloader->activeCount() == 0; }, 10));
     EXPECT_EQ(shown.size(), 1u); // the placeholder only
+}
+
+// A picture is decoded to cover the size asked for, never enlarged; one whose
+// decoding would take more than the bound, or that is no picture, gives none.
+TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
+{
+    const QByteArray photo = largeJpeg(6000, 4000);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize fit;
+        QSize expected; // 0 x 0: no picture
+        bool reduced;
+    } cases[] = {
+        {"6000-px photo for a tile", photo, QSize(180, 110), QSize(180, 120), true},
+        {"6000-px photo, no size given: the screen", photo, QSize(), QSize(2001, 1334), true},
+        {"small picture for a larger view", png(Qt::red, 40), QSize(375, 170), QSize(40, 40), false},
+        {"header claiming 60000 x 60000", claimedBmp(60000, 60000), QSize(100, 100), QSize(0, 0), false},
+        {"not a picture", QByteArray("hello"), QSize(100, 100), QSize(0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageDecoder::Result r = ImageDecoder::decode(c.bytes, c.fit);
+        EXPECT_EQ(r.image.size(), c.expected);
+        EXPECT_EQ(r.reduced, c.reduced);
+    }
+}
+
+// An endless picture and one announced larger than the bound fail once the
+// bound has come in; the process's peak grows by a few MiB at most (a reader
+// without a bound took gigabytes here). The transfers are HTTP requests that
+// the fences see.
+TEST(ImageDownloading, EndlessAndOversizedPicturesFailWithBoundedMemory)
+{
+    const qint64 rssBefore = testing_support::procStatusKiB("VmRSS");
+    for (const auto& c : testing_support::oversizedReplies("image/jpeg")) {
+        SCOPED_TRACE(c.name);
+        testing_support::RawHttpServer server(c.headers);
+        server.setFlood(c.flood);
+        ASSERT_TRUE(server.start());
+        ImageDownloader downloader;
+        QObject owner;
+        std::optional<ImageDownloader::Result> got;
+        downloader.download(QUrl(server.url("pic.jpg")), &owner, [&](const ImageDownloader::Result& r) { got = r; });
+        EXPECT_EQ(HttpTask::pendingCount(), 1);
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); }, 30));
+        EXPECT_TRUE(got->image.isNull());
+        EXPECT_TRUE(got->data.isEmpty());
+        EXPECT_FALSE(got->error.isEmpty());
+        EXPECT_EQ(HttpTask::pendingCount(), 0);
+        if (c.flood) {
+            EXPECT_GT(server.bodyBytesSent(), ImageDownloader::kMaxPictureBytes);
+        }
+    }
+    const qint64 peak = testing_support::procStatusKiB("VmHWM");
+    ASSERT_GT(rssBefore, 0);
+    EXPECT_LT(peak - rssBefore, 48 * 1024) << "peak " << peak << " KiB, before " << rssBefore << " KiB";
+}
+
+// A picture loaded for a small view is kept in memory at that size; a larger
+// view decodes it again from the disk (its bytes are kept there whole), and
+// a smaller one takes the kept picture.
+TEST_F(ImageLoading, PicturesAreKeptAtTheSizeTheyWereDecodedFor)
+{
+    server.serve("/photo.jpg", largeJpeg(1600, 1200));
+    const QUrl url = server.url("/photo.jpg");
+    QObject owner;
+    QImage got;
+    ImageLoader::Source source = ImageLoader::Source::None;
+    auto record = [&](const QImage& i, ImageLoader::Source s) { got = i; source = s; };
+    auto fit = [](QSize size) { return [size] { return size; }; };
+
+    loader->load(url, &owner, record, fit(QSize(160, 100)));
+    ASSERT_TRUE(waitUntil([&] { return !got.isNull(); }, 10));
+    EXPECT_EQ(source, ImageLoader::Source::Network);
+    EXPECT_EQ(got.size(), QSize(160, 120));
+    EXPECT_EQ(cache->diskSize(), largeJpeg(1600, 1200).size());
+
+    EXPECT_EQ(loader->load(url, &owner, record, fit(QSize(80, 50))), 0u);
+    EXPECT_EQ(source, ImageLoader::Source::Memory);
+    EXPECT_EQ(got.size(), QSize(160, 120));
+
+    EXPECT_EQ(loader->load(url, &owner, record, fit(QSize(400, 300))), 0u);
+    EXPECT_EQ(source, ImageLoader::Source::Disk);
+    EXPECT_EQ(got.size(), QSize(400, 300));
+    EXPECT_EQ(server.hits("/photo.jpg"), 1);
 }

@@ -111,6 +111,19 @@ TEST_F(MenuApiTest, AvatarUploadsTakePicturesOnlyAndServeThemBack)
     QByteArray oversized = png;
     oversized.append(QByteArray(MenuApi::kMaxPictureBytes, '\0'));
     QByteArray truncated = png.left(png.size() / 2);
+    // What the application sends for a photo: a 1024-px JPEG of a few hundred KB.
+    QImage photo(1024, 1024, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7) ^ y, (y * 13) ^ x, (x * y) >> 4));
+    QByteArray phone;
+    {
+        QBuffer buffer(&phone);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "JPEG", 75);
+    }
+    ASSERT_GT(phone.size(), 100 * 1024);
+    ASSERT_LE(phone.size(), MenuApi::kMaxPictureBytes);
     struct Case {
         const char* name;
         bool multipart;
@@ -123,6 +136,8 @@ TEST_F(MenuApiTest, AvatarUploadsTakePicturesOnlyAndServeThemBack)
         {"multipart PNG", true, {}, png, "image/png", 200},
         {"multipart JPEG", true, {}, jpeg, "image/jpeg", 200},
         {"form PNG as bracketed hex", false, {}, png, {}, 200},
+        {"form phone-sized JPEG as bracketed hex", false, {}, phone, {}, 200},
+        {"form too large as bracketed hex", false, {}, oversized, {}, MenuApi::kCodeRefused},
         {"text file", true, {}, "just some words", "text/plain", MenuApi::kCodeRefused},
         {"PNG signature over a cut-off picture", true, {}, truncated, "image/png", MenuApi::kCodeRefused},
         {"too large", true, {}, oversized, "image/png", MenuApi::kCodeRefused},
@@ -145,6 +160,9 @@ TEST_F(MenuApiTest, AvatarUploadsTakePicturesOnlyAndServeThemBack)
             EXPECT_EQ(fetch(head), c.bytes);
         } else {
             EXPECT_EQ(head, headBefore);
+        }
+        if (c.bytes.size() > MenuApi::kMaxPictureBytes) {
+            EXPECT_TRUE(a.result.toString().startsWith("图片过大")) << a.result.toString().toStdString();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <vector>
 
 namespace testing_support {
 
@@ -79,5 +80,19 @@ private:
     int connections_ = 0;
     qint64 sent_ = 0;
 };
+
+// The replies no bound can take: one announcing a body of 100 MiB, one whose
+// body never ends (serve it with setFlood(true)).
+struct OversizedReply {
+    const char* name;
+    QByteArray headers;
+    bool flood;
+};
+inline std::vector<OversizedReply> oversizedReplies(const QByteArray& contentType)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\n";
+    return {{"announced", head + "Content-Length: 104857600\r\n\r\n", false},
+            {"endless", head + "Connection: close\r\n\r\n", true}};
+}
 
 } // namespace testing_support

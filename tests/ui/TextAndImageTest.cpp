@@ -2,6 +2,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Snapshot.h"
@@ -134,6 +135,24 @@ TEST_F(ImageLookup, ANameIsLookedUpOnceForItsSearchPaths)
     EXPECT_EQ(Image::named("later").size(), QSizeF(3, 5));
     Image::setSearchPaths({dir.path()});
     EXPECT_TRUE(Image::named("dot").isNull());
+}
+
+// A full-screen vector cover is drawn for the view it fills and not held
+// afterwards; small pictures stay cached.
+TEST_F(ImageLookup, AFullScreenVectorPictureIsDrawnAtItsViewSizeAndNotKept)
+{
+    QFile svg(dir.filePath("cover.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='375' height='667'><rect width='375' height='667' fill='navy'/></svg>");
+    svg.close();
+    const Image shown = Image::named("cover", QSizeF(300, 500));
+    EXPECT_EQ(shown.size(), QSizeF(300, 500));
+    EXPECT_EQ(shown.image().size(), (QSizeF(300, 500) * Screen::scale()).toSize());
+    EXPECT_EQ(Image::named("cover").size(), QSizeF(375, 667));
+    EXPECT_NE(Image::named("cover").image().cacheKey(), Image::named("cover").image().cacheKey());
+    EXPECT_EQ(Image::named("shape").image().cacheKey(), Image::named("shape").image().cacheKey());
+    // A picture that is not a vector one comes as it is.
+    EXPECT_EQ(Image::named("dot", QSizeF(60, 40)).size(), QSizeF(6, 4));
 }
 
 TEST_F(ImageLookup, OnlyPlainNamesAreLookedUp)
