@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFileOpenEvent>
+#include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 namespace {
 
@@ -41,6 +43,35 @@ protected:
 
 private:
     AppDelegate* delegate_;
+};
+
+// With VELTORA_FIRST_PAINT set, the application writes "painted" on its
+// standard output once its window has painted for the first time (the
+// cold-start benchmark times launch to that line).
+class FirstPaintMark : public QObject {
+public:
+    explicit FirstPaintMark(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !marked_) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && qobject_cast<kit::Window*>(widget->window())) {
+                marked_ = true;
+                // Once this paint (and the rest of the window's) is done.
+                QTimer::singleShot(0, this, [this] {
+                    std::fputs("painted\n", stdout);
+                    std::fflush(stdout);
+                    QCoreApplication::instance()->removeEventFilter(this);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool marked_ = false;
 };
 
 // With VELTORA_SCREENSHOT set, the application saves a picture of its first
@@ -186,6 +217,8 @@ int main(int argc, char** argv)
 
     AppDelegate delegate;
     app.installEventFilter(new UrlEvents(&delegate));
+    if (qEnvironmentVariableIsSet("VELTORA_FIRST_PAINT"))
+        app.installEventFilter(new FirstPaintMark(&delegate));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate, background = false](Qt::ApplicationState state) mutable {
                          if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {

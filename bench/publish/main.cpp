@@ -5,8 +5,10 @@
 // through libavcodec with identical options, the FLV muxer) fed the very same
 // in-memory pictures at the same pace. Each side runs in a child process of
 // its own, measured from its start to its end (start-up included on both),
-// and the rounds alternate so machine load falls on both alike. The last line
-// is the ratio with the encoder threads each side used.
+// and the rounds alternate so machine load falls on both alike. Both sides
+// give libx264 the very same options, its thread count included (ours picks
+// it from the picture size); a run of the baseline with libx264's own thread
+// default is printed beside them. The last line is the ratio.
 //
 //   scripts/rtmp start && source build/rtmp/env && build/bench/publish/bench_publish [seconds] [rounds]
 #include "platform/media/CaptureImageSequenceSource.h"
@@ -112,7 +114,8 @@ Run publishOurs(const QString& host, const QList<QImage>& frames, double seconds
 
 // The baseline: FFmpeg's libraries doing what the publisher does, with the
 // same options, fed the same pictures at the same pace.
-bool publishBaseline(const QString& host, const QList<QImage>& frames, double seconds)
+// threads: libx264's thread count, 0 for its own default.
+bool publishBaseline(const QString& host, const QList<QImage>& frames, double seconds, int threads)
 {
     const LivePublisherVideoStreamingConfiguration vc(QSize(375, 667), 30, 72, 800000,
                                                       LivePublisherH264ProfileLevel::Baseline31);
@@ -136,6 +139,7 @@ bool publishBaseline(const QString& host, const QList<QImage>& frames, double se
     venc->rc_buffer_size = vc.encodedBitRate();
     venc->level = vc.levelNumber();
     venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    venc->thread_count = threads;
     av_opt_set(venc->priv_data, "preset", "veryfast", 0);
     av_opt_set(venc->priv_data, "tune", "zerolatency", 0);
     av_opt_set(venc->priv_data, "profile", vc.profileName().toUtf8().constData(), 0);
@@ -289,8 +293,14 @@ int main(int argc, char** argv)
         const QString side = QString::fromUtf8(argv[2]);
         const double seconds = QString(argv[3]).toDouble();
         const QList<QImage> frames = cameraFrames();
-        if (side == "baseline")
-            return publishBaseline(host, frames, seconds) ? 0 : 1;
+        if (side == "baseline") {
+            const QSize encoded = LivePublisherVideoStreamingConfiguration(QSize(375, 667), 30, 72, 800000,
+                                                                           LivePublisherH264ProfileLevel::Baseline31)
+                                      .encodedSize();
+            return publishBaseline(host, frames, seconds, LivePublisherConnection::encoderThreads(encoded)) ? 0 : 1;
+        }
+        if (side == "baseline-auto")
+            return publishBaseline(host, frames, seconds, 0) ? 0 : 1;
         return publishOurs(host, frames, seconds, side == "beauty").ok ? 0 : 1;
     }
 
@@ -313,6 +323,10 @@ int main(int argc, char** argv)
                         1000 * run.cpu / run.videoSeconds);
         }
     }
+    const Run automatic = runChild(argv[0], "baseline-auto", seconds);
+    if (automatic.ok)
+        std::printf("baseline, libx264's own thread default: %.1f ms CPU per second of video\n",
+                    1000 * automatic.cpu / automatic.videoSeconds);
     const Run beauty = runChild(argv[0], "beauty", seconds);
     if (beauty.ok)
         std::printf("ours, beauty filter on (0.5/0.5/0.5): %.1f ms CPU per second of video\n",
@@ -326,8 +340,8 @@ int main(int argc, char** argv)
                               .encodedSize();
     std::printf("median: ours %.1f ms, baseline %.1f ms CPU per second of video; %d failed runs\n",
                 median(ours), median(baseline), failures);
-    std::printf("publish ratio (ours/baseline, goal <= 0.8): %.2f; encoder threads: ours %d, baseline auto "
-                "(libx264's default)\n",
+    std::printf("publish ratio (ours/baseline with identical x264 options, goal <= 0.8): %.2f; encoder threads "
+                "on both sides %d\n",
                 median(ours) / median(baseline), LivePublisherConnection::encoderThreads(encoded));
     return 0;
 }
