@@ -15,17 +15,14 @@
 #include "RoomStreams.h"
 
 #include "app/AppDelegate.h"
+#include "app/ShownScreens.h"
 #include "common/AppConfig.h"
 #include "content/home/KTHomeBaseController.h"
-#include "content/home/KTHomeController.h"
 #include "live/room/KTPlayController.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SideMenuController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -53,21 +50,6 @@ void spin(double seconds, const std::function<bool()>& until = {})
             return;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-}
-
-KTHomeBaseController* shownHomeList(AppDelegate& delegate)
-{
-    kit::Window* w = delegate.window();
-    kit::ViewController* root = w ? w->rootViewController() : nullptr;
-    kit::SideMenuController* menu = root ? root->asSideMenuController() : nullptr;
-    kit::ViewController* centre = menu ? menu->centerViewController() : nullptr;
-    kit::TabBarController* tabs = centre ? centre->asTabBarController() : nullptr;
-    if (!tabs || tabs->viewControllers().isEmpty())
-        return nullptr;
-    kit::NavigationController* nav = tabs->viewControllers().first()->asNavigationController();
-    auto* home = nav && !nav->viewControllers().isEmpty() ? qobject_cast<KTHomeController*>(nav->viewControllers().first())
-                                                          : nullptr;
-    return home ? qobject_cast<KTHomeBaseController*>(home->shownChild()) : nullptr;
 }
 
 KTPlayController* shownRoom(kit::ViewController* from)
@@ -121,6 +103,9 @@ int child(bool loadOnMain, const QString& rtmpHost)
     serverThread.start();
     auto* standin = new standin::Standin;
     standin->setRtmpHost(rtmpHost);
+    // Its pings run on the kit's main-thread timers; the run is too short
+    // to need them.
+    standin->rooms().setPingInterval(0);
     standin->moveToThread(&serverThread);
     bool started = false;
     QMetaObject::invokeMethod(standin, [&] { started = standin->start(); }, Qt::BlockingQueuedConnection);
@@ -139,11 +124,11 @@ int child(bool loadOnMain, const QString& rtmpHost)
         delegate.applicationDidFinishLaunchingWithOptions({});
         kit::CollectionViewCell* tile = nullptr;
         spin(20, [&] {
-            KTHomeBaseController* list = shownHomeList(delegate);
+            KTHomeBaseController* list = ShownScreens::homeList();
             tile = list ? list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)) : nullptr;
             return tile != nullptr;
         });
-        KTHomeBaseController* list = shownHomeList(delegate);
+        KTHomeBaseController* list = ShownScreens::homeList();
         if (!tile || !list) {
             std::fprintf(stderr, "first_room: the home tab showed no room\n");
             result = 1;

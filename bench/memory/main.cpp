@@ -14,7 +14,7 @@
 #include "RoomStreams.h"
 #include "standin/Standin.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -29,6 +29,7 @@ namespace {
 
 struct Memory {
     double rss = 0, anon = 0, file = 0; // MiB
+    double fonts = 0;                   // MiB of font files resident
 };
 
 // VmRSS, RssAnon and RssFile of a process.
@@ -39,6 +40,20 @@ Memory memoryOf(qint64 pid)
     if (!f.open(QIODevice::ReadOnly))
         return m;
     auto kib = [](const QByteArray& line) { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0; };
+    // Font files' resident pages, from the process's mappings.
+    QFile maps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (maps.open(QIODevice::ReadOnly)) {
+        bool font = false;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            // A mapping's first line starts with its address range.
+            const QByteArray first = line.left(line.indexOf(' '));
+            const bool header = first.contains('-') && !first.endsWith(':');
+            if (header)
+                font = line.endsWith(".ttf") || line.endsWith(".ttc") || line.endsWith(".otf");
+            else if (font && line.startsWith("Rss:"))
+                m.fonts += kib(line);
+        }
+    }
     for (const QByteArray& line : f.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             m.rss = kib(line);
@@ -66,14 +81,20 @@ double median(std::vector<double> v)
 
 QString describe(const Memory& m)
 {
-    return QString("RSS %1 MiB (anonymous %2, files %3)").arg(m.rss, 0, 'f', 1).arg(m.anon, 0, 'f', 1).arg(m.file, 0, 'f', 1);
+    return QString("RSS %1 MiB (anonymous %2, files %3, of which fonts %4)")
+        .arg(m.rss, 0, 'f', 1)
+        .arg(m.anon, 0, 'f', 1)
+        .arg(m.file, 0, 'f', 1)
+        .arg(m.fonts, 0, 'f', 1);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the stand-in draws its sample pictures
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const double homeSeconds = argc > 2 ? std::max(2.0, atof(argv[2])) : 6.0;
     const double roomSeconds = argc > 3 ? std::max(2.0, atof(argv[3])) : 8.0;

@@ -26,6 +26,7 @@
 #include "live/room/KTChatModel.h"
 #include "live/room/KTPlayController.h"
 #include "platform/core/FrameClock.h"
+#include "platform/media/LivePlayer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
