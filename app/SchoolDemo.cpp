@@ -1,6 +1,7 @@
 #include "app/SchoolDemo.h"
 
 #include "app/AppDelegate.h"
+#include "app/ShownScreens.h"
 #include "content/school/KTSchoolBaseController.h"
 #include "content/school/KTSchoolController.h"
 #include "content/school/KTSchoolDetailController.h"
@@ -23,23 +24,9 @@ namespace {
 
 constexpr int kSchoolTab = 1;
 
-kit::SideMenuController* rootMenu()
-{
-    kit::Window* w = kit::Window::lastWindow();
-    kit::ViewController* root = w ? w->rootViewController() : nullptr;
-    return root ? root->asSideMenuController() : nullptr;
-}
-
-kit::TabBarController* tabs()
-{
-    kit::SideMenuController* menu = rootMenu();
-    kit::ViewController* centre = menu ? menu->centerViewController() : nullptr;
-    return centre ? centre->asTabBarController() : nullptr;
-}
-
 KTSchoolBaseController* shownCourseList()
 {
-    kit::TabBarController* t = tabs();
+    kit::TabBarController* t = ShownScreens::tabs();
     if (!t || t->viewControllers().size() <= kSchoolTab)
         return nullptr;
     kit::NavigationController* nav = t->viewControllers().at(kSchoolTab)->asNavigationController();
@@ -97,7 +84,7 @@ void schedule(AppDelegate* delegate)
     if (!ok || start < 0)
         start = 3.0;
     kit::Timer::singleShot(start, delegate, [delegate, listPath, coursePath] {
-        kit::TabBarController* t = tabs();
+        kit::TabBarController* t = ShownScreens::tabs();
         if (!t) {
             qWarning().noquote() << "school demo: no tab bar";
             return;
@@ -115,7 +102,7 @@ void schedule(AppDelegate* delegate)
             }
             kit::Touch::tap(cell);
             kit::Timer::singleShot(1.0, delegate, [delegate, coursePath] {
-                kit::SideMenuController* menu = rootMenu();
+                kit::SideMenuController* menu = ShownScreens::menu();
                 auto* detail = menu ? qobject_cast<KTSchoolDetailController*>(menu->presentedViewController()) : nullptr;
                 watchVideo(delegate, detail, coursePath, 60, -1);
             });

@@ -2,6 +2,7 @@
 #include "app/DemoWallet.h"
 #include "app/MenuDemo.h"
 #include "app/SchoolDemo.h"
+#include "app/ShownScreens.h"
 #include "content/home/KTHomeBaseController.h"
 #include "content/data/KTHangqingViewController.h"
 #include "content/home/KTHomeController.h"
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFileOpenEvent>
+#include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 namespace {
 
@@ -43,6 +46,35 @@ private:
     AppDelegate* delegate_;
 };
 
+// With VELTORA_FIRST_PAINT set, the application writes "painted" on its
+// standard output once its window has painted for the first time (the
+// cold-start benchmark times launch to that line).
+class FirstPaintMark : public QObject {
+public:
+    explicit FirstPaintMark(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !marked_) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && qobject_cast<kit::Window*>(widget->window())) {
+                marked_ = true;
+                // Once this paint (and the rest of the window's) is done.
+                QTimer::singleShot(0, this, [this] {
+                    std::fputs("painted\n", stdout);
+                    std::fflush(stdout);
+                    QCoreApplication::instance()->removeEventFilter(this);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool marked_ = false;
+};
+
 // With VELTORA_SCREENSHOT set, the application saves a picture of its first
 // screen there, VELTORA_SCREENSHOT_DELAY seconds (default 3) after launch.
 void scheduleScreenshot(AppDelegate* delegate)
@@ -63,28 +95,6 @@ void scheduleScreenshot(AppDelegate* delegate)
         if (!w->grab().save(path, "PNG"))
             qWarning().noquote() << "screenshot: could not write" << path;
     });
-}
-
-// The tab bar of the last window.
-kit::TabBarController* shownTabs()
-{
-    kit::Window* w = kit::Window::lastWindow();
-    kit::ViewController* root = w ? w->rootViewController() : nullptr;
-    kit::SideMenuController* menu = root ? root->asSideMenuController() : nullptr;
-    kit::ViewController* centre = menu ? menu->centerViewController() : nullptr;
-    return centre ? centre->asTabBarController() : nullptr;
-}
-
-// The home list on show in the last window, if the home tab is up.
-KTHomeBaseController* shownHomeList()
-{
-    kit::TabBarController* tabs = shownTabs();
-    if (!tabs || tabs->viewControllers().isEmpty())
-        return nullptr;
-    kit::NavigationController* nav = tabs->viewControllers().first()->asNavigationController();
-    auto* home = nav && !nav->viewControllers().isEmpty() ? qobject_cast<KTHomeController*>(nav->viewControllers().first())
-                                                          : nullptr;
-    return home ? qobject_cast<KTHomeBaseController*>(home->shownChild()) : nullptr;
 }
 
 void saveWindow(const QString& path)
@@ -112,7 +122,7 @@ bool scheduleDataScreenshots(AppDelegate* delegate)
         start = 3.0;
     start += 0.3;
     kit::Timer::singleShot(start, delegate, [prefix, delegate] {
-        kit::TabBarController* tabs = shownTabs();
+        kit::TabBarController* tabs = ShownScreens::tabs();
         if (!tabs || tabs->viewControllers().size() < 4) {
             qWarning().noquote() << "screenshot: no data tab";
             return;
@@ -120,7 +130,7 @@ bool scheduleDataScreenshots(AppDelegate* delegate)
         tabs->setSelectedIndex(3);
         kit::Timer::singleShot(4.0, delegate, [prefix, delegate] {
             saveWindow(prefix + "market.png");
-            kit::TabBarController* shown = shownTabs();
+            kit::TabBarController* shown = ShownScreens::tabs();
             kit::NavigationController* nav = shown ? shown->viewControllers().at(3)->asNavigationController() : nullptr;
             auto* data = nav && !nav->viewControllers().isEmpty()
                              ? qobject_cast<KTHangqingViewController*>(nav->viewControllers().first())
@@ -132,7 +142,7 @@ bool scheduleDataScreenshots(AppDelegate* delegate)
             kit::Touch::tap(data->segment(), data->segment()->segmentRect(1).center());
             kit::Timer::singleShot(4.0, delegate, [prefix] {
                 saveWindow(prefix + "feed.png");
-                if (kit::TabBarController* last = shownTabs())
+                if (kit::TabBarController* last = ShownScreens::tabs())
                     last->setSelectedIndex(0);
             });
         });
@@ -157,7 +167,7 @@ void scheduleRoomScreenshot(AppDelegate* delegate, double after)
     if (!ok || delay < 0)
         delay = 6.0;
     kit::Timer::singleShot(tapAt, delegate, [path, delay, delegate] {
-        KTHomeBaseController* list = shownHomeList();
+        KTHomeBaseController* list = ShownScreens::homeList();
         kit::CollectionViewCell* cell = list ? list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)) : nullptr;
         if (!cell) {
             qWarning().noquote() << "screenshot: no room tile to tap";
@@ -186,6 +196,8 @@ int main(int argc, char** argv)
 
     AppDelegate delegate;
     app.installEventFilter(new UrlEvents(&delegate));
+    if (qEnvironmentVariableIsSet("VELTORA_FIRST_PAINT"))
+        app.installEventFilter(new FirstPaintMark(&delegate));
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate, background = false](Qt::ApplicationState state) mutable {
                          if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {

@@ -1,16 +1,18 @@
 // The reference for the cold-start benchmark: a phone-sized Qt Widgets
-// window that, once it has painted, saves a picture of itself to the path in
-// argv[1] (the way the application does with VELTORA_SCREENSHOT) and exits.
+// window that writes "painted" on its standard output once it has painted
+// for the first time (as the application does with VELTORA_FIRST_PAINT)
+// and exits; with --stay it stays open (the memory benchmark's reference).
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
 class Window : public QWidget {
 public:
-    explicit Window(QString path) : path_(std::move(path)) {}
+    explicit Window(bool stay) : stay_(stay) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -21,15 +23,17 @@ protected:
         if (painted_)
             return;
         painted_ = true;
+        // Once this paint is done.
         QTimer::singleShot(0, this, [this] {
-            if (!path_.isEmpty())
-                grab().save(path_, "PNG");
-            QCoreApplication::quit();
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            if (!stay_)
+                QCoreApplication::quit();
         });
     }
 
 private:
-    QString path_;
+    bool stay_;
     bool painted_ = false;
 };
 
@@ -38,7 +42,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Window w(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    Window w(argc > 1 && QByteArray(argv[1]) == "--stay");
     w.resize(375, 667);
     w.show();
     return app.exec();

@@ -1,22 +1,19 @@
 // Cold start: our executable, with an account already stored so that no
 // guest request stands before the window, against a bare Qt Widgets window
-// built by the same CMake. Each side is timed from its launch to a complete
-// picture of its first painted frame on disk: the application saves one with
-// VELTORA_SCREENSHOT and VELTORA_SCREENSHOT_DELAY=0, the bare window at its
-// first paint. Runs come in pairs, the order swapping every pair.
+// built by the same CMake. Each side is timed from its launch to the end of
+// its first paint and nothing else: each writes "painted" on its standard
+// output then (the application with VELTORA_FIRST_PAINT). Runs come in pairs,
+// the order swapping every pair.
 //
-//   bench_cold_start [pairs] [folder]   (15 pairs by default; with a folder,
-//   the last picture of each side is kept there as ours.png and bare.png)
+//   bench_cold_start [pairs]   (15 pairs by default)
 #include "common/KTAccount.h"
 #include "common/KTAccountTool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -25,45 +22,33 @@ namespace {
 
 const double TimeoutMs = 30000;
 
-// A PNG is whole once its last chunk (IEND and its checksum) is written.
-bool completePng(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 20)
-        return false;
-    f.seek(f.size() - 8);
-    return f.read(4) == "IEND";
-}
-
 struct Run {
     double ms = TimeoutMs;
     bool ok = false;
 };
 
-Run launch(const QString& exe, const QStringList& args, const QProcessEnvironment& env, const QString& png,
-           bool stopAfter)
+Run launch(const QString& exe, const QProcessEnvironment& env)
 {
-    QFile::remove(png);
     QProcess p;
     p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    p.start(exe, args);
+    p.start(exe, {});
     Run r;
+    QByteArray out;
     while (clock.nsecsElapsed() / 1e6 < TimeoutMs) {
-        if (completePng(png)) {
+        const int left = int(TimeoutMs - clock.nsecsElapsed() / 1e6);
+        if (!p.waitForReadyRead(std::max(1, left)))
+            break;
+        out += p.readAllStandardOutput();
+        if (out.contains("painted\n")) {
             r.ms = clock.nsecsElapsed() / 1e6;
             r.ok = true;
             break;
         }
-        if (p.state() == QProcess::NotRunning)
-            break;
-        QThread::usleep(200);
     }
-    if (stopAfter || !r.ok)
-        p.kill();
+    p.kill();
     p.waitForFinished(5000);
     return r;
 }
@@ -101,28 +86,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString png = home.filePath("first.png");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VELTORA_HOME", home.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELTORA_SCREENSHOT", png);
-    env.insert("VELTORA_SCREENSHOT_DELAY", "0");
-    env.remove("VELTORA_SCREENSHOT_ROOM");
+    env.insert("VELTORA_FIRST_PAINT", "1");
+    for (const char* demo : {"VELTORA_SCREENSHOT", "VELTORA_SCREENSHOT_ROOM", "VELTORA_SCREENSHOT_DATA",
+                             "VELTORA_SCREENSHOT_SCHOOL", "VELTORA_SCREENSHOT_COURSE", "VELTORA_DEMO_MENU",
+                             "VELTORA_DEMO_WALLET"})
+        env.remove(demo);
     // Nothing listens here: requests fail at once instead of waiting on a
     // name lookup that cannot succeed in a sandbox.
     env.insert("VELTORA_API_BASEURL", "http://127.0.0.1:1/");
 
     const QString ours = QStringLiteral(VELTORA_EXE), bare = QStringLiteral(BARE_EXE);
-    const QString keep = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    auto kept = [&](const Run& r, const QString& name) {
-        if (r.ok && !keep.isEmpty()) {
-            QFile::remove(keep + "/" + name);
-            QFile::copy(png, keep + "/" + name);
-        }
-        return r;
-    };
-    auto runOurs = [&] { return kept(launch(ours, {}, env, png, true), "ours.png"); };
-    auto runBare = [&] { return kept(launch(bare, {png}, env, png, false), "bare.png"); };
+    auto runOurs = [&] { return launch(ours, env); };
+    auto runBare = [&] { return launch(bare, env); };
 
     // One of each first, not counted: the libraries into the page cache.
     if (!runOurs().ok || !runBare().ok) {
@@ -146,7 +124,7 @@ int main(int argc, char** argv)
         b.push_back(y.ms);
     }
     const double m = median(a), n = median(b);
-    std::printf("cold_start: %d paired runs, launch to first painted frame on disk\n", pairs);
+    std::printf("cold_start: %d paired runs, launch to the end of the first paint\n", pairs);
     std::printf("cold_start: veltora (stored account) median %.1f ms, bare Qt Widgets window median %.1f ms, "
                 "ratio %.2f, failures %d/%d\n",
                 m, n, m / n, failedOurs, failedBare);

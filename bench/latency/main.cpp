@@ -295,14 +295,16 @@ int main(int argc, char** argv)
     });
     player.play();
 
-    // Baseline: ffmpeg decoding to raw grey pictures on its standard output.
+    // Baseline: ffmpeg decoding to raw grey pictures on its standard output,
+    // each picture passed on as it is decoded (no frame-rate conversion, which
+    // would hold pictures back by a varying amount from run to run).
     std::vector<Sample> theirs;
     double theirsFirst = -1;
     QByteArray pending;
     QProcess ffmpeg;
     ffmpeg.setProgram("ffmpeg");
     ffmpeg.setArguments({"-hide_banner", "-loglevel", "error", "-nostdin", "-flags", "low_delay",
-                         "-analyzeduration", "1000000", "-tcp_nodelay", "1", "-i", url, "-an",
+                         "-analyzeduration", "1000000", "-tcp_nodelay", "1", "-i", url, "-an", "-fps_mode", "passthrough",
                          "-f", "rawvideo", "-pix_fmt", "gray", "-flush_packets", "1", "-"});
     QObject::connect(&ffmpeg, &QProcess::readyReadStandardOutput, [&] {
         pending += ffmpeg.readAllStandardOutput();
@@ -364,7 +366,7 @@ int main(int argc, char** argv)
     const double oursBack = backAt(ours, theirsStart, half + stallFor, std::min(half + stallFor + 6, span));
     const double theirsBack =
         backAt(theirs, theirsStart, halfTheirs + stallFor, std::min(halfTheirs + stallFor + 6, span));
-    std::printf("back at ffmpeg's steady latency after the stall ended (goal <= 2 s): ours %.2f s, ffmpeg %.2f s "
+    std::printf("back at ffmpeg's steady latency after the stall ended (goal <= 0.25 s): ours %.2f s, ffmpeg %.2f s "
                 "(-1: not back)\n",
                 oursBack, theirsBack);
     std::printf("latency ratio (ours/ffmpeg, goal <= 1.0): steady ours %.3f s, ffmpeg %.3f s, ratio %.2f; "

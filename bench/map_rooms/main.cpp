@@ -57,8 +57,9 @@ QList<RoomTile> ours(const QByteArray& bytes)
     return kit::Mapper::listFromJson<RoomTile>(reply.toObject().value("result").toArray());
 }
 
-// What a developer would write by hand for this one reply: strings taken
-// as they are, numbers written out.
+// What a careful developer would write by hand for this one reply: keys
+// made once at compile time (no key string built on each lookup), strings
+// taken as they are, numbers written out.
 QString text(const QJsonValue& v)
 {
     if (v.isString())
@@ -72,18 +73,18 @@ QString text(const QJsonValue& v)
 
 QList<RoomTile> byHand(const QByteArray& bytes)
 {
-    const QJsonArray rows = QJsonDocument::fromJson(bytes).object().value("result").toArray();
+    const QJsonArray rows = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("result")).toArray();
     QList<RoomTile> tiles;
     tiles.reserve(rows.size());
     for (const QJsonValue& row : rows) {
         const QJsonObject o = row.toObject();
         RoomTile t;
-        t.roomcode = text(o.value("roomcode"));
-        t.roomtitle = text(o.value("roomtitle"));
-        t.webcastkeyid = text(o.value("webcastkeyid"));
-        t.createtime = text(o.value("createtime"));
-        t.headimage = text(o.value("headimage"));
-        t.roomid = text(o.value("roomid"));
+        t.roomcode = text(o.value(QStringLiteral("roomcode")));
+        t.roomtitle = text(o.value(QStringLiteral("roomtitle")));
+        t.webcastkeyid = text(o.value(QStringLiteral("webcastkeyid")));
+        t.createtime = text(o.value(QStringLiteral("createtime")));
+        t.headimage = text(o.value(QStringLiteral("headimage")));
+        t.roomid = text(o.value(QStringLiteral("roomid")));
         tiles.append(std::move(t));
     }
     return tiles;

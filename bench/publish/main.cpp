@@ -5,8 +5,12 @@
 // through libavcodec with identical options, the FLV muxer) fed the very same
 // in-memory pictures at the same pace. Each side runs in a child process of
 // its own, measured from its start to its end (start-up included on both),
-// and the rounds alternate so machine load falls on both alike. The last line
-// is the ratio with the encoder threads each side used.
+// and the rounds alternate so machine load falls on both alike. A third side
+// is the ffmpeg command publishing the same pictures (raw, on its standard
+// input) with the same options. Every side gives libx264 the very same
+// options, its thread count included (ours picks it from the picture size);
+// a run of the library baseline with libx264's own thread default is printed
+// beside them. The last lines are the ratios.
 //
 //   scripts/rtmp start && source build/rtmp/env && build/bench/publish/bench_publish [seconds] [rounds]
 #include "platform/media/CaptureImageSequenceSource.h"
@@ -27,7 +31,9 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+#include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -110,9 +116,23 @@ Run publishOurs(const QString& host, const QList<QImage>& frames, double seconds
     return run;
 }
 
+// The middle of a picture of `size` at the aspect of `out`, as the
+// publisher crops it.
+QRect cropOf(const QSize& size, const QSize& out)
+{
+    const double aspect = double(out.width()) / out.height();
+    int cw = size.width(), ch = size.height();
+    if (double(cw) / ch > aspect)
+        cw = std::max(2, int(ch * aspect) & ~1);
+    else
+        ch = std::max(2, int(cw / aspect) & ~1);
+    return QRect((size.width() - cw) / 2, (size.height() - ch) / 2, cw, ch);
+}
+
 // The baseline: FFmpeg's libraries doing what the publisher does, with the
 // same options, fed the same pictures at the same pace.
-bool publishBaseline(const QString& host, const QList<QImage>& frames, double seconds)
+// threads: libx264's thread count, 0 for its own default.
+bool publishBaseline(const QString& host, const QList<QImage>& frames, double seconds, int threads)
 {
     const LivePublisherVideoStreamingConfiguration vc(QSize(375, 667), 30, 72, 800000,
                                                       LivePublisherH264ProfileLevel::Baseline31);
@@ -136,6 +156,7 @@ bool publishBaseline(const QString& host, const QList<QImage>& frames, double se
     venc->rc_buffer_size = vc.encodedBitRate();
     venc->level = vc.levelNumber();
     venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    venc->thread_count = threads;
     av_opt_set(venc->priv_data, "preset", "veryfast", 0);
     av_opt_set(venc->priv_data, "tune", "zerolatency", 0);
     av_opt_set(venc->priv_data, "profile", vc.profileName().toUtf8().constData(), 0);
@@ -187,13 +208,8 @@ bool publishBaseline(const QString& host, const QList<QImage>& frames, double se
     // The same crop (the middle of the picture at the output's aspect) and
     // bilinear scale as the publisher's.
     const QImage& first = frames.first();
-    const double aspect = double(out.width()) / out.height();
-    int cw = first.width(), ch = first.height();
-    if (double(cw) / ch > aspect)
-        cw = std::max(2, int(ch * aspect) & ~1);
-    else
-        ch = std::max(2, int(cw / aspect) & ~1);
-    const int cx = (first.width() - cw) / 2, cy = (first.height() - ch) / 2;
+    const QRect crop = cropOf(first.size(), out);
+    const int cw = crop.width(), ch = crop.height(), cx = crop.x(), cy = crop.y();
     SwsContext* sws = sws_getContext(cw, ch, AV_PIX_FMT_BGRA, out.width(), out.height(), AV_PIX_FMT_YUV420P,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     QElapsedTimer clock;
@@ -232,6 +248,83 @@ bool publishBaseline(const QString& host, const QList<QImage>& frames, double se
     avio_closep(&oc->pb);
     avformat_free_context(oc);
     return ok;
+}
+
+// The reference as a user of FFmpeg would publish: the ffmpeg command, fed
+// the same pictures as raw BGRA on its standard input at the same pace, with
+// the same crop, scale, x264 options (threads included) and AAC settings.
+// Answers the CPU of the ffmpeg process alone, from its start to its end.
+Run publishFfmpegCommand(const QString& host, const QList<QImage>& frames, double seconds, int threads)
+{
+    const LivePublisherVideoStreamingConfiguration vc(QSize(375, 667), 30, 72, 800000,
+                                                      LivePublisherH264ProfileLevel::Baseline31);
+    const QSize out = vc.encodedSize();
+    const QImage& first = frames.first();
+    const QRect crop = cropOf(first.size(), out);
+    const int cw = crop.width(), ch = crop.height(), cx = crop.x(), cy = crop.y();
+    const int fps = 30;
+    const QStringList args {
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-f", "rawvideo", "-pix_fmt", "bgra",
+        "-s", QStringLiteral("%1x%2").arg(first.width()).arg(first.height()), "-r", QString::number(fps),
+        "-i", "pipe:0", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100",
+        "-vf", QStringLiteral("crop=%1:%2:%3:%4,scale=%5:%6:flags=bilinear").arg(cw).arg(ch).arg(cx).arg(cy)
+                   .arg(out.width()).arg(out.height()),
+        "-pix_fmt", "yuv420p", "-c:v", "libx264", "-threads", QString::number(threads), "-preset", "veryfast",
+        "-tune", "zerolatency", "-profile:v", vc.profileName(), "-level", QString::number(vc.levelNumber() / 10.0),
+        "-g", QString::number(vc.encodedKeyframeInterval()), "-bf", "0",
+        "-b:v", QString::number(vc.encodedBitRate()), "-maxrate", QString::number(vc.encodedBitRate()),
+        "-bufsize", QString::number(vc.encodedBitRate()), "-c:a", "aac", "-ac", "1", "-b:a", "96k",
+        "-t", QString::number(seconds), "-f", "flv", QStringLiteral("rtmp://%1/hb/bench-ffmpeg?key=bench").arg(host)};
+    std::vector<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    Run run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    pid_t pid;
+    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (spawned != 0) {
+        close(fds[1]);
+        return run;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool ok = true;
+    for (qint64 i = 0; ok && i < qint64(seconds * fps); ++i) {
+        const qint64 due = i * 1000 / fps;
+        if (clock.elapsed() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(due - clock.elapsed()));
+        const QImage& img = frames.at(int(i % frames.size()));
+        for (int y = 0; ok && y < img.height(); ++y) {
+            const char* line = reinterpret_cast<const char*>(img.constScanLine(y));
+            qint64 left = qint64(img.width()) * 4;
+            while (ok && left > 0) {
+                const ssize_t n = write(fds[1], line, size_t(left));
+                ok = n > 0;
+                line += n;
+                left -= n;
+            }
+        }
+    }
+    close(fds[1]);
+    int status = 0;
+    rusage u {};
+    wait4(pid, &status, 0, &u);
+    run.cpu = cpuSeconds(u);
+    run.videoSeconds = seconds;
+    run.ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
 // Runs one side in a child process of this benchmark and answers the CPU it
@@ -289,8 +382,14 @@ int main(int argc, char** argv)
         const QString side = QString::fromUtf8(argv[2]);
         const double seconds = QString(argv[3]).toDouble();
         const QList<QImage> frames = cameraFrames();
-        if (side == "baseline")
-            return publishBaseline(host, frames, seconds) ? 0 : 1;
+        if (side == "baseline") {
+            const QSize encoded = LivePublisherVideoStreamingConfiguration(QSize(375, 667), 30, 72, 800000,
+                                                                           LivePublisherH264ProfileLevel::Baseline31)
+                                      .encodedSize();
+            return publishBaseline(host, frames, seconds, LivePublisherConnection::encoderThreads(encoded)) ? 0 : 1;
+        }
+        if (side == "baseline-auto")
+            return publishBaseline(host, frames, seconds, 0) ? 0 : 1;
         return publishOurs(host, frames, seconds, side == "beauty").ok ? 0 : 1;
     }
 
@@ -298,21 +397,36 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 3;
     std::printf("publishing %.0f s a round, %d rounds, at 375x667 pt (encoded 374x666), 30 fps, keyint 72, "
                 "800 kbit/s, Baseline 3.1, AAC 96 kbit/s\n", seconds, rounds);
-    std::vector<double> ours, baseline;
+    std::vector<double> ours, baseline, command;
     int failures = 0;
+    const QList<QImage> frames = cameraFrames();
+    const int threads = LivePublisherConnection::encoderThreads(
+        LivePublisherVideoStreamingConfiguration(QSize(375, 667), 30, 72, 800000, LivePublisherH264ProfileLevel::Baseline31)
+            .encodedSize());
+    signal(SIGPIPE, SIG_IGN);
     for (int r = 0; r < rounds; ++r) {
         // Alternate which side goes first.
-        for (const QString& side : r % 2 == 0 ? QStringList {"ours", "baseline"} : QStringList {"baseline", "ours"}) {
-            const Run run = runChild(argv[0], side, seconds);
+        for (const QString& side : r % 2 == 0 ? QStringList {"ours", "baseline", "command"}
+                                              : QStringList {"command", "baseline", "ours"}) {
+            const Run run = side == "command" ? publishFfmpegCommand(host, frames, seconds, threads)
+                                              : runChild(argv[0], side, seconds);
             if (!run.ok) {
                 ++failures;
+                std::printf("round %d %s failed\n", r + 1, qPrintable(side));
                 continue;
             }
-            (side == "ours" ? ours : baseline).push_back(1000 * run.cpu / run.videoSeconds);
-            std::printf("round %d %-8s %.1f ms CPU per second of video\n", r + 1, qPrintable(side),
-                        1000 * run.cpu / run.videoSeconds);
+            const double ms = 1000 * run.cpu / run.videoSeconds;
+            (side == "ours" ? ours : side == "baseline" ? baseline : command).push_back(ms);
+            std::printf("round %d %-8s %.1f ms CPU per second of video\n", r + 1, qPrintable(side), ms);
+            std::fflush(stdout);
         }
     }
+    const Run automatic = runChild(argv[0], "baseline-auto", seconds);
+    if (automatic.ok)
+        std::printf("baseline, libx264's own thread default: %.1f ms CPU per second of video\n",
+                    1000 * automatic.cpu / automatic.videoSeconds);
+    else
+        std::printf("baseline with libx264's own thread default failed\n");
     const Run beauty = runChild(argv[0], "beauty", seconds);
     if (beauty.ok)
         std::printf("ours, beauty filter on (0.5/0.5/0.5): %.1f ms CPU per second of video\n",
@@ -326,8 +440,10 @@ int main(int argc, char** argv)
                               .encodedSize();
     std::printf("median: ours %.1f ms, baseline %.1f ms CPU per second of video; %d failed runs\n",
                 median(ours), median(baseline), failures);
-    std::printf("publish ratio (ours/baseline, goal <= 0.8): %.2f; encoder threads: ours %d, baseline auto "
-                "(libx264's default)\n",
+    std::printf("publish ratio (ours/baseline with identical x264 options): %.2f; encoder threads on both sides %d\n",
                 median(ours) / median(baseline), LivePublisherConnection::encoderThreads(encoded));
+    if (!command.empty())
+        std::printf("publish ratio (ours/ffmpeg command with identical options, goal <= 0.8): %.2f (ffmpeg %.1f ms)\n",
+                    median(ours) / median(command), median(command));
     return 0;
 }

@@ -8,7 +8,14 @@
 // between its paints are the frame intervals the viewer sees (16.7 ms when
 // nothing holds the main thread). Lines taken: the newest line in the chat's
 // rows, as the flood numbers them (the rows are checked to be in order).
-// Memory: resident size 2 s into the flood against its end.
+// Memory: resident size 2 s into the flood against its end. CPU: the main
+// thread's, and the application's threads' together (the process without the
+// flood thread), as a share of one core, idle and under the flood.
+//
+// The room's video plays throughout (the test pattern of the local RTMP
+// server, $VELTORA_TEST_RTMP_URL, as scripts/bench starts it), so the frames
+// and the CPU are those of a room as a viewer has it. Chat lines vary in
+// length and script, as a room's do.
 //
 // The room server and the flooding member run on a thread of their own, so
 // the main thread carries only what the application does.
@@ -19,6 +26,7 @@
 #include "live/room/KTChatModel.h"
 #include "live/room/KTPlayController.h"
 #include "platform/core/FrameClock.h"
+#include "platform/media/LivePlayer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -47,6 +55,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -73,6 +84,54 @@ double rssMiB()
     return 0;
 }
 
+double threadCpuSeconds(clockid_t clock)
+{
+    timespec ts {};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double processCpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time used so far: the main thread's, and the process's without the
+// flood thread's.
+struct CpuMark {
+    double main = 0, app = 0, wall = 0;
+};
+
+CpuMark cpuMark(clockid_t mainClock, clockid_t floodClock)
+{
+    return {threadCpuSeconds(mainClock), processCpuSeconds() - threadCpuSeconds(floodClock), nowMs() / 1000.0};
+}
+
+// Shares of one core between two marks, in per cent.
+QString cpuShares(const CpuMark& a, const CpuMark& b)
+{
+    const double wall = b.wall - a.wall;
+    return QString("main thread %1 %, all threads %2 %")
+        .arg(100 * (b.main - a.main) / wall, 0, 'f', 1)
+        .arg(100 * (b.app - a.app) / wall, 0, 'f', 1);
+}
+
+// Line n of the flood: numbered first, then text of varying length and
+// script, as a room's chat has.
+QString floodLine(int n)
+{
+    static const QStringList words = {QString::fromUtf8("黄金"), "ok", QString::fromUtf8("今天的行情怎么看"),
+                                      "666", QString::fromUtf8("老师讲得好👍"), "buy the dip?",
+                                      QString::fromUtf8("沪深300"), QString::fromUtf8("止损设在哪里呢")};
+    QString line = QString("flood %1").arg(n);
+    const int count = 1 + (n * 7919) % 9;
+    for (int i = 0; i < count; ++i)
+        line += ' ' + words.at((n + i * 3) % words.size());
+    return line;
+}
+
 void spin(double ms, const std::function<bool()>& until = {})
 {
     const double end = nowMs() + ms;
@@ -91,6 +150,7 @@ public:
     // On the flood thread: starts the server and logs the flooder in.
     void start()
     {
+        pthread_getcpuclockid(pthread_self(), &cpuClock);
         server_ = new RoomServer(this);
         server_->setPingInterval(0);
         server_->setRateLimited(false);
@@ -140,6 +200,7 @@ public:
     std::atomic<int> linesSent{0};
     std::atomic<int> heartsSent{0};
     std::atomic<bool> done{false};
+    clockid_t cpuClock {};
 
 private:
     void send(const QJsonObject& m) { flooder_->sendBinaryMessage(QJsonDocument(m).toJson(QJsonDocument::Compact)); }
@@ -149,7 +210,7 @@ private:
         const double t = std::min(double(clock_.nsecsElapsed()) / 1e9, seconds_);
         const int lines = int(t * chatRate_), hearts = int(t * heartRate_);
         for (int i = linesSent; i < lines; ++i)
-            send({{"type", "chat"}, {"content", QString("flood %1").arg(i)}, {"webcastid", kWebcastid}});
+            send({{"type", "chat"}, {"content", floodLine(i)}, {"webcastid", kWebcastid}});
         for (int i = heartsSent; i < hearts; ++i)
             send({{"type", "heart"}});
         linesSent = lines;
@@ -238,7 +299,7 @@ int newestLine(KTPlayController* screen, bool* inOrder)
     for (const KTChatModel::Ptr& row : rows) {
         if (!row->content.startsWith("flood "))
             continue;
-        const int n = row->content.mid(6).toInt();
+        const int n = row->content.section(' ', 1, 1).toInt();
         if (previous >= 0 && n != previous + 1)
             *inOrder = false;
         previous = newest = n;
@@ -284,8 +345,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // A play address that takes the connection and never answers: the
-    // player waits there, so the screen's cost is the room's alone.
+    // The room's video: the local RTMP server's test pattern. Without one
+    // the player waits on an address that takes the connection and never
+    // answers, and the figures are the room's alone (said so below).
+    const QString videoUrl = qEnvironmentVariable("VELTORA_TEST_RTMP_URL");
     QTcpServer silent;
     silent.listen(QHostAddress::LocalHost);
     QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&silent] {
@@ -303,7 +366,8 @@ int main(int argc, char** argv)
     window->setRootViewController(root);
     window->makeKeyAndVisible();
     QPointer<KTPlayController> screen = new KTPlayController;
-    screen->setUrl(QUrl(QString("rtmp://127.0.0.1:%1/live/none").arg(silent.serverPort())));
+    screen->setUrl(videoUrl.isEmpty() ? QUrl(QString("rtmp://127.0.0.1:%1/live/none").arg(silent.serverPort()))
+                                      : QUrl(videoUrl));
     screen->setRoomid("r1");
     screen->setFocus("0");
     screen->setNickname("主播");
@@ -316,19 +380,35 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (!videoUrl.isEmpty()) {
+        spin(10000, [&] { return screen && screen->player() && screen->player()->framesShown() > 0; });
+        if (!screen || screen->player()->framesShown() == 0) {
+            std::fprintf(stderr, "room_flood: the room's video did not play (%s)\n", qPrintable(videoUrl));
+            return 1;
+        }
+    }
+
+    clockid_t mainClock {};
+    pthread_getcpuclockid(pthread_self(), &mainClock);
     FrameProbe probe(screen->view());
     spin(2000); // settle
 
     // Idle.
+    const int videoFramesAtIdle = screen->player()->framesShown();
     const double idleStart = nowMs();
+    const CpuMark idleCpu0 = cpuMark(mainClock, side->cpuClock);
     spin(idleSeconds * 1000);
+    const CpuMark idleCpu1 = cpuMark(mainClock, side->cpuClock);
     const Figures idle = frameFigures(probe.paints, idleStart, nowMs());
+    const double idleVideoFps = (screen->player()->framesShown() - videoFramesAtIdle) / idleSeconds;
 
     // Flood. Lines taken a second are counted from 2 s in (once the first
     // lines are through) to the end; the backlog is what was sent by the end
     // and had not reached the chat yet.
     bool inOrder = true;
     const double floodStart = nowMs();
+    const int videoFramesAtFlood = screen->player()->framesShown();
+    const CpuMark floodCpu0 = cpuMark(mainClock, side->cpuClock);
     QMetaObject::invokeMethod(side, [=] { side->flood(chatRate, heartRate, seconds); });
     spin(2000);
     const double rssAt2 = rssMiB();
@@ -336,6 +416,8 @@ int main(int argc, char** argv)
     const int takenAt2 = newestLine(screen, &inOrder) + 1;
     spin(seconds * 1000 - 2000, [&] { return side->done.load(); });
     const double floodEnd = nowMs();
+    const CpuMark floodCpu1 = cpuMark(mainClock, side->cpuClock);
+    const double floodVideoFps = (screen->player()->framesShown() - videoFramesAtFlood) / ((floodEnd - floodStart) / 1000.0);
     const double rssEnd = rssMiB();
     const int takenAtEnd = newestLine(screen, &inOrder) + 1;
     const int sentAtEnd = side->linesSent;
@@ -345,16 +427,20 @@ int main(int argc, char** argv)
     const int taken = newestLine(screen, &inOrder) + 1;
     const double linesPerSecond = (takenAtEnd - takenAt2) / ((floodEnd - at2) / 1000.0);
 
-    std::printf("room_flood: viewer's room offscreen, %g chat lines and %g hearts a second for %g s, idle %g s\n",
-                chatRate, heartRate, seconds, idleSeconds);
-    std::printf("room_flood: idle:  frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %.1f frames/s\n",
-                idle.p50, idle.p99, idle.max, idle.fps);
+    std::printf("room_flood: viewer's room offscreen, %g chat lines and %g hearts a second for %g s, idle %g s; "
+                "video %s\n",
+                chatRate, heartRate, seconds, idleSeconds,
+                videoUrl.isEmpty() ? "NOT PLAYING (no $VELTORA_TEST_RTMP_URL)" : qPrintable(videoUrl));
+    std::printf("room_flood: idle:  frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %.1f frames/s; "
+                "video %.1f pictures/s; CPU %s\n",
+                idle.p50, idle.p99, idle.max, idle.fps, idleVideoFps, qPrintable(cpuShares(idleCpu0, idleCpu1)));
     std::printf("room_flood: flood: frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %.1f frames/s; "
                 "%.0f lines/s taken (2 s to the end), backlog at the end %d lines; %d of %d lines taken, %s; "
-                "%d hearts; RSS %.1f MiB at 2 s, %.1f MiB at the end (%+.1f MiB)\n",
+                "%d hearts; RSS %.1f MiB at 2 s, %.1f MiB at the end (%+.1f MiB)\n"
+                "room_flood: flood: video %.1f pictures/s; CPU %s\n",
                 flood.p50, flood.p99, flood.max, flood.fps, linesPerSecond, sentAtEnd - takenAtEnd, taken,
                 int(side->linesSent), inOrder ? "in order" : "OUT OF ORDER", side->heartsSent.load(), rssAt2, rssEnd,
-                rssEnd - rssAt2);
+                rssEnd - rssAt2, floodVideoFps, qPrintable(cpuShares(floodCpu0, floodCpu1)));
     std::printf("room_flood: frame interval p99 flood %.1f ms, idle %.1f ms, ratio %.2f\n", flood.p99, idle.p99,
                 idle.p99 > 0 ? flood.p99 / idle.p99 : 0.0);
     std::fflush(stdout);

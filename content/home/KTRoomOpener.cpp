@@ -9,6 +9,7 @@
 #include "live/room/KTStreamModelOne.h"
 #include "platform/core/Json.h"
 #include "platform/core/Owned.h"
+#include "platform/media/MediaEngine.h"
 #include "platform/ui/ViewController.h"
 
 #include <QJsonObject>
@@ -27,6 +28,9 @@ void KTRoomOpener::open(const KTPlayModel& model)
     if (opening_ || screen_->presentedViewController())
         return;
     opening_ = true;
+    // The room will play: the media engine loads meanwhile, off the main
+    // thread, so the room's first play neither waits long nor stops a frame.
+    kit::MediaEngine::prepare();
     QVariantMap params;
     // Without a stored account the request goes without a token.
     if (auto account = KTAccountTool::account(); account && !account->token.isNull())

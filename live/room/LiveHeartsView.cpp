@@ -137,17 +137,27 @@ void LiveHeartsView::draw(QPainter& p)
     if (hearts_.empty())
         return;
     const double now = kit::Clock::now();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // No smoothing: at full size a sprite is copied onto whole pixels, and
+    // the half-second pop scales it by plain pixel picking; the smoothing
+    // path would cost the main thread (and Qt's painting threads) most of a
+    // busy room's frame.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QPointF tipInSprite(kHeartSide / 2 + 1, kHeartSide + 1);
     for (const Heart& heart : hearts_) {
         const Look look = lookAt(heart, now);
         if (look.scale <= 0 || look.alpha <= 0)
             continue;
-        p.save();
         p.setOpacity(look.alpha);
+        if (std::abs(look.scale - 1.0) < 1e-3) {
+            p.drawImage((look.tip - tipInSprite).toPoint(), heart.sprite);
+            continue;
+        }
+        p.save();
         // Scaled about the bottom tip, the heart's place.
         p.translate(look.tip);
         p.scale(look.scale, look.scale);
-        p.translate(-kHeartSide / 2 - 1, -kHeartSide - 1);
+        p.translate(-tipInSprite);
         p.drawImage(QPointF(0, 0), heart.sprite);
         p.restore();
     }

@@ -3,6 +3,7 @@
 #include "platform/core/Guard.h"
 #include "platform/media/LivePlayerView.h"
 #include "platform/core/MainQueue.h"
+#include "platform/media/MediaEngine.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -111,14 +112,32 @@ void LivePlayer::play()
     if (isPlaying())
         return;
     endSession();
-    if (!audioChecked_ && options_.playAudio) {
-        audioChecked_ = true;
-        audio_ = LivePlayerAudioOutput::create();
-    }
     lastError_ = {};
     firstFrameSeconds_ = -1;
     sincePlay_.start();
     const quint64 id = ++sessionId_;
+    if (!MediaEngine::ready()) {
+        // The engine loads on a thread of its own; the play goes on once it
+        // is there, and the interface keeps drawing meanwhile.
+        waitingForEngine_ = true;
+        setStatus(LivePlayerStatus::Preparing);
+        MediaEngine::whenReady(this, [this, id] {
+            if (id == sessionId_ && waitingForEngine_) {
+                waitingForEngine_ = false;
+                startSession(id);
+            }
+        });
+        return;
+    }
+    startSession(id);
+}
+
+void LivePlayer::startSession(quint64 id)
+{
+    if (!audioChecked_ && options_.playAudio) {
+        audioChecked_ = true;
+        audio_ = LivePlayerAudioOutput::create();
+    }
     // Worker threads hop here; a report of an ended play or a gone player
     // is dropped on arrival.
     LivePlayerSession::Callbacks callbacks;
@@ -152,7 +171,7 @@ void LivePlayer::pause()
 void LivePlayer::stop()
 {
     pausedInBackground_ = false;
-    const bool wasActive = session_ != nullptr || status_ == LivePlayerStatus::Paused;
+    const bool wasActive = session_ != nullptr || waitingForEngine_ || status_ == LivePlayerStatus::Paused;
     endSession();
     if (wasActive)
         setStatus(LivePlayerStatus::Stopped);
@@ -165,6 +184,7 @@ void LivePlayer::endSession()
         session_.reset();
     }
     ++sessionId_;
+    waitingForEngine_ = false;
     slot_->pending = false;
     if (audio_)
         audio_->stop();

@@ -44,7 +44,9 @@ public:
     LivePlayerView* view();
 
     // Starts playing (again after a pause, a stop or an error). Does nothing
-    // while a play is already under way.
+    // while a play is already under way. Until the media engine has loaded
+    // (MediaEngine::prepare, on a thread of its own) the play is Preparing
+    // and starts once the engine is there; play() never waits for it.
     void play();
     // Stops taking in the stream and keeps the last picture; play() goes on
     // from the live edge.
@@ -74,6 +76,7 @@ signals:
     void frameShown();
 
 private:
+    void startSession(quint64 id);
     void endSession();
     void setStatus(LivePlayerStatus status);
     void onOpened(quint64 session);
@@ -95,6 +98,7 @@ private:
     bool audioChecked_ = false;
     std::shared_ptr<LivePlayerSession> session_;
     quint64 sessionId_ = 0;
+    bool waitingForEngine_ = false; // a play waits for the media engine to load
     std::shared_ptr<LivePlayerSession::FrameSlot> slot_;
     QImage currentFrame_;
     quint64 framesShown_ = 0;

@@ -5,7 +5,9 @@
 #include "platform/media/LivePlayerSession.h"
 #include "platform/media/LivePublisherConnection.h"
 
+#include <QObject>
 #include <QSize>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -51,6 +53,22 @@ public:
     static MediaEngine* shared();
     // The engine if something has loaded it already; never loads it.
     static MediaEngine* loaded();
+
+    // Loading maps FFmpeg, Qt Multimedia and their hundred-odd libraries,
+    // tens of milliseconds: the interface starts it on a thread of its own
+    // and goes on drawing.
+    // Starts loading the engine on its loader thread unless that has begun
+    // already; never waits.
+    static void prepare();
+    // True once a load has ended, with the engine or without it (shared()
+    // then answers at once).
+    static bool ready();
+    // Runs fn on the main thread once the engine is ready: at once when it
+    // is, else when the load (started here if need be) ends; never when
+    // context has gone by then. Call on the main thread.
+    static void whenReady(QObject* context, std::function<void()> fn);
+    // Tests: runs on the loader thread before the library is loaded.
+    static void setLoadGate(std::function<void()> gate);
 
     // The library's file name and the entry point it exports.
     static constexpr const char* kLibraryName = "libkit_media_engine.so";

@@ -20,6 +20,7 @@ void LivePlayerPacer::reset()
 {
     samples_.clear();
     jitterMax_.clear();
+    inBurst_ = false;
     started_ = false;
     lastShownAt_ = -1;
 }
@@ -43,7 +44,10 @@ LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, 
         reset();
     const bool first = !started_;
     started_ = true;
+    const double ptsStep = pts - lastPts_;
+    const double arrivalStep = arrival - lastArrival_;
     lastPts_ = pts;
+    lastArrival_ = arrival;
 
     // Sliding minimum (live edge) or maximum (smooth) of the arrival offset.
     const double off = arrival - pts;
@@ -53,7 +57,17 @@ LivePlayerPacer::Decision LivePlayerPacer::schedule(double pts, double arrival, 
     samples_.push_back({arrival, off});
     while (samples_.size() > 1 && samples_.front().arrival < arrival - window_)
         samples_.pop_front();
-    if (adaptive_) {
+    if (adaptive_ && !first) {
+        // A picture later than the largest margin could wait for starts a
+        // burst; the burst lasts while pictures keep arriving faster than
+        // their stream time runs (held back, then handed over together).
+        const double late = off - samples_.front().offset;
+        if (late > kMaxMargin)
+            inBurst_ = true;
+        else if (inBurst_ && arrivalStep >= ptsStep / 2)
+            inBurst_ = false;
+    }
+    if (adaptive_ && !inBurst_) {
         while (!jitterMax_.empty() && jitterMax_.back().offset <= off)
             jitterMax_.pop_back();
         jitterMax_.push_back({arrival, off});

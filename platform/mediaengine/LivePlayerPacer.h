@@ -25,8 +25,11 @@ namespace kit {
 // later than the live edge pictures arrived over the last 1.5 s, plus 5 ms,
 // at most 0.25 s.
 // A steady link plays at the live edge with almost no added delay; a jittery
-// one waits as long as its pictures vary, so they still come on time; after a
-// stall the margin is back to the link's own within the 1.5 s.
+// one waits as long as its pictures vary, so they still come on time.
+// A stall is not jitter: a picture later than any margin could absorb, and
+// the pictures that arrive bunched up behind it (the burst of what the stall
+// held back), stay out of the estimate, so once the burst is through the
+// margin is the link's own again at once.
 class LivePlayerPacer {
 public:
     enum class Mode { LiveEdge, Smooth };
@@ -66,6 +69,8 @@ private:
     std::deque<Sample> samples_;  // arrival order; sliding minimum or maximum at the front
     bool adaptive_ = false;
     std::deque<Sample> jitterMax_; // sliding maximum of the offset over the jitter window
+    bool inBurst_ = false;         // pictures are coming in bunched up after a stall
+    double lastArrival_ = 0;
     double lastPts_ = 0;
     double lastShownAt_ = -1;
     bool started_ = false;

@@ -58,6 +58,7 @@ void ActivityIndicatorView::draw(QPainter& p)
     QPointF c = bounds().center();
     double r = std::min(bounds().width(), bounds().height()) / 2;
     double w = std::max(2.0, r / 5);
+    p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 12; ++i) {
         double age = (step_ - i + 12) % 12;
         QColor col = color_;

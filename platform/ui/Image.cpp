@@ -276,8 +276,18 @@ void Image::draw(QPainter& painter, const QRectF& target, const QColor& tint, bo
     if (image_.isNull() || target.isEmpty())
         return;
     QImage img = rendered(tint, asTemplate);
+    // Smoothing only where the picture is scaled to its place.
+    const QTransform& t = painter.worldTransform();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double shownWidth = target.width() * std::hypot(t.m11(), t.m12()) * dpr;
+    const double shownHeight = target.height() * std::hypot(t.m21(), t.m22()) * dpr;
+    const bool smooth = stretchable_ || std::abs(shownWidth - img.width()) > 0.01
+        || std::abs(shownHeight - img.height()) > 0.01;
+    const bool wasSmooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     if (!stretchable_) {
         painter.drawImage(target, img);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
         return;
     }
     QPixmap pm = QPixmap::fromImage(img);
@@ -287,6 +297,7 @@ void Image::draw(QPainter& painter, const QRectF& target, const QColor& tint, bo
     QMargins dst(int(std::lround(caps_.left())), int(std::lround(caps_.top())),
                  int(std::lround(caps_.right())), int(std::lround(caps_.bottom())));
     qDrawBorderPixmap(&painter, target.toRect(), dst, pm, pm.rect(), src, QTileRules(Qt::StretchTile));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
 }
 
 } // namespace kit

@@ -45,6 +45,7 @@ void PageControl::draw(QPainter& p)
     const double width = pages_ * kDotSize + (pages_ - 1) * (kDotSpacing);
     double x = (bounds().width() - width) / 2;
     const double y = (bounds().height() - kDotSize) / 2;
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < pages_; ++i) {
         p.setBrush(i == current_ ? currentColor_ : dotColor_);

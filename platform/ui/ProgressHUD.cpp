@@ -146,6 +146,7 @@ void ProgressHUD::draw(QPainter& p)
 {
     if (dim_)
         p.fillRect(bounds(), QColor(0, 0, 0, 102));
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(color_);
     p.drawRoundedRect(panel_, 10, 10);

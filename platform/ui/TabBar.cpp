@@ -97,6 +97,32 @@ QImage TabBar::imageForItem(int index) const
     return img.rendered(selected ? tintColor() : unselectedTint_, true);
 }
 
+QPixmap TabBar::iconForItem(int index, qreal devicePixelRatio) const
+{
+    TabBarItem* item = index >= 0 && index < items_.size() ? items_.at(index).data() : nullptr;
+    if (!item)
+        return {};
+    const bool selected = index == selected_;
+    const Image img = selected ? item->selectedImage() : item->image();
+    if (img.isNull())
+        return {};
+    const QColor tint = selected ? tintColor() : unselectedTint_;
+    const QSize pixels = (imageRect(index).size() * devicePixelRatio).toSize();
+    if (pixels.isEmpty())
+        return {};
+    Icon& icon = icons_[index * 2 + int(selected)];
+    if (icon.pixmap.isNull() || icon.imageKey != img.image().cacheKey() || icon.tint != tint.rgba()
+        || icon.pixels != pixels) {
+        icon.imageKey = img.image().cacheKey();
+        icon.tint = tint.rgba();
+        icon.pixels = pixels;
+        icon.pixmap = QPixmap::fromImage(
+            img.rendered(tint, true).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        icon.pixmap.setDevicePixelRatio(devicePixelRatio);
+    }
+    return icon.pixmap;
+}
+
 void TabBar::draw(QPainter& p)
 {
     p.fillRect(bounds(), barTint_);
@@ -107,10 +133,9 @@ void TabBar::draw(QPainter& p)
         TabBarItem* item = items_.at(i);
         if (!item)
             continue;
-        bool selected = i == selected_;
-        Image img = selected ? item->selectedImage() : item->image();
-        if (!img.isNull())
-            img.draw(p, imageRect(i), selected ? tintColor() : unselectedTint_, true);
+        const QPixmap icon = iconForItem(i, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+        if (!icon.isNull())
+            p.drawPixmap(imageRect(i).topLeft(), icon);
         QRectF tr = titleRect(i);
         QString t = fm.elidedText(item->title(), Qt::ElideRight, tr.width());
         p.setPen(titleColorForItem(i));
@@ -123,7 +148,9 @@ void TabBar::draw(QPainter& p)
             QRectF br(ir.right() - 6, 2, bw, 18);
             p.setBrush(QColor(255, 59, 48));
             p.setPen(Qt::NoPen);
+            p.setRenderHint(QPainter::Antialiasing);
             p.drawRoundedRect(br, 9, 9);
+            p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(Qt::white);
             p.setFont(bf);
             p.drawText(br, Qt::AlignCenter, item->badgeValue());

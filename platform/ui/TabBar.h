@@ -3,7 +3,9 @@
 #include "platform/ui/View.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 
 namespace kit {
@@ -38,6 +40,9 @@ public:
     // As drawn now.
     QColor titleColorForItem(int index) const;
     QImage imageForItem(int index) const;
+    // The item's icon as drawn now: tinted and scaled to its place once, at
+    // the given pixel ratio, and kept until its image, tint or size change.
+    QPixmap iconForItem(int index, qreal devicePixelRatio) const;
 
 signals:
     void itemTapped(int index);
@@ -56,6 +61,13 @@ private:
     QColor unselectedTint_ = QColor(146, 146, 146);
     QColor barTint_ = QColor(248, 248, 248);
     QFont font_;
+    struct Icon {
+        qint64 imageKey = 0;
+        QRgb tint = 0;
+        QSize pixels;
+        QPixmap pixmap;
+    };
+    mutable QHash<int, Icon> icons_; // by item index * 2 + selected
 };
 
 } // namespace kit

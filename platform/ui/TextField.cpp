@@ -139,7 +139,9 @@ void TextField::draw(QPainter& p)
     if (border_ == BorderStyle::RoundedRect) {
         p.setPen(QPen(QColor(204, 204, 204), 0.5));
         p.setBrush(Qt::NoBrush);
+        p.setRenderHint(QPainter::Antialiasing);
         p.drawRoundedRect(bounds().adjusted(0.25, 0.25, -0.25, -0.25), 5, 5);
+        p.setRenderHint(QPainter::Antialiasing, false);
     } else if (border_ == BorderStyle::Line) {
         p.setPen(QPen(Qt::black, 1));
         p.drawRect(bounds().adjusted(0.5, 0.5, -0.5, -0.5));

@@ -415,8 +415,12 @@ void View::paintEvent(QPaintEvent*)
     if (a <= 0.0)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Antialiasing only for the rounded corners' curves: straight edges on
+    // whole points need none, and it sends every picture a view draws
+    // through the slow, smoothing path. A view that draws curves of its own
+    // turns it on in draw(); Image::draw smooths only what it scales.
+    if (cornerRadius_ > 0)
+        p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(a);
     if (!shownTransform_.isIdentity()) {
         QPointF c = QRectF(rect()).center();

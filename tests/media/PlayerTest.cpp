@@ -1,7 +1,9 @@
 // The live player against the local RTMP server (scripts/rtmp, started by
 // scripts/test), plus its pacing and view without a server.
 #include "platform/media/LivePlayer.h"
+#include "platform/core/MainQueue.h"
 #include "platform/media/LivePlayerAudioOutput.h"
+#include "platform/media/MediaEngine.h"
 #include "platform/mediaengine/LivePlayerPacer.h"
 #include "platform/media/LivePlayerView.h"
 #include "tests/support/TestSupport.h"
@@ -20,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <random>
 #include <set>
 #include <vector>
@@ -432,6 +436,56 @@ TEST(PlayerOwnership, ListenerMayDeleteThePlayerFromItsReport)
     EXPECT_EQ(errors, 1);
 }
 
+// The first play never loads the media engine on the main thread: the play
+// is Preparing while the engine's loader thread loads it, the main thread
+// runs on meanwhile, and the play goes on once the engine is there; a play
+// stopped while it waited stays stopped.
+TEST(PlayerEngine, FirstPlayWaitsForTheEngineLoadedOffTheMainThread)
+{
+    if (MediaEngine::ready())
+        GTEST_SKIP() << "an earlier test of this process loaded the media engine";
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> loadedOnMain{true};
+    MediaEngine::setLoadGate([&] {
+        loadedOnMain = MainQueue::isMainThread();
+        if (!loadedOnMain) // held back only where it cannot hold the interface
+            released.wait();
+    });
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection()) {
+            s->setParent(&server);
+            ++connections;
+        }
+    });
+    const QUrl url(QStringLiteral("rtmp://127.0.0.1:%1/live/x").arg(server.serverPort()));
+    LivePlayerOptions o;
+    o.playAudio = false;
+    LivePlayer stopped(url, o);
+    LivePlayer player(url, o);
+    stopped.play();
+    player.play();
+    EXPECT_EQ(player.status(), LivePlayerStatus::Preparing);
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_FALSE(MediaEngine::ready());
+    stopped.stop();
+    EXPECT_EQ(stopped.status(), LivePlayerStatus::Stopped);
+
+    release.set_value();
+    EXPECT_TRUE(waitUntil([&] { return connections > 0; }, 10));
+    MediaEngine::setLoadGate(nullptr);
+    EXPECT_FALSE(loadedOnMain);
+    EXPECT_NE(MediaEngine::loaded(), nullptr);
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_EQ(stopped.status(), LivePlayerStatus::Stopped);
+    EXPECT_EQ(connections, 1);
+    player.stop();
+    EXPECT_TRUE(LivePlayer::waitForWorkers(3));
+}
+
 TEST(PlayerPacer, SteadyArrivalsPlayAtTheLiveEdgeWithoutDrops)
 {
     LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
@@ -490,6 +544,41 @@ TEST(PlayerPacer, BurstAfterAStallIsSkippedAndLatencyReturnsWithinTwoSeconds)
     EXPECT_LE(back->pts - 150 * 0.04, 2.0);
     for (auto it = back; it != after.end(); ++it)
         EXPECT_NEAR(it->latency, steady, 1e-9);
+}
+
+// The same stall on a link with some jitter of its own: the burst is left
+// out of the jitter estimate, so a quarter-second after the stall ends the
+// pictures play at the latency they had before it, with the margin the
+// link's own jitter needs (not the burst's lateness).
+TEST(PlayerPacer, AfterAStallBurstLatencyIsBackWithinAQuarterSecond)
+{
+    LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);
+    // 25 fps, 40 to 60 ms network delay; no picture from 4.0 s to 6.0 s of
+    // stream time, then the held 50 within 25 ms.
+    const auto linkDelay = [](int i) { return 0.05 + ((i * 7) % 5 - 2) * 0.005; };
+    const double stallEnd = 150 * 0.04;
+    double steadyBefore = -1, steadyMargin = -1;
+    int checked = 0;
+    for (int i = 0; i < 300; ++i) {
+        const double pts = i * 0.04;
+        double arrival = 100 + pts + linkDelay(i);
+        if (i >= 100 && i < 150)
+            arrival = 100 + stallEnd + (i - 100) * 0.0005;
+        const auto d = pacer.schedule(pts, arrival, arrival);
+        if (i == 99) {
+            steadyBefore = d.at - (100 + pts);
+            steadyMargin = pacer.margin();
+        }
+        if (i >= 150 && arrival >= 100 + stallEnd + 0.25) {
+            ASSERT_TRUE(d.show) << i;
+            EXPECT_NEAR(d.at - (100 + pts), steadyBefore, 1e-9) << i;
+            EXPECT_NEAR(pacer.margin(), steadyMargin, 1e-9) << i;
+            ++checked;
+        }
+    }
+    // The jitter of 20 ms is still waited for.
+    EXPECT_NEAR(steadyMargin, 0.02 + LivePlayerPacer::kMinMargin, 1e-9);
+    EXPECT_GT(checked, 100);
 }
 
 // A jittery link: pictures arrive up to 120 ms late at random; with the

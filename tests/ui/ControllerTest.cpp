@@ -277,11 +277,19 @@ TEST_F(Controllers, TabBarShowsTheSelectedTitleColourAndSwitchesOnTap)
     EXPECT_EQ(bar->titleColorForItem(1), bar->unselectedTintColor());
     EXPECT_EQ(bar->imageForItem(0).pixelColor(5, 5), QColor(Qt::red));                 // original colours
     EXPECT_EQ(bar->imageForItem(1).pixelColor(5, 5), bar->unselectedTintColor());     // template grey
+    // Icons are tinted and scaled to their place once, then drawn as they are.
+    const qreal dpr = bar->devicePixelRatioF();
+    const QPixmap grey = bar->iconForItem(1, dpr);
+    EXPECT_EQ(grey.size(), (bar->imageRect(1).size() * dpr).toSize());
+    EXPECT_EQ(grey.toImage().pixelColor(4, 4), bar->unselectedTintColor());
+    bar->grab();
+    EXPECT_EQ(bar->iconForItem(1, dpr).cacheKey(), grey.cacheKey());
 
     log.clear();
     Touch::tap(bar, bar->itemRect(1).center());
     EXPECT_EQ(tabs->selectedIndex(), 1);
     EXPECT_EQ(bar->titleColorForItem(1), QColor(58, 88, 153));
+    EXPECT_EQ(bar->iconForItem(1, dpr).toImage().pixelColor(4, 4), QColor(Qt::red));
     EXPECT_EQ(log, (QStringList{"school:load", "home:willDisappear", "school:willAppear", "home:didDisappear",
                                 "school:didAppear"}));
 }

@@ -1,9 +1,13 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -104,4 +108,73 @@ TEST(View, ConvertsBetweenViewsAndFindsTags)
     EXPECT_EQ(c->convertRectFromView(QRectF(1, 1, 2, 2), b), QRectF(-84, 26, 2, 2));
     EXPECT_EQ(root.viewWithTag(7), b);
     EXPECT_EQ(root.viewWithTag(8), nullptr);
+}
+
+namespace {
+
+// Notes the painter's hints its draw() is given.
+class HintProbe : public View {
+public:
+    using View::View;
+    bool antialiased = false, smoothed = false, drawn = false;
+
+protected:
+    void draw(QPainter& p) override
+    {
+        drawn = true;
+        antialiased = p.testRenderHint(QPainter::Antialiasing);
+        smoothed = p.testRenderHint(QPainter::SmoothPixmapTransform);
+    }
+};
+
+// The distinct colours of a picture.
+QSet<QRgb> coloursOf(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours;
+}
+
+} // namespace
+
+// Antialiasing costs every picture a view draws the slow path: views have it
+// only where their rounded corners need it.
+TEST(View, AntialiasesOnlyRoundedCorners)
+{
+    for (const double radius : {0.0, 8.0}) {
+        HintProbe view(QRectF(0, 0, 40, 40));
+        view.setBackgroundColor(Qt::white);
+        view.setCornerRadius(radius);
+        view.grab();
+        ASSERT_TRUE(view.drawn);
+        EXPECT_EQ(view.antialiased, radius > 0) << radius;
+        EXPECT_FALSE(view.smoothed) << radius;
+    }
+}
+
+// A picture drawn at its own size is copied as it is (no smoothing, even at
+// a position between pixels); a scaled one is smoothed; the painter's hint is
+// left as it was.
+TEST(Image, SmoothsOnlyWhatItScales)
+{
+    QImage checker(4, 4, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    const Image image(checker);
+    struct Case {
+        QRectF target;
+        bool blended;
+    } cases[] = {{QRectF(2, 2, 4, 4), false}, {QRectF(2.4, 2.4, 4, 4), false}, {QRectF(0, 0, 8, 8), true}};
+    for (const Case& c : cases) {
+        QImage out(8, 8, QImage::Format_ARGB32_Premultiplied);
+        out.fill(qRgb(0, 0, 255));
+        QPainter p(&out);
+        image.draw(p, c.target);
+        EXPECT_FALSE(p.testRenderHint(QPainter::SmoothPixmapTransform));
+        p.end();
+        EXPECT_EQ(coloursOf(out).size() > 2, c.blended) << c.target.x() << " " << c.target.width();
+    }
 }

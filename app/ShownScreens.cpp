@@ -1,0 +1,33 @@
+#include "app/ShownScreens.h"
+
+#include "content/home/KTHomeBaseController.h"
+#include "content/home/KTHomeController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SideMenuController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+kit::SideMenuController* ShownScreens::menu()
+{
+    kit::Window* w = kit::Window::lastWindow();
+    kit::ViewController* root = w ? w->rootViewController() : nullptr;
+    return root ? root->asSideMenuController() : nullptr;
+}
+
+kit::TabBarController* ShownScreens::tabs()
+{
+    kit::SideMenuController* m = menu();
+    kit::ViewController* centre = m ? m->centerViewController() : nullptr;
+    return centre ? centre->asTabBarController() : nullptr;
+}
+
+KTHomeBaseController* ShownScreens::homeList()
+{
+    kit::TabBarController* t = tabs();
+    if (!t || t->viewControllers().isEmpty())
+        return nullptr;
+    kit::NavigationController* nav = t->viewControllers().first()->asNavigationController();
+    auto* home = nav && !nav->viewControllers().isEmpty() ? qobject_cast<KTHomeController*>(nav->viewControllers().first())
+                                                          : nullptr;
+    return home ? qobject_cast<KTHomeBaseController*>(home->shownChild()) : nullptr;
+}
