@@ -253,6 +253,7 @@ TEST_F(ChatInputTest, InputTextEditsFromItsEndAndRestsReadOnly)
     bar->faceBoardClick();
     EXPECT_FALSE(text->isFirstResponder());
     EXPECT_FALSE(text->isEditable());
+    kit::Clock::advance(0.3);
     kit::Touch::tap(bar->faceBoard()->pictureButtons()[0]);
     const QString withCode = "看多" + bar->faceBoard()->faceMap1()[0].second;
     EXPECT_EQ(text->text(), withCode);
