@@ -37,6 +37,7 @@ public:
     static void setH(kit::View* v, double h) { setHeight(v, h); }
     static void setWidth(kit::View* v, double width);
     static void setHeight(kit::View* v, double height);
+    static void setLeft(kit::View* v, double left) { setX(v, left); }
     static void setTop(kit::View* v, double top) { setY(v, top); }
     static void setRight(kit::View* v, double right);
     static void setBottom(kit::View* v, double bottom);

@@ -11,6 +11,8 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <cmath>
 
 ZXRollView::ZXRollView(QWidget* parent) : kit::View(parent) { createComponent(); }
@@ -44,6 +46,9 @@ void ZXRollView::createComponent()
     // On the scroll view itself: it keeps the touches that land on the pages,
     // so a recogniser on the pager would never see them.
     kit::TapGestureRecognizer::attach(scroll, this, [this] { tapped(); });
+    // A press on a page goes to the control under it, never to the pager:
+    // the pager hears of every press and release on its way.
+    qApp->installEventFilter(this);
     // Ticks in every run-loop mode, also while a list is dragged.
     timer_ = kit::Timer::repeating(kTickPeriod, this, [this] { timerTicking(); }, kit::RunLoopMode::Common);
     // No rolling while the application is in the background.
@@ -166,6 +171,20 @@ void ZXRollView::setNumberOfPages(long pages)
 
 void ZXRollView::layoutSubviews() { reSetFrame(); }
 
+bool ZXRollView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w)))
+            touched_ = true;
+    } else if (event->type() == QEvent::MouseButtonRelease && touched_) {
+        // Counting starts again from the release, as after a drag.
+        touched_ = false;
+        cycleCounter_ = 0;
+    }
+    return kit::View::eventFilter(watched, event);
+}
+
 void ZXRollView::reSetFrame()
 {
     if (!scrollView_)
@@ -198,6 +217,7 @@ void ZXRollView::reloadViews()
     if (invalidated_ || !delegate_)
         return;
     counting_ = false;
+    touched_ = false;
     const long n = delegate_->numberOfItemsInRollView(this);
     setNumberOfPages(n);
     if (n == 1 && hideIndicatorForSinglePage_)
@@ -279,8 +299,9 @@ void ZXRollView::scrollViewDidEndDragging(kit::ScrollView*, bool)
 void ZXRollView::timerTicking()
 {
     const long n = numberOfPages_;
+    // Nor while a finger is on it, or the pages still come to rest.
     if (invalidated_ || !viewWindow() || !counting_ || !autoRolling_ || n < 1 || scrollView_->isDragging()
-        || rollViews_.size() != n + 2) {
+        || touched_ || scrollView_->isDecelerating() || rollViews_.size() != n + 2) {
         cycleCounter_ = 0;
         return;
     }

@@ -73,6 +73,9 @@ public:
     kit::PageControl* pageControlColor() const { return pageControlColor_; }
     const QList<kit::View*>& rollViews() const { return rollViews_; }
     unsigned cycleCounter() const { return cycleCounter_; }
+    // A finger is down somewhere on the pager (on a page's own controls too):
+    // it does not roll on under the finger.
+    bool isTouched() const { return touched_; }
 
     // The tick period, credited per tick towards the interval.
     static constexpr double kTickPeriod = 0.1;
@@ -86,6 +89,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createComponent();
@@ -121,5 +125,6 @@ private:
     QPointer<kit::Timer> timer_;
     unsigned cycleCounter_ = 0;
     bool invalidated_ = false;
+    bool touched_ = false;
     double pausedUntil_ = 0;
 };

@@ -23,6 +23,14 @@ void AnimOperation::start()
     show();
 }
 
+void AnimOperation::withdraw()
+{
+    if (isExecuting() || isFinished())
+        return;
+    cancel();
+    presentView_.reset();
+}
+
 void AnimOperation::show()
 {
     PresentView* banner = presentView_;

@@ -40,6 +40,9 @@ public:
     void setFinishedBlock(FinishedBlock block) { finishedBlock_ = std::move(block); }
 
     void start() override;
+    // Cancels a banner that has not started and lets its view go at once
+    // (the lane finishes it without showing when its turn comes).
+    void withdraw();
 
 private:
     void show();

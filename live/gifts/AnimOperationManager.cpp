@@ -80,6 +80,10 @@ void AnimOperationManager::animWithUserID(const QString& userID, const GiftModel
     const QRectF start(-pw / 2, y, pw / 2, 40);
     op->presentView()->setFrame(start);
     op->presentView()->setOriginFrame(start);
+    auto& lane = waiting(odd);
+    while (lane.size() >= kMaxWaiting)
+        withdraw(lane.takeFirst().lock());
+    lane.append(op);
     (odd ? queue1() : queue2())->addOperation(op);
 
     giftName_ = model->giftName;
@@ -97,11 +101,34 @@ void AnimOperationManager::cancelOperationWithLastUserID(const QString& userID)
     // A banner already on its way plays on.
     if (op->isExecuting() || op->isFinished())
         return;
-    op->cancel();
-    // A cancelled banner never shows and never reports: it must not keep
-    // taking the user's later gifts as combos.
-    operationCache_.erase(it);
+    withdraw(op);
 }
+
+void AnimOperationManager::withdraw(const AnimOperation::Ptr& op)
+{
+    if (!op)
+        return;
+    op->withdraw();
+    // A withdrawn banner never shows and never reports: it must not keep
+    // taking the user's later gifts as combos.
+    for (auto it = operationCache_.begin(); it != operationCache_.end(); ++it)
+        if (it.value() == op) {
+            operationCache_.erase(it);
+            break;
+        }
+}
+
+QList<std::weak_ptr<AnimOperation>>& AnimOperationManager::waiting(bool oddLane)
+{
+    auto& lane = oddLane ? waiting1_ : waiting2_;
+    lane.removeIf([](const std::weak_ptr<AnimOperation>& w) {
+        const auto op = w.lock();
+        return !op || op->isExecuting() || op->isFinished() || op->isCancelled();
+    });
+    return lane;
+}
+
+int AnimOperationManager::waitingCount(bool oddLane) { return int(waiting(oddLane).size()); }
 
 void AnimOperationManager::cancelOperationWithLastUserID(const QJsonValue& userID)
 {
@@ -112,6 +139,8 @@ void AnimOperationManager::cancelOperationWithLastUserID(const QJsonValue& userI
 void AnimOperationManager::resetForTesting()
 {
     operationCache_.clear();
+    waiting1_.clear();
+    waiting2_.clear();
     giftName_.clear();
     hasGiftName_ = false;
     parentView_ = nullptr;

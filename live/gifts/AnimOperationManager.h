@@ -4,6 +4,7 @@
 #include "live/gifts/GiftModel.h"
 
 #include <QHash>
+#include <QList>
 #include <QJsonValue>
 #include <QPointer>
 #include <QString>
@@ -22,8 +23,13 @@ class View;
 // runs on the main thread (the banners are views). A repeat of the last enqueued gift text by a
 // sender who still has a banner waiting or showing counts up on that banner
 // instead of making a new one (a waiting banner starts with the raised
-// count). Every gift shows: another gift queues behind the sender's waiting
-// banner rather than replacing it.
+// count). Another gift queues behind the sender's waiting banner rather than
+// replacing it.
+//
+// Each lane keeps at most kMaxWaiting banners waiting behind the one it
+// shows: when another comes, the oldest waiting banner gives way (it never
+// shows), so a busy room shows its current gifts rather than a growing
+// backlog. Repeats still fold into their banner's count.
 //
 // Feed it from the main thread: set parentView to the screen's view, then
 // animWithUserID.
@@ -52,6 +58,10 @@ public:
 
     static constexpr double kOddLaneY = 300;
     static constexpr double kEvenLaneY = 240;
+    static constexpr int kMaxWaiting = 3;
+
+    // Banners waiting (not yet shown, not withdrawn) in the odd or even lane.
+    int waitingCount(bool oddLane);
 
     // Tests: forgets every banner and the last gift text (lanes stay).
     void resetForTesting();
@@ -59,11 +69,16 @@ public:
 private:
     AnimOperationManager();
     ~AnimOperationManager();
+    // The lane's waiting banners, oldest first, without those that started
+    // or were withdrawn.
+    QList<std::weak_ptr<AnimOperation>>& waiting(bool oddLane);
+    void withdraw(const AnimOperation::Ptr& op);
 
     QPointer<kit::View> parentView_;
     std::unique_ptr<kit::OperationQueue> queue1_;
     std::unique_ptr<kit::OperationQueue> queue2_;
     QHash<QString, AnimOperation::Ptr> operationCache_;
+    QList<std::weak_ptr<AnimOperation>> waiting1_, waiting2_;
     QString giftName_;
     bool hasGiftName_ = false;
 };

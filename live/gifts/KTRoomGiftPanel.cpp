@@ -284,11 +284,13 @@ void KTRoomGiftPanel::placeBalanceControls(double gap)
 void KTRoomGiftPanel::loadMoneyCount()
 {
     QVariantMap params{{"accesstoken", KTAccountTool::token()}};
+    const quint64 asked = ++balanceAsked_;
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QStringLiteral("Api/User/getbalance"), params, {},
-        [this](const QJsonValue& reply) {
-            if (JXHTTPTool::replyCode(reply) != 200)
+        [this, asked](const QJsonValue& reply) {
+            if (JXHTTPTool::replyCode(reply) != 200 || asked < balanceShown_)
                 return;
+            balanceShown_ = asked;
             const QJsonObject r = reply.toObject().value("result").toObject();
             const QString diamonds = kit::Json::text(r.value("veltoramoney"));
             if (money_)

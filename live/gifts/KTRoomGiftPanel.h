@@ -107,5 +107,9 @@ private:
     QPointer<kit::View> buyBgView_;
     QString chargeDiamo_;
     QString balance_;
+    // Balance requests asked and the newest one shown: replies may come back
+    // out of order, and an older one never overwrites a newer balance.
+    quint64 balanceAsked_ = 0;
+    quint64 balanceShown_ = 0;
     bool open_ = false;
 };

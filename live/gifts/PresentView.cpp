@@ -125,10 +125,12 @@ void PresentView::shakeNumberLabel()
         hideTimer_->invalidate();
         hideTimer_->deleteLater();
     }
+    // In every run-loop mode: the banner leaves 2 s after its last combo
+    // even while a list on the screen is dragged or still moving.
     hideTimer_ = kit::Timer::singleShot(kHideDelay, this, [this] {
         hideTimer_ = nullptr;
         hidePresendView();
-    }, kit::RunLoopMode::Default);
+    }, kit::RunLoopMode::Common);
     skLabel_->setText(QStringLiteral("X %1").arg(animCount_));
     skLabel_->startAnimWithDuration(0.3);
 }

@@ -11,7 +11,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapRecognizer.h"
@@ -20,6 +19,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
@@ -83,10 +83,7 @@ FaceBoard::FaceBoard(const QRectF& frame, QWidget* parent)
     addSubview(scroll);
     scroll_ = scroll;
 
-    auto* pages = new kit::PageControl;
-    pages->setFrame(QRectF((w - 100) / 2, 190, 100, 20));
-    pages->setPageIndicatorTintColor(QColor(200, 200, 200));
-    pages->setCurrentPageIndicatorTintColor(QColor(120, 120, 120));
+    auto* pages = new GrayPageControl(QRectF((w - 100) / 2, 190, 100, 20));
     pages->addAction(this, kit::Control::ValueChanged, [this](kit::Control*) { pageChange(); });
     pages->setNumberOfPages(2);
     pages->setCurrentPage(0);
@@ -248,6 +245,7 @@ void FaceBoard::pageChange()
 {
     if (!scroll_ || !facePageControl_)
         return;
+    facePageControl_->updateDots();
     const double w = kit::Screen::mainSize().width();
     scroll_->setContentOffset(QPointF(facePageControl_->currentPage() * w, 0), true);
 }
@@ -272,12 +270,12 @@ KeyBoardView::KeyBoardView(kit::View* background, QObject* parent)
     bar->setBackgroundColor(kit::Color::gray());
     toolBar_ = bar;
 
-    auto* text = new kit::TextField(QRectF(41, 6, w - 126, 32));
+    auto* text = new kit::TextView(QRectF(41, 6, w - 126, 32));
     text->setCornerRadius(6);
     text->setClipsToBounds(true);
     text->setBackgroundColor(Qt::white);
     text->setFont(kit::Font::system(16));
-    text->setBorderStyle(kit::TextField::BorderStyle::None);
+    text->setDelegate(this);
     bar->addSubview(text);
     textView_ = text;
 
@@ -316,8 +314,8 @@ KeyBoardView::KeyBoardView(kit::View* background, QObject* parent)
         background->addSubview(board);
     }
 
-    // A tap on the text starts typing.
-    new kit::TapRecognizer(text, [self](const QPointF&) {
+    // A tap on the text starts typing (the editor inside takes the touches).
+    new kit::TapRecognizer(text->editor()->viewport(), [self](const QPointF&) {
         if (self)
             self->tapDescription();
     });
@@ -356,6 +354,7 @@ void KeyBoardView::textviewBegainEdit()
 {
     if (!textView_)
         return;
+    textView_->setEditable(true);
     textView_->becomeFirstResponder();
     moveBar(-1, kit::Screen::mainSize().height());
 }
@@ -391,7 +390,18 @@ void KeyBoardView::faceBoardClick()
     moveBar(h - FaceBoard::kHeight - kBarHeight, h - FaceBoard::kHeight);
     if (auto* d = delegate_.get())
         d->theKeyBoardWillShowWithKeyBoardHeight(FaceBoard::kHeight);
+    // The last line stays in view above the board.
+    if (textView_)
+        textView_->scrollToLastLine();
 }
+
+void KeyBoardView::textViewDidBeginEditing(kit::TextView* textView)
+{
+    // Editing goes on at the end, wherever emoticons left the caret.
+    textView->setSelectedRange(int(textView->text().size()), 0);
+}
+
+void KeyBoardView::textViewDidEndEditing(kit::TextView* textView) { textView->setEditable(false); }
 
 void KeyBoardView::sendTheMessage(kit::Button* sender)
 {

@@ -11,11 +11,13 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "common/GrayPageControl.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/TextViewDelegate.h"
 
 namespace kit {
 struct KeyboardChange;
@@ -28,7 +30,7 @@ QString KTBundleFile(const QString& fileName);
 class FaceBoardDelegate {
 public:
     virtual ~FaceBoardDelegate() = default;
-    virtual void textViewDidChange(kit::TextField* textView) = 0;
+    virtual void textViewDidChange(kit::TextView* textView) = 0;
 };
 
 // The emoji board: four tabs (three sets of emoticon pages read from the
@@ -47,7 +49,8 @@ public:
     ~FaceBoard() override;
 
     kit::ScrollView* scroll() const { return scroll_; }
-    kit::PageControl* facePageControl() const { return facePageControl_; }
+    // The image-dot page control.
+    GrayPageControl* facePageControl() const { return facePageControl_; }
     kit::Button* deleteButton() const { return deleteButton_; }
     QList<kit::Button*> menuArray() const;
     const QStringList& caiTiaoArray() const { return caiTiaoArray_; }
@@ -58,8 +61,8 @@ public:
 
     kit::TextField* inputTextField() const { return inputTextField_; }
     void setInputTextField(kit::TextField* field) { inputTextField_ = field; }
-    kit::TextField* inputTextView() const { return inputTextView_; }
-    void setInputTextView(kit::TextField* view) { inputTextView_ = view; }
+    kit::TextView* inputTextView() const { return inputTextView_; }
+    void setInputTextView(kit::TextView* view) { inputTextView_ = view; }
     void setSendCaiTiaoPicture(std::function<void(const QString&)> fn) { sendCaiTiaoPicture_ = std::move(fn); }
     // Weak: a QObject delegate; it is forgotten when it goes.
     void setDelegate(FaceBoardDelegate* delegate) { delegate_.set(delegate); }
@@ -87,9 +90,10 @@ private:
     QList<std::pair<QString, QString>> faceMap1_, pbFaceMap_, xFaceMap_;
     QList<QPointer<kit::Button>> menuArray_;
     QPointer<kit::ScrollView> scroll_;
-    QPointer<kit::PageControl> facePageControl_;
+    QPointer<GrayPageControl> facePageControl_;
     QPointer<kit::Button> deleteButton_;
-    QPointer<kit::TextField> inputTextField_, inputTextView_;
+    QPointer<kit::TextField> inputTextField_;
+    QPointer<kit::TextView> inputTextView_;
     std::function<void(const QString&)> sendCaiTiaoPicture_;
     kit::WeakDelegate<FaceBoardDelegate> delegate_;
 };
@@ -104,14 +108,16 @@ public:
 };
 
 // A chat input bar for the bottom of a room screen: an emoticon key, the
-// text and an orange "发送" button on a grey 44-point bar that rides on the
-// keyboard, which the emoticon key swaps for the emoji board. Sends the text
-// to its delegate, then locks the send button for 5 seconds.
+// (multi-line) text and an orange "发送" button on a grey 44-point bar that
+// rides on the keyboard, which the emoticon key swaps for the emoji board.
+// Sends the text to its delegate, then locks the send button for 5 seconds.
+// Editing begins with the caret at the end of the text; once editing ends
+// the text is not editable until a tap on it (textviewBegainEdit).
 //
 // It builds its parts into the background view it is given and is not
 // shown itself; its owner keeps it (a child QObject is fine). Its parts go
 // with it.
-class KeyBoardView : public QObject {
+class KeyBoardView : public QObject, public kit::TextViewDelegate {
     Q_OBJECT
 public:
     static constexpr double kBarHeight = 44;
@@ -121,7 +127,7 @@ public:
     ~KeyBoardView() override;
 
     kit::View* toolBar() const { return toolBar_; }
-    kit::TextField* textView() const { return textView_; }
+    kit::TextView* textView() const { return textView_; }
     kit::ImageView* keyboardImage() const { return keyboardImage_; }
     kit::Button* keyboardButton() const { return keyboardButton_; }
     kit::Button* sendButton() const { return sendButton_; }
@@ -137,13 +143,17 @@ public:
     void faceBoardClick();
     void sendTheMessage(kit::Button* sender = nullptr);
 
+    // kit::TextViewDelegate
+    void textViewDidBeginEditing(kit::TextView* textView) override;
+    void textViewDidEndEditing(kit::TextView* textView) override;
+
 private:
     void keyboardChanged(const kit::KeyboardChange& change);
     void moveBar(double barY, double boardY);
 
     QPointer<kit::View> background_;
     QPointer<kit::View> toolBar_;
-    QPointer<kit::TextField> textView_;
+    QPointer<kit::TextView> textView_;
     QPointer<kit::ImageView> keyboardImage_;
     QPointer<kit::Button> keyboardButton_, sendButton_;
     QPointer<FaceBoard> faceBoard_;

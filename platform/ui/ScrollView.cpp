@@ -175,7 +175,14 @@ void ScrollView::applyOffset(const QPointF& offset)
 
 void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 {
+    // An offset from code takes over from a deceleration: it ends here, and
+    // with it the tracking it held.
+    interruptDeceleration();
     if (!animated) {
+        // Moved under a dragging finger (a pager wrapping round): the
+        // finger goes on dragging from the new offset.
+        if (dragging_ && touching_)
+            pressOffset_ += offset - offset_;
         stopMotion();
         applyOffset(offset);
         return;
@@ -202,6 +209,34 @@ void ScrollView::stopMotion()
     if (animation_)
         animation_->invalidate();
     animation_ = nullptr;
+}
+
+void ScrollView::interruptDeceleration()
+{
+    if (!decelerating_)
+        return;
+    stopMotion();
+    decelerating_ = false;
+    if (!touching_ && !dragging_)
+        setClockTracking(false);
+    updateIndicators();
+}
+
+void ScrollView::settle()
+{
+    const QPointF target = paging_ ? pagedTarget(QPointF()) : clamped(offset_);
+    if (target == offset_) {
+        setClockTracking(false);
+        updateIndicators();
+        return;
+    }
+    decelerating_ = true;
+    QPointer<ScrollView> self = this;
+    if (auto* d = delegate())
+        d->scrollViewWillBeginDecelerating(this);
+    if (!self)
+        return;
+    startMotion(target, paging_ ? kPageSnapDuration : kBounceBackDuration, Motion::Deceleration);
 }
 
 void ScrollView::motionFrame()
@@ -353,8 +388,10 @@ void ScrollView::mousePressEvent(QMouseEvent* e)
         return;
     }
     e->accept();
+    // A finger on moving content stops it where it is; lifted without a
+    // drag, it lets the content come to rest (on a page when paging).
+    pressStoppedMotion_ = decelerating_;
     if (decelerating_) {
-        // A finger on moving content stops it where it is.
         stopMotion();
         decelerating_ = false;
     }
@@ -427,6 +464,10 @@ void ScrollView::cancelTouch()
         return;
     touching_ = false;
     touchCancelled();
+    if (pressStoppedMotion_) {
+        pressStoppedMotion_ = false;
+        settle();
+    }
 }
 
 void ScrollView::mouseReleaseEvent(QMouseEvent* e)
@@ -442,6 +483,13 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e)
     if (dragging_) {
         // The content moves against the finger.
         endDragging(-velocity());
+        return;
+    }
+    if (pressStoppedMotion_) {
+        // Stopping the content is not a tap on it.
+        pressStoppedMotion_ = false;
+        touchCancelled();
+        settle();
         return;
     }
     if (travelled_)
@@ -473,14 +521,23 @@ void ScrollView::wheelEvent(QWheelEvent* e)
     if (!dragging_) {
         stopMotion();
         decelerating_ = false;
+        wheelStart_ = offset_;
         beginDragging();
     }
     applyOffset(to);
     if (wheelEnd_)
         wheelEnd_->invalidate();
     wheelEnd_ = Timer::singleShot(0.2, this, [this] {
-        if (dragging_ && !touching_)
-            endDragging(QPointF());
+        if (!dragging_ || touching_)
+            return;
+        // With paging the wheel turns one page the way it went, as a flick would.
+        QPointF v;
+        if (paging_) {
+            const QPointF moved = offset_ - wheelStart_;
+            auto flick = [](double d) { return d > 0 ? kPageFlingSpeed * 2 : d < 0 ? -kPageFlingSpeed * 2 : 0.0; };
+            v = QPointF(flick(moved.x()), flick(moved.y()));
+        }
+        endDragging(v);
     });
 }
 

@@ -113,6 +113,11 @@ private:
     void applyOffset(const QPointF& offset);
     void startMotion(const QPointF& to, double duration, Motion motion);
     void stopMotion();
+    // Stops a deceleration where it is and ends its state (no report).
+    void interruptDeceleration();
+    // A finger that stopped moving content lifted without dragging: the
+    // content comes to rest on a page, or back within its range.
+    void settle();
     void motionFrame();
     void beginDragging();
     void endDragging(const QPointF& velocity);
@@ -141,6 +146,8 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool holdsTracking_ = false;
+    bool pressStoppedMotion_ = false;
+    QPointF wheelStart_;
     QPointF pressPoint_;
     QPointF pressOffset_;
     std::deque<std::pair<double, QPointF>> samples_;

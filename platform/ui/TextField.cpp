@@ -2,6 +2,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextView.h"
 
 #include <QEvent>
 #include <QInputMethodEvent>
@@ -154,6 +155,9 @@ bool TextField::becomeFirstResponder()
         return true;
     if (auto* d = delegate_.get(); d && !d->textFieldShouldBeginEditing(this))
         return false;
+    // A text view that was editing ends first.
+    if (TextView* view = TextView::firstResponder())
+        view->resignFirstResponder();
     const bool keyboardUp = current_ != nullptr;
     if (current_) {
         // Moving from one field to another leaves the keyboard up.
@@ -228,6 +232,7 @@ void TextField::endEditing(QWidget* view)
     TextField* field = current_;
     if (field && view && (field == view || view->isAncestorOf(field)))
         field->resignFirstResponder();
+    TextView::endEditing(view);
 }
 
 bool TextField::eventFilter(QObject* watched, QEvent* event)

@@ -58,7 +58,7 @@ public:
     bool resignFirstResponder();
     bool isFirstResponder() const { return current_ == this; }
     static TextField* firstResponder() { return current_; }
-    // Ends editing of the first responder if it lies within `view`.
+    // Ends editing of the first responder (a text view too) if it lies within `view`.
     static void endEditing(QWidget* view);
 
     // Text an input method is still composing ("marked"): shown in the

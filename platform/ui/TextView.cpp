@@ -2,11 +2,18 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <algorithm>
 
 namespace kit {
+
+QPointer<TextView> TextView::current_;
 
 TextView::TextView(QWidget* parent) : View(parent)
 {
@@ -18,13 +25,84 @@ TextView::TextView(QWidget* parent) : View(parent)
     edit_->setAttribute(Qt::WA_TranslucentBackground);
     edit_->document()->setDocumentMargin(4);
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!settingText_)
-            NotificationCenter::defaultCenter().post(QLatin1String(TextDidChangeNotification), this);
+        if (settingText_)
+            return;
+        QPointer<TextView> self = this;
+        NotificationCenter::defaultCenter().post(QLatin1String(TextDidChangeNotification), this);
+        if (self)
+            if (auto* d = delegate_.get())
+                d->textViewDidChange(this);
     });
     applyStyle();
 }
 
 TextView::TextView(const QRectF& frame, QWidget* parent) : TextView(parent) { setFrame(frame); }
+
+TextView::~TextView()
+{
+    if (current_ == this) {
+        current_ = nullptr;
+        Keyboard::shared()->hide();
+    }
+}
+
+bool TextView::becomeFirstResponder()
+{
+    if (current_ == this)
+        return true;
+    // One input edits at a time: a text field or another text view ends first.
+    if (TextField* field = TextField::firstResponder())
+        field->resignFirstResponder();
+    if (current_)
+        current_->resignFirstResponder();
+    current_ = this;
+    edit_->setFocus(Qt::OtherFocusReason);
+    Keyboard::shared()->show(window());
+    if (auto* d = delegate_.get())
+        d->textViewDidBeginEditing(this);
+    return true;
+}
+
+bool TextView::resignFirstResponder()
+{
+    if (current_ != this)
+        return true;
+    current_ = nullptr;
+    edit_->clearFocus();
+    Keyboard::shared()->hide();
+    if (auto* d = delegate_.get())
+        d->textViewDidEndEditing(this);
+    return true;
+}
+
+void TextView::endEditing(QWidget* view)
+{
+    TextView* editing = current_;
+    if (editing && view && (editing == view || view->isAncestorOf(editing)))
+        editing->resignFirstResponder();
+}
+
+std::pair<int, int> TextView::selectedRange() const
+{
+    const QTextCursor c = edit_->textCursor();
+    return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+}
+
+void TextView::setSelectedRange(int location, int length)
+{
+    const int size = int(text().size());
+    location = std::clamp(location, 0, size);
+    QTextCursor c = edit_->textCursor();
+    c.setPosition(location);
+    c.setPosition(std::clamp(location + std::max(0, length), 0, size), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+}
+
+void TextView::scrollToLastLine()
+{
+    QScrollBar* bar = edit_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
 
 QString TextView::text() const { return edit_->toPlainText(); }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WeakDelegate.h"
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
+#include <utility>
 
 class QPlainTextEdit;
 
@@ -11,7 +15,10 @@ namespace kit {
 
 // A multi-line, plain-text input. Every edit by the user posts
 // TextDidChangeNotification (object: the text view) on the default
-// notification centre; text set in code posts nothing, as on the phone.
+// notification centre and is reported to the delegate; text set in code
+// reports nothing, as on the phone. Becoming first responder (in code) raises
+// the kit's simulated keyboard, as a text field does, and takes over from a
+// text field that was editing; resigning lowers it.
 class TextView : public View {
     Q_OBJECT
 public:
@@ -19,6 +26,7 @@ public:
 
     explicit TextView(QWidget* parent = nullptr);
     explicit TextView(const QRectF& frame, QWidget* parent = nullptr);
+    ~TextView() override;
 
     QString text() const;
     virtual void setText(const QString& text);
@@ -28,6 +36,22 @@ public:
     virtual void setTextColor(const QColor& color);
     bool isEditable() const;
     void setEditable(bool editable);
+
+    void setDelegate(TextViewDelegate* delegate) { delegate_.set(delegate); }
+    TextViewDelegate* delegate() const { return delegate_.get(); }
+
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const { return current_ == this; }
+    static TextView* firstResponder() { return current_; }
+    // Ends editing of the first responder if it lies within `view`.
+    static void endEditing(QWidget* view);
+
+    // The caret or selection: start and length in characters of text().
+    std::pair<int, int> selectedRange() const;
+    void setSelectedRange(int location, int length);
+    // Scrolls the text so that its last line shows at the bottom.
+    void scrollToLastLine();
 
     // The editor inside (tests type into it).
     QPlainTextEdit* editor() const { return edit_; }
@@ -41,6 +65,8 @@ private:
     QPlainTextEdit* edit_ = nullptr;
     QColor textColor_ = QColor(Qt::black);
     bool settingText_ = false;
+    WeakDelegate<TextViewDelegate> delegate_;
+    static QPointer<TextView> current_;
 };
 
 } // namespace kit

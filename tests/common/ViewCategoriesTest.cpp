@@ -37,6 +37,8 @@ TEST(ViewFrameTest, SettersChangeOnlyWhatTheyName)
     EXPECT_EQ(ViewFrame::topRight(&v), QPointF(30, 0));
     EXPECT_EQ(ViewFrame::bottomLeft(&v), QPointF(0, 10));
     EXPECT_DOUBLE_EQ(ViewFrame::left(&v), ViewFrame::x(&v));
+    ViewFrame::setLeft(&v, 12);
+    EXPECT_EQ(v.frame(), QRectF(12, 0, 30, 10));
 }
 
 class NamedImages : public ::testing::Test {

@@ -25,7 +25,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,7 +76,7 @@ public:
 // A QObject delegate for the board's delete reports.
 class BoardListener : public QObject, public FaceBoardDelegate {
 public:
-    void textViewDidChange(kit::TextField* t) override { seen << t->text(); }
+    void textViewDidChange(kit::TextView* t) override { seen << t->text(); }
     QStringList seen;
 };
 
@@ -125,6 +127,7 @@ TEST_F(ChatInputTest, EmojiBoardPagesTabsAndDelete)
     EXPECT_TRUE(board.menuArray()[1]->isSelected());
     EXPECT_FALSE(board.menuArray()[0]->isSelected());
     EXPECT_EQ(board.facePageControl()->numberOfPages(), 1);
+    EXPECT_EQ(board.facePageControl()->dots(), QList<bool>{true});
     ASSERT_EQ(board.pictureButtons().size(), 7);
     EXPECT_EQ(board.pictureButtons()[4]->frame(), QRectF(10, 100, 167.5, 20));
     board.facePageControl()->setCurrentPage(0);
@@ -137,7 +140,12 @@ TEST_F(ChatInputTest, EmojiBoardPagesTabsAndDelete)
     }
 
     // The page control moves the pictures; the pictures move the page control.
+    // Its dots are the two pictures, the current one for the page shown.
+    EXPECT_FALSE(board.facePageControl()->activeImage().isNull());
+    EXPECT_FALSE(board.facePageControl()->inactiveImage().isNull());
+    EXPECT_EQ(board.facePageControl()->dots(), (QList<bool>{true, false}));
     board.facePageControl()->setCurrentPage(1);
+    EXPECT_EQ(board.facePageControl()->dots(), (QList<bool>{false, true}));
     board.pageChange();
     kit::Clock::advance(1.0);
     EXPECT_EQ(board.scroll()->contentOffset().x(), 375);
@@ -146,7 +154,7 @@ TEST_F(ChatInputTest, EmojiBoardPagesTabsAndDelete)
     EXPECT_EQ(board.facePageControl()->currentPage(), 0);
 
     // Emoticons append at the end; delete takes a whole code back off.
-    kit::TextField field(QRectF(0, 0, 200, 30));
+    kit::TextView field(QRectF(0, 0, 200, 30));
     BoardListener listener;
     board.setInputTextView(&field);
     board.setDelegate(&listener);
@@ -225,6 +233,47 @@ TEST_F(ChatInputTest, InputBarSwapsKeyboardAndBoardAndSendsOnceEveryFiveSeconds)
     delete bar;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(toolBar.isNull());
+}
+
+// The bar's text view: a tap starts editing with the caret at the end; when
+// editing ends the text is no longer editable until the next start; with the
+// board up the text shows its last line.
+TEST_F(ChatInputTest, InputTextEditsFromItsEndAndRestsReadOnly)
+{
+    auto* bar = new KeyBoardView(root, root);
+    kit::TextView* text = bar->textView();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window->isActiveWindow(); }));
+    text->setText("看多");
+    kit::Touch::tap(text);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return text->isFirstResponder(); }));
+    EXPECT_TRUE(text->isEditable());
+    EXPECT_EQ(text->selectedRange(), std::pair(2, 0));
+
+    // The board appends a code; editing ends with the board up.
+    bar->faceBoardClick();
+    EXPECT_FALSE(text->isFirstResponder());
+    EXPECT_FALSE(text->isEditable());
+    kit::Clock::advance(0.3);
+    kit::Touch::tap(bar->faceBoard()->pictureButtons()[0]);
+    const QString withCode = "看多" + bar->faceBoard()->faceMap1()[0].second;
+    EXPECT_EQ(text->text(), withCode);
+    bar->textviewBegainEdit();
+    EXPECT_TRUE(text->isEditable());
+    EXPECT_EQ(text->selectedRange(), std::pair(int(withCode.size()), 0));
+    bar->keyboardResignFirstResponder();
+    EXPECT_FALSE(text->isEditable());
+
+    // A text of many lines: the board brings its last line into view.
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    bar->textviewBegainEdit();
+    text->setText(lines.join('\n'));
+    text->editor()->verticalScrollBar()->setValue(0);
+    bar->faceBoardClick();
+    QScrollBar* scroll = text->editor()->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
 }
 
 TEST_F(ChatInputTest, RichTextTurnsCodesIntoPicturesAndKeepsTheRestAsText)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 // The shared banner queue feeding a plain 375 x 667 room view, on the
 // virtual clock.
@@ -184,6 +185,31 @@ TEST_F(GiftBannerTest, EveryGiftInABusyLaneShowsAsABannerOrACount)
     }
     kit::Clock::advance(2.05);
     EXPECT_TRUE(testing_support::waitUntil([] { return manager()->queue1()->operationCount() == 0; }, 5.0));
+    EXPECT_TRUE(manager()->operationCache().isEmpty());
+}
+
+// A flood in one lane: behind the banner shown, only the latest few wait;
+// the oldest waiting ones give way and never show, so the lane stays current.
+TEST_F(GiftBannerTest, AFloodOfGiftsKeepsTheWaitingBannersBounded)
+{
+    feed("1", "1个【掌声】");
+    ASSERT_TRUE(waitShown("u1", "X 1"));
+    for (int uid = 3; uid < 43; uid += 2)
+        feed(QString::number(uid), "1个【看多】");
+    EXPECT_EQ(manager()->waitingCount(true), AnimOperationManager::kMaxWaiting);
+    EXPECT_EQ(manager()->waitingCount(false), 0);
+    EXPECT_EQ(manager()->operationCache().size(), 1 + AnimOperationManager::kMaxWaiting);
+    // A repeat by a sender still waiting folds into that banner's count.
+    feed("41", "1个【看多】");
+    EXPECT_EQ(manager()->waitingCount(true), AnimOperationManager::kMaxWaiting);
+
+    for (const auto& [name, counter] : {std::pair{"u37", "X 1"}, std::pair{"u39", "X 1"}, std::pair{"u41", "X 2"}}) {
+        kit::Clock::advance(2.05);
+        ASSERT_TRUE(waitShown(name, counter)) << name;
+    }
+    kit::Clock::advance(2.05);
+    EXPECT_TRUE(testing_support::waitUntil([] { return manager()->queue1()->operationCount() == 0; }, 5.0));
+    EXPECT_EQ(finished, (QStringList{"1:1", "37:1", "39:1", "41:2"}));
     EXPECT_TRUE(manager()->operationCache().isEmpty());
 }
 

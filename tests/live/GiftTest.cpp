@@ -1,3 +1,4 @@
+#include "common/ZXRollView.h"
 #include "live/gifts/AnimOperationManager.h"
 #include "live/gifts/KTGiftCatalogue.h"
 #include "live/gifts/PresentView.h"
@@ -6,6 +7,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
 #include "tests/live/PlayFixture.h"
+
+#include <QDir>
+#include <cmath>
 
 TEST(GiftCatalogueTest, TwelveGiftsByTagAndId)
 {
@@ -18,7 +22,7 @@ TEST(GiftCatalogueTest, TwelveGiftsByTagAndId)
         const char* picture;
     };
     const Row rows[] = {
-        {0, "101", "鲜花", "2", "3", "xianhua"},       {1, "102", "点赞", "2", "2", "dianzan"},
+        {0, "101", "鲜花", "3", "3", "xianhua"},       {1, "102", "点赞", "2", "2", "dianzan"},
         {4, "105", "神算子", "66", "66", "shensuanzi"}, {7, "108", "拉菲", "1800", "1800", "lafei"},
         {9, "110", "财神庇佑", "180", "180", "caishen"}, {11, "112", "法拉利", "1088", "1088", "paoche"},
     };
@@ -210,6 +214,87 @@ TEST_F(GiftTest, SentGiftGoesOutAsOneBinaryFrameAndComesBackAsABanner)
     EXPECT_TRUE(waitFor([&] { return screen->money()->title() == "余额：96"; }));
     kit::Clock::advance(2.1);
     EXPECT_EQ(banner("送了1个【点赞】"), nullptr);
+}
+
+// The pages roll on while a gift is chosen: the mark stays on the chosen
+// gift, and that gift is what goes out. A finger held on an item keeps the
+// pages still, and the item under it is the one chosen.
+TEST_F(GiftTest, RollingPagesKeepTheChosenGiftAndSendIt)
+{
+    signIn("2");
+    openAdmitted();
+    screen->gift();
+    kit::Clock::advance(0.6);
+    ZXRollView* pager = screen->rollViewColor();
+    kit::Touch::tap(item(0));
+    ASSERT_EQ(screen->selectedButton(), item(0));
+    kit::Clock::advance(3.5);
+    ASSERT_EQ(pager->currentPage(), 1);
+    auto marked = [&] {
+        QList<int> tags;
+        for (int t = 0; t < 12; ++t)
+            if (item(t)->isMarked())
+                tags << t;
+        return tags;
+    };
+    EXPECT_EQ(marked(), QList<int>{0});
+    kit::Touch::tap(screen->songchu());
+    ASSERT_TRUE(waitFor([&] { return server.framesOfType("gifts").size() == 1; }));
+    EXPECT_EQ(server.framesOfType("gifts").last().object.value("giftid").toString(), "101");
+
+    // Held down on an item of the second page across several intervals.
+    const QPointF centre = item(10)->bounds().center();
+    kit::Touch::down(item(10), centre);
+    kit::Clock::advance(10.0);
+    EXPECT_EQ(pager->currentPage(), 1);
+    kit::Touch::up(item(10), centre);
+    EXPECT_EQ(marked(), QList<int>{10});
+    kit::Touch::tap(screen->songchu());
+    ASSERT_TRUE(waitFor([&] { return server.framesOfType("gifts").size() == 2; }));
+    EXPECT_EQ(server.framesOfType("gifts").last().object.value("giftid").toString(), "111");
+
+    // A drag from the empty part of the second page, released between the
+    // pages: the pages come to rest on one, the choice unchanged.
+    const QPointF from = item(9)->mapTo(pager, item(9)->bounds().center()) + QPointF(0, 80);
+    kit::Touch::down(pager, from);
+    for (int i = 1; i <= 10; ++i) {
+        kit::Clock::advance(1.0 / 60);
+        kit::Touch::move(pager, from + QPointF(15.0 * i, 0));
+    }
+    kit::Clock::advance(0.5);
+    kit::Touch::up(pager, from + QPointF(150, 0));
+    kit::Clock::advance(1.0);
+    const double x = pager->scrollView()->contentOffset().x();
+    EXPECT_NEAR(x, 375 * std::round(x / 375), 0.01);
+    EXPECT_EQ(marked(), QList<int>{10});
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    screen->view()->grab().save(QStringLiteral(VELTORA_SCREENSHOT_DIR "/gift_panel_after_drag.png"), "PNG");
+}
+
+// Ten quick flowers: the banner counts ten, the server takes ten times the
+// price the item shows, and the balance shown is what the server holds.
+TEST_F(GiftTest, TenQuickFlowersCostTenTimesTheShownPrice)
+{
+    signIn("2");
+    openAdmitted();
+    ASSERT_TRUE(waitFor([&] { return screen->money()->title() == "余额：100"; }));
+    screen->gift();
+    kit::Clock::advance(0.6);
+    kit::Touch::tap(item(0));
+    const int shownPrice = item(0)->labelText().toInt();
+    for (int i = 0; i < 10; ++i)
+        kit::Touch::tap(screen->songchu());
+    ASSERT_TRUE(waitFor([&] { return server.framesOfType("gifts").size() == 10; }));
+    ASSERT_TRUE(waitStepping([&] {
+        PresentView* b = banner("送了1个【鲜花】");
+        return b && b->skLabel()->text() == "X 10";
+    }));
+    const int charged = 100 - int(server.balanceOf("tok-viewer"));
+    EXPECT_EQ(charged, 10 * shownPrice);
+    EXPECT_TRUE(waitFor([&] { return screen->money()->title() == QStringLiteral("余额：%1").arg(100 - charged); }))
+        << screen->money()->title().toStdString();
+    settle();
+    EXPECT_EQ(screen->money()->title(), QStringLiteral("余额：%1").arg(100 - charged));
 }
 
 TEST_F(GiftTest, TheRoomRefusesAGiftBeyondTheBalance)

@@ -15,6 +15,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
 #include "standin/GoLiveApi.h"
 #include "standin/RoomServer.h"
 
@@ -504,6 +505,34 @@ TEST_F(GoLiveTest, GiftsTheRoomReceivesFeedTheBannersAndTheCarOnTheHostsScreen)
                                     {"frmuserid", "6"}, {"count", "1"}});
     ASSERT_TRUE(waitFor([&] { return labelTexts(a->view()).contains("老王 送了一辆法拉利"); }));
 
+    // A banner leaves 2 s after its last combo, also while the host holds a
+    // list on the screen in a drag (the clock tracking).
+    const QJsonObject gift{{"type", "gifts"}, {"code", "11"}, {"giftid", "102"}, {"count", "1"},
+                           {"nickname", "老王"}, {"frmuserid", "6"}, {"headimg", ""}};
+    standin.rooms().sendJson(host, gift);
+    ASSERT_TRUE(waitStepping([&] { return bannerOn(a->view(), "送了1个【点赞】") != nullptr; }));
+    QPointer<PresentView> banner = bannerOn(a->view(), "送了1个【点赞】");
+
+    auto* list = new kit::ScrollView(QRectF(0, 300, 375, 200));
+    list->setContentSize(QSizeF(375, 2000));
+    a->view()->addSubview(list);
+    kit::Touch::down(list, QPointF(100, 150));
+    kit::Touch::move(list, QPointF(100, 100));
+    ASSERT_TRUE(list->isDragging());
+    ASSERT_TRUE(kit::Clock::isTracking());
+
+    for (const char* counter : {"X 2", "X 3"}) {
+        kit::Clock::advance(1.5);
+        standin.rooms().sendJson(host, gift);
+        ASSERT_TRUE(waitFor([&] { return banner && banner->skLabel()->text() == counter; })) << counter;
+    }
+    kit::Clock::advance(1.9);
+    EXPECT_TRUE(banner && banner->superview());
+    kit::Clock::advance(0.2);
+    EXPECT_TRUE(!banner || !banner->superview());
+    kit::Touch::up(list, QPointF(100, 100));
+    kit::Clock::advance(1.0);
+
     for (int i = 0; i < 20
                     && (AnimOperationManager::sharedManager()->queue1()->operationCount()
                         || AnimOperationManager::sharedManager()->queue2()->operationCount());
@@ -607,3 +636,4 @@ TEST_F(GoLiveTest, HostSeesAViewersRedPacketGrabsItAndAsksForTheReceivers)
     ASSERT_TRUE(waitFor([&] { return a->view11() != nullptr; }));
     EXPECT_EQ(kit::Json::text(a->dict1().value("result")), "80");
 }
+

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace kit;
@@ -238,4 +239,46 @@ TEST_F(ScrollViewFixture, SidewaysDragOnAButtonMovesTheBarATapPressesIt)
     EXPECT_EQ(taps, 0);
     Touch::tap(scroll, QPointF(200, 20));
     EXPECT_EQ(taps, 1);
+}
+
+// However a moving paged view is stopped (a finger on it, an offset set in
+// code, the wheel), it comes to rest on a page and lets the clock go, so the
+// timers that wait for tracking to end run again.
+TEST_F(ScrollViewFixture, AStoppedOrInterruptedPagerComesToRestOnAPage)
+{
+    scroll->setContentSize(QSizeF(960, 200));
+    scroll->setPagingEnabled(true);
+    int taps = 0;
+    QObject::connect(scroll, &ScrollView::didTap, scroll, [&taps] { ++taps; });
+    const QPointF at(250, 100);
+    auto wheel = [&](int notches) {
+        QWheelEvent e(at, scroll->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll, &e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+        double expected;
+    } cases[] = {
+        {"a finger stops it and lifts", [&] { Touch::down(scroll, at); Touch::up(scroll, at); }, 320},
+        {"an offset in code", [&] { scroll->setContentOffset(QPointF(640, 0)); }, 640},
+        {"an animated offset in code", [&] { scroll->setContentOffset(QPointF(0, 0), true); }, 0},
+        {"the wheel, on to the next page its way", [&] { wheel(1); }, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setContentOffset(QPointF(0, 0));
+        // A flick towards the second page, stopped on its way.
+        drag(at, QPointF(-100, 0), 2);
+        ASSERT_TRUE(scroll->isDecelerating());
+        Clock::advance(0.1);
+        c.interrupt();
+        Clock::advance(1.0);
+        EXPECT_EQ(scroll->contentOffset(), QPointF(c.expected, 0));
+        EXPECT_FALSE(scroll->isDecelerating());
+        EXPECT_FALSE(scroll->isDragging());
+        EXPECT_FALSE(Clock::isTracking());
+    }
+    EXPECT_EQ(taps, 0);
 }
