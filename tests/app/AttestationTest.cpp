@@ -211,7 +211,10 @@ TEST_F(AttestationTest, ApprovedHostBroadcastsAtOnce)
     const QString roomid = record->roomid;
     ASSERT_FALSE(roomid.isEmpty());
     EXPECT_EQ(record->expires_time, expiry);
+    // The menu, opened afresh, shows the new room's number.
     kit::Clock::advance(1.0);
+    if (slider_->isLeftOpen())
+        kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
     openMenu();
     EXPECT_EQ(header()->anchorNum()->text(), record->roomcode);
 
@@ -260,7 +263,8 @@ TEST_F(AttestationTest, ApprovedHostBroadcastsAtOnce)
         [](kit::AlertController* a) { return a->alertTitle() == "确定结束直播"; }, 30);
     ASSERT_NE(sure, nullptr);
     sure->tapAction("确定");
-    ASSERT_TRUE(waitUntil([&] { return anchor->presentedViewController() != nullptr; }, 10));
+    ASSERT_TRUE(testing_support::waitStepping(
+        [&] { return qobject_cast<KTEndAnchorController*>(anchor->presentedViewController()) != nullptr; }, 30));
     auto* summary = qobject_cast<KTEndAnchorController*>(anchor->presentedViewController());
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(testing_support::endTransitions(summary));

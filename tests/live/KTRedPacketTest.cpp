@@ -351,8 +351,9 @@ TEST_F(KTRedPacketTest, AGrabWithoutAnswerLeavesAPacketThatCanBeClosed)
         kit::Touch::tap(screen->Guanbi());
         EXPECT_EQ(screen->showRedBg(), nullptr);
         EXPECT_EQ(screen->IsXianshi(), 0);
-        if (c.drops)
+        if (c.drops) {
             ASSERT_TRUE(waitStepping([&] { return server.framesOfType("login").size() == 2; }));
+        }
         settle();
         announce(8008);
         ASSERT_TRUE(waitFor([&] { return screen->showRedBg() != nullptr; }));
