@@ -51,6 +51,20 @@ QString KTAccountTool::token()
     return record ? record->token : QString();
 }
 
+bool KTAccountTool::updateAccount(const QString& token, const QJsonObject& fields)
+{
+    QJsonObject taken = fields;
+    for (const char* own : {"token", "expires", "expires_time"})
+        taken.remove(QLatin1String(own));
+    auto stored = account();
+    if (taken.isEmpty() || !stored || token.isEmpty() || stored->token != token)
+        return false;
+    KTAccount updated = *stored;
+    kit::Mapper::fill(updated, taken);
+    saveAccount(updated);
+    return true;
+}
+
 void KTAccountTool::removeAccount()
 {
     const QString path = accountFilePath();

@@ -25,6 +25,11 @@ public:
     static bool update(const QString& token, const std::function<void(KTAccount&)>& change);
     // The stored record's access token; empty without a record.
     static QString token();
+    // Puts the fields a reply gave (keys as the record's names, values as a
+    // login gives them) onto the stored record, if it is still the account of
+    // that token: the token and the expiry stay the record's own, fields the
+    // reply leaves out stay as they were. Answers whether it was stored.
+    static bool updateAccount(const QString& token, const QJsonObject& fields);
     // Deletes the file if it exists.
     static void removeAccount();
 

@@ -41,8 +41,13 @@ void AccountApi::install(ApiServer& server, SampleData& data)
             return HttpReply::envelope(kCodeBadToken, QStringLiteral("请先登录"));
         if (kit::Json::intValue(account->value("type")) == 1)
             return HttpReply::envelope(kCodeRefused, QStringLiteral("请先登录"));
-        // 1 a verified host, 2 not verified, 3 papers under review.
-        return HttpReply::envelope(200, QJsonObject{{"status", int(data.hostStatus(r.param(QStringLiteral("accesstoken"))))}});
+        // 1 a verified host, 2 not verified, 3 papers under review. A host's
+        // answer also carries what its account record needs for its room.
+        const QString token = r.param(QStringLiteral("accesstoken"));
+        QJsonObject result{{"status", int(data.hostStatus(token))}};
+        if (const QJsonObject host = data.hostAccountFields(token); !host.isEmpty())
+            result.insert("account", host);
+        return HttpReply::envelope(200, result);
     });
 }
 

@@ -307,6 +307,9 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
             return HttpReply::envelope(kCodeRefused, QStringLiteral("无法认证"));
         QJsonObject reply{{"code", 200}, {"result", QStringLiteral("上传成功")}};
         reply.insert("status", int(data.hostStatus(token)));
+        // Approved at once: the account's host fields, as a login gives them.
+        if (const QJsonObject host = data.hostAccountFields(token); !host.isEmpty())
+            reply.insert("account", host);
         return HttpReply::json(reply);
     });
 }

@@ -548,6 +548,17 @@ SampleData::HostStatus SampleData::hostStatus(const QString& token) const
     return state_->hostApplications.contains(*uid) ? HostStatus::UnderReview : HostStatus::NotVerified;
 }
 
+QJsonObject SampleData::hostAccountFields(const QString& token) const
+{
+    if (hostStatus(token) != HostStatus::Verified)
+        return {};
+    const QJsonObject& f = state_->accounts.value(*state_->uid(token)).fields;
+    QJsonObject host;
+    for (const char* key : {"usertype", "roomid", "roomcode"})
+        host.insert(QLatin1String(key), f.value(QLatin1String(key)));
+    return host;
+}
+
 bool SampleData::applyForHost(const QString& token)
 {
     const auto uid = state_->uid(token);

@@ -130,6 +130,9 @@ public:
     // account under review since it sent its papers, or neither.
     enum class HostStatus { Verified = 1, NotVerified = 2, UnderReview = 3 };
     HostStatus hostStatus(const QString& token) const;
+    // What a verified host's account record needs for its room, as a login
+    // gives it ("usertype", "roomid", "roomcode"); empty unless verified.
+    QJsonObject hostAccountFields(const QString& token) const;
     // Puts the token's account under review (false for an unknown token, a
     // guest or a verified host). With approvesHostsAtOnce the review passes at once.
     bool applyForHost(const QString& token);

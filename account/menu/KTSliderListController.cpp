@@ -255,12 +255,12 @@ void KTSliderListController::sliderHeaderViewDidClickLive(KTSliderHeaderView*, k
 {
     if (!passesLoginGate())
         return;
-    const auto account = KTAccountTool::account();
+    const QString token = KTAccountTool::token();
     QVariantMap params;
-    params.insert(QStringLiteral("accesstoken"), account ? account->token : QString());
+    params.insert(QStringLiteral("accesstoken"), token);
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QLatin1String(kLiveStatusPath), params, nullptr,
-        [this](const QJsonValue& reply) {
+        [this, token](const QJsonValue& reply) {
             const qint64 code = JXHTTPTool::replyCode(reply);
             if (code == 300) {
                 openAttestation();
@@ -268,9 +268,14 @@ void KTSliderListController::sliderHeaderViewDidClickLive(KTSliderHeaderView*, k
             }
             if (code != 200)
                 return;
-            const QJsonValue status = reply.toObject().value("result").toObject().value("status");
-            switch (kit::Json::intValue(status)) {
-            case 1: openWelcomeLive(); break;
+            const QJsonObject result = reply.toObject().value("result").toObject();
+            switch (kit::Json::intValue(result.value("status"))) {
+            case 1:
+                // A host approved since the last login: the record gets its
+                // room before the broadcast needs it.
+                KTAccountTool::updateAccount(token, result.value("account").toObject());
+                openWelcomeLive();
+                break;
             case 2: openAttestation(); break;
             case 3: HUDHelper::showError(QStringLiteral("信息正在审核，请耐心等待...")); break;
             default: break;

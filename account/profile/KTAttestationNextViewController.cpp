@@ -155,14 +155,18 @@ void KTAttestationNextViewController::submit()
         if (presenter)
             presenter->dismissViewController(false);
     });
+    const QString token = account ? account->token : QString();
     JXHTTPTool::POST(
         AppConfig::apiBaseUrl() + QLatin1String(kUploadPath), params, nullptr,
-        [closeFlow](const QJsonValue& reply) {
+        [closeFlow, token](const QJsonValue& reply) {
             HUDHelper::hideHUD();
             if (JXHTTPTool::replyCode(reply) != 200) {
                 HUDHelper::showError(QStringLiteral("上传失败"));
                 return;
             }
+            // Approved at once: the account becomes a host with its room
+            // now, not only at the next login.
+            KTAccountTool::updateAccount(token, reply.toObject().value("account").toObject());
             HUDHelper::showSuccess(QStringLiteral("上传成功，正在审核中。。。"));
             if (kit::Json::intValue(reply.toObject().value("status")) != 3)
                 closeFlow();

@@ -36,6 +36,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -61,17 +62,19 @@ KTAnchorController::~KTAnchorController()
     if (socket_)
         socket_->close();
     // The session ends for good on its own queue (closing its connection may
-    // take up to a second); the screen does not wait for it. The queue itself
-    // is let go on the main thread once that work is done.
+    // take up to a second); the screen does not wait for it. Once it has
+    // ended there, the session is deleted on the main thread, as a session
+    // must be (its preview and reports live there), and the queue after it.
     if (sessionQueue_) {
         kit::SerialQueue* queue = sessionQueue_.release();
         queue->async([queue, q = queueSession_] {
-            if (q->session) {
-                q->session->destroy();
-                delete q->session;
-                q->session = nullptr;
-            }
-            kit::MainQueue::async([queue] { delete queue; });
+            kit::LivePublisherSession* ended = std::exchange(q->session, nullptr);
+            if (ended)
+                ended->destroy();
+            kit::MainQueue::async([queue, ended] {
+                delete ended;
+                delete queue;
+            });
         });
         session_ = nullptr;
     }
@@ -214,7 +217,8 @@ void KTAnchorController::startSession() { startSession({}); }
 
 void KTAnchorController::startSession(std::function<void(bool)> completion)
 {
-    if (!sessionQueue_)
+    // Once the host has ended, nothing publishes again.
+    if (!sessionQueue_ || ending_)
         return;
     ++startRequests_;
     // The session reports on the main thread; the screen may be gone by then.
@@ -272,9 +276,10 @@ void KTAnchorController::reachabilityChanged(kit::Reachability* monitor)
         failedResumes_ = 0;
         resumePublishing();
     } else if (status == kit::Reachability::ReachableViaWiFi
-               && currentNetworkStatus_ == kit::Reachability::ReachableViaWWAN) {
+               && currentNetworkStatus_ == kit::Reachability::ReachableViaWWAN && !ending_) {
         // On the session's queue: a restart closes the connection first,
         // which the interface does not wait for.
+        ++startRequests_;
         if (sessionQueue_)
             sessionQueue_->async([q = queueSession_] {
                 if (q->session)
@@ -326,10 +331,45 @@ void KTAnchorController::publisherSessionStreamStateDidChange(kit::LivePublisher
 
 void KTAnchorController::publisherSessionDidDisconnectWithError(kit::LivePublisherSession*, const kit::LivePublisherError&)
 {
-    // Without a network the resume below starts it once the network is back.
-    if (interrupted_)
+    // Without a network the resume below starts it once the network is back;
+    // after the end nothing starts.
+    if (interrupted_ || ending_)
         return;
-    startSession();
+    restartAfterDisconnect();
+}
+
+void KTAnchorController::restartAfterDisconnect()
+{
+    // One restart at a time: a drop while one waits changes nothing.
+    if (restartTimer_ && restartTimer_->isValid())
+        return;
+    // The first drop starts again at once; drops that follow before the
+    // stream has held wait longer each time, as after an outage.
+    const double delay = resumeDelay(disconnectRestarts_);
+    ++disconnectRestarts_;
+    auto start = [this] {
+        restartTimer_ = nullptr;
+        if (interrupted_ || ending_)
+            return;
+        startSession([this](bool success) {
+            if (!success && !interrupted_ && !ending_)
+                restartAfterDisconnect();
+        });
+    };
+    if (delay <= 0)
+        start();
+    else
+        restartTimer_ = kit::Timer::singleShot(delay, this, start);
+}
+
+void KTAnchorController::endPublishing()
+{
+    ending_ = true;
+    setInterrupted(false);
+    if (restartTimer_)
+        restartTimer_->invalidate();
+    restartTimer_ = nullptr;
+    stopSession();
 }
 
 double KTAnchorController::resumeDelay(int failedStarts)
@@ -395,6 +435,8 @@ void KTAnchorController::resumePublishing()
 void KTAnchorController::publisherSessionStreamStatusDidUpdate(kit::LivePublisherSession*,
                                                                const kit::LivePublisherStreamStatus&)
 {
+    // The stream has held for a status interval: the next drop starts again at once.
+    disconnectRestarts_ = 0;
 }
 
 // ---- header and buttons ------------------------------------------------------------------
@@ -504,6 +546,9 @@ void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, cons
     case KTRoomReaction::CloseAnswered:
         closeZhibo(message);
         break;
+    case KTRoomReaction::LoginRefused:
+        loginRefused();
+        break;
     default:
         break;
     }
@@ -515,6 +560,29 @@ void KTAnchorController::roomConnectionShouldShowReconnectAlert(KTRoomConnection
 }
 
 void KTAnchorController::roomConnectionShouldLeave(KTRoomConnection*) { cancelLiveWithExpersion(); }
+
+void KTAnchorController::roomConnectionDidDisconnect(KTRoomConnection*, const QString&)
+{
+    // A grab waiting for its answer will not get one on this connection.
+    if (redPackets_)
+        redPackets_->connectionDropped();
+}
+
+void KTAnchorController::loginRefused()
+{
+    if (ending_)
+        return;
+    // Without its room the broadcast cannot run (no audience, chat, hearts
+    // or ending): publishing stops, and the host is told and goes back.
+    endPublishing();
+    if (socket_)
+        socket_->close();
+    auto* alert = new kit::AlertController(KTRoomMessage::alertTitle(), QStringLiteral("无法进入您的直播间，直播已停止"),
+                                           kit::AlertController::Style::Alert);
+    alert->addAction(KTRoomMessage::alertAction(), kit::AlertAction::Style::Cancel,
+                     kit::guard(this, [this](kit::AlertAction*) { afterTransition([this] { dismissViewController(true); }); }));
+    showAlert(alert);
+}
 
 void KTAnchorController::login(const KTRoomMessage& message)
 {
@@ -613,9 +681,7 @@ void KTAnchorController::cancel()
 
 void KTAnchorController::cancelLive()
 {
-    ending_ = true;
-    setInterrupted(false);
-    stopSession();
+    endPublishing();
     const auto account = currentAccount();
     const bool sent = socket_ && socket_->sendClose(account ? account->roomid : QString());
     if (!sent) {
@@ -652,8 +718,8 @@ void KTAnchorController::closeZhibo(const KTRoomMessage& message)
 
 void KTAnchorController::cancelLiveWithExpersion()
 {
-    ending_ = true;
-    setInterrupted(false);
+    // The host has ended: the picture stops going out with the summary.
+    endPublishing();
     presentSummary(QStringLiteral("系统正在统计"), QStringLiteral("系统正在统计"));
 }
 

@@ -46,20 +46,24 @@ struct KeyboardChange;
 // encoded and published over RTMP to the stream description given as
 // `model`, by one publishing session that lives on the screen's serial
 // session queue. The session is made once the camera is permitted; a lost
-// publishing connection is started again at once, a lost network stops it
+// publishing connection is started again at once (and after growing pauses
+// while it keeps dropping before the stream has held), a lost network stops it
 // and shows the host that the broadcast is interrupted, and publishing
 // starts again once the network is back (retrying with a growing pause
 // while the server cannot be reached); Wi-Fi after a start on a cellular
 // link restarts it.
 //
 // The room: the host joins its own room over the room connection, sees the
-// audience count, the chat and the hearts of the room, and chats. Ending:
+// audience count, the chat and the hearts of the room, and chats. If the
+// room does not let the host in, publishing stops and the host is told.
+// Ending:
 // after the host confirms, publishing stops and "close" goes to the room
 // server; its answer opens the summary with the server's figures. If no
 // answer comes in time (or "close" cannot go out), the summary opens with
 // the audience count the screen has and "系统正在统计". When the
 // connection cannot be restored and the host chooses to leave, the summary
-// opens with "系统正在统计" instead.
+// opens with "系统正在统计" instead. Every way of ending stops publishing,
+// and nothing starts it again afterwards.
 class KTAnchorController : public kit::ViewController,
                            public KTRoomConnectionDelegate,
                            public kit::LivePublisherSessionDelegate,
@@ -118,7 +122,7 @@ public:
     int currentNetworkStatus() const { return currentNetworkStatus_; }
     // The dictionary the session's stream was made from.
     QJsonObject streamDictionary() const { return streamDictionary_; }
-    // How often the session was asked to start (tests).
+    // How often the session was asked to start or restart (tests).
     int startRequests() const { return startRequests_; }
     // While the network is lost (and until publishing has started again):
     // the notice the host sees over the picture.
@@ -196,6 +200,10 @@ public:
     void cancelLive();
     void closeZhibo(const KTRoomMessage& message);
     void cancelLiveWithExpersion();
+    // The room did not let the host in: publishing stops and the host is
+    // told ("返回" leaves the broadcasting screen).
+    void loginRefused();
+    bool hasEnded() const { return ending_; }
 
     // Nothing calls it: the host's level gates nothing.
     bool judgeRedStatusWithGradeid() const;
@@ -204,6 +212,7 @@ public:
     void roomConnectionDidReceiveMessage(KTRoomConnection* connection, const KTRoomMessage& message) override;
     void roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert) override;
     void roomConnectionShouldLeave(KTRoomConnection* connection) override;
+    void roomConnectionDidDisconnect(KTRoomConnection* connection, const QString& error) override;
 
     // kit::LivePublisherSessionDelegate
     void publisherSessionStreamStateDidChange(kit::LivePublisherSession* session,
@@ -228,6 +237,10 @@ private:
     void startSession(std::function<void(bool)> completion);
     void setInterrupted(bool interrupted);
     void resumePublishing();
+    void restartAfterDisconnect();
+    // The host has ended (or cannot be on air): publishing stops and nothing
+    // starts it again.
+    void endPublishing();
     void closeUnanswered();
     void reloadQuality(int index);
     kit::Button* bottomButton(QPointer<kit::Button>& slot, int tag, double x, const QString& image);
@@ -258,6 +271,9 @@ private:
     bool interrupted_ = false;
     int failedResumes_ = 0;
     QPointer<kit::Timer> resumeTimer_;
+    // Restarts after lost publishing connections since the stream last held.
+    int disconnectRestarts_ = 0;
+    QPointer<kit::Timer> restartTimer_;
     QPointer<kit::Label> interruptedLabel_;
     QPointer<kit::Timer> closeWait_;
     bool ending_ = false;

@@ -227,6 +227,13 @@ void KTPlayController::roomConnectionShouldShowReconnectAlert(KTRoomConnection* 
 
 void KTPlayController::roomConnectionShouldLeave(KTRoomConnection*) { buttonPressed(); }
 
+void KTPlayController::roomConnectionDidDisconnect(KTRoomConnection*, const QString&)
+{
+    // A grab waiting for its answer will not get one on this connection.
+    if (redPackets_)
+        redPackets_->connectionDropped();
+}
+
 void KTPlayController::login(const KTRoomMessage& message)
 {
     if (message.body.contains(QStringLiteral("person")))
@@ -267,7 +274,9 @@ void KTPlayController::setupUI()
         return;
     kit::LivePlayerView* picture = player_->view();
     if (!picture->parentWidget()) {
-        picture->setContentMode(kit::LivePlayerView::ContentMode::AspectFit);
+        // The picture covers the room whatever size the host publishes (a
+        // host's 374 x 666 on a 375 x 667 screen leaves no strip).
+        picture->setContentMode(kit::LivePlayerView::ContentMode::AspectFill);
         picture->setResizesWithParent(true);
         picture->setGeometry(view()->rect());
         // The picture lies below everything else of the room.

@@ -186,6 +186,7 @@ public:
     void roomConnectionAudienceDidChange(KTRoomConnection* connection, const QString& person) override;
     void roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert) override;
     void roomConnectionShouldLeave(KTRoomConnection* connection) override;
+    void roomConnectionDidDisconnect(KTRoomConnection* connection, const QString& error) override;
 
     // kit::LivePlayerListener
     void livePlayerStatusChanged(kit::LivePlayer* player, kit::LivePlayerStatus status) override;

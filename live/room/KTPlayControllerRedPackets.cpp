@@ -159,8 +159,11 @@ void KTPlayController::fahongbao()
         return;
     }
     // A packet that could not go out (the connection is down, or the room's
-    // broadcast is not known yet) leaves the sheet open to send again.
-    if (!socket() || hasLeft() || !socket()->sendRedPacket(amount, num))
+    // broadcast is not known yet) leaves the sheet open to send again, and
+    // the viewer is told.
+    if (!socket() || hasLeft() || !socket()->sendRedPacket(amount, num)) {
+        HUDHelper::showError(QStringLiteral("网络连接已断开，红包未发出"));
         return;
+    }
     cancelRed();
 }

@@ -26,6 +26,7 @@ enum class KTRoomReaction {
     None,                    // nothing (unknown type, or a code the side ignores)
     Admitted,                // first admitting login reply: webcastid is set; start the room
     NoAnchor,                // viewer: the room has no broadcast running
+    LoginRefused,            // broadcaster: the room did not let the host in (codes 1, 2, 3, 5, 44)
     Audience,                // show personText() as the audience count
     ChatLine,                // a chat line for the list ("nickname", "content", "gradeid")
     Heart,                   // float one heart

@@ -253,6 +253,7 @@ void KTRoomRedPackets::xianshiHongBao(const QJsonObject& announcement)
 
 void KTRoomRedPackets::tuichu()
 {
+    stopGrabWait();
     IsXianshi_ = 0;
     discard(grab_);
     grab_ = nullptr;
@@ -275,6 +276,40 @@ void KTRoomRedPackets::qiang()
     discard(Guanbi_);
     Guanbi_ = nullptr;
     turn(grab_);
+    stopGrabWait();
+    grabWait_ = kit::Timer::singleShot(kGrabAnswerWait, this, [this] {
+        grabUnanswered();
+        HUDHelper::showError(QStringLiteral("网络不给力，请稍后再抢"));
+    });
+}
+
+bool KTRoomRedPackets::isGrabPending() const { return grabWait_ && grabWait_->isValid(); }
+
+void KTRoomRedPackets::stopGrabWait()
+{
+    if (grabWait_)
+        grabWait_->invalidate();
+    grabWait_ = nullptr;
+}
+
+void KTRoomRedPackets::connectionDropped()
+{
+    if (isGrabPending())
+        grabUnanswered();
+}
+
+void KTRoomRedPackets::grabUnanswered()
+{
+    stopGrabWait();
+    if (!grab_)
+        return;
+    // Turned back, closable and ready for another try.
+    grab_->setTransform(QTransform());
+    grab_->setEnabled(true);
+    if (!Guanbi_) {
+        Guanbi_ = cornerCloseButton(this, [this] { tuichu(); });
+        grab_->addSubview(Guanbi_);
+    }
 }
 
 void KTRoomRedPackets::grabRefused()
@@ -288,6 +323,7 @@ void KTRoomRedPackets::grabRefused()
 
 void KTRoomRedPackets::Fail()
 {
+    stopGrabWait();
     discard(grab_);
     grab_ = nullptr;
     if (container_)
@@ -305,6 +341,7 @@ void KTRoomRedPackets::shanchu()
 
 void KTRoomRedPackets::xianshi(const QJsonObject& reply)
 {
+    stopGrabWait();
     IsXianshi_ = 1;
     kit::Timer::singleShot(1.0, this, [this, reply] {
         if (room())

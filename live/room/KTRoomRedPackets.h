@@ -19,6 +19,7 @@ struct KTRoomMessage;
 
 namespace kit {
 class TableViewCell;
+class Timer;
 struct IndexPath;
 }
 
@@ -27,10 +28,16 @@ struct IndexPath;
 // button, the missed picture, the result card after a grab and the card of
 // receivers with its own table. It is a child of its screen; the room server
 // decides who gets what, the part only asks and shows.
+//
+// A grab waits for its answer for at most kGrabAnswerWait seconds, and not
+// past a drop of the connection: then the packet turns back with its close
+// button and its grab button working again, so it can always be closed and
+// a later packet can show.
 class KTRoomRedPackets : public QObject, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
     static constexpr double kCardSide = 288;
+    static constexpr double kGrabAnswerWait = 10.0;
 
     struct Style {
         // The amount of a grab's reply as the result card shows it, and the
@@ -69,6 +76,10 @@ public:
     void qiang();
     void tuichu();
     void grabRefused(); // the room refused the grab: the packet goes
+    // The room connection dropped: a grab waiting for its answer gives up.
+    void connectionDropped();
+    // A grab has been sent and its answer is awaited.
+    bool isGrabPending() const;
     void Fail();
     void shanchu();
     void xianshi(const QJsonObject& reply);
@@ -90,6 +101,10 @@ public:
 private:
     KTRoomConnection* room() const { return connection_ ? connection_() : nullptr; }
     void showResultCard(const QJsonObject& reply);
+    // Ends the wait for a grab's answer (an answer came, or the packet went).
+    void stopGrabWait();
+    // No answer will come: the packet is as it was before the grab.
+    void grabUnanswered();
 
     QPointer<kit::View> screenView_;
     Style style_;
@@ -99,6 +114,7 @@ private:
     QJsonObject dict1_;
     QPointer<kit::View> container_;
     QPointer<kit::Button> grab_, Guanbi_;
+    QPointer<kit::Timer> grabWait_;
     QPointer<kit::ImageView> imageView_, imageView2_;
     QPointer<kit::TableView> tableview2_;
     QJsonObject dictionary2_;

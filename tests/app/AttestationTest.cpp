@@ -1,6 +1,12 @@
 #include "account/profile/KTAttestationNextViewController.h"
 #include "account/profile/KTAttestationViewController.h"
 #include "common/XHNavigationController.h"
+#include "live/golive/KTAnchorController.h"
+#include "live/golive/KTEndAnchorController.h"
+#include "live/golive/KTWelcomeLiveController.h"
+#include "live/room/KTRoomConnection.h"
+#include "platform/core/Json.h"
+#include "platform/media/CameraPermission.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -14,10 +20,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using testing_support::waitUntil;
 
 namespace {
+
+// A viewer's room screen that only listens.
+class RoomListener : public QObject, public KTRoomConnectionDelegate {
+public:
+    QList<KTRoomMessage> messages;
+    void roomConnectionDidReceiveMessage(KTRoomConnection*, const KTRoomMessage& m) override { messages << m; }
+    bool has(KTRoomReaction reaction) const
+    {
+        return std::any_of(messages.begin(), messages.end(), [&](const KTRoomMessage& m) { return m.reaction == reaction; });
+    }
+};
 
 class AttestationTest : public MenuFixture {
 protected:
@@ -151,8 +169,108 @@ TEST_F(AttestationTest, FormChecksThenUploadsAndTheGoLiveCheckFollowsTheReview)
     }
 
     EXPECT_EQ(liveCheck(), "信息正在审核，请耐心等待...");
+    EXPECT_TRUE(KTAccountTool::account()->roomid.isEmpty());
     EXPECT_EQ(standin_.data().approveHostApplications(), 1);
+    // The go-live check that finds the host approved gives the record its
+    // room before the pre-live screen opens, as a login would.
+    const QString token = KTAccountTool::token();
     EXPECT_EQ(liveCheck(), "KTWelcomeLiveController");
+    const auto host = KTAccountTool::account();
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(host->token, token);
+    EXPECT_EQ(host->usertype, "2");
+    EXPECT_FALSE(host->roomid.isEmpty());
+    EXPECT_EQ(host->roomid, kit::Json::text(standin_.data().accountForToken(token)->value("roomid")));
+    EXPECT_FALSE(host->roomcode.isEmpty());
+}
+
+// With the review passed at once, the approval's answer makes the account a
+// host with its room, and the very first broadcast holds its room: the
+// audience count, the host's chat, the viewers' hearts, the summary's
+// figures, and the viewers told of the end.
+TEST_F(AttestationTest, ApprovedHostBroadcastsAtOnce)
+{
+    standin_.data().setApprovesHostsAtOnce(true);
+    // No camera: the room side is what this is about.
+    struct CameraAfter {
+        ~CameraAfter() { kit::CameraPermission::reset(); }
+    } cameraAfter;
+    kit::CameraPermission::setStatus(kit::CameraPermission::Status::Denied);
+    launch(loggedIn("13800000001"));
+    const QDateTime expiry = KTAccountTool::account()->expires_time;
+    KTAttestationNextViewController* form = openForm();
+    ASSERT_NE(form, nullptr);
+    form->nameTextField()->setText("张三");
+    form->idTextField()->setText("110101199003071234");
+    pickPhoto(form);
+    kit::Touch::tap(form->submitButton());
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("上传成功，正在审核中。。。"); }, 10));
+    const auto record = KTAccountTool::account();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->usertype, "2");
+    const QString roomid = record->roomid;
+    ASSERT_FALSE(roomid.isEmpty());
+    EXPECT_EQ(record->expires_time, expiry);
+    // The menu, opened afresh, shows the new room's number.
+    kit::Clock::advance(1.0);
+    if (slider_->isLeftOpen())
+        kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
+    openMenu();
+    EXPECT_EQ(header()->anchorNum()->text(), record->roomcode);
+
+    // On air from the menu.
+    EXPECT_EQ(liveCheck(), "KTWelcomeLiveController");
+    auto* prelive = qobject_cast<KTWelcomeLiveController*>(slider_->presentedViewController());
+    ASSERT_NE(prelive, nullptr);
+    const QUrl roomServer(QString("ws://127.0.0.1:%1").arg(standin_.roomPort()));
+    prelive->setRoomServerUrl(roomServer);
+    ASSERT_TRUE(testing_support::endTransitions(prelive));
+    testing_support::type(prelive->liveTitleTextField(), "第一次直播");
+    kit::Touch::tap(prelive->startLiveBtn());
+    ASSERT_TRUE(waitUntil([&] { return prelive->presentedViewController() != nullptr; }, 10));
+    auto* anchor = qobject_cast<KTAnchorController*>(prelive->presentedViewController());
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_TRUE(testing_support::endTransitions(anchor));
+    ASSERT_TRUE(waitUntil([&] { return anchor->socket()->isAdmitted(); }, 10));
+    EXPECT_EQ(anchor->socket()->roomid(), roomid);
+
+    // A viewer comes in: the host's header counts it.
+    const QString viewerToken = loggedIn("13800000002").token;
+    RoomListener viewerScreen;
+    auto* viewer = new KTRoomConnection(KTRoomRole::Viewer, viewerToken, roomid, roomServer, &viewerScreen);
+    viewer->setDelegate(&viewerScreen);
+    viewer->connectToRoom();
+    ASSERT_TRUE(waitUntil([&] { return viewer->isAdmitted(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return anchor->renshuLabel()->text() == "1"; }, 10));
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/approved_host_room.png", "PNG"));
+
+    // The host's line reaches the room; the viewer's heart reaches the host.
+    anchor->chat();
+    testing_support::type(anchor->textField(), "欢迎来到直播间");
+    kit::Touch::tap(anchor->sendButton());
+    ASSERT_TRUE(waitUntil([&] { return viewerScreen.has(KTRoomReaction::ChatLine); }, 10));
+    EXPECT_TRUE(anchor->textField()->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !anchor->chatDataArray().isEmpty(); }, 10));
+    EXPECT_EQ(anchor->chatDataArray().last()->content, "欢迎来到直播间");
+    ASSERT_TRUE(viewer->sendHeart());
+    ASSERT_TRUE(waitUntil([&] { return anchor->heartsView() != nullptr; }, 10));
+    kit::TextField::endEditing(anchor->view());
+
+    // The end: the summary has the room's figures and the viewer is told.
+    kit::Touch::tap(anchor->cancelBtn());
+    kit::AlertController* sure = testing_support::waitForAlert(
+        [](kit::AlertController* a) { return a->alertTitle() == "确定结束直播"; }, 30);
+    ASSERT_NE(sure, nullptr);
+    sure->tapAction("确定");
+    ASSERT_TRUE(testing_support::waitStepping(
+        [&] { return qobject_cast<KTEndAnchorController*>(anchor->presentedViewController()) != nullptr; }, 30));
+    auto* summary = qobject_cast<KTEndAnchorController*>(anchor->presentedViewController());
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(testing_support::endTransitions(summary));
+    EXPECT_EQ(summary->peoplesLabel()->text(), "1");
+    EXPECT_EQ(summary->coinsLabel()->text(), "0");
+    ASSERT_TRUE(waitUntil([&] { return viewerScreen.has(KTRoomReaction::BroadcastEnded); }, 10));
 }
 
 TEST_F(AttestationTest, RepliesDecideWhetherTheFlowCloses)

@@ -11,6 +11,7 @@
 #include "platform/media/LivePublisherSession.h"
 #include "platform/ui/Label.h"
 #include "platform/net/Reachability.h"
+#include "live/room/KTRoomConnection.h"
 
 namespace {
 
@@ -119,6 +120,40 @@ TEST_F(BroadcastTest, HostPublishesTheCameraAndEndsWithTheSummary)
 
     kit::Touch::tap(summary()->startLiveBtn());
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// The host leaves after the room connection could not be restored: the
+// summary shows, and the picture stops going out with it (the server ends
+// the stream for the viewer), and nothing publishes again.
+TEST_F(BroadcastTest, LeavingAfterFailedReconnectsEndsTheStream)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->session() != nullptr; }, 20));
+    kit::LivePublisherSession* s = a->session();
+    ASSERT_TRUE(waitFor([&] { return s->streamState() == kit::LivePublisherStreamState::Connected; }, 30));
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+
+    kit::LivePlayerOptions options;
+    options.packetTimeout = 60.0; // the end must come from the server, not from the player's patience
+    player = new kit::LivePlayer(QUrl(QString("rtmp://%1/live/%2").arg(standin.rtmpHost(), streamTitle)), options);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->view()->hasFrame(); }, 40));
+
+    standin.rooms().close();
+    kit::AlertController* alert = waitForAlert(KTRoomAlert::reconnect().title);
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(alert->tapAction("退出直播间"));
+    ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }, 30));
+    EXPECT_EQ(summary()->peoplesLabel()->text(), "系统正在统计");
+    EXPECT_TRUE(waitFor([&] { return !s->isRunning(); }, 10));
+    EXPECT_TRUE(waitFor([&] { return player->status() == kit::LivePlayerStatus::Error; }, 40))
+        << kit::toString(player->status());
+
+    const int starts = a->startRequests();
+    a->publisherSessionDidDisconnectWithError(s, {});
+    EXPECT_EQ(a->startRequests(), starts);
+    EXPECT_FALSE(s->isRunning());
 }
 
 } // namespace

@@ -204,10 +204,22 @@ TEST_F(GoLiveTest, WithoutTheCameraTheRoomWorksAndTheButtonsDoNoHarm)
     audio->postInterruption(QVariantMap{});
     EXPECT_EQ(audio->activationCount(), activations + 2);
 
-    // Every disconnect report asks for a start again, without back-off.
+    // A lost publishing connection starts again at once; further drops
+    // before the stream has held wait 1 s, then 2 s; once it has held (a
+    // status report), the next drop starts again at once.
     a->publisherSessionDidDisconnectWithError(nullptr, {});
+    EXPECT_EQ(a->startRequests(), 1);
+    for (const auto& [pause, starts] : {std::pair{1.0, 2}, std::pair{2.0, 3}}) {
+        a->publisherSessionDidDisconnectWithError(nullptr, {});
+        a->publisherSessionDidDisconnectWithError(nullptr, {}); // one restart waits at a time
+        kit::Clock::advance(pause - 0.05);
+        EXPECT_EQ(a->startRequests(), starts - 1) << pause;
+        kit::Clock::advance(0.1);
+        EXPECT_EQ(a->startRequests(), starts) << pause;
+    }
+    a->publisherSessionStreamStatusDidUpdate(nullptr, {});
     a->publisherSessionDidDisconnectWithError(nullptr, {});
-    EXPECT_EQ(a->startRequests(), 2);
+    EXPECT_EQ(a->startRequests(), 4);
 
     // The host joins its own room.
     ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
@@ -360,6 +372,63 @@ TEST_F(GoLiveTest, LeavingAfterFailedReconnectsShowsTheSummaryWithoutClose)
     EXPECT_EQ(summary()->peoplesLabel()->text(), "系统正在统计");
     EXPECT_EQ(summary()->coinsLabel()->text(), "系统正在统计");
     EXPECT_TRUE(standin.rooms().framesOfType("close").isEmpty());
+    // The host has ended: publishing is stopped and nothing starts it again.
+    EXPECT_TRUE(a->hasEnded());
+    const int starts = a->startRequests();
+    a->publisherSessionDidDisconnectWithError(nullptr, {});
+    kit::Clock::advance(5);
+    EXPECT_EQ(a->startRequests(), starts);
+}
+
+// A broadcast begun on a cellular link restarts publishing on Wi-Fi, and a
+// lost connection starts it again, only until the host ends.
+TEST_F(GoLiveTest, NothingStartsPublishingOnceTheHostHasEnded)
+{
+    struct RealNetworkAfter {
+        ~RealNetworkAfter() { kit::Reachability::clearSimulatedStatus(); }
+    } realNetworkAfter;
+    kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWWAN);
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    EXPECT_EQ(a->currentNetworkStatus(), kit::Reachability::ReachableViaWWAN);
+    kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWiFi);
+    EXPECT_EQ(a->startRequests(), 1);
+    kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWWAN);
+
+    kit::Touch::tap(a->cancelBtn());
+    kit::AlertController* alert = waitForAlert("确定结束直播");
+    ASSERT_NE(alert, nullptr);
+    alert->tapAction("确定");
+    ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
+    EXPECT_TRUE(a->hasEnded());
+
+    kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWiFi);
+    a->publisherSessionDidDisconnectWithError(nullptr, {});
+    kit::Clock::advance(5);
+    EXPECT_EQ(a->startRequests(), 1);
+}
+
+// A host whose record has no room (approved since the last login, by an
+// older answer) is refused by the room: publishing stops at once and the
+// host is told, instead of a broadcast without audience, chat or ending.
+TEST_F(GoLiveTest, ARoomThatRefusesTheHostStopsTheBroadcastAndSaysSo)
+{
+    KTAccount record = *KTAccountTool::account();
+    record.roomid.clear();
+    KTAccountTool::saveAccount(record);
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    kit::AlertController* alert = waitForAlert(KTRoomMessage::alertTitle());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "无法进入您的直播间，直播已停止");
+    EXPECT_TRUE(a->hasEnded());
+    EXPECT_TRUE(a->socket()->isClosedOnPurpose());
+    a->publisherSessionDidDisconnectWithError(nullptr, {});
+    EXPECT_EQ(a->startRequests(), 0);
+
+    ASSERT_TRUE(alert->tapAction(KTRoomMessage::alertAction()));
+    ASSERT_TRUE(waitStepping([&] { return prelive->presentedViewController() == nullptr && !prelive->isTransitioning(); }));
 }
 
 // A publishing server that refuses every connection: after the network comes

@@ -1,6 +1,7 @@
 #include "tests/live/PlayFixture.h"
 
 #include "live/room/KTDetailTableViewCell.h"
+#include "live/room/KTRoomRedPackets.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Touch.h"
 
@@ -310,6 +311,57 @@ TEST_F(KTRedPacketTest, RefusedGrabTakesThePacketAwaySoTheNextOneShows)
     EXPECT_NE(screen->Guanbi(), nullptr);
 }
 
+// A grab whose answer never comes (the room keeps quiet, or the link drops
+// right after it) gives the packet back its close button: the viewer can
+// close it, and the next packet shows.
+TEST_F(KTRedPacketTest, AGrabWithoutAnswerLeavesAPacketThatCanBeClosed)
+{
+    struct Case {
+        const char* name;
+        bool drops;
+    };
+    openAdmitted();
+    for (const Case& c : {Case{"unanswered", false}, Case{"dropped", true}}) {
+        SCOPED_TRACE(c.name);
+        clearHuds();
+        const auto grabsBefore = server.framesOfType("getredpacket").size();
+        if (c.drops)
+            server.dropOn("getredpacket");
+        else
+            server.ignore("getredpacket");
+        announce(c.drops ? 7007 : 6006);
+        ASSERT_TRUE(waitFor([&] { return screen->robButton() != nullptr; }));
+        kit::Touch::tap(screen->robButton());
+        EXPECT_EQ(screen->Guanbi(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return server.framesOfType("getredpacket").size() == grabsBefore + 1; }));
+        if (c.drops) {
+            ASSERT_TRUE(waitFor([&] { return screen->wedSocketStatus() && screen->Guanbi() != nullptr; }));
+        } else {
+            settle();
+            kit::Clock::advance(KTRoomRedPackets::kGrabAnswerWait - 0.1);
+            EXPECT_EQ(screen->Guanbi(), nullptr) << "still waiting";
+            kit::Clock::advance(0.2);
+            ASSERT_NE(screen->Guanbi(), nullptr);
+            EXPECT_EQ(lastHud(), "网络不给力，请稍后再抢");
+        }
+        EXPECT_TRUE(screen->robButton()->isEnabled());
+        EXPECT_NEAR(screen->robButton()->transform().m11(), 1, 1e-6); // turned back
+        EXPECT_EQ(screen->IsXianshi(), 1);
+
+        kit::Touch::tap(screen->Guanbi());
+        EXPECT_EQ(screen->showRedBg(), nullptr);
+        EXPECT_EQ(screen->IsXianshi(), 0);
+        if (c.drops) {
+            ASSERT_TRUE(waitStepping([&] { return server.framesOfType("login").size() == 2; }));
+        }
+        settle();
+        announce(8008);
+        ASSERT_TRUE(waitFor([&] { return screen->showRedBg() != nullptr; }));
+        EXPECT_EQ(kit::Json::text(screen->dict1().value("result")), "8008");
+        kit::Touch::tap(screen->Guanbi());
+    }
+}
+
 TEST_F(KTRedPacketTest, RoomRefusesAPacketBeyondTheBalance)
 {
     openAdmitted();
@@ -329,6 +381,7 @@ TEST_F(KTRedPacketTest, PacketThatCannotGoOutKeepsTheSheet)
     ASSERT_TRUE(waitFor([&] { return screen->wedSocketStatus(); }));
     sendPacket("20", "2");
     EXPECT_NE(screen->redView(), nullptr);
+    EXPECT_EQ(lastHud(), "网络连接已断开，红包未发出");
     EXPECT_EQ(screen->redMoneyTextField()->text(), "20");
     EXPECT_TRUE(server.framesOfType("sendredpacket").isEmpty());
 
