@@ -1,0 +1,69 @@
+#include "app/AppMain.h"
+
+#include "app/AppDelegate.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/WebView.h"
+
+#include <QApplication>
+#include <QFileOpenEvent>
+#include <QUrl>
+
+namespace {
+
+// Incoming URLs reach the application as arguments ("veltora scheme://...")
+// or, where the desktop sends them, as file-open events.
+class UrlEvents : public QObject {
+public:
+    explicit UrlEvents(AppDelegate* delegate) : QObject(delegate), delegate_(delegate) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FileOpen) {
+            const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
+            if (url.isValid() && !url.isLocalFile())
+                delegate_->applicationOpenURLSourceApplicationAnnotation(url);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AppDelegate* delegate_;
+};
+
+} // namespace
+
+int AppMain::run(int argc, char** argv, const Launched& launched)
+{
+    kit::WebEngine::prepare();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("veltora");
+    QCoreApplication::setApplicationVersion("1.0");
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    kit::Fonts::install();
+
+    AppDelegate delegate;
+    app.installEventFilter(new UrlEvents(&delegate));
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate, background = false](Qt::ApplicationState state) mutable {
+                         if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+                             if (!background)
+                                 delegate.applicationDidEnterBackground();
+                             background = true;
+                         } else if (state == Qt::ApplicationActive && background) {
+                             background = false;
+                             delegate.applicationWillEnterForeground();
+                         }
+                     });
+
+    delegate.applicationDidFinishLaunchingWithOptions({});
+    for (int i = 1; i < argc; ++i) {
+        const QUrl url(QString::fromLocal8Bit(argv[i]));
+        if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile())
+            delegate.applicationOpenURLSourceApplicationAnnotation(url);
+    }
+    if (launched)
+        launched(&delegate);
+    return app.exec();
+}
