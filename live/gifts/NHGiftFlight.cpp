@@ -1,5 +1,6 @@
 #include "live/gifts/NHGiftFlight.h"
 
+#include "platform/core/Guard.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 
@@ -119,16 +120,15 @@ void NHGiftFlightView::drive(double duration, std::function<void(double)> step)
 {
     auto* driver = new QObject(this);
     driver_ = driver;
-    QPointer<NHGiftFlightView> self(this);
     kit::Animation::animateProgress(
         driver, duration, 0, kit::Animation::Curve::Linear, [step, duration](double p) { step(p * duration); },
-        [self, driver](bool finished) {
-            if (!self || self->driver_ != driver)
+        kit::guard(this, [this, driver](bool finished) {
+            if (driver_ != driver)
                 return;
-            self->driver_ = nullptr;
+            driver_ = nullptr;
             driver->deleteLater();
-            self->animationDidStop(finished);
-        });
+            animationDidStop(finished);
+        }));
 }
 
 void NHGiftFlightView::removeAllAnimations()

@@ -1,5 +1,6 @@
 #include "live/gifts/NHPresentFlower.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Color.h"
@@ -102,17 +103,10 @@ void NHPresentFlower::movePosition()
     const double w = bounds().width(), h = bounds().height();
     const double y = kBottomY - h;
     setFrame(QRectF(-w, y, w, h));
-    QPointer<NHPresentFlower> self(this);
     kit::Animation::animateProgress(
         this, 1.0 / 1.8, 0, kit::Animation::Curve::Linear,
-        [self, w, h, y](double p) {
-            if (self)
-                self->setFrame(QRectF(lerp(-w, 0, p), y, w, h));
-        },
-        [self](bool) {
-            if (self)
-                self->animationDidStop();
-        });
+        kit::guard(this, [this, w, h, y](double p) { setFrame(QRectF(lerp(-w, 0, p), y, w, h)); }),
+        kit::guard(this, [this](bool) { animationDidStop(); }));
     beginTime_ = 0.5;
     continuePresentFlowers();
 }
@@ -158,26 +152,21 @@ void NHPresentFlower::popScale(double delay, double duration, std::function<doub
     delete pop_.data();
     auto* pop = new QObject(this);
     pop_ = pop;
-    QPointer<NHPresentFlower> self(this);
-    auto setScale = [self](double s) {
-        if (self && self->floweNum_) {
-            kit::Label* l = self->floweNum_;
+    auto setScale = kit::guard(this, [this](double s) {
+        if (kit::Label* l = floweNum_)
             kit::Animation::performWithoutAnimation([l, s] { l->setTransform(QTransform::fromScale(s, s)); });
-        }
-    };
+    });
     kit::Animation::animateProgress(
         pop, std::max(duration, 0.0), std::max(delay, 0.0), kit::Animation::Curve::Linear,
         [setScale, scaleAt](double p) { setScale(scaleAt(p)); },
-        [self, pop, setScale, onEnd](bool) {
-            if (!self)
-                return;
+        kit::guard(this, [this, pop, setScale, onEnd](bool) {
             setScale(1.0); // the label is back at its own size
-            if (self->pop_ == pop)
-                self->pop_ = nullptr;
+            if (pop_ == pop)
+                pop_ = nullptr;
             pop->deleteLater();
             if (onEnd)
                 onEnd();
-        });
+        }));
 }
 
 void NHPresentFlower::presentFlowerEffectNormal()
@@ -185,14 +174,12 @@ void NHPresentFlower::presentFlowerEffectNormal()
     const double to = scaleValue_.isEmpty() ? 1.1 : scaleValue_.last();
     const double speed = speed_ == kNotSet ? 2.8 : speed_;
     const double duration = duration_ == kNotSet ? 0.6 : duration_;
-    QPointer<NHPresentFlower> self(this);
     popScale(beginTime_, speed > 0 ? duration / speed : duration, [to](double p) { return lerp(4.0, to, p); },
-             [self] { self->animationDidStop(); });
+             kit::guard(this, [this] { animationDidStop(); }));
 }
 
 void NHPresentFlower::presentFlowerEffectShake()
 {
-    QPointer<NHPresentFlower> self(this);
     const QList<double> values =
         scaleValue_.isEmpty() ? QList<double>{4.2, 3.5, 1.2, 3.8, 3.3, 3.0, 2.0, 1.0} : scaleValue_;
     popScale(beginTime_, 1.0 / 1.8, [values](double p) {
@@ -201,7 +188,7 @@ void NHPresentFlower::presentFlowerEffectShake()
         const double x = p * (values.size() - 1);
         const int i = std::min(int(values.size()) - 2, int(x));
         return lerp(values[i], values[i + 1], x - i);
-    }, [self] { self->animationDidStop(); });
+    }, kit::guard(this, [this] { animationDidStop(); }));
 }
 
 void NHPresentFlower::presentFlowerEffectSpring()
@@ -210,16 +197,15 @@ void NHPresentFlower::presentFlowerEffectSpring()
     const double duration = duration_ == kNotSet ? 0.5 : duration_;
     const double damping = spring_ == kNotSet ? 0.2 : spring_;
     const double velocity = speed_ == kNotSet ? 9.8 : speed_;
-    QPointer<NHPresentFlower> self(this);
     popScale(beginTime_, duration, [to, damping, velocity](double p) {
         const double k = kit::Animation::curveValue(kit::Animation::Curve::Spring, p, damping, velocity);
         return lerp(1.0, to, k);
-    }, [self] {
+    }, kit::guard(this, [this] {
         // Its end sets the font again and starts the count-down.
-        if (self->floweNum_)
-            self->floweNum_->setFont(kit::Font::system(22));
-        self->createTimer();
-    });
+        if (floweNum_)
+            floweNum_->setFont(kit::Font::system(22));
+        createTimer();
+    }));
 }
 
 void NHPresentFlower::animationDidStop() { createTimer(); }
@@ -241,17 +227,14 @@ void NHPresentFlower::hiddenSelf()
     if (timer_)
         timer_->invalidate();
     timer_ = nullptr;
-    QPointer<NHPresentFlower> self(this);
     kit::Animation::animate(
-        1.0, [self] { self->setAlpha(0.02); },
-        [self](bool) {
-            if (!self)
-                return;
-            kit::Animation::removeAll(self);
-            delete self->pop_.data();
-            self->removeFromSuperview();
-            self->deleteLater();
-        },
+        1.0, [this] { setAlpha(0.02); },
+        kit::guard(this, [this](bool) {
+            kit::Animation::removeAll(this);
+            delete pop_.data();
+            removeFromSuperview();
+            deleteLater();
+        }),
         this);
 }
 

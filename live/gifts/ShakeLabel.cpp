@@ -1,5 +1,6 @@
 #include "live/gifts/ShakeLabel.h"
 
+#include "platform/core/Guard.h"
 #include "platform/ui/Animation.h"
 
 #include <QFontMetricsF>
@@ -17,19 +18,17 @@ void ShakeLabel::setBorderColor(const QColor& color)
 
 void ShakeLabel::startAnimWithDuration(double duration)
 {
-    QPointer<ShakeLabel> self(this);
+    // The key frames and the spring are this label's own animations: they end
+    // with it.
     kit::Animation::animateKeyframes(
         duration, 0,
-        [self] {
-            kit::Animation::addKeyframe(0, 0.5, [self] { self->setTransform(QTransform::fromScale(4.0, 4.0)); });
-            kit::Animation::addKeyframe(0.5, 0.5, [self] { self->setTransform(QTransform::fromScale(0.8, 0.8)); });
+        [this] {
+            kit::Animation::addKeyframe(0, 0.5, [this] { setTransform(QTransform::fromScale(4.0, 4.0)); });
+            kit::Animation::addKeyframe(0.5, 0.5, [this] { setTransform(QTransform::fromScale(0.8, 0.8)); });
         },
-        [self](bool) {
-            if (!self)
-                return;
-            kit::Animation::animateSpring(0.25, 0, 0.4, 10, [self] { self->setTransform(QTransform()); }, {},
-                                          self);
-        },
+        kit::guard(this, [this](bool) {
+            kit::Animation::animateSpring(0.25, 0, 0.4, 10, [this] { setTransform(QTransform()); }, {}, this);
+        }),
         this);
 }
 

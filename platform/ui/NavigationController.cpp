@@ -109,6 +109,18 @@ QList<ViewController*> NavigationController::childrenForAppearance() const
     return top ? QList<ViewController*>{top} : QList<ViewController*>{};
 }
 
+ViewController* NavigationController::push(std::unique_ptr<ViewController> vc, bool animated)
+{
+    if (!vc)
+        return nullptr;
+    ViewController* raw = vc.release();
+    pushViewController(raw, animated);
+    if (raw->parentViewController() == this)
+        return raw;
+    delete raw;
+    return nullptr;
+}
+
 void NavigationController::pushViewController(ViewController* vc, bool animated)
 {
     if (!vc || vc->parentViewController() == this || busy_)

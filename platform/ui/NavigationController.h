@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/ViewController.h"
 
 namespace kit {
@@ -19,6 +21,9 @@ public:
     ViewController* topViewController() const;
 
     virtual void pushViewController(ViewController* vc, bool animated);
+    // Pushes vc, taking ownership of it; a push refused (another push or pop
+    // under way, or vc already here) deletes it and answers nullptr.
+    ViewController* push(std::unique_ptr<ViewController> vc, bool animated);
     // Answers the popped screen (deleted later), or nullptr at the root.
     virtual ViewController* popViewController(bool animated);
     void popToRootViewController(bool animated);

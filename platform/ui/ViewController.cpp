@@ -252,6 +252,77 @@ void ViewController::presentViewController(ViewController* vc, bool animated, Co
         [finish](bool) { finish(); }, presenter);
 }
 
+bool ViewController::busyPresenting()
+{
+    ViewController* top = outermost();
+    if (top->presented_)
+        return true;
+    for (ViewController* c : {this, top, top->presenting_.data()})
+        if (c && c->transitioning_)
+            return true;
+    return false;
+}
+
+ViewController* ViewController::present(std::unique_ptr<ViewController> vc, bool animated, WhenBusy whenBusy,
+                                        Completion completion)
+{
+    if (!vc)
+        return nullptr;
+    ViewController* raw = vc.release();
+    if (whenBusy == WhenBusy::AfterOther && (busyPresenting() || !queued_.isEmpty())) {
+        raw->setParent(this); // goes with this controller if its turn never comes
+        queued_.append({raw, animated, std::move(completion)});
+        presentQueued();
+        return raw;
+    }
+    presentViewController(raw, animated, std::move(completion));
+    if (raw->presentingViewController())
+        return raw;
+    delete raw; // refused: another presentation is shown or under way
+    return nullptr;
+}
+
+// Presents the first queued screen once nothing is shown from this
+// controller and no transition is under way; a screen refused then (no
+// window) is dropped and the next one tried.
+void ViewController::presentQueued()
+{
+    while (!queued_.isEmpty() && !queued_.first().vc)
+        queued_.removeFirst();
+    if (queued_.isEmpty() || queueWaits_)
+        return;
+    ViewController* shown = outermost()->presented_;
+    if (shown) {
+        // Its dismissal ends with the presenter's transition report; a
+        // screen deleted without one reports nothing but its going.
+        queueWaits_ = true;
+        auto once = std::make_shared<QList<QMetaObject::Connection>>();
+        auto again = [this, once] {
+            for (const auto& c : std::as_const(*once))
+                disconnect(c);
+            queueWaits_ = false;
+            presentQueued();
+        };
+        once->append(connect(outermost(), &ViewController::transitionEnded, this, again, Qt::QueuedConnection));
+        once->append(connect(shown, &QObject::destroyed, this, again, Qt::QueuedConnection));
+        return;
+    }
+    if (busyPresenting()) {
+        queueWaits_ = true;
+        afterTransition([this] {
+            queueWaits_ = false;
+            presentQueued();
+        });
+        return;
+    }
+    Queued next = queued_.takeFirst();
+    next.vc->setParent(nullptr);
+    if (!present(std::unique_ptr<ViewController>(next.vc.data()), next.animated, WhenBusy::Refuse,
+                 std::move(next.completion)))
+        qWarning() << "kit: a queued screen could not be presented from" << this;
+    presentQueued();
+}
+
 void ViewController::dismissViewController(bool animated, Completion completion)
 {
     ViewController* presenter = outermost();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 namespace kit {
 
@@ -61,6 +62,17 @@ public:
     ModalStyle modalPresentationStyle() const { return modalStyle_; }
     void setModalPresentationStyle(ModalStyle style) { modalStyle_ = style; }
     void presentViewController(ViewController* vc, bool animated, Completion completion = {});
+    // What present() does while another presentation is shown or a
+    // transition is under way: refuse (the screen is deleted), or present it
+    // once the one shown has been dismissed and no transition is under way.
+    enum class WhenBusy { Refuse, AfterOther };
+    // Presents vc from this controller, taking ownership of it: either now,
+    // or (AfterOther) queued behind what is shown, in order. A refused screen
+    // is deleted at once; a queued one is deleted if this controller goes
+    // before its turn. Returns vc while it is presented or queued, nullptr
+    // when it was refused.
+    ViewController* present(std::unique_ptr<ViewController> vc, bool animated,
+                            WhenBusy whenBusy = WhenBusy::Refuse, Completion completion = {});
     void dismissViewController(bool animated, Completion completion = {});
     ViewController* presentedViewController() const;
     ViewController* presentingViewController() const;
@@ -105,6 +117,13 @@ protected:
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     ViewController* outermost();
+    bool busyPresenting();
+    void presentQueued();
+    struct Queued {
+        QPointer<ViewController> vc;
+        bool animated = false;
+        Completion completion;
+    };
 
     QPointer<View> view_;
     QString title_;
@@ -115,6 +134,8 @@ private:
     QPointer<ViewController> presented_;
     QPointer<ViewController> presenting_;
     bool ownedByPresenter_ = false;
+    QList<Queued> queued_;   // waiting to be presented from this controller
+    bool queueWaits_ = false; // presentQueued() will run when the way is clear
     bool transitioning_ = false;
     bool hidesBottomBar_ = false;
     ModalStyle modalStyle_ = ModalStyle::FullScreen;

@@ -15,6 +15,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -160,6 +162,72 @@ TEST_F(Controllers, AfterTransitionRunsWhenThePresentationAndDismissalEnd)
     delete waiter;
     Clock::advance(1.0);
     EXPECT_FALSE(ran);
+}
+
+// present() owns what it is given: a screen refused while another is shown
+// is deleted at once; one queued behind it comes once that one has gone,
+// in order; one whose presenter goes first goes with it. push() alike.
+TEST_F(Controllers, PresentTakesOwnershipRefusingOrQueueingBehindTheOneShown)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    QPointer<ViewController> first(root->present(std::make_unique<Screen>("first", &log), true));
+    ASSERT_TRUE(first);
+
+    // Refused while the first still slides in: deleted, nothing presented.
+    QPointer<ViewController> refused(root->present(std::make_unique<Screen>("refused", &log), false));
+    EXPECT_TRUE(refused.isNull());
+    EXPECT_EQ(root->presentedViewController(), first);
+
+    // Queued behind it, in order, whatever the transitions do meanwhile.
+    bool secondShown = false;
+    QPointer<ViewController> second(root->present(std::make_unique<Screen>("second", &log), true,
+                                                  ViewController::WhenBusy::AfterOther,
+                                                  [&] { secondShown = true; }));
+    QPointer<ViewController> third(root->present(std::make_unique<Screen>("third", &log), false,
+                                                 ViewController::WhenBusy::AfterOther));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(third);
+    Clock::advance(1.0);
+    EXPECT_EQ(root->presentedViewController(), first);
+    EXPECT_EQ(second->presentingViewController(), nullptr);
+
+    root->dismissViewController(true);
+    Clock::advance(1.0);
+    QCoreApplication::sendPostedEvents();
+    flush();
+    Clock::advance(1.0);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(root->presentedViewController(), second);
+    EXPECT_TRUE(secondShown);
+    EXPECT_EQ(third->presentingViewController(), nullptr);
+
+    root->dismissViewController(false);
+    QCoreApplication::sendPostedEvents();
+    flush();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(root->presentedViewController(), third);
+
+    // A presenter that goes drops what waits for it.
+    ASSERT_TRUE(third->present(std::make_unique<Screen>("over", &log), false));
+    QPointer<ViewController> waiting(third->present(std::make_unique<Screen>("waiting", &log), false,
+                                                    ViewController::WhenBusy::AfterOther));
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->presentingViewController(), nullptr);
+    delete third.data();
+    EXPECT_TRUE(waiting.isNull());
+
+    // push(): a push refused while another is under way deletes the screen.
+    auto* nav = new NavigationController(new Screen("bottom", &log));
+    root->presentViewController(nav, false);
+    ASSERT_EQ(root->presentedViewController(), nav);
+    ASSERT_TRUE(nav->push(std::make_unique<Screen>("pushed", &log), true));
+    QPointer<ViewController> notPushed(nav->push(std::make_unique<Screen>("notPushed", &log), true));
+    EXPECT_TRUE(notPushed.isNull());
+    Clock::advance(1.0);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
 }
 
 TEST_F(Controllers, DismissOnThePresentedScreenAsksItsPresenter)

@@ -1,4 +1,4 @@
-#include "app/SchoolDemo.h"
+#include "demo/SchoolDemo.h"
 
 #include "app/AppDelegate.h"
 #include "app/ShownScreens.h"

@@ -1,9 +1,9 @@
-#include "app/MenuDemo.h"
+#include "demo/MenuDemo.h"
 
 #include "account/menu/KTSliderHeaderView.h"
 #include "account/menu/KTSliderListController.h"
 #include "app/AppDelegate.h"
-#include "app/DemoWallet.h"
+#include "demo/DemoWallet.h"
 #include "app/KTSliderController.h"
 #include "common/KTAccountTool.h"
 #include "common/KTShareView.h"

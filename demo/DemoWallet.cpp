@@ -1,4 +1,4 @@
-#include "app/DemoWallet.h"
+#include "demo/DemoWallet.h"
 
 #include "account/wallet/KTBuyCell.h"
 #include "account/wallet/KTBuyController.h"

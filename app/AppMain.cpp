@@ -1,0 +1,103 @@
+#include "app/AppMain.h"
+
+#include "app/AppDelegate.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QFileOpenEvent>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+
+// Incoming URLs reach the application as arguments ("veltora scheme://...")
+// or, where the desktop sends them, as file-open events.
+class UrlEvents : public QObject {
+public:
+    explicit UrlEvents(AppDelegate* delegate) : QObject(delegate), delegate_(delegate) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FileOpen) {
+            const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
+            if (url.isValid() && !url.isLocalFile())
+                delegate_->applicationOpenURLSourceApplicationAnnotation(url);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AppDelegate* delegate_;
+};
+
+// With VELTORA_FIRST_PAINT set, the application writes "painted" on its
+// standard output once its window has painted for the first time (the
+// cold-start benchmark times launch to that line).
+class FirstPaintMark : public QObject {
+public:
+    explicit FirstPaintMark(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !marked_) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && qobject_cast<kit::Window*>(widget->window())) {
+                marked_ = true;
+                // Once this paint (and the rest of the window's) is done.
+                QTimer::singleShot(0, this, [this] {
+                    std::fputs("painted\n", stdout);
+                    std::fflush(stdout);
+                    QCoreApplication::instance()->removeEventFilter(this);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool marked_ = false;
+};
+
+} // namespace
+
+int AppMain::run(int argc, char** argv, const Launched& launched)
+{
+    kit::WebEngine::prepare();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("veltora");
+    QCoreApplication::setApplicationVersion("1.0");
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    kit::Fonts::install();
+
+    AppDelegate delegate;
+    app.installEventFilter(new UrlEvents(&delegate));
+    if (qEnvironmentVariableIsSet("VELTORA_FIRST_PAINT"))
+        app.installEventFilter(new FirstPaintMark(&delegate));
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate, background = false](Qt::ApplicationState state) mutable {
+                         if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+                             if (!background)
+                                 delegate.applicationDidEnterBackground();
+                             background = true;
+                         } else if (state == Qt::ApplicationActive && background) {
+                             background = false;
+                             delegate.applicationWillEnterForeground();
+                         }
+                     });
+
+    delegate.applicationDidFinishLaunchingWithOptions({});
+    for (int i = 1; i < argc; ++i) {
+        const QUrl url(QString::fromLocal8Bit(argv[i]));
+        if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile())
+            delegate.applicationOpenURLSourceApplicationAnnotation(url);
+    }
+    if (launched)
+        launched(&delegate);
+    return app.exec();
+}
