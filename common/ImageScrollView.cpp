@@ -1,5 +1,6 @@
 #include "common/ImageScrollView.h"
 
+#include "common/ColorExtensions.h"
 #include "platform/core/Digest.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Timer.h"
@@ -45,7 +46,7 @@ ImageScrollView::ImageScrollView(const QRectF& frame, QWidget* parent)
     pageControl_ = new kit::PageControl;
     pageControl_->setFrame(QRectF(0, h - 20, kit::Screen::mainSize().width(), 20));
     pageControl_->setPageIndicatorTintColor(kit::Color::whiteColor());
-    pageControl_->setCurrentPageIndicatorTintColor(kit::Color::rgb(58, 88, 153));
+    pageControl_->setCurrentPageIndicatorTintColor(ColorExtensions::themeColor());
     addSubview(pageControl_);
 }
 

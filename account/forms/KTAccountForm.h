@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ColorExtensions.h"
+
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -25,7 +27,7 @@ namespace KTAccountForm {
 // The account screens' background.
 inline QColor background() { return QColor(243, 248, 252); }
 // The theme colour of code buttons and the binding screen's buttons.
-inline QColor theme() { return QColor(58, 88, 153); }
+inline QColor theme() { return ColorExtensions::themeColor(); }
 
 // A rounded-rect field with the screen as delegate, a clear button while
 // editing and left-aligned text.

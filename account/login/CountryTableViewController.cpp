@@ -1,6 +1,7 @@
 #include "account/login/CountryTableViewController.h"
 
 #include "account/login/CountryTableViewCell.h"
+#include "common/ColorExtensions.h"
 #include "platform/core/PropertyList.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -30,7 +31,7 @@ protected:
     void draw(QPainter& p) override
     {
         p.setFont(kit::Font::system(11));
-        p.setPen(QColor(58, 88, 153));
+        p.setPen(ColorExtensions::themeColor());
         const double line = lineHeight();
         const double top = (bounds().height() - line * titles_.size()) / 2;
         for (int i = 0; i < titles_.size(); ++i)

@@ -102,12 +102,10 @@ void KTBundleViewController::setCode(const QString& code) { verification_.setCod
 
 void KTBundleViewController::Country()
 {
-    auto* picker = new CountryTableViewController;
+    auto picker = std::make_unique<CountryTableViewController>();
     picker->setCoturyDelegate(this);
     if (auto* nav = navigationController())
-        nav->pushViewController(picker, false);
-    else
-        delete picker;
+        nav->push(std::move(picker), false);
 }
 
 void KTBundleViewController::yanzhengma()

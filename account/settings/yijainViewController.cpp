@@ -2,6 +2,7 @@
 
 #include "account/settings/KTSettingFacebackModel.h"
 #include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
@@ -27,7 +28,7 @@ void yijainViewController::viewDidLoad()
     submit->setTitle(QStringLiteral("提交"));
     submit->setTitleColor(Qt::white);
     submit->setFrame(QRectF(20, 270, width - 40, 40));
-    submit->setBackgroundColor(QColor(58, 88, 153));
+    submit->setBackgroundColor(ColorExtensions::themeColor());
     submit->setCornerRadius(5);
     submit->setClipsToBounds(true);
     submit->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { yijian(); });

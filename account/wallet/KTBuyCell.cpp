@@ -1,11 +1,12 @@
 #include "account/wallet/KTBuyCell.h"
 
+#include "common/ColorExtensions.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
 namespace {
-QColor theme() { return QColor(58, 88, 153); }
+QColor theme() { return ColorExtensions::themeColor(); }
 } // namespace
 
 KTBuyCell::KTBuyCell(const QString& reuseIdentifier, QWidget* parent) : kit::TableViewCell(reuseIdentifier, parent)

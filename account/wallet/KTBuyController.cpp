@@ -5,6 +5,7 @@
 #include "account/wallet/KTPurchaseCoordinator.h"
 #include "account/wallet/KTStoreProducts.h"
 #include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"
 #include "common/JXHTTPTool.h"
@@ -33,7 +34,7 @@ KTBuyController::ScreenMaker& severMaker()
     return m;
 }
 
-QColor theme() { return QColor(58, 88, 153); }
+QColor theme() { return ColorExtensions::themeColor(); }
 
 } // namespace
 
@@ -124,11 +125,9 @@ void KTBuyController::detailClick()
 void KTBuyController::suerClick()
 {
     auto* nav = navigationController();
-    kit::ViewController* sever = severMaker() ? severMaker()() : nullptr;
+    std::unique_ptr<kit::ViewController> sever(severMaker() ? severMaker()() : nullptr);
     if (nav && sever)
-        nav->pushViewController(sever, true);
-    else
-        delete sever;
+        nav->push(std::move(sever), true);
 }
 
 void KTBuyController::loadMoneyCount()

@@ -1,10 +1,11 @@
 #include "account/wallet/KTChargeButton.h"
 
+#include "common/ColorExtensions.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 
 namespace {
-QColor theme() { return QColor(58, 88, 153); }
+QColor theme() { return ColorExtensions::themeColor(); }
 } // namespace
 
 KTChargeButton::KTChargeButton(const QRectF& frame, QWidget* parent) : kit::Button(kit::Button::Type::Custom, parent)

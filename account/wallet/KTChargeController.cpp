@@ -4,6 +4,7 @@
 #include "account/wallet/KTChargeCell.h"
 #include "account/wallet/KTPayOrder.h"
 #include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
 #include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PaymentClient.h"
@@ -69,7 +70,7 @@ void KTChargeController::setupFooterView()
     sure->setFrame(QRectF(30, 65, w - 60, 40));
     sure->setTitle(QStringLiteral("确认支付"));
     sure->setTitleColor(Qt::white);
-    sure->setBackgroundColor(QColor(58, 88, 153));
+    sure->setBackgroundColor(ColorExtensions::themeColor());
     sure->setCornerRadius(5);
     sure->setClipsToBounds(true);
     sure->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { suerClick(); });

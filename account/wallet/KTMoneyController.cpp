@@ -5,6 +5,7 @@
 #include "account/wallet/KTPurchaseCoordinator.h"
 #include "account/wallet/KTStoreProducts.h"
 #include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/JXBarButtonItem.h"
 #include "common/JXHTTPTool.h"
@@ -26,7 +27,7 @@
 #include <QJsonObject>
 
 namespace {
-QColor theme() { return QColor(58, 88, 153); }
+QColor theme() { return ColorExtensions::themeColor(); }
 int grade()
 {
     const auto account = KTAccountTool::account();

@@ -1,5 +1,6 @@
 #include "content/data/xiangqingViewController.h"
 
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -23,7 +24,7 @@ void xiangqingViewController::viewDidLoad()
     view()->setBackgroundColor(kit::Color::whiteColor());
 
     auto* bar = new kit::View(QRectF(0, 0, w, kBarHeight));
-    bar->setBackgroundColor(kit::Color::rgb(58, 88, 153));
+    bar->setBackgroundColor(ColorExtensions::themeColor());
     view()->addSubview(bar);
 
     auto* back = new kit::Button(kit::Button::Type::Custom);

@@ -1,6 +1,7 @@
 #include "live/gifts/KTRoomGiftPanel.h"
 
 #include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
@@ -126,7 +127,7 @@ kit::Button* KTRoomGiftPanel::songchu()
 {
     if (!songchu_) {
         auto* b = new kit::Button(kit::Button::Type::Custom);
-        b->setBackgroundColor(QColor(58, 88, 153));
+        b->setBackgroundColor(ColorExtensions::themeColor());
         // Held by the panel until the strip takes it.
         songchu_.reset(b);
     }
@@ -307,10 +308,7 @@ void KTRoomGiftPanel::chongzhiClick()
     kit::ViewController* wallet = walletMaker() ? walletMaker()() : nullptr;
     if (!wallet || !screen_)
         return;
-    auto* nav = new XHNavigationController(wallet);
-    screen_->presentViewController(nav, false);
-    if (!nav->presentingViewController())
-        delete nav; // refused (another presentation under way)
+    screen_->present(std::make_unique<XHNavigationController>(wallet), false);
 }
 
 void KTRoomGiftPanel::buyDiamo(const QString& price, const QString& diamo)

@@ -1,5 +1,6 @@
 #include "live/golive/KTAnchorController.h"
 
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "common/KTAccountTool.h"
 #include "live/room/KTChatCell.h"
@@ -631,7 +632,7 @@ KTRoomChat* KTAnchorController::roomChat()
     if (!chat_) {
         KTRoomChat::Style style;
         style.inputTop = screenHeight();
-        style.sendColor = QColor(58, 88, 153);
+        style.sendColor = ColorExtensions::themeColor();
         // The bar rises 40 above the keyboard, the list with the keyboard.
         style.barLift = 40;
         chat_ = new KTRoomChat(view(), style, this);
@@ -732,15 +733,10 @@ void KTAnchorController::presentSummary(const QString& people, const QString& co
     afterTransition([this, s] {
         if (!s)
             return;
-        if (presentedViewController()) {
-            // Already showing the summary (or something else): this one goes.
-            s->deleteLater();
-            return;
-        }
+        // Refused (and deleted) when the summary or something else is
+        // already shown.
         s->setParent(nullptr);
-        presentViewController(s, false);
-        if (!s->presentingViewController())
-            s->deleteLater();
+        present(std::unique_ptr<kit::ViewController>(s.data()), false);
     });
 }
 

@@ -285,13 +285,11 @@ void KTWelcomeLiveController::startPlay()
         [this](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) != 200)
                 return;
-            auto* anchor = new KTAnchorController;
+            auto anchor = std::make_unique<KTAnchorController>();
             anchor->setModel(kit::Mapper::fromJson<KTStreamModelOne>(reply.toObject().value("result").toObject()));
             if (roomServerUrl_.isValid())
                 anchor->setRoomServerUrl(roomServerUrl_);
-            presentViewController(anchor, true);
-            if (!anchor->presentingViewController())
-                anchor->deleteLater(); // already presenting (a second reply)
+            present(std::move(anchor), true); // refused on a second reply
         },
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("开启直播失败")); }, this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ColorExtensions.h"
 #include "common/ZXRollView.h"
 #include "live/room/KTChatModel.h"
 #include "live/gifts/KTParentsButton.h"
@@ -196,7 +197,7 @@ public:
     bool textFieldShouldChangeCharacters(kit::TextField* field, int start, int length,
                                          const QString& replacement) override;
 
-    static QColor followBlue() { return QColor(58, 88, 153); }
+    static QColor followBlue() { return ColorExtensions::themeColor(); }
 
     // ---- The gift panel (the room's gift-panel part holds it), sending and
     // receiving gifts.
