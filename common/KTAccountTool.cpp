@@ -56,13 +56,7 @@ bool KTAccountTool::updateAccount(const QString& token, const QJsonObject& field
     QJsonObject taken = fields;
     for (const char* own : {"token", "expires", "expires_time"})
         taken.remove(QLatin1String(own));
-    auto stored = account();
-    if (taken.isEmpty() || !stored || token.isEmpty() || stored->token != token)
-        return false;
-    KTAccount updated = *stored;
-    kit::Mapper::fill(updated, taken);
-    saveAccount(updated);
-    return true;
+    return !taken.isEmpty() && update(token, [&taken](KTAccount& a) { kit::Mapper::fill(a, taken); });
 }
 
 void KTAccountTool::removeAccount()
