@@ -2,6 +2,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
