@@ -160,9 +160,13 @@ void Scheduler::advance(double seconds)
         return;
     }
     const double target = virtualNow_.load() + std::max(0.0, seconds);
+    // A repeating timer's due times are sums of its interval, which carry
+    // rounding: one due at the target itself must not miss it by the last
+    // bit (1/12 s twelve times from 1000 s is not exactly 1001 s).
+    constexpr double kRounding = 1e-9;
     QCoreApplication::processEvents();
     for (;;) {
-        Timer* t = nextDue(target);
+        Timer* t = nextDue(target + kRounding);
         if (!t)
             break;
         virtualNow_ = std::max(virtualNow_.load(), t->fireAt_);

@@ -84,8 +84,9 @@ void ProgressHUD::setCustomView(View* view)
     delete custom_.data();
     custom_ = view;
     if (view) {
-        // Its size is its own; where it goes is the HUD's layout.
-        Animation::performWithoutAnimation([view] { view->setFrame(view->frame()); });
+        // Its size is its own, even when it was made inside someone's
+        // animations; where it goes is the HUD's layout.
+        Animation::removeAll(view);
         addSubview(view);
     }
     layoutSubviews();

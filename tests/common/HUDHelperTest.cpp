@@ -2,11 +2,14 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
+
+#include "ResourcesDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,9 +29,15 @@ class HUDHelperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The application's artwork, as the application delegate adds it:
+        // the messages' icons are its pictures.
+        saved_ = kit::Image::searchPaths();
+        kit::Image::setSearchPaths(saved_ + QStringList{QStringLiteral(VELTORA_RESOURCES)});
         window_ = std::make_unique<kit::Window>();
         window_->makeKeyAndVisible();
     }
+    void TearDown() override { kit::Image::setSearchPaths(saved_); }
+    QStringList saved_;
     testing_support::VirtualClock clock_;
     std::unique_ptr<kit::Window> window_;
 };
@@ -101,7 +110,7 @@ TEST_F(HUDHelperTest, ShownInsideAnAnimationHoldsIconAndTextInItsPanel)
         kit::Clock::advance(0.05);
         EXPECT_EQ(hud->presentationFrame(), window_->bounds());
         const QRectF panel = hud->panelRect();
-        EXPECT_FALSE(hud->customView()->presentationFrame().isEmpty());
+        ASSERT_FALSE(hud->customView()->presentationFrame().isEmpty());
         EXPECT_TRUE(panel.contains(hud->customView()->presentationFrame()));
         EXPECT_TRUE(panel.contains(hud->label()->presentationFrame()));
         EXPECT_LT(hud->customView()->presentationFrame().bottom(), hud->label()->presentationFrame().top());
