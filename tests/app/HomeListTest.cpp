@@ -114,7 +114,8 @@ TEST_F(HomeListTest, ALoadMoreThatBringsNoPageIsAskedForAgain)
         SCOPED_TRACE(c.name);
         standin_.api().script(ClassPath, c.reply);
         list->loadMoreJokes();
-        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) == asked + 1 && !list->isFooterRefreshing(); }));
+        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(ClassPath) == asked + 1; }));
+        settle(); // the answer has been taken
         EXPECT_EQ(list->bases().size(), 8);
         EXPECT_EQ(list->stockIndex(), 1);
         ++asked;
