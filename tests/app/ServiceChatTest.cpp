@@ -162,13 +162,12 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     kit::Clock::advance(1.0);
     const QRectF bar = chat->inputBar()->convertRectToView(chat->inputBar()->bounds(), delegate_->window());
     EXPECT_LE(bar.bottom(), kit::Keyboard::shared()->frame().top() + 0.5);
-    // A tap on the messages puts the keyboard away.
-    kit::Touch::tap(chat->tableView(), QPointF(180, 40));
-    EXPECT_FALSE(input(chat)->isFirstResponder());
-    EXPECT_FALSE(kit::Keyboard::shared()->isShown());
     // A text longer than one message the server takes is refused before it
-    // is sent, and stays in the input.
-    const QString tooLong(300 * 1024, QLatin1Char('x'));
+    // is sent, and stays in the input. (The input holds at most 32767
+    // characters, under the server's bound: the bound is lowered here.)
+    const int serverBound = kit::Messaging::client()->maxStanzaBytes();
+    kit::Messaging::client()->setMaxStanzaBytes(4 * 1024);
+    const QString tooLong(8 * 1024, QLatin1Char('x'));
     type(chat, tooLong);
     EXPECT_NE(testing_support::waitForAlert([](kit::AlertController* a) {
         return a->message() == QString::fromUtf8(ChatViewController::kTooLongText);
@@ -177,7 +176,13 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     EXPECT_EQ(chat->messages().size(), 3);
     EXPECT_TRUE(testing_support::answerAlert(QStringLiteral("确定")));
     input(chat)->setText(QString());
-    input(chat)->resignFirstResponder();
+    kit::Messaging::client()->setMaxStanzaBytes(serverBound);
+    // A tap on the messages puts the keyboard away.
+    input(chat)->becomeFirstResponder();
+    kit::Clock::advance(1.0);
+    kit::Touch::tap(chat->tableView(), QPointF(180, 40));
+    EXPECT_FALSE(input(chat)->isFirstResponder());
+    EXPECT_FALSE(kit::Keyboard::shared()->isShown());
     kit::Clock::advance(1.0);
     screenshot("service-chat.png");
 
