@@ -5,6 +5,7 @@
 #include "live/room/KTRoomConnection.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -185,6 +186,9 @@ void KTRoomRedPackets::discard(kit::View* view)
 {
     if (!view)
         return;
+    // A field of the packet that was being typed in puts the keyboard away
+    // with it (the keyboard would otherwise stay over the room's buttons).
+    kit::TextField::endEditing(view);
     view->removeFromSuperview();
     view->deleteLater();
 }

@@ -154,7 +154,7 @@ TEST_F(AttestationTest, FormChecksThenUploadsAndTheGoLiveCheckFollowsTheReview)
     EXPECT_EQ(request.form.value("accesstoken"), KTAccountTool::account()->token);
     EXPECT_EQ(request.form.value("name"), "张三");
     EXPECT_EQ(request.form.value("identitycord"), "110101199003071234");
-    EXPECT_TRUE(request.form.value("imgurl").startsWith("<89504e47 ")) << request.form.value("imgurl").left(20).toStdString();
+    EXPECT_TRUE(request.form.value("imgurl").startsWith("<ffd8ff")) << request.form.value("imgurl").left(20).toStdString();
     EXPECT_FALSE(hudTexts().contains("正在上传。。。"));
     // Under review (status 3): the form stays open.
     kit::Clock::advance(1.0);
