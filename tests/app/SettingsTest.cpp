@@ -256,6 +256,8 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
         EXPECT_LE(onScreen.bottom(), screen.height()) << qPrintable(b->title());
         EXPECT_EQ(onScreen.width(), screen.width() / 2) << qPrintable(b->title());
     }
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/help.png", "PNG"));
     // Before the reply: the heading row only, without an arrow; a tap does nothing.
     ASSERT_EQ(help->tableView()->numberOfRows(0), 1);
     kit::TableViewCell* heading = help->tableView()->cellForRow(kit::IndexPath::forRow(0, 0));
