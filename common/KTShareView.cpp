@@ -28,9 +28,10 @@ KTShareView::KTShareView(const QRectF& frame, QWidget* parent) : kit::View(frame
 {
     setUserInteractionEnabled(true);
     setBackgroundColor(QColor(0, 0, 0, 0));
-    // A frosted pane over whatever lies below.
+    // A frosted pane that hides whatever lies below: the menu's text must not
+    // show through between the share targets.
     auto* eff = new kit::View(bounds());
-    eff->setBackgroundColor(QColor(245, 245, 245, 225));
+    eff->setBackgroundColor(QColor(245, 245, 245));
     addSubview(eff);
     effView_ = eff;
     const double w = kit::Screen::mainSize().width();

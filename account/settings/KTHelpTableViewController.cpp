@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -57,10 +58,18 @@ void KTHelpTableViewController::setupView()
     setTitle(QStringLiteral("帮助与反馈"));
 }
 
+double KTHelpTableViewController::screenToView(double y)
+{
+    // The screen's frames are measured from the top of the screen; this view
+    // starts below the navigation bar.
+    return y - kit::NavigationBar::kHeight;
+}
+
 void KTHelpTableViewController::setUpTableView()
 {
     const QSizeF screen = kit::Screen::mainSize();
-    auto* table = new kit::TableView(QRectF(0, 0, screen.width(), screen.height() - 120), kit::TableView::Style::Plain);
+    auto* table = new kit::TableView(QRectF(0, 0, screen.width(), screenToView(screen.height() - 120)),
+                                     kit::TableView::Style::Plain);
     table->setShowsSeparators(false);
     table->setDataSource(this);
     table->setDelegate(this);
@@ -92,7 +101,7 @@ void KTHelpTableViewController::setUpNextBtn()
         b->setTitle(title);
         b->setImage(kit::Image::named(image));
         b->setTitleColor(Qt::black);
-        b->setFrame(QRectF(x, screen.height() - 150, screen.width() / 2, 120));
+        b->setFrame(QRectF(x, screenToView(screen.height() - 150), screen.width() / 2, 120));
         view()->addSubview(b);
         return b;
     };

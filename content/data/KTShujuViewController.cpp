@@ -3,7 +3,9 @@
 #include "common/AppConfig.h"
 #include "common/HUDHelper.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -24,8 +26,22 @@ void KTShujuViewController::viewDidLoad()
     web->setFrame(QRectF(0, 0, screen.width(), screen.height() - 60 - 44));
     connect(web, &kit::WebView::didFinishLoad, this, &KTShujuViewController::webViewDidFinishLoad);
     connect(web, &kit::WebView::didFailLoad, this, &KTShujuViewController::webViewDidFailLoad);
+    connect(web, &kit::WebView::didStartLoad, this, &KTShujuViewController::updateBackButton);
     view()->addSubview(web);
     webView_ = web;
+
+    // The way back to the market table once a link inside it was followed:
+    // the page has no back control of its own, and this tab is its only way in.
+    auto* back = new kit::Button(kit::Button::Type::Custom);
+    back->setObjectName(QStringLiteral("marketBack"));
+    back->setFrame(QRectF(10, 10, 36, 36));
+    back->setImage(kit::Image::named(QStringLiteral("navigative_back")));
+    back->setBackgroundColor(kit::Color::rgb(58, 88, 153, 0.85));
+    back->setCornerRadius(18);
+    back->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { goBack(); });
+    back->setViewHidden(true);
+    view()->addSubview(back);
+    backButton_ = back;
 
     auto* progress = new kit::ProgressView(QRectF(0, 0, screen.width(), 2));
     progress->setBackgroundColor(kit::Color::black());
@@ -36,8 +52,24 @@ void KTShujuViewController::viewDidLoad()
     web->loadUrl(QUrl(pageUrl()));
 }
 
+void KTShujuViewController::goBack()
+{
+    if (webView_ && webView_->canGoBack())
+        webView_->goBack();
+    updateBackButton();
+}
+
+void KTShujuViewController::updateBackButton()
+{
+    if (backButton_ && webView_) {
+        backButton_->setViewHidden(!webView_->canGoBack());
+        backButton_->raise();
+    }
+}
+
 void KTShujuViewController::webViewDidFinishLoad()
 {
+    updateBackButton();
     failed_ = false;
     progressView_->setProgress(1.0);
     progressView_->setViewHidden(true);
@@ -46,6 +78,7 @@ void KTShujuViewController::webViewDidFinishLoad()
 void KTShujuViewController::webViewDidFailLoad(const QString& error)
 {
     qWarning().noquote() << "KTShujuViewController: the market-data page did not load:" << error;
+    updateBackButton();
     // Only a failure of the page itself: a refused link inside a loaded page
     // leaves the page as it is.
     if (!progressView_->isViewHidden()) {

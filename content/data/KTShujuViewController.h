@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/WebView.h"
 
@@ -14,6 +15,9 @@
 // The page loads once, when the view loads. If that load fails the screen
 // shows "加载失败" and loads the page again the next time it appears, so
 // the tab is not left grey for good.
+//
+// Once a link inside the page was followed, a back button over the page's
+// top left walks the page's history back to the market table.
 class KTShujuViewController : public kit::ViewController {
     Q_OBJECT
 public:
@@ -24,17 +28,22 @@ public:
 
     void webViewDidFinishLoad();
     void webViewDidFailLoad(const QString& error);
+    // One page back in the web view's history (the back button's action).
+    void goBack();
+    kit::Button* backButton() const { return backButton_; }
 
     // "<base>index.php/Home/Index/veltoradata"
     static QString pageUrl();
 
 protected:
     void viewDidLoad() override;
+    void updateBackButton();
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 private:
     QPointer<kit::WebView> webView_;
     QPointer<kit::ProgressView> progressView_;
+    QPointer<kit::Button> backButton_;
     bool failed_ = false;
 };

@@ -28,7 +28,7 @@ void xiangqingViewController::viewDidLoad()
     view()->addSubview(bar);
 
     auto* back = new kit::Button(kit::Button::Type::Custom);
-    back->setFrame(QRectF(0, 20, 40, 40));
+    back->setFrame(QRectF(0, 20, 40, kBarHeight - 20));
     back->setImage(kit::Image::named("navigative_back"));
     back->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { popov(); });
     bar->addSubview(back);
@@ -37,7 +37,7 @@ void xiangqingViewController::viewDidLoad()
     auto* title = new kit::Label(QStringLiteral("内容详情"));
     title->setTextColor(kit::Color::whiteColor());
     title->setTextAlignment(Qt::AlignHCenter);
-    title->setFrame(QRectF(0, 20, w, 40));
+    title->setFrame(QRectF(0, 20, w, kBarHeight - 20));
     title->setUserInteractionEnabled(false);
     bar->addSubview(title);
     titleLabel_ = title;

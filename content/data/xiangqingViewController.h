@@ -38,7 +38,8 @@ public:
     void webViewDidFinishLoad();
     void webViewDidFailLoad(const QString& error);
 
-    static constexpr double kBarHeight = 60;
+    // As high as every other screen's bar: the status bar's 20 and 44 below it.
+    static constexpr double kBarHeight = 64;
 
 protected:
     void viewDidLoad() override;

@@ -77,6 +77,8 @@ kit::CollectionView* KTHomeSliderController::collectionView()
         auto* grid = new kit::CollectionView(QRectF(0, 0, screen.width(), screen.height()), layout);
         grid->setBackgroundColor(Qt::white);
         grid->setContentInset(QMarginsF(7.5, 7.5, 7.5, 7.5));
+        // At rest the inset shows: the content starts 7.5 in from every edge.
+        grid->setContentOffset(QPointF(-7.5, -7.5));
         grid->setAlwaysBounceVertical(true);
         grid->registerCell("reuseCell", [](const QString&) { return new KTHomeSliderCell; });
         grid->setDataSource(this);

@@ -4,14 +4,16 @@
 #include "platform/core/MainQueue.h"
 #include "platform/core/Timer.h"
 #include "platform/media/CaptureVideoSource.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TapRecognizer.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -148,8 +150,12 @@ void ImagePickerController::viewDidAppear(bool)
 void ImagePickerController::viewWillDisappear(bool)
 {
     stopCamera();
-    // A picker shown again starts afresh.
+    // A picker shown again starts afresh (the library read again).
     chose_ = false;
+    if (library_) {
+        library_->deleteLater();
+        library_ = nullptr;
+    }
     picked_ = QImage();
     layoutCrop();
     if (use_)
@@ -196,14 +202,11 @@ QImage ImagePickerController::currentFrame() const
 
 void ImagePickerController::chooseFile()
 {
-    QString path;
-    if (fileChooser()) {
-        path = fileChooser()(view());
-    } else {
-        path = QFileDialog::getOpenFileName(view(), QStringLiteral("选择照片"), QString(),
-                                            QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"), nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+    if (!fileChooser()) {
+        showLibrary();
+        return;
     }
+    const QString path = fileChooser()(view());
     if (path.isEmpty()) {
         cancel();
         return;
@@ -213,6 +216,87 @@ void ImagePickerController::chooseFile()
         cancel();
         return;
     }
+    if (allowsEditing_)
+        showCrop(image);
+    else
+        finish(image, QImage());
+}
+
+void ImagePickerController::showLibrary()
+{
+    if (library_) {
+        library_->setViewHidden(false);
+        view()->bringSubviewToFront(library_);
+        return;
+    }
+    const QSizeF screen = Screen::mainSize();
+    auto* library = new View(QRectF(QPointF(0, 0), screen));
+    library->setObjectName(QStringLiteral("photoLibrary"));
+    library->setBackgroundColor(Qt::white);
+
+    auto* bar = new View(QRectF(0, 0, screen.width(), 64));
+    bar->setBackgroundColor(QColor(247, 247, 247));
+    library->addSubview(bar);
+    auto* title = new Label(QStringLiteral("照片"));
+    title->setFont(Font::bold(17));
+    title->setTextAlignment(Qt::AlignCenter);
+    title->setFrame(QRectF(0, 20, screen.width(), 44));
+    title->setUserInteractionEnabled(false);
+    bar->addSubview(title);
+    auto* cancel = new Button(Button::Type::Custom);
+    cancel->setObjectName(QStringLiteral("libraryCancel"));
+    cancel->setTitle(QStringLiteral("取消"));
+    cancel->setTitleColor(QColor(0, 122, 255));
+    cancel->setFont(Font::system(17));
+    cancel->setFrame(QRectF(screen.width() - 70, 20, 60, 44));
+    cancel->addAction(this, Control::TouchUpInside, [this](Control*) { this->cancel(); });
+    bar->addSubview(cancel);
+
+    // Four square tiles a row, 2 points apart, newest first.
+    constexpr int kColumns = 4;
+    constexpr double kGap = 2;
+    const double side = (screen.width() - kGap * (kColumns - 1)) / kColumns;
+    auto* grid = new ScrollView(QRectF(0, 64, screen.width(), screen.height() - 64));
+    library->addSubview(grid);
+    libraryPaths_ = PhotoLibrary::pictures();
+    int shown = 0;
+    for (const QString& path : libraryPaths_) {
+        const QImage thumb = PhotoLibrary::thumbnail(path, int(side * 2));
+        if (thumb.isNull())
+            continue;
+        auto* tile = new ImageView(Image(thumb));
+        tile->setObjectName(QStringLiteral("libraryPhoto"));
+        tile->setProperty("path", path);
+        tile->setContentMode(ImageView::ContentMode::AspectFill);
+        tile->setClipsToBounds(true);
+        tile->setFrame(QRectF((shown % kColumns) * (side + kGap), (shown / kColumns) * (side + kGap), side, side));
+        tile->setUserInteractionEnabled(true);
+        new TapRecognizer(tile, [this, path](const QPointF&) { pickFromLibrary(path); });
+        grid->contentView()->addSubview(tile);
+        ++shown;
+    }
+    const int rows = (shown + kColumns - 1) / kColumns;
+    grid->setContentSize(QSizeF(screen.width(), rows * (side + kGap)));
+    if (shown == 0) {
+        auto* empty = new Label(QStringLiteral("没有照片"));
+        empty->setTextColor(Qt::gray);
+        empty->setTextAlignment(Qt::AlignCenter);
+        empty->setFrame(QRectF(0, 100, screen.width(), 30));
+        grid->addSubview(empty);
+    }
+    view()->addSubview(library);
+    library_ = library;
+}
+
+void ImagePickerController::pickFromLibrary(const QString& path)
+{
+    if (!libraryPaths_.contains(path))
+        return;
+    const QImage image = readPicture(path);
+    if (image.isNull())
+        return;
+    if (library_)
+        library_->setViewHidden(true);
     if (allowsEditing_)
         showCrop(image);
     else
@@ -305,6 +389,8 @@ void ImagePickerController::retake()
         if (take_)
             take_->setViewHidden(false);
         startCamera();
+    } else if (library_) {
+        showLibrary();
     } else {
         cancel();
     }

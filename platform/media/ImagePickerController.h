@@ -33,12 +33,14 @@ public:
     virtual void imagePickerControllerDidCancel(ImagePickerController* picker);
 };
 
-// Takes a picture from the camera or a picture file, optionally with a
+// Takes a picture from the camera or the photo library, optionally with a
 // square crop step. The camera is the machine's (V4L2) or, where it has
-// none, the test pattern of the capture sources; a picture file comes from a
-// file dialog (tests and the demo may replace the chooser). Files that are
-// not pictures, or larger than kMaxFileBytes or kMaxPixels, are refused; a
-// large one is read scaled (kMaxPickedSide).
+// none, the test pattern of the capture sources. The photo library is a
+// grid of the user's pictures (PhotoLibrary) in the picker itself, phone
+// size, with "取消"; a tap on a picture picks it (tests may replace the
+// library with a chooser of their own). Files that are not pictures, or
+// larger than kMaxFileBytes or kMaxPixels, are refused; a large one
+// is read scaled (kMaxPickedSide).
 //
 // Camera: a live preview with "拍照" (take) and "取消". Crop: the picture
 // with a movable square; "使用" takes the square, "重拍"/"取消" goes back.
@@ -61,8 +63,8 @@ public:
     static bool isSourceTypeAvailable(SourceType type);
     static void setCameraAvailable(bool available);
 
-    // Picks the file to read (an empty path: the user cancelled). By default
-    // a file dialog filtered to pictures.
+    // Picks the file to read (an empty path: the user cancelled) in place of
+    // the photo library's grid.
     using FileChooser = std::function<QString(QWidget* parent)>;
     static void setFileChooser(FileChooser chooser);
 
@@ -84,6 +86,12 @@ public:
     // The latest camera frame (null until one has come).
     QImage currentFrame() const;
     bool isCropping() const { return !picked_.isNull(); }
+    // The photo library's grid (null until shown) and its pictures' paths, in
+    // the order of its tiles.
+    View* libraryView() const { return library_; }
+    QStringList libraryPictures() const { return libraryPaths_; }
+    // Picks the library's picture at `path`, as a tap on its tile does.
+    void pickFromLibrary(const QString& path);
     Button* takeButton() const { return take_; }
     Button* useButton() const { return use_; }
     Button* cancelButton() const { return cancel_; }
@@ -100,6 +108,7 @@ private:
     void startCamera();
     void stopCamera();
     void chooseFile();
+    void showLibrary();
     void showCrop(const QImage& image);
     void finish(const QImage& original, const QImage& edited);
     void layoutCrop();
@@ -118,6 +127,8 @@ private:
     bool chose_ = false;
     QPointer<ImageView> preview_;
     QPointer<View> cropBox_;
+    QPointer<View> library_;
+    QStringList libraryPaths_;
     QPointer<Button> take_;
     QPointer<Button> use_;
     QPointer<Button> cancel_;

@@ -37,7 +37,11 @@ void FlowLayout::prepare(CollectionView* view)
     const QMarginsF inset = vertical ? sectionInset_
                                      : QMarginsF(sectionInset_.top(), sectionInset_.left(),
                                                  sectionInset_.bottom(), sectionInset_.right());
-    const double across = vertical ? view->frame().width() : view->frame().height();
+    // Lines fill the view's width less its content inset, so an inset keeps
+    // the items off the view's edges on both sides.
+    const QMarginsF viewInset = view->contentInset();
+    const double across = std::max(0.0, vertical ? view->frame().width() - viewInset.left() - viewInset.right()
+                                                 : view->frame().height() - viewInset.top() - viewInset.bottom());
     const double available = std::max(0.0, across - inset.left() - inset.right());
     CollectionViewDataSource* source = view->dataSource();
     CollectionViewDelegate* delegate = view->delegate();

@@ -18,6 +18,16 @@ namespace kit {
 // fills the web view. Reports come on the main thread.
 class WebContent {
 public:
+    struct ScriptDialog {
+        enum class Kind { Alert, Confirm, Prompt };
+        Kind kind = Kind::Alert;
+        QUrl origin;           // the page that asks
+        QString message;
+        QString defaultText;   // prompt only
+    };
+    // accepted: OK was chosen (an alert is always just closed); text: what
+    // a prompt's field held.
+    using ScriptDialogAnswer = std::function<void(bool accepted, const QString& text)>;
     struct Reports {
         // Whether the page may go to this URL (asked for every navigation of
         // the main frame and of frames); a refused main-frame navigation is
@@ -30,6 +40,15 @@ public:
         std::function<void(int percent)> progress;
         std::function<void(const QString& title)> titleChanged;
         std::function<void(const QUrl&)> newWindowRequested;
+        // A script of the page asks for a dialog (alert, confirm or prompt);
+        // the page waits until `answer` is called, once, while the rest of
+        // the application goes on. Without this report a dialog is answered
+        // as cancelled at once.
+        std::function<void(const ScriptDialog& dialog, ScriptDialogAnswer answer)> scriptDialog;
+        // The page's process has ended on its own (crashed, killed, or
+        // stopped for using more memory than the engine's bound); the
+        // text says why. The page shows nothing until the next load.
+        std::function<void(const QString& reason)> pageProcessEnded;
     };
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
@@ -51,6 +70,12 @@ public:
     // `done` may be empty; it is called on the main thread.
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
     virtual void setPlaybackRequiresUserGesture(bool required) = 0;
+    // The resident memory of the process showing the page, in bytes (0 when
+    // it is not known).
+    virtual qint64 pageProcessMemory() const = 0;
+    // Ends the process showing the page; pageProcessEnded follows with
+    // `reason`.
+    virtual void endPageProcess(const QString& reason) = 0;
 
     static constexpr const char* kLibraryName = "libkit_web_engine.so";
     static constexpr const char* kEntryPoint = "kit_web_engine_create";

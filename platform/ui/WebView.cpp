@@ -3,11 +3,17 @@
 #include "platform/core/LoadableLibrary.h"
 #include "platform/ui/WebContent.h"
 #include "platform/core/Guard.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <mutex>
+
+#include <memory>
 
 namespace kit {
 
@@ -39,12 +45,22 @@ WebView::WebView(QWidget* parent) : View(parent)
     };
     r.titleChanged = [this](const QString& title) { emit titleChanged(title); };
     r.newWindowRequested = [this](const QUrl& url) { loadUrl(url); };
+    r.scriptDialog = [this](const WebContent::ScriptDialog& dialog, WebContent::ScriptDialogAnswer answer) {
+        showScriptDialog(dialog, std::move(answer));
+    };
+    r.pageProcessEnded = [this](const QString& reason) { pageProcessEnded(reason); };
     content_ = WebContent::create(this, std::move(r));
-    if (content_)
+    if (content_) {
         content_->widget()->setGeometry(rect());
+        memoryWatch_ = Timer::repeating(1.0, this, [this] { watchMemory(); });
+    }
 }
 
-WebView::~WebView() { delete content_; }
+WebView::~WebView()
+{
+    closeScriptDialog();
+    delete content_;
+}
 
 bool WebView::isAllowedUrl(const QUrl& url)
 {
@@ -77,6 +93,7 @@ bool WebView::withoutEngine()
 
 void WebView::loadUrl(const QUrl& url)
 {
+    closeScriptDialog();
     if (!isAllowedUrl(url)) {
         refuse(url);
         return;
@@ -93,6 +110,7 @@ void WebView::loadRequest(const QNetworkRequest& request)
     }
     if (withoutEngine())
         return;
+    closeScriptDialog();
     WebContent::Headers headers;
     for (const QByteArray& name : request.rawHeaderList())
         headers.append({name, request.rawHeader(name)});
@@ -101,6 +119,7 @@ void WebView::loadRequest(const QNetworkRequest& request)
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl)
 {
+    closeScriptDialog();
     if (!withoutEngine())
         content_->setHtml(html, baseUrl);
 }
@@ -113,12 +132,14 @@ bool WebView::canGoBack() const { return content_ && content_->canGoBack(); }
 
 void WebView::goBack()
 {
+    closeScriptDialog();
     if (content_)
         content_->goBack();
 }
 
 void WebView::reload()
 {
+    closeScriptDialog();
     if (content_)
         content_->reload();
 }
@@ -147,17 +168,98 @@ void WebView::layoutSubviews()
         content_->widget()->setGeometry(QRect(QPoint(0, 0), size()));
 }
 
-void WebEngine::prepare()
+AlertController* WebView::scriptDialog() const { return dialog_; }
+
+void WebView::showScriptDialog(const WebContent::ScriptDialog& dialog, WebContent::ScriptDialogAnswer answer)
 {
-    // The engine's sandbox cannot run as root or in these containers, and
-    // there is no GPU: software rendering.
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The engine shares OpenGL contexts with the widgets; this must be set
-    // before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A page out of sight (another tab, a screen below) asks nothing of the
+    // user; nor does one without a window to show the alert in.
+    Window* window = viewWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    const QString site = dialog.origin.host();
+    if (dialog_ || !root || !isVisible() || !dialogLimiter_.allow(site)) {
+        answer(false, {});
+        return;
+    }
+    auto* alert = new AlertController(site.isEmpty() ? QStringLiteral("网页") : site, dialog.message,
+                                      AlertController::Style::Alert);
+    alert->setObjectName(QStringLiteral("scriptDialog"));
+    if (dialog.kind == WebContent::ScriptDialog::Kind::Prompt)
+        alert->addTextField([text = dialog.defaultText](TextField* field) { field->setText(text); });
+    QPointer<WebView> self(this);
+    QPointer<AlertController> shown(alert);
+    auto reply = [self](bool accepted, const QString& text) {
+        if (!self || !self->dialogAnswer_)
+            return;
+        const WebContent::ScriptDialogAnswer a = std::move(self->dialogAnswer_);
+        self->dialogAnswer_ = {};
+        self->dialog_ = nullptr;
+        a(accepted, text);
+    };
+    if (dialog.kind != WebContent::ScriptDialog::Kind::Alert)
+        alert->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel, [reply](AlertAction*) { reply(false, {}); });
+    alert->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [reply, shown](AlertAction*) {
+        const QList<TextField*> fields = shown ? shown->textFields() : QList<TextField*>();
+        reply(true, fields.isEmpty() ? QString() : fields.first()->text());
+    });
+    dialog_ = alert;
+    dialogAnswer_ = std::move(answer);
+    ViewController* top = root->topPresentedViewController();
+    top->afterTransition([top, shown] {
+        if (shown)
+            top->presentViewController(shown, true);
+    });
+}
+
+void WebView::closeScriptDialog()
+{
+    if (!dialogAnswer_)
+        return;
+    const WebContent::ScriptDialogAnswer a = std::move(dialogAnswer_);
+    dialogAnswer_ = {};
+    if (AlertController* alert = dialog_) {
+        dialog_ = nullptr;
+        if (alert->presentingViewController() && !alert->isTransitioning())
+            alert->dismissViewController(false);
+        else if (!alert->presentingViewController())
+            alert->deleteLater();
+    }
+    a(false, {});
+}
+
+QString WebView::pageEndedText() { return QStringLiteral("页面已停止运行"); }
+
+void WebView::pageProcessEnded(const QString& reason)
+{
+    qWarning().noquote() << "WebView:" << reason;
+    closeScriptDialog();
+    emit didFailLoad(reason);
+    // The page is gone; say so in its place (after the engine's report has
+    // returned, as a new load may not start inside it).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (content_)
+                content_->setHtml(QStringLiteral("<!doctype html><html><head><meta charset=utf-8>"
+                                                 "<meta name=viewport content=\"width=device-width\"><title>%1</title></head>"
+                                                 "<body style=\"margin:0;padding-top:40%;text-align:center;color:#666;"
+                                                 "font-family:sans-serif\">%1</body></html>")
+                                      .arg(pageEndedText()),
+                                  {});
+        },
+        Qt::QueuedConnection);
+}
+
+void WebView::watchMemory()
+{
+    if (!content_)
+        return;
+    const qint64 bound = WebEngine::memoryBound();
+    const qint64 used = content_->pageProcessMemory();
+    if (used > bound)
+        content_->endPageProcess(QStringLiteral("the page used %1 MiB, more than the bound of %2 MiB")
+                                     .arg(used >> 20)
+                                     .arg(bound >> 20));
 }
 
 } // namespace kit

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ui/ScriptDialogLimiter.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebContent.h"
+#include "platform/ui/WebEngine.h"
 
 #include <QNetworkRequest>
 #include <QPointer>
@@ -11,7 +14,8 @@
 
 namespace kit {
 
-class WebContent;
+class AlertController;
+class Timer;
 
 // A view that shows web pages, over Qt WebEngine (the engine's view filling
 // the view's bounds). The engine is a library of its own (WebContent),
@@ -22,7 +26,15 @@ class WebContent;
 // given to loadUrl or asked for by a page (a link, a redirect of a server
 // reply, a script, a new window), is refused and reported with didFailLoad.
 // Links that ask for a new window open in this view. Pages run in the
-// engine's off-the-record profile: nothing is stored on disk.
+// engine's off-the-record profile: nothing is stored on disk. Pages show
+// no scroll bars, as on a phone.
+//
+// A page's script dialogs (alert, confirm, prompt) are alerts presented in
+// the view's window; the page waits for the answer, the application does
+// not. A site that keeps opening them is stopped from opening more (see
+// ScriptDialogLimiter). A page whose process grows past the engine's memory
+// bound (WebEngine::memoryBound) is ended; that, like a crash of the page's
+// process, is reported with didFailLoad and the view shows a failure page.
 //
 // Reports (all on the main thread):
 //   didStartLoad     a main-frame load began (also for each redirect chain
@@ -61,6 +73,11 @@ public:
     // Whether a URL may be loaded: http or https with a host.
     static bool isAllowedUrl(const QUrl& url);
 
+    // The script dialog shown now, if any.
+    AlertController* scriptDialog() const;
+    // The text the view shows when its page's process has ended.
+    static QString pageEndedText();
+
 signals:
     void didStartLoad();
     void didFinishLoad();
@@ -75,14 +92,18 @@ private:
     void refuse(const QUrl& url);
     void fail(const QString& error);
     bool withoutEngine();
+    void showScriptDialog(const WebContent::ScriptDialog& dialog, WebContent::ScriptDialogAnswer answer);
+    void closeScriptDialog();
+    void pageProcessEnded(const QString& reason);
+    void watchMemory();
 
     WebContent* content_ = nullptr;
+    ScriptDialogLimiter dialogLimiter_;
+    QPointer<AlertController> dialog_;
+    WebContent::ScriptDialogAnswer dialogAnswer_;
+    QPointer<Timer> memoryWatch_;
     double progress_ = 0;
     bool inlineMedia_ = true;
 };
-
-// What the web engine needs to start on these machines (sandbox flags, GL context sharing),
-// called once before the QApplication is made; used by the app, the tests and the demo.
-struct WebEngine { static void prepare(); };
 
 } // namespace kit

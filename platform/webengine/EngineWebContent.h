@@ -27,6 +27,8 @@ public:
     void reload() override;
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
     void setPlaybackRequiresUserGesture(bool required) override;
+    qint64 pageProcessMemory() const override;
+    void endPageProcess(const QString& reason) override;
 
 private:
     Reports reports_;

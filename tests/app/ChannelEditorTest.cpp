@@ -6,6 +6,8 @@
 #include "platform/core/Folders.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -93,6 +95,38 @@ TEST_F(ChannelEditorTest, FreshInstallationAndTheTapRules)
     tap(twice, 0, 4);
     EXPECT_EQ(titles(twice->saveSelectTypes()), QStringList({"热门", "股票", "期货"}));
     EXPECT_EQ(titles(twice->saveNoSelectTypes()), QStringList({"生活", "生活"}));
+}
+
+TEST_F(ChannelEditorTest, ChipsAndHeadingsKeepOffTheScreenEdges)
+{
+    auto* e = editor({channel("热门", "1000"), channel("股票", "1001"), channel("期货", "1002"),
+                      channel("贵金属", "1003"), channel("生活", "2000")});
+    window_ = std::make_unique<kit::Window>();
+    window_->addSubview(e->view());
+    window_->makeKeyAndVisible();
+    e->collectionView()->reloadData();
+    kit::Clock::advance(0.1);
+    const double w = window_->bounds().width();
+    // A full row of five: the first 7.5 from the left edge, the last 7.5 from the right.
+    for (int i = 0; i < 5; ++i) {
+        kit::CollectionViewCell* cell = e->collectionView()->cellForItem(at(0, i));
+        ASSERT_NE(cell, nullptr) << i;
+        const QRectF onScreen = cell->convertRectToView(cell->bounds(), nullptr);
+        EXPECT_GE(onScreen.left(), 7.5 - 1e-6) << i;
+        EXPECT_LE(onScreen.right(), w - 7.5 + 1e-6) << i;
+        EXPECT_DOUBLE_EQ(onScreen.width(), (w - 90) / 5) << i;
+        if (i == 0) {
+            EXPECT_DOUBLE_EQ(onScreen.left(), 7.5);
+        }
+        if (i == 4) {
+            EXPECT_DOUBLE_EQ(onScreen.right(), w - 7.5);
+        }
+    }
+    for (kit::Label* label : e->collectionView()->findChildren<kit::Label*>()) {
+        if (!label->text().startsWith(QStringLiteral("切换")) && !label->text().startsWith(QStringLiteral("点击")))
+            continue;
+        EXPECT_GE(label->convertRectToView(label->bounds(), nullptr).left(), 7.5 - 1e-6) << qPrintable(label->text());
+    }
 }
 
 TEST_F(ChannelEditorTest, DragsBetweenAndWithinGroups)

@@ -5,14 +5,19 @@
 #include "account/settings/KTShezhiTableViewCell.h"
 #include "common/XHNavigationController.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "standin/MenuApi.h"
 #include "tests/app/MenuFixture.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -474,6 +479,61 @@ TEST_F(ProfileTest, SignatureEditorSendsTheSignatureAndClosesOnceStored)
     EXPECT_TRUE(sign.isNull());
     EXPECT_EQ(info->presentedViewController(), nullptr);
     EXPECT_EQ(row(info, 4)->nickNameLabel()->text(), "只做价值投资");
+}
+
+TEST_F(ProfileTest, ThePhotoLibraryListsThePicturesInTheWindowAndReturnsTheOneTapped)
+{
+    launch(loggedIn("13800000001"));
+    QTemporaryDir pictures;
+    const QList<QColor> colours{QColor(200, 40, 40), QColor(40, 160, 60), QColor(40, 60, 200)};
+    for (int i = 0; i < colours.size(); ++i) {
+        QImage picture(160 + 40 * i, 120, QImage::Format_RGB32);
+        picture.fill(colours[i]);
+        ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("p%1.png").arg(i)), "PNG"));
+    }
+    QFile(pictures.filePath("notes.txt")).open(QIODevice::WriteOnly);
+    kit::PhotoLibrary::setFolder(pictures.path());
+    const QString path = standin::MenuApi::kAvatarPath;
+
+    KTInfoController* info = openEditor();
+    ASSERT_NE(info, nullptr);
+    // Cancel first: the picker closes and nothing is sent.
+    ASSERT_NE(tapRow(info, 0), nullptr);
+    choose("从相册中选择");
+    kit::ImagePickerController* picker = info->picker();
+    ASSERT_TRUE(waitUntil([&] { return picker->libraryView() && !picker->libraryView()->isViewHidden(); }, 10));
+    EXPECT_FALSE(delegate_->window()->findChildren<QDialog*>().size() > 0);
+    const QRectF shown = picker->libraryView()->convertRectToView(picker->libraryView()->bounds(), nullptr);
+    EXPECT_EQ(shown, delegate_->window()->bounds());
+    EXPECT_EQ(picker->libraryPictures().size(), 3);
+    const auto tiles = picker->libraryView()->findChildren<kit::ImageView*>("libraryPhoto");
+    ASSERT_EQ(tiles.size(), 3);
+    for (kit::ImageView* tile : tiles)
+        EXPECT_LE(tile->convertRectToView(tile->bounds(), nullptr).right(), shown.right() + 1e-6);
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/photo-library.png", "PNG"));
+    kit::Touch::tap(picker->libraryView()->findChild<kit::Button*>("libraryCancel"));
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(info->presentedViewController(), nullptr);
+    EXPECT_EQ(standin_.api().requestCount(path), 0);
+
+    // Then a tap on the green picture picks it, through the crop step.
+    ASSERT_NE(tapRow(info, 0), nullptr);
+    choose("从相册中选择");
+    picker = info->picker();
+    ASSERT_TRUE(waitUntil([&] { return picker->libraryView() && !picker->libraryView()->isViewHidden(); }, 10));
+    kit::ImageView* green = nullptr;
+    for (kit::ImageView* tile : picker->libraryView()->findChildren<kit::ImageView*>("libraryPhoto"))
+        if (tile->property("path").toString().endsWith("p1.png"))
+            green = tile;
+    ASSERT_NE(green, nullptr);
+    kit::Touch::tap(green);
+    ASSERT_TRUE(waitUntil([&] { return picker->isCropping(); }, 10));
+    EXPECT_EQ(picker->pickedImage().size(), QSize(200, 120));
+    EXPECT_EQ(picker->pickedImage().pixelColor(5, 5), colours[1]);
+    kit::Touch::tap(picker->useButton());
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) == 1; }, 10));
+    kit::PhotoLibrary::setFolder({});
 }
 
 } // namespace

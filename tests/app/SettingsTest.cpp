@@ -255,6 +255,16 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
     auto* help = qobject_cast<KTHelpTableViewController*>(nav_->topViewController());
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->title(), "帮助与反馈");
+    // The two large buttons stand wholly on the screen, their tops 150 above its bottom edge.
+    const QSizeF screen = kit::Screen::mainSize();
+    for (kit::Button* b : {help->keFuButton(), help->yiJianButton()}) {
+        const QRectF onScreen = b->convertRectToView(b->bounds(), nullptr);
+        EXPECT_EQ(onScreen.top(), screen.height() - 150) << qPrintable(b->title());
+        EXPECT_LE(onScreen.bottom(), screen.height()) << qPrintable(b->title());
+        EXPECT_EQ(onScreen.width(), screen.width() / 2) << qPrintable(b->title());
+    }
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/help.png", "PNG"));
     // Before the reply: the heading row only, without an arrow; a tap does nothing.
     ASSERT_EQ(help->tableView()->numberOfRows(0), 1);
     kit::TableViewCell* heading = help->tableView()->cellForRow(kit::IndexPath::forRow(0, 0));

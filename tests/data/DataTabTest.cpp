@@ -141,4 +141,32 @@ TEST_F(DataTabTest, AFailedMarketPageIsLoadedAgainWhenShownAgain)
     EXPECT_EQ(market->webView()->title(), "行情数据");
 }
 
+TEST_F(DataTabTest, TheMarketPageComesBackAfterANewsLinkWasFollowed)
+{
+    auto* tab = showTab();
+    KTShujuViewController* market = tab->shuju();
+    kit::WebView* web = market->webView();
+    ASSERT_TRUE(waitUntil([&] { return market->progressView()->isViewHidden() && !web->isLoading(); }, 30));
+    kit::Button* back = market->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isViewHidden());
+
+    // A news link replaces the table with the article, in the same view.
+    bool clicked = false;
+    web->evaluateJavaScript("document.querySelector('#news a').click()", [&](const QVariant&) { clicked = true; });
+    ASSERT_TRUE(waitUntil([&] { return clicked && web->title() != "行情数据" && !web->isLoading(); }, 30));
+    ASSERT_TRUE(waitUntil([&] { return !back->isViewHidden(); }, 10));
+    EXPECT_EQ(back->superview(), market->view());
+    EXPECT_TRUE(back->frame().intersects(web->frame()));
+    painted(web);
+    saveShot("data-article.png");
+
+    kit::Touch::tap(back);
+    ASSERT_TRUE(waitUntil([&] { return web->title() == "行情数据" && !web->isLoading(); }, 30));
+    ASSERT_TRUE(waitUntil([&] { return back->isViewHidden(); }, 10));
+    EXPECT_EQ(tab->shownChild(), market);
+    painted(web);
+    saveShot("data-market-back.png");
+}
+
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(WebDetailTest, ShowsThePostWithItsBarAndAFullProgress)
     auto* page = open(postUrl(0));
     EXPECT_EQ(page->titleLabel()->text(), "内容详情");
     EXPECT_FALSE(page->titleLabel()->isUserInteractionEnabled());
-    EXPECT_EQ(page->webView()->frame(), QRectF(0, 60, 375, 607));
+    EXPECT_EQ(page->webView()->frame(), QRectF(0, 64, 375, 603));
     EXPECT_EQ(page->progressView()->frame(), QRectF(0, 0, 375, 2));
     EXPECT_EQ(page->progressView()->superview(), page->webView());
 

@@ -1,9 +1,21 @@
 // The kit's web view in the real web engine (offscreen), against pages the
 // stand-in serves.
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
 #include "standin/Standin.h"
 #include "standin/WebPages.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -184,6 +196,155 @@ TEST_F(WebViewTest, LoadsHtmlAndRequestsWithHeaders)
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.first().header("x-probe"), "1");
     EXPECT_EQ(view_->title(), "行情数据");
+}
+
+// A web view on a screen of a window, beside a button, as the screens show
+// pages. While a page waits for a dialog, the application runs in a nested
+// loop, so the user here is a timer that answers each alert as it shows.
+class WebViewOnScreenTest : public WebViewTest {
+protected:
+    void SetUp() override
+    {
+        WebViewTest::SetUp();
+        window_.makeKeyAndVisible();
+        window_.setRootViewController(screen_);
+        view_->setFrame(QRectF(0, 60, 375, 547));
+        screen_->view()->addSubview(view_.get());
+        button_ = new kit::Button(kit::Button::Type::Custom);
+        button_->setFrame(QRectF(0, 0, 100, 60));
+        button_->addAction(kit::Control::TouchUpInside, [this](kit::Control*) { ++taps_; });
+        screen_->view()->addSubview(button_);
+        user_.setInterval(20);
+        QObject::connect(&user_, &QTimer::timeout, [this] {
+            kit::AlertController* a = kit::AlertController::visibleAlert();
+            if (!a || a == answered_ || a->objectName() != "scriptDialog" || !a->presentingViewController()
+                || a->isTransitioning() || a->presentingViewController()->isTransitioning() || !onSheet_)
+                return;
+            answered_ = a;
+            sheets_ << a->message();
+            desktopDialogSeen_ = desktopDialogSeen_ || desktopDialogShown();
+            a->afterTransition([this, a] { onSheet_(a); });
+        });
+        user_.start();
+    }
+    void TearDown() override
+    {
+        user_.stop();
+        view_.reset();
+    }
+    static bool desktopDialogShown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+
+    kit::Window window_;
+    kit::ViewController* screen_ = new kit::ViewController; // the window's
+    kit::Button* button_ = nullptr;
+    int taps_ = 0;
+    QTimer user_;
+    std::function<void(kit::AlertController*)> onSheet_;
+    QPointer<kit::AlertController> answered_;
+    QStringList sheets_;
+    bool desktopDialogSeen_ = false;
+};
+
+TEST_F(WebViewOnScreenTest, APageThatKeepsAlertingIsStoppedAndTheApplicationAnswersTaps)
+{
+    onSheet_ = [&](kit::AlertController* a) {
+        EXPECT_EQ(a->alertTitle(), "127.0.0.1");
+        EXPECT_EQ(view_->scriptDialog(), a);
+        // The page waits; the application answers the tap on the alert.
+        kit::Touch::tap(a->buttonForAction("确定"));
+    };
+    page("loop", "Loop",
+         "<script>setTimeout(function () { var n = 0; for (;;) { alert('again ' + n); ++n; "
+         "document.title = 'after ' + n; } }, 0);</script>");
+    view_->loadUrl(url("loop"));
+
+    // A few dialogs as alerts in the window, never a desktop dialog; then the
+    // site is stopped from opening more and its loop runs on without asking.
+    const int limit = kit::ScriptDialogLimiter::kLimit;
+    auto after = [&] { return view_->title().startsWith("after ") ? view_->title().mid(6).toInt() : 0; };
+    ASSERT_TRUE(waitUntil([&] { return after() > limit; }, 60))
+        << qPrintable(view_->title()) << " " << qPrintable(sheets_.join(","));
+    EXPECT_EQ(sheets_, QStringList({"again 0", "again 1", "again 2"}));
+    EXPECT_FALSE(desktopDialogSeen_);
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_EQ(view_->scriptDialog(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return kit::AlertController::visibleAlert() == nullptr; }, 10));
+    kit::Touch::tap(&window_, QPointF(50, 30));
+    EXPECT_EQ(taps_, 1);
+}
+
+TEST_F(WebViewOnScreenTest, ConfirmAndPromptAnswersGoBackToThePage)
+{
+    page("ask", "Ask", "<script>function ask() { var c = confirm('sure?'); var p = prompt('name?', 'def'); "
+                       "document.title = c + ':' + p; }</script>");
+    struct Case {
+        const char* confirm;
+        const char* typed; // null: the prompt is cancelled
+        const char* title;
+    };
+    for (const Case& c : {Case{"确定", "Li", "true:Li"}, Case{"取消", nullptr, "false:null"}}) {
+        QString promptDefault;
+        onSheet_ = [&](kit::AlertController* a) {
+            if (a->textFields().isEmpty()) {
+                a->tapAction(QString::fromUtf8(c.confirm));
+                return;
+            }
+            promptDefault = a->textFields().first()->text();
+            if (c.typed)
+                a->textFields().first()->setText(QString::fromUtf8(c.typed));
+            a->tapAction(c.typed ? QStringLiteral("确定") : QStringLiteral("取消"));
+        };
+        // A view of its own for each case: a site's dialogs are counted per view.
+        view_.reset();
+        view_ = std::make_unique<kit::WebView>();
+        view_->setFrame(QRectF(0, 60, 375, 547));
+        screen_->view()->addSubview(view_.get());
+        view_->show();
+        bool finished = false;
+        QObject::connect(view_.get(), &kit::WebView::didFinishLoad, [&] { finished = true; });
+        view_->loadUrl(url("ask"));
+        ASSERT_TRUE(waitUntil([&] { return finished && !view_->isLoading(); }, 30));
+        const qsizetype before = sheets_.size();
+        evaluate("setTimeout(ask, 0)");
+        ASSERT_TRUE(waitUntil([&] { return view_->title() == c.title; }, 30)) << qPrintable(view_->title());
+        EXPECT_EQ(sheets_.mid(before), QStringList({"sure?", "name?"}));
+        EXPECT_EQ(promptDefault, "def");
+    }
+}
+
+TEST_F(WebViewOnScreenTest, AViewThatGoesWhileItsPageWaitsForADialogLeavesNothingBehind)
+{
+    onSheet_ = [&](kit::AlertController*) { view_.reset(); };
+    page("one", "One", "<script>setTimeout(function () { alert('first'); }, 0);</script>");
+    view_->loadUrl(url("one"));
+    ASSERT_TRUE(waitUntil([&] { return !view_; }, 30));
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitUntil([&] { return kit::AlertController::visibleAlert() == nullptr; }, 10));
+    kit::Touch::tap(&window_, QPointF(50, 30));
+    EXPECT_EQ(taps_, 1);
+}
+
+TEST_F(WebViewOnScreenTest, APagePastTheMemoryBoundIsEndedAndShownAsFailed)
+{
+    kit::WebEngine::setMemoryBound(192LL << 20);
+    // Grows by 16 MiB a tenth of a second, to at most 768 MiB.
+    page("grow", "Grow",
+         "<script>var kept = []; var t = setInterval(function () { var b = new Uint8Array(16 << 20); "
+         "for (var i = 0; i < b.length; i += 4096) b[i] = 1; kept.push(b); "
+         "if (kept.length >= 48) clearInterval(t); }, 100);</script>");
+    view_->loadUrl(url("grow"));
+    const bool failed = waitUntil([&] { return !failures_.isEmpty(); }, 120);
+    kit::WebEngine::setMemoryBound(0);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failures_.first().contains("bound")) << qPrintable(failures_.first());
+    ASSERT_TRUE(waitUntil([&] { return view_->title() == kit::WebView::pageEndedText(); }, 30)) << qPrintable(view_->title());
 }
 
 } // namespace

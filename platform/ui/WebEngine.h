@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace kit {
+
+// What the web engine needs to start on this machine, decided once before
+// the QApplication is made (used by the app, the tests and the demo):
+//
+// - The engine's sandbox stays on unless the machine cannot give it: run as
+//   root (the engine refuses to sandbox as root) or without user namespaces
+//   (most containers). QTWEBENGINE_DISABLE_SANDBOX=1 switches it off by hand.
+//   The decision is logged.
+// - A bound on a page's memory: the script heap is held to half of it, and
+//   a web view whose page process grows past it ends that process and shows
+//   the page as failed. VELTORA_WEB_MEMORY_MB sets it (default 1024 MiB).
+// - Software rendering (no GPU), and OpenGL contexts shared with the widgets.
+//
+// QTWEBENGINE_CHROMIUM_FLAGS set by hand are left as they are.
+class WebEngine {
+public:
+    static void prepare();
+
+    static bool isSandboxed();
+    // Why the sandbox is off (empty when it is on).
+    static QString sandboxOffReason();
+
+    static qint64 memoryBound(); // bytes
+    static void setMemoryBound(qint64 bytes);
+
+    // The reason for a sandbox that cannot be had, from what the machine
+    // offers: empty when it can.
+    static QString sandboxObstacle(bool root, bool userNamespaces);
+};
+
+} // namespace kit
