@@ -135,6 +135,10 @@ TEST_F(GoLiveTest, EmptyTitleAndTransportFailureShowTheirErrors)
 
     standin.api().refuseConnections();
     type(prelive->liveTitleTextField(), "x");
+    // The keyboard lies over the button (and takes the touches there): put
+    // away first, as a user does.
+    prelive->liveTitleTextField()->resignFirstResponder();
+    kit::Clock::advance(0.5);
     kit::Touch::tap(prelive->startLiveBtn());
     EXPECT_TRUE(waitFor([&] { return hudTexts().contains("开启直播失败"); }, 30));
     EXPECT_EQ(prelive->presentedViewController(), nullptr);

@@ -96,6 +96,10 @@ TEST_F(KTRedPacketTest, SheetLaysOutItsInputsAndEchoesTheAmount)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
 
+    // The keyboard went with the sheet.
+    kit::Clock::advance(0.5);
+    EXPECT_FALSE(kit::Keyboard::shared()->isShown());
+
     // A tap on the sheet's own background counts as a tap on the room: it
     // closes the sheet and floats a heart.
     kit::Touch::tap(screen->hongbaoButton());
