@@ -190,7 +190,11 @@ void KTInfoController::updateAvatar(const QImage& image)
                 return;
             }
             HUDHelper::showSuccess(QStringLiteral("修改头像成功"));
-            KTAccountTool::updateAccount(token, {{"headimage", kit::Json::text(reply.toObject().value("result"))}});
+            auto stored = KTAccountTool::account();
+            if (stored && stored->token == token) {
+                stored->headimage = kit::Json::text(reply.toObject().value("result"));
+                KTAccountTool::saveAccount(*stored);
+            }
             reloadIfOpen();
         },
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("修改头像失败")); });
@@ -330,9 +334,15 @@ void KTInfoController::sendUpdate(const KTModifiModel& changed, QObject* context
                 return;
             }
             // The reply's fields go onto the stored record: what the reply
-            // does not carry (the expiry, credentials it leaves out) stays as
-            // it was.
-            KTAccountTool::updateAccount(token, reply.toObject().value("result").toObject());
+            // does not carry (the expiry, a token or credentials it leaves
+            // out) stays as it was.
+            auto stored = KTAccountTool::account();
+            if (stored && stored->token == token) {
+                KTAccount updated = *stored;
+                kit::Mapper::fill(updated, reply.toObject().value("result").toObject());
+                updated.expires_time = stored->expires_time;
+                KTAccountTool::saveAccount(updated);
+            }
             if (done)
                 done(true);
         },
