@@ -274,9 +274,7 @@ void KTPlayController::setupUI()
         return;
     kit::LivePlayerView* picture = player_->view();
     if (!picture->parentWidget()) {
-        // The picture covers the room whatever size the host publishes (a
-        // host's 374 x 666 on a 375 x 667 screen leaves no strip).
-        picture->setContentMode(kit::LivePlayerView::ContentMode::AspectFill);
+        picture->setContentMode(kit::LivePlayerView::ContentMode::AspectFit);
         picture->setResizesWithParent(true);
         picture->setGeometry(view()->rect());
         // The picture lies below everything else of the room.

@@ -14,6 +14,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/macros.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -417,7 +419,16 @@ void AvPlayerSession::Worker::videoLoop()
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return;
-        QImage image(w, h, QImage::Format_RGB32);
+        // The converter writes rows in blocks of 8 pixels and, when a row
+        // has no room for the last block, stops short of it: with a width
+        // like 374 the last 6 pixels of every row would keep whatever the
+        // memory held before (an earlier room's picture). Rows get room up
+        // to the next 16 pixels, so every pixel of the picture is written.
+        const int stride = FFALIGN(w, 16) * 4;
+        auto* bits = static_cast<uchar*>(av_malloc(size_t(stride) * size_t(h)));
+        if (!bits)
+            return;
+        QImage image(bits, w, h, stride, QImage::Format_RGB32, [](void* p) { av_free(p); }, bits);
         uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
         int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
         sws_scale(scaler, f->data, f->linesize, 0, h, dst, dstStride);

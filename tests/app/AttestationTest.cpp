@@ -246,8 +246,10 @@ TEST_F(AttestationTest, ApprovedHostBroadcastsAtOnce)
     EXPECT_TRUE(delegate_->window()->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/approved_host_room.png", "PNG"));
 
     // The host's line reaches the room; the viewer's heart reaches the host.
-    anchor->chat();
+    kit::Touch::tap(anchor->msgBtn());
+    ASSERT_NE(anchor->textField(), nullptr);
     testing_support::type(anchor->textField(), "欢迎来到直播间");
+    kit::Clock::advance(0.5); // the bar rides up on the keyboard
     kit::Touch::tap(anchor->sendButton());
     ASSERT_TRUE(waitUntil([&] { return viewerScreen.has(KTRoomReaction::ChatLine); }, 10));
     EXPECT_TRUE(anchor->textField()->text().isEmpty());

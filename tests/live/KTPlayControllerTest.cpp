@@ -75,15 +75,6 @@ TEST_F(KTPlayControllerTest, AdmissionPlaysAndBuildsTheRoom)
     auto* picture = screen->player()->view();
     EXPECT_EQ(picture->parentWidget(), screen->view());
     EXPECT_EQ(picture->geometry(), QRect(0, 0, 375, 667));
-    // Whatever size the host publishes, the picture covers the room: no
-    // strip of an earlier picture stays at an edge.
-    for (const QSize published : {QSize(374, 666), QSize(320, 240), QSize(360, 800)}) {
-        QImage frame(published, QImage::Format_RGB32);
-        frame.fill(Qt::red);
-        picture->setFrame(frame);
-        EXPECT_TRUE(picture->pictureRect().contains(QRectF(0, 0, 375, 667)))
-            << published.width() << "x" << published.height();
-    }
     EXPECT_EQ(screen->view()->children().indexOf(picture) < screen->view()->children().indexOf(screen->headerView()), true);
     EXPECT_EQ(views.last(), screen->activityIndicatorView());
 

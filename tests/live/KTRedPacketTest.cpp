@@ -347,6 +347,8 @@ TEST_F(KTRedPacketTest, AGrabWithoutAnswerLeavesAPacketThatCanBeClosed)
             kit::Clock::advance(0.2);
             ASSERT_NE(screen->Guanbi(), nullptr);
             EXPECT_EQ(lastHud(), "网络不给力，请稍后再抢");
+            // The message takes the touches while it shows.
+            ASSERT_TRUE(waitStepping([&] { return hudTexts().isEmpty(); }));
         }
         EXPECT_TRUE(screen->robButton()->isEnabled());
         EXPECT_NEAR(screen->robButton()->transform().m11(), 1, 1e-6); // turned back

@@ -250,25 +250,62 @@ TEST_F(PlayerLive, HlsStreamPlays)
     EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
 }
 
-// FLV over HTTP: ffmpeg serves a live test pattern as an HTTP FLV stream.
-TEST_F(PlayerLive, FlvOverHttpPlays)
+// ffmpeg serving a live picture from `source` (an ffmpeg test source) as an
+// HTTP FLV stream; answers the stream's address.
+static QString serveFlv(QProcess& server, const QString& source)
 {
     quint16 port;
     {
         QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        if (!probe.listen(QHostAddress::LocalHost))
+            return {};
         port = probe.serverPort();
     }
     const QString address = QStringLiteral("http://127.0.0.1:%1/live.flv").arg(port);
-    QProcess server;
     server.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-re",
-                            "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                            "-f", "lavfi", "-i", source,
                             "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
                             "-pix_fmt", "yuv420p", "-g", "25", "-f", "flv", "-listen", "1", address});
-    ASSERT_TRUE(server.waitForStarted(5000));
+    return server.waitForStarted(5000) ? address : QString();
+}
+
+// FLV over HTTP: ffmpeg serves a live test pattern as an HTTP FLV stream.
+TEST_F(PlayerLive, FlvOverHttpPlays)
+{
+    QProcess server;
+    const QString address = serveFlv(server, "testsrc2=size=320x240:rate=25");
+    ASSERT_FALSE(address.isEmpty());
     LivePlayer player(QUrl(address), options(10));
     EXPECT_TRUE(playUntilFrames(player, 30));
     EXPECT_EQ(player.currentFrame().size(), QSize(320, 240));
+    player.stop();
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+// A width that is not a multiple of 8 (a host's 374 x 666): every pixel of
+// the picture is the stream's, up to the last column, never what the memory
+// held before (an earlier room's picture showed there as a strip).
+TEST_F(PlayerLive, EveryColumnOfAnOddWidthIsThePicture)
+{
+    QProcess server;
+    const QString address = serveFlv(server, "color=c=red:size=374x666:rate=25");
+    ASSERT_FALSE(address.isEmpty());
+    LivePlayer player(QUrl(address), options(10));
+    ASSERT_TRUE(playUntilFrames(player, 30));
+    const QImage picture = player.currentFrame();
+    ASSERT_EQ(picture.size(), QSize(374, 666));
+    const QColor inside = picture.pixelColor(187, 333);
+    EXPECT_GT(inside.red(), 200);
+    EXPECT_LT(inside.green(), 60);
+    for (const int x : {367, 368, 370, 373})
+        for (const int y : {0, 333, 665}) {
+            const QColor c = picture.pixelColor(x, y);
+            EXPECT_LE(std::abs(c.red() - inside.red()) + std::abs(c.green() - inside.green())
+                          + std::abs(c.blue() - inside.blue()),
+                      24)
+                << x << "," << y << ": " << c.name().toStdString();
+        }
     player.stop();
     server.kill();
     server.waitForFinished(5000);
