@@ -258,6 +258,7 @@ TEST_F(AttestationTest, ApprovedHostBroadcastsAtOnce)
     ASSERT_TRUE(viewer->sendHeart());
     ASSERT_TRUE(waitUntil([&] { return anchor->heartsView() != nullptr; }, 10));
     kit::TextField::endEditing(anchor->view());
+    kit::Clock::advance(0.5); // the keyboard goes down
 
     // The end: the summary has the room's figures and the viewer is told.
     kit::Touch::tap(anchor->cancelBtn());
