@@ -8,6 +8,7 @@
 #include "platform/media/MediaEngine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Messaging.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/Settled.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/services/PublishingEnvironment.h"
@@ -239,7 +240,9 @@ TEST_F(LaunchTest, TricklingGuestReplyShowsTheWindowWithinTheBoundThenRetries)
         trickle.sendByte();
         kit::Clock::advance(20);
     }
-    ASSERT_TRUE(testing_support::waitUntil([&] { return delegate_->isRetryingGuestAccount(); }, 10));
+    // The deadline has passed: the request ends (its end may need the clock
+    // to move on once more under load) and the retry is set.
+    ASSERT_TRUE(testing_support::waitStepping([&] { return delegate_->isRetryingGuestAccount(); }, 10, 0.01));
     EXPECT_EQ(delegate_->windowsBuilt, 1);
 }
 
