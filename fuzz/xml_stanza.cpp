@@ -1,0 +1,51 @@
+// The messaging stream's gate: whatever the peer sends, no piece passes larger
+// than the bound, and what passes does not depend on how the bytes were cut
+// into reads.
+#include "platform/services/XmlStanzaGate.h"
+
+#include <QByteArray>
+#include <QList>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kDepth = 8;
+constexpr qsizetype kBytes = 512;
+
+QList<kit::XmlStanzaGate::Piece> passThrough(const QByteArray& bytes, qsizetype stride, bool* failed)
+{
+    kit::XmlStanzaGate gate(kDepth, kBytes);
+    QList<kit::XmlStanzaGate::Piece> out;
+    for (qsizetype at = 0; at < bytes.size(); at += stride) {
+        for (const kit::XmlStanzaGate::Piece& piece : gate.take(bytes.mid(at, stride))) {
+            if (piece.bytes.size() > kBytes)
+                std::abort();
+            out.append(piece);
+        }
+    }
+    *failed = gate.failed();
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const qsizetype stride = 1 + data[0] % 97;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    bool failedWhole = false;
+    bool failedCut = false;
+    const QList<kit::XmlStanzaGate::Piece> whole = passThrough(bytes, bytes.size() + 1, &failedWhole);
+    const QList<kit::XmlStanzaGate::Piece> cut = passThrough(bytes, stride, &failedCut);
+    if (failedWhole != failedCut || whole.size() != cut.size())
+        std::abort();
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].bytes != cut[i].bytes || whole[i].stanza != cut[i].stanza)
+            std::abort();
+    }
+    return 0;
+}
