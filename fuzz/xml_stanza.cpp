@@ -1,6 +1,7 @@
 // The messaging stream's gate: whatever the peer sends, no piece passes larger
 // than the bound, and what passes does not depend on how the bytes were cut
-// into reads.
+// into reads (the stream's own bytes between stanzas pass as they come, so
+// only their sum is compared).
 #include "platform/services/XmlStanzaGate.h"
 
 #include <QByteArray>
@@ -22,7 +23,10 @@ QList<kit::XmlStanzaGate::Piece> passThrough(const QByteArray& bytes, qsizetype 
         for (const kit::XmlStanzaGate::Piece& piece : gate.take(bytes.mid(at, stride))) {
             if (piece.bytes.size() > kBytes)
                 std::abort();
-            out.append(piece);
+            if (!piece.stanza && !out.isEmpty() && !out.last().stanza)
+                out.last().bytes.append(piece.bytes);
+            else
+                out.append(piece);
         }
     }
     *failed = gate.failed();
