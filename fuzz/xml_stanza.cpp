@@ -45,10 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool failedCut = false;
     const QList<kit::XmlStanzaGate::Piece> whole = passThrough(bytes, bytes.size() + 1, &failedWhole);
     const QList<kit::XmlStanzaGate::Piece> cut = passThrough(bytes, stride, &failedCut);
-    if (failedWhole != failedCut || whole.size() != cut.size())
+    if (failedWhole != failedCut)
         std::abort();
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (whole[i].bytes != cut[i].bytes || whole[i].stanza != cut[i].stanza)
+    // Once the stream has failed only the stanzas that passed matter: the
+    // text before the fault passed in as many pieces as it was read in.
+    const auto kept = [failed = failedWhole](const QList<kit::XmlStanzaGate::Piece>& pieces) {
+        QList<kit::XmlStanzaGate::Piece> out;
+        for (const kit::XmlStanzaGate::Piece& piece : pieces) {
+            if (piece.stanza || !failed)
+                out.append(piece);
+        }
+        return out;
+    };
+    const QList<kit::XmlStanzaGate::Piece> a = kept(whole);
+    const QList<kit::XmlStanzaGate::Piece> b = kept(cut);
+    if (a.size() != b.size())
+        std::abort();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].bytes != b[i].bytes || a[i].stanza != b[i].stanza)
             std::abort();
     }
     return 0;

@@ -10,6 +10,7 @@ void XmlStanzaGate::reset()
 {
     state_ = State::Text;
     depth_ = 0;
+    textRun_ = 0;
     dropping_ = false;
     failed_ = false;
     pending_.clear();
@@ -54,6 +55,13 @@ QList<XmlStanzaGate::Piece> XmlStanzaGate::take(const QByteArray& data)
                 closing_ = selfClosing_ = nameDone_ = false;
                 name_.clear();
                 last_ = 0;
+                textRun_ = 0;
+            } else if (depth_ <= 1 && !dropping_ && ++textRun_ > maxBytes_) {
+                // Text outside stanzas passes as it comes, so its bound is
+                // counted here rather than on what is held.
+                failed_ = true;
+                pending_.clear();
+                break;
             }
             append(c);
             break;

@@ -9,8 +9,9 @@ namespace kit {
 // parses them into a tree: the stream's own tags (its header, a restart, its
 // end) and the whitespace between stanzas pass at once; each top-level stanza
 // passes whole once it is complete, and is dropped when it nests deeper than
-// `maxDepth` or grows past `maxBytes`. Whatever the peer sends, the gate holds
-// at most `maxBytes` and a few counters.
+// `maxDepth` or grows past `maxBytes`. Text between stanzas longer than
+// `maxBytes` breaks the stream, however it is cut into reads. Whatever the peer
+// sends, the gate holds at most `maxBytes` and a few counters.
 class XmlStanzaGate {
 public:
     struct Piece {
@@ -49,6 +50,7 @@ private:
     QByteArray name_;
     bool nameDone_ = false;
     int depth_ = 0;
+    qsizetype textRun_ = 0; // text between stanzas since the last tag, across reads
     bool dropping_ = false;
     bool failed_ = false;
     int dropped_ = 0;

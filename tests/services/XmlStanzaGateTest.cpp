@@ -83,11 +83,16 @@ TEST(XmlStanzaGate, DropsStanzasTooDeepOrTooLargeAndGoesOn)
 TEST(XmlStanzaGate, AStreamTagPastTheBoundOrMarkupOutsideStanzasStopsEverything)
 {
     const QByteArray hugeHeader = "<stream:stream a='" + QByteArray(20000, 'x') + "'>";
-    for (const QByteArray& stream : {hugeHeader, kHeader + "<!-- a comment --><message/>"}) {
-        XmlStanzaGate gate(32, 16 * 1024);
-        const Passed passed = feed(gate, stream, 4096);
-        EXPECT_TRUE(gate.failed());
-        EXPECT_TRUE(passed.stanzas.isEmpty());
+    // Text between stanzas passes read by read, but its run is bounded all the same.
+    const QByteArray endlessText = kHeader + QByteArray(20000, ' ') + "<message/>";
+    for (const QByteArray& stream : {hugeHeader, kHeader + "<!-- a comment --><message/>", endlessText}) {
+        for (const qsizetype chunk : {qsizetype(100), qsizetype(4096), stream.size()}) {
+            SCOPED_TRACE(chunk);
+            XmlStanzaGate gate(32, 16 * 1024);
+            const Passed passed = feed(gate, stream, chunk);
+            EXPECT_TRUE(gate.failed());
+            EXPECT_TRUE(passed.stanzas.isEmpty());
+        }
     }
 }
 
