@@ -92,8 +92,8 @@ QList<XmlStanzaGate::Piece> XmlStanzaGate::take(const QByteArray& data)
             if (c == skipUntil_.at(skipMatched_)) {
                 if (++skipMatched_ == skipUntil_.size()) {
                     state_ = State::Text;
-                    if (depth_ == 0)
-                        emitPending(false); // the XML declaration
+                    if (depth_ <= 1)
+                        emitPending(false); // the XML declaration, before the stream or its restart
                 }
             } else {
                 skipMatched_ = c == skipUntil_.at(0) ? 1 : 0;
