@@ -438,6 +438,10 @@ void ScrollView::mouseMoveEvent(QMouseEvent* e)
         pressPoint_ += moved / std::hypot(moved.x(), moved.y()) * kDragThreshold;
         pressOffset_ = offset_;
         stopMotion();
+        // The rest of the drag is ours, wherever the content under the
+        // finger goes meanwhile (a pager moves its pages between slots).
+        if (!QWidget::mouseGrabber())
+            grabMouse();
         beginDragging();
     }
     const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
@@ -478,6 +482,8 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e)
     }
     e->accept();
     touching_ = false;
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
     const QPointF point = e->position();
     samples_.emplace_back(Clock::now(), point);
     if (dragging_) {

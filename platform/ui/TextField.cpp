@@ -5,6 +5,7 @@
 #include "platform/ui/TextView.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -247,9 +248,14 @@ bool TextField::eventFilter(QObject* watched, QEvent* event)
             sendActions(EditingChanged);
     }
     if (watched == edit_ && !changingFocus_) {
-        // A click into the editor makes the field first responder.
+        // A click into the editor makes the field first responder. The focus
+        // a window hands out by itself when it becomes active again (or a
+        // popup closes) is no user's choice: it does not start editing, so a
+        // field that stopped editing keeps its keyboard down.
         if (event->type() == QEvent::FocusIn && current_ != this) {
-            if (!becomeFirstResponder()) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool byUser = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+            if (!byUser || !becomeFirstResponder()) {
                 changingFocus_ = true;
                 edit_->clearFocus();
                 changingFocus_ = false;

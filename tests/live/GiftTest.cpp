@@ -368,3 +368,31 @@ TEST_F(GiftTest, TheBalanceButtonOpensTheWalletInANavigationController)
     screen->dismissViewController(false);
     kit::Clock::advance(1.0);
 }
+
+// A slow drag from the second page past the middle towards the first: the
+// pager moves the pages between its slots under the finger, yet the drag
+// ends where the finger lifts, the pages come to rest on the first, and a
+// tap where the flower shows chooses the flower.
+TEST_F(GiftTest, ADragAcrossTheWrapComesToRestAndATapChoosesWhatShows)
+{
+    signIn("2");
+    openAdmitted();
+    screen->gift();
+    kit::Clock::advance(0.6);
+    ZXRollView* pager = screen->rollViewColor();
+    kit::Clock::advance(3.5);
+    ASSERT_EQ(pager->currentPage(), 1);
+    const QPointF from(330, 180); // the empty row under the second page's gifts
+    kit::Touch::down(pager, from);
+    for (int i = 1; i <= 59; ++i) {
+        kit::Clock::advance(0.03);
+        kit::Touch::move(pager, from - QPointF(4.0 * i, 0));
+    }
+    kit::Touch::up(pager, from - QPointF(236, 0));
+    kit::Clock::advance(1.0);
+    EXPECT_FALSE(pager->scrollView()->isDragging());
+    EXPECT_EQ(pager->scrollView()->contentOffset().x(), 375);
+    EXPECT_EQ(pager->currentPage(), 0);
+    kit::Touch::tap(pager, item(0)->mapTo(pager, item(0)->bounds().center()));
+    EXPECT_EQ(screen->selectedButton(), item(0));
+}

@@ -19,7 +19,9 @@
 #include "standin/GoLiveApi.h"
 #include "standin/RoomServer.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QWidget>
 
 namespace {
 
@@ -298,6 +300,44 @@ TEST_F(GoLiveTest, HostSeesTheRoomsChatAndHeartsAndChats)
     EXPECT_EQ(chats.last().object.value("webadress").toString(), "2");
     EXPECT_EQ(chats.last().object.value("webcastid"), a->webcastid());
     EXPECT_EQ(a->chatDataArray().last()->content, "欢迎");
+}
+
+TEST_F(GoLiveTest, TheEndAlertLeavesAClosedChatBarAndTheKeyboardDown)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    kit::Touch::tap(a->msgBtn());
+    type(a->textField(), "欢迎");
+    kit::Clock::advance(0.5);
+    // A tap on the chat list closes the bar and puts the keyboard away.
+    kit::Touch::tap(a->chatTableView());
+    kit::Clock::advance(0.5);
+    ASSERT_FALSE(a->textField()->isFirstResponder());
+    ASSERT_FALSE(kit::Keyboard::shared()->isShown());
+    ASSERT_EQ(a->LiaoTian()->frame().y(), 667);
+
+    // The host works in another window (a second copy of the application),
+    // then comes back: the click on the end button makes this window active
+    // again, which hands the typing focus to its first text input.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &other; }));
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    kit::Touch::tap(a->cancelBtn());
+    kit::AlertController* alert = waitForAlert("确定结束直播");
+    ASSERT_NE(alert, nullptr);
+    kit::Clock::advance(0.5);
+    EXPECT_FALSE(a->textField()->isFirstResponder());
+    EXPECT_FALSE(kit::Keyboard::shared()->isShown());
+    EXPECT_EQ(a->LiaoTian()->frame().y(), 667);
+
+    alert->tapAction("取消");
+    ASSERT_TRUE(waitStepping([&] { return a->presentedViewController() == nullptr && !a->isTransitioning(); }));
+    EXPECT_FALSE(kit::Keyboard::shared()->isShown());
+    EXPECT_EQ(a->LiaoTian()->frame().y(), 667);
 }
 
 TEST_F(GoLiveTest, EndingAsksThenClosesAndTheSummaryTakesTheWholeStackAway)
