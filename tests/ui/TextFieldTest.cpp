@@ -226,3 +226,28 @@ TEST(Keyboard, AnInputTakenOutOfItsWindowResignsAndTheKeyboardGoesDown)
         delete other;
     }
 }
+
+// A tap into an editable text view (a feedback or signature box) makes it
+// first responder: the keyboard comes up and a tap elsewhere can end it. A
+// text only shown does not.
+TEST(Keyboard, ATapIntoAnEditableTextViewRaisesTheKeyboard)
+{
+    testing_support::VirtualClock clock;
+    Window window;
+    window.show();
+    auto* shown = new TextView(QRectF(0, 0, 375, 100), &window);
+    shown->setEditable(false);
+    auto* box = new TextView(QRectF(0, 120, 375, 200), &window);
+    for (TextView* v : {shown, box}) {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(v->editor(), &in);
+        Clock::advance(0.3);
+    }
+    EXPECT_FALSE(shown->isFirstResponder());
+    EXPECT_TRUE(box->isFirstResponder());
+    EXPECT_TRUE(Keyboard::shared()->isShown());
+    TextField::endEditing(&window);
+    Clock::advance(0.3);
+    EXPECT_FALSE(box->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared()->isShown());
+}
