@@ -79,9 +79,18 @@ bool TextView::resignFirstResponder()
 
 bool TextView::eventFilter(QObject* watched, QEvent* event)
 {
-    // A tap into an editable text makes it first responder, keyboard and all.
-    if (watched == edit_ && event->type() == QEvent::FocusIn && current_ != this && !edit_->isReadOnly())
-        becomeFirstResponder();
+    // A tap into an editable text makes it first responder, keyboard and
+    // all, once the tap has placed the caret (the focus comes with the press).
+    if (watched == edit_ && event->type() == QEvent::FocusIn && current_ != this && !edit_->isReadOnly()) {
+        QPointer<TextView> self = this;
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && !self->edit_->isReadOnly())
+                    self->becomeFirstResponder();
+            },
+            Qt::QueuedConnection);
+    }
     return View::eventFilter(watched, event);
 }
 

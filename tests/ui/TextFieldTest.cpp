@@ -234,13 +234,16 @@ TEST(Keyboard, ATapIntoAnEditableTextViewRaisesTheKeyboard)
 {
     testing_support::VirtualClock clock;
     Window window;
+    window.setFrame(QRectF(0, 0, 375, 667));
     window.show();
     auto* shown = new TextView(QRectF(0, 0, 375, 100), &window);
     shown->setEditable(false);
     auto* box = new TextView(QRectF(0, 120, 375, 200), &window);
     for (TextView* v : {shown, box}) {
+        // What a tap into it gives the editor first.
         QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
         QApplication::sendEvent(v->editor(), &in);
+        QCoreApplication::sendPostedEvents();
         Clock::advance(0.3);
     }
     EXPECT_FALSE(shown->isFirstResponder());
