@@ -1,6 +1,5 @@
 #include "common/HUDHelper.h"
 
-#include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
@@ -35,12 +34,8 @@ void HUDHelper::show(const QString& text, const QString& icon, kit::View* view)
     kit::ProgressHUD* hud = kit::ProgressHUD::showHUDAddedTo(target, true);
     hud->setLabelText(text);
     hud->setProperty(kIconProperty, icon);
-    // Shown from inside someone's animations (the account flows do), the
-    // icon is still made at its own size and place: only the HUD fades.
-    kit::Animation::performWithoutAnimation([hud, &icon] {
-        hud->setCustomView(new kit::ImageView(kit::Image::named(icon)));
-        hud->setMode(kit::ProgressHUD::Mode::CustomView);
-    });
+    hud->setCustomView(new kit::ImageView(kit::Image::named(icon)));
+    hud->setMode(kit::ProgressHUD::Mode::CustomView);
     // A message only informs: taps go on to the screen beneath it.
     hud->setUserInteractionEnabled(false);
     hud->setRemoveFromSuperViewOnHide(true);

@@ -1,5 +1,6 @@
 #include "common/ViewFrame.h"
 
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/View.h"
 
 double ViewFrame::x(const kit::View* v) { return v->frame().x(); }
@@ -36,3 +37,5 @@ void ViewFrame::setCenterX(kit::View* v, double cx) { change(v, [&](QRectF& r) {
 void ViewFrame::setCenterY(kit::View* v, double cy) { change(v, [&](QRectF& r) { r.moveTop(cy - r.height() / 2); }); }
 void ViewFrame::setSize(kit::View* v, const QSizeF& s) { change(v, [&](QRectF& r) { r.setSize(s); }); }
 void ViewFrame::setOrigin(kit::View* v, const QPointF& o) { change(v, [&](QRectF& r) { r.moveTopLeft(o); }); }
+
+double ViewFrame::belowBar(double screenY) { return screenY - kit::NavigationBar::kHeight; }

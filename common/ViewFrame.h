@@ -45,4 +45,9 @@ public:
     static void setCenterY(kit::View* v, double cy);
     static void setSize(kit::View* v, const QSizeF& size);
     static void setOrigin(kit::View* v, const QPointF& origin);
+
+    // A y measured from the screen's top edge (as a frame measured up from
+    // the screen's bottom is), in the view of a screen that starts below its
+    // navigation bar.
+    static double belowBar(double screenY);
 };

@@ -2,6 +2,11 @@
 
 #include "account/menu/KTSliderHeaderView.h"
 #include "account/menu/KTSliderListController.h"
+#include "account/profile/KTInfoController.h"
+#include "account/service/KTSeverController.h"
+#include "account/settings/KTHelpTableViewController.h"
+#include "account/settings/KTShezhiViewController.h"
+#include "account/settings/yijainViewController.h"
 #include "app/AppDelegate.h"
 #include "demo/DemoWallet.h"
 #include "app/KTSliderController.h"
@@ -10,9 +15,14 @@
 #include "platform/core/Guard.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/services/ChatViewController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
@@ -28,10 +38,21 @@ namespace {
 // Seconds a screen has to fill in (replies, pictures, the level bar's 3 s).
 constexpr double kShowFor = 4.0;
 
+// What a user does next on a screen an entry opened: `act`, then, once
+// `ready` holds (or `wait` seconds later without one), a picture
+// menu-<name>.png (none without a name).
+struct Step {
+    QString name;
+    std::function<void()> act;
+    std::function<bool()> ready;
+    double wait = 2.0;
+};
+
 struct Entry {
     QString name; // of the picture: menu-<name>.png
     QString label;
     std::function<kit::View*(KTSliderListController*)> target;
+    QList<Step> steps = {};
 };
 
 KTSliderController* slider()
@@ -59,6 +80,44 @@ KTShareView* sharePanel()
 {
     kit::Window* w = kit::Window::lastWindow();
     return w ? w->findChild<KTShareView*>() : nullptr;
+}
+
+// The screen on top of what the menu presented (of its navigation stack).
+template<typename T>
+T* topScreen()
+{
+    KTSliderController* s = slider();
+    kit::ViewController* top = s ? s->presentedViewController() : nullptr;
+    while (top && top->presentedViewController()
+           && !qobject_cast<kit::AlertController*>(top->presentedViewController()))
+        top = top->presentedViewController();
+    if (kit::NavigationController* nav = top ? top->asNavigationController() : nullptr)
+        top = nav->topViewController();
+    return qobject_cast<T*>(top);
+}
+
+void tapCell(kit::TableView* table, int section, int row)
+{
+    if (kit::View* cell = table ? table->cellForRow(kit::IndexPath::forRow(row, section)) : nullptr)
+        kit::Touch::tap(cell);
+}
+
+void answerAlert(const QString& action)
+{
+    if (kit::AlertController* alert = kit::AlertController::visibleAlert())
+        alert->tapAction(action);
+}
+
+// A HUD message with this text fully shown.
+bool messageShown(const QString& text)
+{
+    kit::Window* w = kit::Window::lastWindow();
+    if (!w)
+        return false;
+    for (auto* hud : w->findChildren<kit::ProgressHUD*>())
+        if (hud->isShowing() && hud->labelText() == text && hud->presentationAlpha() > 0.95)
+            return true;
+    return false;
 }
 
 // What the tap opened: the presented screen (the root of its navigation
@@ -129,6 +188,44 @@ struct Walk {
 };
 
 void step(std::shared_ptr<Walk> walk);
+// Runs `then` once `ready` holds, looking every 40 ms, at most `tries` times.
+void pollUntil(std::shared_ptr<Walk> walk, std::function<bool()> ready, std::function<void()> then, int tries)
+{
+    if (ready() || tries <= 0) {
+        then();
+        return;
+    }
+    kit::Timer::singleShot(0.04, walk->delegate, [walk, ready, then, tries] { pollUntil(walk, ready, then, tries - 1); });
+}
+
+// Runs the entry's steps from `index`, then goes back and on to the next entry.
+void runSteps(std::shared_ptr<Walk> walk, Entry entry, int index)
+{
+    if (!walk->delegate)
+        return;
+    if (index >= entry.steps.size()) {
+        goBack();
+        kit::Timer::singleShot(1.5, walk->delegate, [walk] { step(walk); });
+        return;
+    }
+    const Step s = entry.steps.at(index);
+    if (s.act)
+        s.act();
+    auto finish = [walk, entry, index, s] {
+        if (!s.name.isEmpty()) {
+            const QString file = QStringLiteral("menu-%1.png").arg(s.name);
+            save(walk->folder + QLatin1Char('/') + file);
+            say(QStringLiteral("%1: %2 (%3)").arg(entry.label, s.name, file));
+        }
+        runSteps(walk, entry, index + 1);
+    };
+    if (!s.ready) {
+        kit::Timer::singleShot(s.wait, walk->delegate, finish);
+        return;
+    }
+    // Polled, for a message that shows for less than a second.
+    pollUntil(walk, s.ready, finish, 200);
+}
 
 // Opens the menu (as the shell's menu button does), taps the entry, and
 // after a while saves what opened and goes back.
@@ -152,8 +249,7 @@ void tapEntry(std::shared_ptr<Walk> walk, const Entry& entry)
             if (!what.isEmpty() && !what.startsWith(QLatin1String("message")))
                 ++walk->opened;
             say(QStringLiteral("%1 -> %2 (%3)").arg(entry.label, what.isEmpty() ? QStringLiteral("nothing") : what, file));
-            goBack();
-            kit::Timer::singleShot(1.5, walk->delegate, [walk] { step(walk); });
+            runSteps(walk, entry, 0);
         });
     });
 }
@@ -212,11 +308,64 @@ void schedule(AppDelegate* delegate)
         {"level", "我的等级", row(2)},
         {"share", "分享APP", row(3)},
         {"open-account", "开户", row(4)},
-        {"settings", "设置", [](KTSliderListController* m) -> kit::View* { return m->settingButton(); }},
-        {"service", "客服", [](KTSliderListController* m) -> kit::View* { return m->severButton(); }},
+        {"settings", "设置", [](KTSliderListController* m) -> kit::View* { return m->settingButton(); },
+         {
+             // Help, and from there a feedback that is sent: its success message.
+             {"help", [] {
+                  if (auto* s = topScreen<KTShezhiViewController>())
+                      tapCell(s->tableView(), 2, 0);
+              }, {}, 3.0},
+             {{}, [] {
+                  if (auto* h = topScreen<KTHelpTableViewController>())
+                      kit::Touch::tap(h->yiJianButton());
+              }, {}, 1.5},
+             {"feedback-sent", [] {
+                  if (auto* f = topScreen<yijainViewController>()) {
+                      f->setText(QStringLiteral("希望多讲讲期货的入门课程"));
+                      kit::Touch::tap(f->submitButton());
+                  }
+              }, [] { return messageShown(QStringLiteral("意见反馈成功")); }},
+             {{}, {}, {}, 1.5},
+         }},
+        {"service", "客服", [](KTSliderListController* m) -> kit::View* { return m->severButton(); },
+         {
+             // A message with an emoji, under today's date.
+             {"service-sent", [] {
+                  auto* sever = topScreen<KTSeverController>();
+                  kit::ChatViewController* chat = sever ? sever->chatViewController() : nullptr;
+                  auto* input = chat ? chat->view()->findChild<kit::TextField*>() : nullptr;
+                  if (!input)
+                      return;
+                  input->setText(QStringLiteral("请问今天的直播几点开始？😀"));
+                  chat->sendInput();
+              }, {}, 3.0},
+         }},
         {"profile", "编辑资料 (header)", [](KTSliderListController* m) -> kit::View* {
              KTSliderHeaderView* h = header(m);
              return h ? h->editingInfo() : nullptr;
+         },
+         {
+             // A new nickname, then the photo library of the avatar row.
+             {{}, [] {
+                  if (auto* info = topScreen<KTInfoController>())
+                      tapCell(info->tableView(), 0, 1);
+              }, {}, 1.0},
+             {"profile-edited", [] {
+                  kit::AlertController* alert = kit::AlertController::visibleAlert();
+                  if (!alert || alert->textFields().isEmpty())
+                      return;
+                  alert->textFields().first()->setText(QStringLiteral("理财新手"));
+                  alert->tapAction(QStringLiteral("确定"));
+              }, {}, 3.0},
+             {{}, [] {
+                  if (auto* info = topScreen<KTInfoController>())
+                      tapCell(info->tableView(), 0, 0);
+              }, {}, 1.0},
+             {"picker", [] { answerAlert(QStringLiteral("从相册中选择")); }, {}, 3.0},
+             {{}, [] {
+                  if (auto* picker = topScreen<kit::ImagePickerController>())
+                      picker->cancel();
+              }, {}, 1.5},
          }},
         {"live", "我要直播 (header)", [](KTSliderListController* m) -> kit::View* {
              KTSliderHeaderView* h = header(m);

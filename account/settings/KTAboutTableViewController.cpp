@@ -4,6 +4,7 @@
 #include "common/ColorExtensions.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "common/ViewFrame.h"
 #include "platform/core/Owned.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -50,7 +51,9 @@ void KTAboutTableViewController::viewDidLoad()
     };
     name_ = label(QStringLiteral("Veltora"), 180, 30);
     label2_ = label(QStringLiteral("当前版本：V 1.0.0"), 230, 15);
-    copyright_ = label(QStringLiteral("Copyright © Veltora 版权所有"), h - 150, 15);
+    // The links and the copyright line keep their distance from the screen's
+    // bottom edge; this view starts below the navigation bar.
+    copyright_ = label(QStringLiteral("Copyright © Veltora 版权所有"), ViewFrame::belowBar(h - 150), 15);
 
     auto link = [&](const QString& title, double y, const char* path) {
         auto* b = new kit::Button(kit::Button::Type::Custom);
@@ -62,8 +65,8 @@ void KTAboutTableViewController::viewDidLoad()
         view()->addSubview(b);
         return b;
     };
-    terms_ = link(QStringLiteral("使用条款及隐私政策"), h - 190, kUserAgreementPath);
-    disclaimer_ = link(QStringLiteral("免责声明"), h - 120, kDisclaimerPath);
+    terms_ = link(QStringLiteral("使用条款及隐私政策"), ViewFrame::belowBar(h - 190), kUserAgreementPath);
+    disclaimer_ = link(QStringLiteral("免责声明"), ViewFrame::belowBar(h - 120), kDisclaimerPath);
 
     const auto account = KTAccountTool::account();
     const QString url = AppConfig::apiBaseUrl() + QLatin1String(kAboutPath)

@@ -6,12 +6,12 @@
 #include "common/AppConfig.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "common/ViewFrame.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -58,17 +58,10 @@ void KTHelpTableViewController::setupView()
     setTitle(QStringLiteral("帮助与反馈"));
 }
 
-double KTHelpTableViewController::screenToView(double y)
-{
-    // The screen's frames are measured from the top of the screen; this view
-    // starts below the navigation bar.
-    return y - kit::NavigationBar::kHeight;
-}
-
 void KTHelpTableViewController::setUpTableView()
 {
     const QSizeF screen = kit::Screen::mainSize();
-    auto* table = new kit::TableView(QRectF(0, 0, screen.width(), screenToView(screen.height() - 120)),
+    auto* table = new kit::TableView(QRectF(0, 0, screen.width(), ViewFrame::belowBar(screen.height() - 120)),
                                      kit::TableView::Style::Plain);
     table->setShowsSeparators(false);
     table->setDataSource(this);
@@ -101,7 +94,7 @@ void KTHelpTableViewController::setUpNextBtn()
         b->setTitle(title);
         b->setImage(kit::Image::named(image));
         b->setTitleColor(Qt::black);
-        b->setFrame(QRectF(x, screenToView(screen.height() - 150), screen.width() / 2, 120));
+        b->setFrame(QRectF(x, ViewFrame::belowBar(screen.height() - 150), screen.width() / 2, 120));
         view()->addSubview(b);
         return b;
     };

@@ -52,9 +52,6 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // A y measured from the screen's top, in this view (below the bar).
-    static double screenToView(double y);
-
     QList<KTHelpModel> items_;
     bool itemsMade_ = false;
     QPointer<kit::TableView> tableView_;

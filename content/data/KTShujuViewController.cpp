@@ -5,6 +5,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Screen.h"
@@ -32,15 +33,21 @@ void KTShujuViewController::viewDidLoad()
 
     // The way back to the market table once a link inside it was followed:
     // the page has no back control of its own, and this tab is its only way in.
+    auto* bar = new kit::View(QRectF(0, 0, screen.width(), kBackBarHeight));
+    bar->setObjectName(QStringLiteral("marketBackBar"));
+    bar->setBackgroundColor(kit::Color::rgb(58, 88, 153));
     auto* back = new kit::Button(kit::Button::Type::Custom);
     back->setObjectName(QStringLiteral("marketBack"));
-    back->setFrame(QRectF(10, 10, 36, 36));
+    back->setFrame(QRectF(0, 0, 120, kBackBarHeight));
     back->setImage(kit::Image::named(QStringLiteral("navigative_back")));
-    back->setBackgroundColor(kit::Color::rgb(58, 88, 153, 0.85));
-    back->setCornerRadius(18);
+    back->setTitle(QStringLiteral("返回行情"));
+    back->setTitleColor(kit::Color::whiteColor());
+    back->setFont(kit::Font::system(15));
     back->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { goBack(); });
-    back->setViewHidden(true);
-    view()->addSubview(back);
+    bar->addSubview(back);
+    bar->setViewHidden(true);
+    view()->addSubview(bar);
+    backBar_ = bar;
     backButton_ = back;
 
     auto* progress = new kit::ProgressView(QRectF(0, 0, screen.width(), 2));
@@ -61,10 +68,13 @@ void KTShujuViewController::goBack()
 
 void KTShujuViewController::updateBackButton()
 {
-    if (backButton_ && webView_) {
-        backButton_->setViewHidden(!webView_->canGoBack());
-        backButton_->raise();
-    }
+    if (!backBar_ || !webView_)
+        return;
+    const bool shown = webView_->canGoBack();
+    backBar_->setViewHidden(!shown);
+    const QSizeF screen = kit::Screen::mainSize();
+    const double top = shown ? kBackBarHeight : 0;
+    webView_->setFrame(QRectF(0, top, screen.width(), screen.height() - 60 - 44 - top));
 }
 
 void KTShujuViewController::webViewDidFinishLoad()

@@ -16,8 +16,9 @@
 // shows "加载失败" and loads the page again the next time it appears, so
 // the tab is not left grey for good.
 //
-// Once a link inside the page was followed, a back button over the page's
-// top left walks the page's history back to the market table.
+// Once a link inside the page was followed, a strip above the page holds a
+// back button that walks the page's history back to the market table; the
+// page moves down under the strip, so that nothing of it is covered.
 class KTShujuViewController : public kit::ViewController {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     // One page back in the web view's history (the back button's action).
     void goBack();
     kit::Button* backButton() const { return backButton_; }
+    static constexpr double kBackBarHeight = 40;
 
     // "<base>index.php/Home/Index/veltoradata"
     static QString pageUrl();
@@ -45,5 +47,6 @@ private:
     QPointer<kit::WebView> webView_;
     QPointer<kit::ProgressView> progressView_;
     QPointer<kit::Button> backButton_;
+    QPointer<kit::View> backBar_;
     bool failed_ = false;
 };

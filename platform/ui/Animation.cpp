@@ -56,9 +56,32 @@ struct Recording {
     double segLength = 1;
     bool keyframes = false;
     bool suspended = false;
+    Recording* outer = nullptr; // the one this is nested in
 };
 
 Recording* g_recording = nullptr;
+
+// Changes recorded for a view by animations functions still running, which
+// the animator does not know of yet, are dropped where `drop` says so: the
+// view shows the value it was given at once, as if set without animation.
+template<typename F>
+void dropRecorded(View* view, F&& drop)
+{
+    for (Recording* rec = g_recording; rec; rec = rec->outer) {
+        Running* r = rec->running;
+        if (!r)
+            continue;
+        auto& tracks = r->tracks;
+        for (auto it = tracks.begin(); it != tracks.end();) {
+            if (it->view == view && drop(*it)) {
+                view->setPresentationValue(it->property, it->segments.back().to);
+                it = tracks.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
 
 class Animator : public QObject {
 public:
@@ -330,6 +353,7 @@ void run(double duration, double delay, Animation::Curve curve, double damping, 
     Recording rec;
     rec.running = r.get();
     rec.keyframes = keyframes;
+    rec.outer = g_recording;
     Recording* outer = g_recording;
     g_recording = &rec;
     if (animations)
@@ -398,6 +422,7 @@ void Animation::performWithoutAnimation(const Block& changes)
     Recording* outer = g_recording;
     Recording none;
     none.suspended = true;
+    none.outer = outer;
     g_recording = outer ? &none : nullptr;
     if (changes)
         changes();
@@ -423,6 +448,7 @@ bool Animation::isAnimating(const View* view) { return Animator::instance().anim
 
 void Animation::removeAll(View* view)
 {
+    dropRecorded(view, [](const Track&) { return true; });
     if (QCoreApplication::instance())
         Animator::instance().removeAll(view);
 }
@@ -431,7 +457,9 @@ bool Animation::record(View* view, View::Property property, const QVariant& to)
 {
     Recording* rec = g_recording;
     if (!rec || rec->suspended || !rec->running) {
-        // A plain change ends any animation of that property.
+        // A plain change ends any animation of that property, also one
+        // still being recorded around it.
+        dropRecorded(view, [property](const Track& t) { return t.property == property; });
         if (QCoreApplication::instance())
             Animator::instance().interrupt(view, property, nullptr);
         return false;

@@ -57,6 +57,8 @@ public:
     static int runningCount();
     static bool isAnimating(const View* view);
     // Stops every animation of the view where it stands; completions get false.
+    // Changes an animations function still running has recorded for it take
+    // effect at once instead, without animating.
     static void removeAll(View* view);
 
     // For View's animatable setters: inside an animations function, records

@@ -5,6 +5,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 
+#include <QEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -24,6 +25,7 @@ TextView::TextView(QWidget* parent) : View(parent)
     edit_->viewport()->setAutoFillBackground(false);
     edit_->setAttribute(Qt::WA_TranslucentBackground);
     edit_->document()->setDocumentMargin(4);
+    edit_->installEventFilter(this);
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
         if (settingText_)
             return;
@@ -73,6 +75,23 @@ bool TextView::resignFirstResponder()
     if (auto* d = delegate_.get())
         d->textViewDidEndEditing(this);
     return true;
+}
+
+bool TextView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A tap into an editable text makes it first responder, keyboard and
+    // all, once the tap has placed the caret (the focus comes with the press).
+    if (watched == edit_ && event->type() == QEvent::FocusIn && current_ != this && !edit_->isReadOnly()) {
+        QPointer<TextView> self = this;
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && !self->edit_->isReadOnly())
+                    self->becomeFirstResponder();
+            },
+            Qt::QueuedConnection);
+    }
+    return View::eventFilter(watched, event);
 }
 
 void TextView::endEditing(QWidget* view)

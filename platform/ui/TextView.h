@@ -58,6 +58,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyStyle();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <QMouseEvent>
@@ -277,6 +278,9 @@ void View::removeFromSuperview()
 {
     if (!parentWidget() || isWindow())
         return;
+    // A text input taken out of its window stops editing: the keyboard
+    // does not stay up over a screen that has gone.
+    TextField::endEditing(this);
     bool wasHidden = hidden_;
     setParent(nullptr);
     hidden_ = wasHidden; // setParent hid the widget; the view's own setting stays

@@ -307,9 +307,17 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
     ASSERT_TRUE(waitUntil([&] { return about->reply().isObject(); }, 10));
     EXPECT_EQ(standin_.api().requestCount(aboutPath), 1);
     EXPECT_EQ(about->label2()->text(), "当前版本：V 1.0.0");
+    // The links and the copyright line stand where they are measured from,
+    // the screen's bottom edge, below the version and wholly on the screen.
     const double h = kit::Screen::mainSize().height();
-    EXPECT_EQ(about->termsButton()->frame().y(), h - 190);
-    EXPECT_EQ(about->disclaimerButton()->frame().y(), h - 120);
+    const auto onScreen = [](kit::View* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    const std::pair<kit::View*, double> bottoms[] = {
+        {about->termsButton(), h - 190}, {about->copyrightLabel(), h - 150}, {about->disclaimerButton(), h - 120}};
+    for (const auto& [v, top] : bottoms) {
+        EXPECT_EQ(onScreen(v).top(), top);
+        EXPECT_GT(onScreen(v).top(), onScreen(about->label2()).bottom());
+        EXPECT_LE(onScreen(v).bottom(), h);
+    }
     kit::Touch::tap(about->termsButton());
     kit::Clock::advance(0.1);
     EXPECT_FALSE(about->isTransitioning());

@@ -149,21 +149,25 @@ TEST_F(DataTabTest, TheMarketPageComesBackAfterANewsLinkWasFollowed)
     ASSERT_TRUE(waitUntil([&] { return market->progressView()->isViewHidden() && !web->isLoading(); }, 30));
     kit::Button* back = market->backButton();
     ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(back->isViewHidden());
+    EXPECT_FALSE(back->isVisibleTo(market->view()));
 
     // A news link replaces the table with the article, in the same view.
     bool clicked = false;
     web->evaluateJavaScript("document.querySelector('#news a').click()", [&](const QVariant&) { clicked = true; });
     ASSERT_TRUE(waitUntil([&] { return clicked && web->title() != "行情数据" && !web->isLoading(); }, 30));
-    ASSERT_TRUE(waitUntil([&] { return !back->isViewHidden(); }, 10));
-    EXPECT_EQ(back->superview(), market->view());
-    EXPECT_TRUE(back->frame().intersects(web->frame()));
+    ASSERT_TRUE(waitUntil([&] { return back->isVisibleTo(market->view()); }, 10));
+    // Above the article, which moves down under it: no line of it is covered.
+    const QRectF backOnScreen = back->convertRectToView(back->bounds(), nullptr);
+    const QRectF webOnScreen = web->convertRectToView(web->bounds(), nullptr);
+    EXPECT_FALSE(backOnScreen.intersects(webOnScreen));
+    EXPECT_EQ(webOnScreen.top(), backOnScreen.bottom());
     painted(web);
     saveShot("data-article.png");
 
     kit::Touch::tap(back);
     ASSERT_TRUE(waitUntil([&] { return web->title() == "行情数据" && !web->isLoading(); }, 30));
-    ASSERT_TRUE(waitUntil([&] { return back->isViewHidden(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return !back->isVisibleTo(market->view()); }, 10));
+    EXPECT_EQ(web->frame().top(), 0);
     EXPECT_EQ(tab->shownChild(), market);
     painted(web);
     saveShot("data-market-back.png");

@@ -207,3 +207,40 @@ TEST(ProgressHUD, HidesAnimatedAndRemovesItself)
     EXPECT_TRUE(f.isNull());
     EXPECT_FALSE(ProgressHUD::hideHUDForView(&w, true));
 }
+
+// A custom view made inside someone's animations (a screen shows a success
+// from its own animation) has recorded its first frame there. Handing it to
+// the HUD stops that: it is laid out in the panel at once and stays there.
+TEST(ProgressHUD, CustomViewMadeInsideAnAnimationSitsInThePanelAtOnce)
+{
+    testing_support::VirtualClock clock;
+    Window w;
+    w.setFrame(QRectF(0, 0, 375, 667));
+    w.show();
+    View bystander(QRectF(0, 0, 10, 10));
+    bool finished = false;
+    ProgressHUD* hud = nullptr;
+    View* icon = nullptr;
+    Animation::animate(1.0, 0, Animation::Curve::Linear, [&] {
+        bystander.setAlpha(0.0);
+        hud = ProgressHUD::showHUDAddedTo(&w, true);
+        hud->setLabelText("成功");
+        icon = new View(QRectF(0, 0, 37, 37));
+        icon->setAlpha(0.5);
+        hud->setCustomView(icon);
+        hud->setMode(ProgressHUD::Mode::CustomView);
+    }, [&](bool ok) { finished = ok; });
+    EXPECT_FALSE(Animation::isAnimating(icon));
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        Clock::advance(0.1);
+        EXPECT_EQ(icon->presentationFrame(), icon->frame());
+        EXPECT_EQ(icon->presentationFrame().size(), QSizeF(37, 37));
+        EXPECT_TRUE(hud->panelRect().contains(icon->presentationFrame()));
+        EXPECT_DOUBLE_EQ(icon->presentationAlpha(), 0.5);
+    }
+    // What else the animation moves goes on to its end.
+    EXPECT_NEAR(bystander.presentationAlpha(), 0.6, 0.03);
+    Clock::advance(0.7);
+    EXPECT_TRUE(finished);
+}

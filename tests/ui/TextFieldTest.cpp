@@ -3,6 +3,7 @@
 #include "platform/ui/KeyboardPanel.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -190,4 +192,65 @@ TEST(Keyboard, FieldOfAScreenNotYetShownEditsOnceShownUnderAKeyboardOnTop)
     EXPECT_EQ(Touch::target(&window, QPointF(187, 600)), hud);
     title->resignFirstResponder();
     Clock::advance(1);
+}
+
+// A screen that leaves its window (popped, dismissed, its view removed) takes
+// its editing with it: the keyboard goes down and the field or text view is
+// no longer first responder. Removing something else leaves editing alone.
+TEST(Keyboard, AnInputTakenOutOfItsWindowResignsAndTheKeyboardGoesDown)
+{
+    testing_support::VirtualClock clock;
+    Window window;
+    window.show();
+    for (bool textView : {false, true}) {
+        SCOPED_TRACE(textView);
+        auto* screen = new View(QRectF(0, 0, 375, 667), &window);
+        auto* other = new View(QRectF(0, 0, 375, 100), &window);
+        auto* form = new View(QRectF(0, 100, 375, 300), screen);
+        auto* field = new TextField(QRectF(0, 0, 375, 44), form);
+        auto* view = new TextView(QRectF(0, 50, 375, 100), form);
+        window.addSubview(screen);
+        window.addSubview(other);
+        ASSERT_TRUE(textView ? view->becomeFirstResponder() : field->becomeFirstResponder());
+        Clock::advance(0.3);
+        ASSERT_TRUE(Keyboard::shared()->isShown());
+        other->removeFromSuperview();
+        Clock::advance(0.3);
+        EXPECT_TRUE(Keyboard::shared()->isShown());
+        screen->removeFromSuperview();
+        Clock::advance(0.3);
+        EXPECT_FALSE(field->isFirstResponder());
+        EXPECT_FALSE(view->isFirstResponder());
+        EXPECT_FALSE(Keyboard::shared()->isShown());
+        delete screen;
+        delete other;
+    }
+}
+
+// A tap into an editable text view (a feedback or signature box) makes it
+// first responder: the keyboard comes up and a tap elsewhere can end it. A
+// text only shown does not.
+TEST(Keyboard, ATapIntoAnEditableTextViewRaisesTheKeyboard)
+{
+    testing_support::VirtualClock clock;
+    Window window;
+    window.setFrame(QRectF(0, 0, 375, 667));
+    window.show();
+    auto* shown = new TextView(QRectF(0, 0, 375, 100), &window);
+    shown->setEditable(false);
+    auto* box = new TextView(QRectF(0, 120, 375, 200), &window);
+    for (TextView* v : {shown, box}) {
+        // What a tap into it gives the editor first.
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(v->editor(), &in);
+        QCoreApplication::sendPostedEvents();
+        Clock::advance(0.3);
+    }
+    EXPECT_FALSE(shown->isFirstResponder());
+    EXPECT_TRUE(box->isFirstResponder());
+    EXPECT_TRUE(Keyboard::shared()->isShown());
+    TextField::endEditing(&window);
+    Clock::advance(0.3);
+    EXPECT_FALSE(box->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared()->isShown());
 }
