@@ -43,6 +43,9 @@ public:
 
 protected:
     void loadView() override;
+    // An alert with text fields opens with the first one editing, the
+    // keyboard up, as the phone does.
+    void viewDidAppear(bool animated) override;
 
 private:
     void build();
