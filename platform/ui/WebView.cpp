@@ -188,12 +188,13 @@ void WebView::showScriptDialog(const WebContent::ScriptDialog& dialog, WebConten
         alert->addTextField([text = dialog.defaultText](TextField* field) { field->setText(text); });
     QPointer<WebView> self(this);
     QPointer<AlertController> shown(alert);
-    auto reply = [self](bool accepted, const QString& text) {
+    auto reply = [self, site](bool accepted, const QString& text) {
         if (!self || !self->dialogAnswer_)
             return;
         const WebContent::ScriptDialogAnswer a = std::move(self->dialogAnswer_);
         self->dialogAnswer_ = {};
         self->dialog_ = nullptr;
+        self->dialogLimiter_.answered(site);
         a(accepted, text);
     };
     if (dialog.kind != WebContent::ScriptDialog::Kind::Alert)

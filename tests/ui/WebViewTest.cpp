@@ -1,5 +1,6 @@
 // The kit's web view in the real web engine (offscreen), against pages the
 // stand-in serves.
+#include "platform/core/Clock.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -274,6 +275,53 @@ TEST_F(WebViewOnScreenTest, APageThatKeepsAlertingIsStoppedAndTheApplicationAnsw
     EXPECT_FALSE(desktopDialogSeen_);
     ASSERT_TRUE(testing_support::mainQueueFence());
     EXPECT_EQ(view_->scriptDialog(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return kit::AlertController::visibleAlert() == nullptr; }, 10));
+    kit::Touch::tap(&window_, QPointF(50, 30));
+    EXPECT_EQ(taps_, 1);
+}
+
+TEST_F(WebViewOnScreenTest, APageThatAsksAgainAtOnceIsStoppedHoweverSlowlyTheUserReads)
+{
+    // The user reads each alert for five seconds (kit clock) before answering:
+    // never three within ten seconds, yet the page asks again the moment it
+    // is answered, and would hold the user for good.
+    testing_support::VirtualClock clock;
+    QStringList read;
+    QPointer<kit::AlertController> seen;
+    double seenAt = 0;
+    bool busy = false;
+    QTimer slowUser;
+    slowUser.setInterval(20);
+    QObject::connect(&slowUser, &QTimer::timeout, [&] {
+        kit::AlertController* a = kit::AlertController::visibleAlert();
+        if (busy || !a || a->objectName() != "scriptDialog")
+            return;
+        busy = true;
+        if (a != seen) {
+            seen = a;
+            seenAt = kit::Clock::now();
+            read << a->message();
+        }
+        const bool settled = a->presentingViewController() && !a->isTransitioning()
+                             && !a->presentingViewController()->isTransitioning();
+        if (settled && kit::Clock::now() - seenAt >= 5.0 && a->property("answered").isNull()) {
+            a->setProperty("answered", true);
+            kit::Touch::tap(a->buttonForAction("确定"));
+        } else {
+            kit::Clock::advance(0.25);
+        }
+        busy = false;
+    });
+    slowUser.start();
+    page("loop", "Loop",
+         "<script>setTimeout(function () { for (var n = 1; n <= 50; ++n) { alert('again ' + (n - 1)); "
+         "document.title = 'after ' + n; } }, 0);</script>");
+    view_->loadUrl(url("loop"));
+
+    ASSERT_TRUE(waitUntil([&] { return view_->title() == "after 50"; }, 60))
+        << qPrintable(view_->title()) << " " << qPrintable(read.join(","));
+    slowUser.stop();
+    EXPECT_EQ(read, QStringList({"again 0", "again 1", "again 2"}));
     ASSERT_TRUE(waitUntil([&] { return kit::AlertController::visibleAlert() == nullptr; }, 10));
     kit::Touch::tap(&window_, QPointF(50, 30));
     EXPECT_EQ(taps_, 1);
