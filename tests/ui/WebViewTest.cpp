@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -379,20 +380,33 @@ TEST_F(WebViewOnScreenTest, AViewThatGoesWhileItsPageWaitsForADialogLeavesNothin
     EXPECT_EQ(taps_, 1);
 }
 
-TEST_F(WebViewOnScreenTest, APagePastTheMemoryBoundIsEndedAndShownAsFailed)
+TEST_F(WebViewOnScreenTest, APagePastTheMemoryBoundIsEndedShownAsFailedAndBackLeavesIt)
 {
     kit::WebEngine::setMemoryBound(192LL << 20);
+    const auto unbound = qScopeGuard([] { kit::WebEngine::setMemoryBound(0); });
     // Grows by 16 MiB a tenth of a second, to at most 768 MiB.
+    page("start", "Start", "<a id=grow href=\"/grow\">grow</a>");
     page("grow", "Grow",
          "<script>var kept = []; var t = setInterval(function () { var b = new Uint8Array(16 << 20); "
          "for (var i = 0; i < b.length; i += 4096) b[i] = 1; kept.push(b); "
          "if (kept.length >= 48) clearInterval(t); }, 100);</script>");
-    view_->loadUrl(url("grow"));
-    const bool failed = waitUntil([&] { return !failures_.isEmpty(); }, 120);
-    kit::WebEngine::setMemoryBound(0);
-    ASSERT_TRUE(failed);
+    view_->loadUrl(url("start"));
+    ASSERT_TRUE(loaded(0));
+    evaluate("document.getElementById('grow').click()");
+    ASSERT_TRUE(waitUntil([&] { return !failures_.isEmpty(); }, 120));
     EXPECT_TRUE(failures_.first().contains("bound")) << qPrintable(failures_.first());
-    ASSERT_TRUE(waitUntil([&] { return view_->title() == kit::WebView::pageEndedText(); }, 30)) << qPrintable(view_->title());
+    EXPECT_TRUE(view_->showsPageEnded());
+
+    // Back leaves the page that ended instead of loading it again.
+    ASSERT_TRUE(view_->canGoBack());
+    view_->goBack();
+    ASSERT_TRUE(waitUntil([&] { return view_->title() == "Start" && !view_->isLoading(); }, 30))
+        << qPrintable(view_->title());
+    EXPECT_FALSE(view_->showsPageEnded());
+    EXPECT_EQ(view_->url(), url("start"));
+    EXPECT_EQ(evaluate("document.getElementById('grow').textContent"), "grow");
+    EXPECT_EQ(failures_.size(), 1);
+    EXPECT_EQ(standin_.api().requestCount("grow"), 1);
 }
 
 } // namespace
