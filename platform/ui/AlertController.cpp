@@ -90,6 +90,12 @@ void AlertController::viewDidAppear(bool animated)
         fields.first()->becomeFirstResponder();
 }
 
+void AlertController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    TextField::endEditing(view());
+}
+
 void AlertController::build()
 {
     View* root = view();
