@@ -82,6 +82,20 @@ void AlertController::loadView()
     build();
 }
 
+void AlertController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    const QList<TextField*> fields = textFields();
+    if (!fields.isEmpty() && !chosen_)
+        fields.first()->becomeFirstResponder();
+}
+
+void AlertController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    TextField::endEditing(view());
+}
+
 void AlertController::build()
 {
     View* root = view();

@@ -43,6 +43,11 @@ public:
 
 protected:
     void loadView() override;
+    // An alert with text fields opens with the first one editing, the
+    // keyboard up, as the phone does; editing ends as the alert leaves, so
+    // the typing focus goes nowhere rather than on to what lies beneath.
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void build();

@@ -13,15 +13,32 @@ bool ScriptDialogLimiter::allow(const QString& site)
     const double now = Clock::now();
     QList<double>& times = shown_[site];
     times.removeIf([now](double t) { return now - t >= kSpan; });
-    if (times.size() >= kLimit) {
-        suppressed_.insert(site);
-        shown_.remove(site);
-        qWarning().noquote() << "WebView: further dialogs of" << (site.isEmpty() ? QStringLiteral("(page)") : site)
-                             << "are suppressed";
+    Run& run = runs_[site];
+    const bool inRow = run.length > 0 && run.answeredAt >= 0 && now - run.answeredAt < kGap;
+    if (times.size() >= kLimit || (inRow && run.length >= kLimit)) {
+        suppress(site);
         return false;
     }
     times.append(now);
+    run.length = inRow ? run.length + 1 : 1;
+    run.answeredAt = -1;
     return true;
+}
+
+void ScriptDialogLimiter::answered(const QString& site)
+{
+    const auto it = runs_.find(site);
+    if (it != runs_.end())
+        it->answeredAt = Clock::now();
+}
+
+void ScriptDialogLimiter::suppress(const QString& site)
+{
+    suppressed_.insert(site);
+    shown_.remove(site);
+    runs_.remove(site);
+    qWarning().noquote() << "WebView: further dialogs of" << (site.isEmpty() ? QStringLiteral("(page)") : site)
+                         << "are suppressed";
 }
 
 } // namespace kit

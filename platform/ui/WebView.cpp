@@ -5,6 +5,8 @@
 #include "platform/core/Guard.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -33,7 +35,11 @@ WebView::WebView(QWidget* parent) : View(parent)
     WebContent::Reports r;
     r.allows = [](const QUrl& url) { return isAllowedUrl(url); };
     r.refused = [this](const QUrl& url) { refuse(url); };
-    r.started = [this] { emit didStartLoad(); };
+    r.started = [this] {
+        if (endedNotice_)
+            endedNotice_->setViewHidden(true);
+        emit didStartLoad();
+    };
     r.finished = [this] { emit didFinishLoad(); };
     r.failed = [this](const QString& error) { emit didFailLoad(error); };
     r.progress = [this](int percent) {
@@ -166,6 +172,8 @@ void WebView::layoutSubviews()
 {
     if (content_)
         content_->widget()->setGeometry(QRect(QPoint(0, 0), size()));
+    if (endedNotice_)
+        endedNotice_->setFrame(QRectF(QPointF(0, 0), size()));
 }
 
 AlertController* WebView::scriptDialog() const { return dialog_; }
@@ -188,12 +196,13 @@ void WebView::showScriptDialog(const WebContent::ScriptDialog& dialog, WebConten
         alert->addTextField([text = dialog.defaultText](TextField* field) { field->setText(text); });
     QPointer<WebView> self(this);
     QPointer<AlertController> shown(alert);
-    auto reply = [self](bool accepted, const QString& text) {
+    auto reply = [self, site](bool accepted, const QString& text) {
         if (!self || !self->dialogAnswer_)
             return;
         const WebContent::ScriptDialogAnswer a = std::move(self->dialogAnswer_);
         self->dialogAnswer_ = {};
         self->dialog_ = nullptr;
+        self->dialogLimiter_.answered(site);
         a(accepted, text);
     };
     if (dialog.kind != WebContent::ScriptDialog::Kind::Alert)
@@ -233,22 +242,25 @@ void WebView::pageProcessEnded(const QString& reason)
 {
     qWarning().noquote() << "WebView:" << reason;
     closeScriptDialog();
+    // The page is gone; a notice says so in its place. It is no page of its
+    // own: the history stays as it was, so back leaves the page that ended
+    // rather than loading it again.
+    if (!endedNotice_) {
+        auto* notice = new Label(pageEndedText(), this);
+        notice->setObjectName(QStringLiteral("pageEnded"));
+        notice->setBackgroundColor(Color::whiteColor());
+        notice->setTextColor(Color::rgb(102, 102, 102));
+        notice->setTextAlignment(Qt::AlignHCenter);
+        notice->setNumberOfLines(0);
+        endedNotice_ = notice;
+    }
+    endedNotice_->setFrame(QRectF(QPointF(0, 0), size()));
+    endedNotice_->setViewHidden(false);
+    endedNotice_->raise();
     emit didFailLoad(reason);
-    // The page is gone; say so in its place (after the engine's report has
-    // returned, as a new load may not start inside it).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (content_)
-                content_->setHtml(QStringLiteral("<!doctype html><html><head><meta charset=utf-8>"
-                                                 "<meta name=viewport content=\"width=device-width\"><title>%1</title></head>"
-                                                 "<body style=\"margin:0;padding-top:40%;text-align:center;color:#666;"
-                                                 "font-family:sans-serif\">%1</body></html>")
-                                      .arg(pageEndedText()),
-                                  {});
-        },
-        Qt::QueuedConnection);
 }
+
+bool WebView::showsPageEnded() const { return endedNotice_ && !endedNotice_->isViewHidden(); }
 
 void WebView::watchMemory()
 {

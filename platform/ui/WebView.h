@@ -15,6 +15,7 @@
 namespace kit {
 
 class AlertController;
+class Label;
 class Timer;
 
 // A view that shows web pages, over Qt WebEngine (the engine's view filling
@@ -34,7 +35,8 @@ class Timer;
 // not. A site that keeps opening them is stopped from opening more (see
 // ScriptDialogLimiter). A page whose process grows past the engine's memory
 // bound (WebEngine::memoryBound) is ended; that, like a crash of the page's
-// process, is reported with didFailLoad and the view shows a failure page.
+// process, is reported with didFailLoad and the view shows a notice in the
+// page's place until the next load starts (back leaves the page that ended).
 //
 // Reports (all on the main thread):
 //   didStartLoad     a main-frame load began (also for each redirect chain
@@ -77,6 +79,8 @@ public:
     AlertController* scriptDialog() const;
     // The text the view shows when its page's process has ended.
     static QString pageEndedText();
+    // Whether it shows it now.
+    bool showsPageEnded() const;
 
 signals:
     void didStartLoad();
@@ -102,6 +106,7 @@ private:
     QPointer<AlertController> dialog_;
     WebContent::ScriptDialogAnswer dialogAnswer_;
     QPointer<Timer> memoryWatch_;
+    QPointer<Label> endedNotice_;
     double progress_ = 0;
     bool inlineMedia_ = true;
 };

@@ -1,6 +1,8 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardPanel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -428,6 +431,38 @@ TEST_F(Controllers, AlertActionRunsItsHandlerAfterTheAlertHasGone)
     Clock::advance(0.5);
     EXPECT_EQ(ran, QStringList{"退出"});
     EXPECT_FALSE(alert->tapAction("nothing"));
+}
+
+TEST_F(Controllers, AnAlertWithATextFieldOpensEditingItAndTheKeyboardGoesWithIt)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    auto* alert = new AlertController("", "你的名字？", AlertController::Style::Alert);
+    QString typed;
+    alert->addTextField([](TextField* f) { f->setText("Li"); });
+    alert->addAction("确定", AlertAction::Style::Default, [&](AlertAction*) { typed = alert->textFields().first()->text(); });
+    root->presentViewController(alert, true);
+    Clock::advance(0.5);
+    ASSERT_EQ(alert->textFields().size(), 1);
+    TextField* field = alert->textFields().first();
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(Keyboard::shared()->isShown());
+    // The keys type into it at once.
+    KeyboardPanel* keys = Keyboard::shared()->keys();
+    ASSERT_NE(keys, nullptr);
+    Touch::tap(keys, keys->keyFrame("a").center());
+    EXPECT_EQ(field->text(), "Lia");
+
+    QPointer<AlertController> shown(alert);
+    ASSERT_TRUE(alert->tapAction("确定"));
+    Clock::advance(0.5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(typed, "Lia");
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(TextField::firstResponder(), nullptr);
+    EXPECT_FALSE(Keyboard::shared()->isShown());
 }
 
 TEST_F(Controllers, ActionSheetKeepsCancelApart)

@@ -1,5 +1,6 @@
 // The kit's web view in the real web engine (offscreen), against pages the
 // stand-in serves.
+#include "platform/core/Clock.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -279,6 +281,53 @@ TEST_F(WebViewOnScreenTest, APageThatKeepsAlertingIsStoppedAndTheApplicationAnsw
     EXPECT_EQ(taps_, 1);
 }
 
+TEST_F(WebViewOnScreenTest, APageThatAsksAgainAtOnceIsStoppedHoweverSlowlyTheUserReads)
+{
+    // The user reads each alert for five seconds (kit clock) before answering:
+    // never three within ten seconds, yet the page asks again the moment it
+    // is answered, and would hold the user for good.
+    testing_support::VirtualClock clock;
+    QStringList read;
+    QPointer<kit::AlertController> seen;
+    double seenAt = 0;
+    bool busy = false;
+    QTimer slowUser;
+    slowUser.setInterval(20);
+    QObject::connect(&slowUser, &QTimer::timeout, [&] {
+        kit::AlertController* a = kit::AlertController::visibleAlert();
+        if (busy || !a || a->objectName() != "scriptDialog")
+            return;
+        busy = true;
+        if (a != seen) {
+            seen = a;
+            seenAt = kit::Clock::now();
+            read << a->message();
+        }
+        const bool settled = a->presentingViewController() && !a->isTransitioning()
+                             && !a->presentingViewController()->isTransitioning();
+        if (settled && kit::Clock::now() - seenAt >= 5.0 && a->property("answered").isNull()) {
+            a->setProperty("answered", true);
+            kit::Touch::tap(a->buttonForAction("确定"));
+        } else {
+            kit::Clock::advance(0.25);
+        }
+        busy = false;
+    });
+    slowUser.start();
+    page("loop", "Loop",
+         "<script>setTimeout(function () { for (var n = 1; n <= 50; ++n) { alert('again ' + (n - 1)); "
+         "document.title = 'after ' + n; } }, 0);</script>");
+    view_->loadUrl(url("loop"));
+
+    ASSERT_TRUE(waitUntil([&] { return view_->title() == "after 50"; }, 60))
+        << qPrintable(view_->title()) << " " << qPrintable(read.join(","));
+    slowUser.stop();
+    EXPECT_EQ(read, QStringList({"again 0", "again 1", "again 2"}));
+    ASSERT_TRUE(waitUntil([&] { return kit::AlertController::visibleAlert() == nullptr; }, 10));
+    kit::Touch::tap(&window_, QPointF(50, 30));
+    EXPECT_EQ(taps_, 1);
+}
+
 TEST_F(WebViewOnScreenTest, ConfirmAndPromptAnswersGoBackToThePage)
 {
     page("ask", "Ask", "<script>function ask() { var c = confirm('sure?'); var p = prompt('name?', 'def'); "
@@ -331,20 +380,33 @@ TEST_F(WebViewOnScreenTest, AViewThatGoesWhileItsPageWaitsForADialogLeavesNothin
     EXPECT_EQ(taps_, 1);
 }
 
-TEST_F(WebViewOnScreenTest, APagePastTheMemoryBoundIsEndedAndShownAsFailed)
+TEST_F(WebViewOnScreenTest, APagePastTheMemoryBoundIsEndedShownAsFailedAndBackLeavesIt)
 {
     kit::WebEngine::setMemoryBound(192LL << 20);
+    const auto unbound = qScopeGuard([] { kit::WebEngine::setMemoryBound(0); });
     // Grows by 16 MiB a tenth of a second, to at most 768 MiB.
+    page("start", "Start", "<a id=grow href=\"/grow\">grow</a>");
     page("grow", "Grow",
          "<script>var kept = []; var t = setInterval(function () { var b = new Uint8Array(16 << 20); "
          "for (var i = 0; i < b.length; i += 4096) b[i] = 1; kept.push(b); "
          "if (kept.length >= 48) clearInterval(t); }, 100);</script>");
-    view_->loadUrl(url("grow"));
-    const bool failed = waitUntil([&] { return !failures_.isEmpty(); }, 120);
-    kit::WebEngine::setMemoryBound(0);
-    ASSERT_TRUE(failed);
+    view_->loadUrl(url("start"));
+    ASSERT_TRUE(loaded(0));
+    evaluate("document.getElementById('grow').click()");
+    ASSERT_TRUE(waitUntil([&] { return !failures_.isEmpty(); }, 120));
     EXPECT_TRUE(failures_.first().contains("bound")) << qPrintable(failures_.first());
-    ASSERT_TRUE(waitUntil([&] { return view_->title() == kit::WebView::pageEndedText(); }, 30)) << qPrintable(view_->title());
+    EXPECT_TRUE(view_->showsPageEnded());
+
+    // Back leaves the page that ended instead of loading it again.
+    ASSERT_TRUE(view_->canGoBack());
+    view_->goBack();
+    ASSERT_TRUE(waitUntil([&] { return view_->title() == "Start" && !view_->isLoading(); }, 30))
+        << qPrintable(view_->title());
+    EXPECT_FALSE(view_->showsPageEnded());
+    EXPECT_EQ(view_->url(), url("start"));
+    EXPECT_EQ(evaluate("document.getElementById('grow').textContent"), "grow");
+    EXPECT_EQ(failures_.size(), 1);
+    EXPECT_EQ(standin_.api().requestCount("grow"), 1);
 }
 
 } // namespace

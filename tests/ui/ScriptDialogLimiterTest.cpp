@@ -1,0 +1,48 @@
+// How many script dialogs a site gets before it is stopped, by how soon each
+// is asked for after the one before was answered and how long the user reads.
+#include "platform/core/Clock.h"
+#include "platform/ui/ScriptDialogLimiter.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    double gap;  // from an answer to the next dialog being asked for
+    double read; // from a dialog showing to its answer
+    int shown;   // of 8 asked for
+};
+
+TEST(ScriptDialogLimiter, StopsASiteThatAsksAgainAtOnceHoweverSlowlyTheUserReads)
+{
+    const Case cases[] = {
+        {"a loop answered at once", 0.0, 0.2, 3},
+        {"a loop the user reads slowly", 0.0, 5.0, 3},
+        {"a loop with a short pause", 0.5, 8.0, 3},
+        {"taps now and then", 3.0, 2.0, 8},
+        {"quick taps", 1.5, 0.5, 3}, // three within ten seconds
+    };
+    for (const Case& c : cases) {
+        testing_support::VirtualClock clock;
+        kit::ScriptDialogLimiter limiter;
+        int shown = 0;
+        for (int i = 0; i < 8; ++i) {
+            kit::Clock::advance(c.gap);
+            if (!limiter.allow("a.example"))
+                continue;
+            ++shown;
+            kit::Clock::advance(c.read);
+            limiter.answered("a.example");
+        }
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(limiter.isSuppressed("a.example"), c.shown < 8) << c.name;
+        // Another site is counted on its own; a stopped one stays stopped.
+        EXPECT_TRUE(limiter.allow("b.example")) << c.name;
+        kit::Clock::advance(60);
+        EXPECT_EQ(limiter.allow("a.example"), c.shown == 8) << c.name;
+    }
+}
+
+} // namespace
