@@ -32,6 +32,11 @@ Waiting& waiting()
     return *w;
 }
 
+// What the engine's library needs, deepest first (written by the build).
+const char* const kEngineNeeds[] = {
+#include "MediaEngineNeeds.inc"
+    nullptr};
+
 MediaEngine* load()
 {
     using Create = MediaEngine* (*)();
@@ -75,6 +80,10 @@ void MediaEngine::prepare()
         }
         if (gate)
             gate();
+        // The libraries first, one by one, so that the main thread's own
+        // loads wait for one library at most, not for the whole engine.
+        if (!loadEnded)
+            LoadableLibrary::preload(kEngineNeeds);
         shared();
         std::vector<std::function<void()>> waiters;
         {
