@@ -61,6 +61,8 @@ MediaEngine* MediaEngine::loaded() { return engine.load(); }
 
 bool MediaEngine::ready() { return loadEnded.load(); }
 
+const char* const* MediaEngine::libraryNeeds() { return kEngineNeeds; }
+
 void MediaEngine::prepare()
 {
     Waiting& w = waiting();
@@ -80,10 +82,8 @@ void MediaEngine::prepare()
         }
         if (gate)
             gate();
-        // The libraries first, one by one, so that the main thread's own
-        // loads wait for one library at most, not for the whole engine.
         if (!loadEnded)
-            LoadableLibrary::preload(kEngineNeeds);
+            LoadableLibrary::preload(libraryNeeds());
         shared();
         std::vector<std::function<void()>> waiters;
         {
