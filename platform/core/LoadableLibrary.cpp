@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDebug>
-#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
@@ -99,8 +98,8 @@ void LoadableLibrary::preload(const char* const* names)
             dlerror(); // not kept: the error is reported where it matters
         // A thread that waited for the lock is woken as it is let go, but
         // this one would take it again for the next library before that one
-        // runs; a short pause lets it in.
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // runs; giving up the processor lets it in.
+        std::this_thread::yield();
     }
 }
 
