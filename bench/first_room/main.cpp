@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -69,7 +70,10 @@ public:
         timer_.setInterval(1);
         connect(&timer_, &QTimer::timeout, this, [this] {
             const double now = clock_.nsecsElapsed() / 1e6;
-            longest_ = std::max(longest_, now - last_);
+            if (now - last_ > longest_) {
+                longest_ = now - last_;
+                longestEnd_ = steadyNs();
+            }
             last_ = now;
         });
     }
@@ -85,11 +89,21 @@ public:
         timer_.stop();
         return longest_;
     }
+    // When the longest stall ended, on the machine's monotonic clock (the
+    // clock profilers stamp their samples with), in ns.
+    qint64 longestEnd() const { return longestEnd_; }
+    static qint64 steadyNs()
+    {
+        timespec ts {};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     double last_ = 0, longest_ = 0;
+    qint64 longestEnd_ = 0;
 };
 
 // One run in this process: prints "stall <ms> picture <ms>" or fails.
@@ -154,6 +168,10 @@ int child(bool loadOnMain, const QString& rtmpHost)
                 result = 1;
             } else {
                 std::printf("stall %.2f picture %.1f\n", stall, picture);
+                // For matching a profile's samples (perf record -k CLOCK_MONOTONIC)
+                // against the stall.
+                std::fprintf(stderr, "first_room: longest stall on the monotonic clock %.6f to %.6f s\n",
+                             (probe.longestEnd() - stall * 1e6) / 1e9, probe.longestEnd() / 1e9);
             }
             if (room)
                 room->buttonPressed();

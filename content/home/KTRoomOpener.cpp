@@ -10,6 +10,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Owned.h"
 #include "platform/media/MediaEngine.h"
+#include "platform/net/WebSocketClient.h"
 #include "platform/ui/ViewController.h"
 
 #include <QJsonObject>
@@ -21,6 +22,8 @@ constexpr const char* kRoomPath = "Api/liveDetail/getvideos";
 
 KTRoomOpener::KTRoomOpener(kit::ViewController* screen) : QObject(screen), screen_(screen) {}
 
+void KTRoomOpener::prepare() { kit::WebSocketClient::prepare(); }
+
 void KTRoomOpener::open(const KTPlayModel& model)
 {
     if (model.isFiller() || !screen_)
@@ -30,6 +33,7 @@ void KTRoomOpener::open(const KTPlayModel& model)
     opening_ = true;
     // The room will play: the media engine loads meanwhile, off the main
     // thread, so the room's first play neither waits long nor stops a frame.
+    prepare();
     kit::MediaEngine::prepare();
     QVariantMap params;
     // Without a stored account the request goes without a token.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -88,6 +89,18 @@ void* LoadableLibrary::entryPoint(const char* fileName, const char* symbol)
     if (!entry)
         qWarning().noquote() << fileName << "has no entry point" << symbol;
     return entry;
+}
+
+void LoadableLibrary::preload(const char* const* names)
+{
+    for (; names && *names; ++names) {
+        if (!dlopen(*names, RTLD_NOW | RTLD_LOCAL))
+            dlerror(); // not kept: the error is reported where it matters
+        // A thread that waited for the lock is woken as it is let go, but
+        // this one would take it again for the next library before that one
+        // runs; giving up the processor lets it in.
+        std::this_thread::yield();
+    }
 }
 
 } // namespace kit

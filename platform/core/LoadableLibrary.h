@@ -16,6 +16,15 @@ public:
     // when it cannot be loaded. A loaded library stays for the life of the
     // process. Callers load each library once (std::call_once).
     static void* entryPoint(const char* fileName, const char* symbol);
+
+    // Opens the libraries `names` (plain file names, found as the dynamic
+    // loader finds them; the list ends with a null) one after the other and
+    // keeps them for the life of the process. Loading a library maps all it
+    // needs under the dynamic loader's lock, which every other thread's
+    // dlopen (a Qt plugin, say) waits for; opened one by one, deepest first,
+    // each holds the lock for about one library. One that cannot be opened
+    // is passed over: the library that needs it says why when it loads.
+    static void preload(const char* const* names);
 };
 
 } // namespace kit

@@ -32,6 +32,11 @@ Waiting& waiting()
     return *w;
 }
 
+// What the engine's library needs, deepest first (written by the build).
+const char* const kEngineNeeds[] = {
+#include "MediaEngineNeeds.inc"
+    nullptr};
+
 MediaEngine* load()
 {
     using Create = MediaEngine* (*)();
@@ -56,6 +61,8 @@ MediaEngine* MediaEngine::loaded() { return engine.load(); }
 
 bool MediaEngine::ready() { return loadEnded.load(); }
 
+const char* const* MediaEngine::libraryNeeds() { return kEngineNeeds; }
+
 void MediaEngine::prepare()
 {
     Waiting& w = waiting();
@@ -75,6 +82,8 @@ void MediaEngine::prepare()
         }
         if (gate)
             gate();
+        if (!loadEnded)
+            LoadableLibrary::preload(libraryNeeds());
         shared();
         std::vector<std::function<void()>> waiters;
         {

@@ -69,6 +69,13 @@ public:
     static void whenReady(QObject* context, std::function<void()> fn);
     // Tests: runs on the loader thread before the library is loaded.
     static void setLoadGate(std::function<void()> gate);
+    // The libraries the engine's library needs, as the build found them,
+    // deepest first, ending with a null. The loader thread opens them one by
+    // one before the engine itself: each open holds the dynamic loader's
+    // lock for about one library, so a library the main thread loads
+    // meanwhile (a Qt plugin) waits that long at most, not for the whole
+    // engine.
+    static const char* const* libraryNeeds();
 
     // The library's file name and the entry point it exports.
     static constexpr const char* kLibraryName = "libkit_media_engine.so";

@@ -32,6 +32,8 @@ ImageCache::ImageCache(const QString& folderName, QObject* parent)
     setMemoryLimit(64 * 1024 * 1024);
 }
 
+ImageCache::~ImageCache() = default;
+
 QString ImageCache::diskFolder() const
 {
     // Resolved each time, so a test that moves the application root moves the cache too.
@@ -77,9 +79,39 @@ void ImageCache::store(const QImage& image, const QByteArray& encoded, const QSt
     if (image.isNull() || key.isEmpty())
         return;
     keep(key, image, reduced);
-    if (!toDisk)
+    if (toDisk)
+        writeFile(image, encoded, key);
+}
+
+void ImageCache::storeInBackground(const QImage& image, const QByteArray& encoded, const QString& key, bool reduced)
+{
+    if (image.isNull() || key.isEmpty())
         return;
-    QByteArray bytes = encoded;
+    keep(key, image, reduced);
+    writer()->async([this, image, encoded, key] { writeFile(image, encoded, key); });
+}
+
+SerialQueue* ImageCache::writer()
+{
+    QMutexLocker lock(&mutex_);
+    if (!writer_)
+        writer_ = std::make_unique<SerialQueue>(QStringLiteral("ImageCache.write"));
+    return writer_.get();
+}
+
+void ImageCache::finishWrites() const
+{
+    SerialQueue* queue = nullptr;
+    {
+        QMutexLocker lock(&mutex_);
+        queue = writer_.get();
+    }
+    if (queue)
+        queue->sync([] {});
+}
+
+void ImageCache::writeFile(const QImage& image, QByteArray bytes, const QString& key) const
+{
     if (bytes.isEmpty()) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -128,6 +160,7 @@ QImage ImageCache::image(const QString& key, QSize fit)
 
 void ImageCache::remove(const QString& key)
 {
+    finishWrites();
     {
         QMutexLocker lock(&mutex_);
         memory_.remove(key);
@@ -143,6 +176,7 @@ void ImageCache::clearMemory()
 
 void ImageCache::clearDisk()
 {
+    finishWrites();
     QDir dir(diskFolder());
     if (dir.exists())
         dir.removeRecursively();
@@ -151,13 +185,13 @@ void ImageCache::clearDisk()
 
 void ImageCache::clearDisk(QObject* context, std::function<void()> completion)
 {
-    static SerialQueue queue(QStringLiteral("ImageCache.disk"));
     // The completion runs on the main thread, unless the context has gone.
     auto done = guardOnMain(context ? context : QCoreApplication::instance(), [completion = std::move(completion)] {
         if (completion)
             completion();
     });
-    queue.async([this, done] {
+    // After the writes queued before it, on the same queue.
+    writer()->async([this, done] {
         clearDisk();
         done();
     });
@@ -165,6 +199,7 @@ void ImageCache::clearDisk(QObject* context, std::function<void()> completion)
 
 qint64 ImageCache::diskSize() const
 {
+    finishWrites();
     qint64 total = 0;
     QDirIterator it(diskFolder(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -177,6 +212,7 @@ qint64 ImageCache::diskSize() const
 
 int ImageCache::diskCount() const
 {
+    finishWrites();
     int count = 0;
     QDirIterator it(diskFolder(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);

@@ -7,9 +7,12 @@
 #include <QObject>
 #include <QSize>
 #include <functional>
+#include <memory>
 #include <QString>
 
 namespace kit {
+
+class SerialQueue;
 
 // Pictures by key (usually the URL text), in memory and in a folder of their
 // own under the Caches folder. A key becomes a file name as the lower-case
@@ -24,6 +27,7 @@ public:
     static QString defaultFolderName() { return QStringLiteral("ImageCache"); }
 
     explicit ImageCache(const QString& folderName, QObject* parent = nullptr);
+    ~ImageCache() override;
 
     QString diskFolder() const;
     static QString fileNameForKey(const QString& key);
@@ -36,6 +40,13 @@ public:
     void store(const QImage& image, const QString& key, bool toDisk = true);
     void store(const QImage& image, const QByteArray& encoded, const QString& key, bool toDisk = true,
                bool reduced = false);
+    // The same, with the file written on the cache's own queue: the picture
+    // is in memory at once, on disk a little later (a file write ends with a
+    // sync to the disk, which can take a busy disk long). For the main
+    // thread, which must not wait for that. Until the file is there the key
+    // reads as absent from disk; remove, clearDisk and the disk measures
+    // wait for the writes queued before them.
+    void storeInBackground(const QImage& image, const QByteArray& encoded, const QString& key, bool reduced = false);
 
     // The picture kept in memory, when it is enough for `fit` (device
     // pixels; empty: any): one decoded smaller than fit needs counts as
@@ -69,10 +80,17 @@ private:
     };
     static int costOf(const QImage& image);
     void keep(const QString& key, const QImage& image, bool reduced);
+    void writeFile(const QImage& image, QByteArray bytes, const QString& key) const;
+    // The queue files are written on (made on first use), and a wait for
+    // the writes queued so far.
+    SerialQueue* writer();
+    void finishWrites() const;
 
     QString folder_;
     mutable QMutex mutex_;
     QCache<QString, Entry> memory_;
+    // Last: it ends (letting queued writes finish) before the rest goes.
+    std::unique_ptr<SerialQueue> writer_;
 };
 
 } // namespace kit

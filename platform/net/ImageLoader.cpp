@@ -40,7 +40,7 @@ ImageLoader::Token ImageLoader::load(const QUrl& url, QObject* context, Completi
         url, context,
         [cache, key, completion](const ImageDownloader::Result& result) {
             if (!result.image.isNull() && cache)
-                cache->store(result.image, result.data, key, true, result.reduced);
+                cache->storeInBackground(result.image, result.data, key, result.reduced);
             if (completion)
                 completion(result.image, result.image.isNull() ? Source::None : Source::Network);
         },

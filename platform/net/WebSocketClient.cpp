@@ -1,10 +1,14 @@
 #include "platform/net/WebSocketClient.h"
 
 #include "platform/core/MainQueue.h"
+#include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
 
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QWebSocket>
 #include <QWebSocketHandshakeOptions>
+#include <mutex>
 
 namespace kit {
 
@@ -34,6 +38,21 @@ WebSocketClient::WebSocketClient(const QUrl& url, const QStringList& subprotocol
 WebSocketClient::~WebSocketClient()
 {
     dropSocket();
+}
+
+void WebSocketClient::prepare()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The queue lives as long as the process.
+        static auto* loader = new SerialQueue(QStringLiteral("tls backend loader"));
+        loader->async([] {
+            // The backends, OpenSSL, and the default configuration, which
+            // looks through the system's certificate folders.
+            if (QSslSocket::supportsSsl())
+                QSslConfiguration::defaultConfiguration();
+        });
+    });
 }
 
 void WebSocketClient::setListener(WebSocketListener* listener)

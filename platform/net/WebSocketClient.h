@@ -52,6 +52,13 @@ public:
     WebSocketClient(const QUrl& url, const QStringList& subprotocols, QObject* parent = nullptr);
     ~WebSocketClient() override;
 
+    // The first socket made in the process sets up Qt's TLS (a plugin,
+    // OpenSSL, the default configuration, which looks through the system's
+    // certificate folders): up to a hundred milliseconds on a busy machine.
+    // Called ahead of the first socket, this does that once, on a thread of
+    // its own, and the socket finds it done. Never waits.
+    static void prepare();
+
     // The largest incoming message (and frame) taken. A peer that sends more
     // gets the connection closed (code 1009, "too much data"), which reports a
     // disconnect with an error, instead of filling the memory.

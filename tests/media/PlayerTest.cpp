@@ -523,6 +523,32 @@ TEST(PlayerEngine, FirstPlayWaitsForTheEngineLoadedOffTheMainThread)
     EXPECT_TRUE(LivePlayer::waitForWorkers(3));
 }
 
+// The engine's libraries as the build listed them for the loader thread:
+// FFmpeg and Qt Multimedia among them, each after what it needs, and nothing
+// of the kit (the engine shares no code with its loader).
+TEST(PlayerEngine, LoaderOpensTheEngineLibrariesDeepestFirst)
+{
+    QStringList needs;
+    for (const char* const* n = MediaEngine::libraryNeeds(); n && *n; ++n)
+        needs << QString::fromLatin1(*n);
+    auto position = [&](const char* prefix) {
+        for (int i = 0; i < needs.size(); ++i)
+            if (needs[i].startsWith(QLatin1String(prefix)))
+                return i;
+        return -1;
+    };
+    const int avutil = position("libavutil.so"), avcodec = position("libavcodec.so"),
+              avformat = position("libavformat.so"), multimedia = position("libQt6Multimedia.so"),
+              core = position("libQt6Core.so");
+    ASSERT_GE(avutil, 0) << needs.join(' ').toStdString();
+    ASSERT_GE(multimedia, 0);
+    EXPECT_LT(avutil, avcodec);
+    EXPECT_LT(avcodec, avformat);
+    EXPECT_LT(core, multimedia);
+    EXPECT_EQ(needs.filter(QStringLiteral("kit_")).size(), 0);
+    EXPECT_EQ(needs.filter(QStringLiteral("ld-linux")).size(), 0);
+}
+
 TEST(PlayerPacer, SteadyArrivalsPlayAtTheLiveEdgeWithoutDrops)
 {
     LivePlayerPacer pacer(LivePlayerPacer::Mode::LiveEdge);

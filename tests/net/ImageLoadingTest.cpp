@@ -182,6 +182,34 @@ TEST_F(ImageLoading, FileNameIsTheMd5OfTheKeyInsideTheCacheFolder)
     EXPECT_EQ(cache->diskCount(), 1);
 }
 
+// A picture stored in the background is in memory at once and goes to disk
+// on the cache's own queue; what reads or changes the disk waits for the
+// writes queued before it.
+TEST_F(ImageLoading, BackgroundStoreIsInMemoryAtOnceAndOnDiskForWhatComesAfter)
+{
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QByteArray bytes = encoded(red, "PNG");
+    cache->storeInBackground(red, bytes, "http://pictures.test/1");
+    EXPECT_EQ(cache->imageFromMemory("http://pictures.test/1").pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(cache->diskCount(), 1);
+    QFile file(cache->diskPathForKey("http://pictures.test/1"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+
+    // Without encoded bytes it is written as PNG; a removal comes after it.
+    cache->storeInBackground(red, {}, "http://pictures.test/2");
+    cache->remove("http://pictures.test/2");
+    EXPECT_FALSE(QFile::exists(cache->diskPathForKey("http://pictures.test/2")));
+    cache->storeInBackground(red, {}, "http://pictures.test/3");
+    EXPECT_EQ(cache->diskSize(), bytes.size() + encoded(red, "PNG").size());
+
+    cache->storeInBackground(red, bytes, "http://pictures.test/4");
+    cache->clearDisk();
+    EXPECT_EQ(cache->diskCount(), 0);
+}
+
 TEST_F(ImageLoading, SecondLoadComesFromMemoryThenFromDiskAfterMemoryIsCleared)
 {
     const QUrl url = server.url("/red.png");
