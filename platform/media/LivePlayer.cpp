@@ -97,8 +97,23 @@ LivePlayerView* LivePlayer::view()
         view_ = new LivePlayerView();
         if (!currentFrame_.isNull())
             view_->setFrame(currentFrame_);
+        // Pictures are made at the size the view shows them at.
+        connect(view_, &LivePlayerView::shownSizeChanged, this, &LivePlayer::updateShownSize);
+        connect(view_, &QObject::destroyed, this, [this] {
+            std::lock_guard lock(slot_->mutex);
+            slot_->shownSize = QSize();
+        });
+        updateShownSize();
     }
     return view_;
+}
+
+void LivePlayer::updateShownSize()
+{
+    std::lock_guard lock(slot_->mutex);
+    slot_->shownSize = view_ ? view_->shownSize() : QSize();
+    slot_->fill = view_ && view_->fills();
+    slot_->devicePixelRatio = view_ ? view_->devicePixelRatioF() : 1.0;
 }
 
 bool LivePlayer::isPlaying() const
