@@ -3,7 +3,9 @@
 // process of its own: ours on the home tab once its lists and pictures have
 // come, then in a room that plays (the first room of the home tab, tapped as
 // the demo does, its stream a test pattern on the local RTMP server); the
-// bare window once it has painted. The stand-in service runs in this
+// bare window once it has painted. Ours is the application as the demo runs
+// it (veltora-demo: the shipped program with the demo's walks, of which only
+// the tap on the first room runs here). The stand-in service runs in this
 // benchmark's process, so none of its memory counts on our side. Rounds
 // alternate which side starts first.
 //

@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -121,8 +122,55 @@ std::shared_ptr<QTextLayout> shape(const QString& text, const QFont& font, QText
 
 } // namespace
 
-std::shared_ptr<const Label::Layout> Label::lay(const QString& raw, const QFont& font, double width, int maxLines,
+namespace {
+
+// The latest layouts made, so a row measured in one cell and shown in
+// another (a list reusing its cells) is laid out once.
+struct RecentLayouts {
+    static constexpr int kSize = 64;
+    QHash<QString, std::shared_ptr<const Label::Layout>> byKey;
+    QList<QString> order; // oldest first
+
+    static QString keyOf(const QString& text, const QFont& font, double width, int maxLines, Label::LineBreak mode)
+    {
+        return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f")
+                   .arg(font.key(), QString::number(width, 'g', 17), QString::number(maxLines),
+                        QString::number(int(mode)))
+            + text;
+    }
+    void keep(const QString& key, const std::shared_ptr<const Label::Layout>& layout)
+    {
+        if (byKey.size() >= kSize && !order.isEmpty())
+            byKey.remove(order.takeFirst());
+        byKey.insert(key, layout);
+        order.append(key);
+    }
+};
+
+RecentLayouts& recent()
+{
+    static RecentLayouts r;
+    return r;
+}
+
+} // namespace
+
+std::shared_ptr<const Label::Layout> Label::lay(const QString& text, const QFont& font, double width, int maxLines,
                                                 LineBreak mode)
+{
+    if (text.isEmpty())
+        return make(text, font, width, maxLines, mode);
+    RecentLayouts& r = recent();
+    const QString key = RecentLayouts::keyOf(text, font, width, maxLines, mode);
+    if (auto found = r.byKey.value(key))
+        return found;
+    auto made = make(text, font, width, maxLines, mode);
+    r.keep(key, made);
+    return made;
+}
+
+std::shared_ptr<const Label::Layout> Label::make(const QString& raw, const QFont& font, double width, int maxLines,
+                                                 LineBreak mode)
 {
     auto out = std::make_shared<Layout>();
     out->width = width;

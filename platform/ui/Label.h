@@ -60,8 +60,11 @@ protected:
     void draw(QPainter& painter) override;
 
 private:
+    // The layout of text, made or one of the latest made.
     static std::shared_ptr<const Layout> lay(const QString& text, const QFont& font, double width, int maxLines,
                                              LineBreak mode);
+    static std::shared_ptr<const Layout> make(const QString& text, const QFont& font, double width, int maxLines,
+                                              LineBreak mode);
     // The text laid out within width in at most maxLines lines (the last
     // layout when it comes out the same).
     std::shared_ptr<const Layout> laidOut(double width, int maxLines) const;
