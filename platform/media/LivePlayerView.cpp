@@ -79,10 +79,11 @@ void LivePlayerView::paintEvent(QPaintEvent* event)
     }
     const QSizeF device = picture.size() * dpr;
     if (std::abs(device.width() - frame_.width()) <= 1 && std::abs(device.height() - frame_.height()) <= 1) {
-        // Made at the size it is shown at: copied as it stands.
+        // Made at the size it is shown at: copied as it stands, onto whole
+        // pixels.
         QImage shown = frame_;
         shown.setDevicePixelRatio(dpr);
-        p.drawImage(picture.topLeft(), shown);
+        p.drawImage(picture.topLeft().toPoint(), shown);
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -100,7 +101,6 @@ bool LivePlayerView::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange)
         watchParent();
-
     return QWidget::event(event);
 }
 
