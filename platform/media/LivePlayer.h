@@ -96,6 +96,7 @@ private:
     LivePlayerListener* listener_ = nullptr;
     bool listenerIsObject_ = false;
     QPointer<LivePlayerView> view_;
+    QSize shownSize_; // what the frame slot was last told
     std::unique_ptr<LivePlayerAudioOutput> audio_;
     bool audioChecked_ = false;
     std::shared_ptr<LivePlayerSession> session_;

@@ -155,7 +155,7 @@ TEST_F(PlayerLive, PublishedStreamShowsPicturesAfterCachingAndReportsOnMainThrea
     EXPECT_FALSE(rec.offMainThread);
     EXPECT_TRUE(rec.errors.empty());
 
-    // The 320 x 240 picture comes made at the size the view shows it at
+    // The 4:3 picture comes made at the size the view shows it at
     // (fitted: 375 wide, 4:3), ready to be copied as it stands.
     const QImage frame = view->frame();
     EXPECT_EQ(frame.size(), QSize(375, 281));
