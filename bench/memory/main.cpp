@@ -3,7 +3,9 @@
 // process of its own: ours on the home tab once its lists and pictures have
 // come, then in a room that plays (the first room of the home tab, tapped as
 // the demo does, its stream a test pattern on the local RTMP server); the
-// bare window once it has painted. The stand-in service runs in this
+// bare window once it has painted. Ours is the application as the demo runs
+// it (veltora-demo: the shipped program with the demo's walks, of which only
+// the tap on the first room runs here). The stand-in service runs in this
 // benchmark's process, so none of its memory counts on our side. Rounds
 // alternate which side starts first.
 //
@@ -19,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -30,29 +33,48 @@ namespace {
 struct Memory {
     double rss = 0, anon = 0, file = 0; // MiB
     double fonts = 0;                   // MiB of font files resident
+    // MiB resident of the program's own file, of Qt's libraries, of
+    // FFmpeg's and of every other library.
+    double program = 0, qt = 0, ffmpeg = 0, otherLibraries = 0;
+    int libraries = 0; // shared libraries mapped
 };
 
-// VmRSS, RssAnon and RssFile of a process.
-Memory memoryOf(qint64 pid)
+// VmRSS, RssAnon and RssFile of a process, and its resident file pages by
+// what is mapped (program is its own file).
+Memory memoryOf(qint64 pid, const QByteArray& program)
 {
     Memory m;
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return m;
     auto kib = [](const QByteArray& line) { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0; };
-    // Font files' resident pages, from the process's mappings.
+    // Resident pages by what is mapped, from the process's mappings.
     QFile maps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (maps.open(QIODevice::ReadOnly)) {
-        bool font = false;
+        double* into = nullptr;
+        QSet<QByteArray> libraries;
         for (const QByteArray& line : maps.readAll().split('\n')) {
             // A mapping's first line starts with its address range.
             const QByteArray first = line.left(line.indexOf(' '));
             const bool header = first.contains('-') && !first.endsWith(':');
-            if (header)
-                font = line.endsWith(".ttf") || line.endsWith(".ttc") || line.endsWith(".otf");
-            else if (font && line.startsWith("Rss:"))
-                m.fonts += kib(line);
+            if (header) {
+                const QByteArray path = line.mid(line.lastIndexOf(' ') + 1);
+                const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+                const bool library = name.contains(".so");
+                if (library)
+                    libraries.insert(path);
+                into = name.endsWith(".ttf") || name.endsWith(".ttc") || name.endsWith(".otf") ? &m.fonts
+                    : path == program                                                         ? &m.program
+                    : name.startsWith("libQt6")                                                ? &m.qt
+                    : name.startsWith("libav") || name.startsWith("libsw") || name.startsWith("libpostproc")
+                        ? &m.ffmpeg
+                    : library ? &m.otherLibraries
+                              : nullptr;
+            } else if (into && line.startsWith("Rss:")) {
+                *into += kib(line);
+            }
         }
+        m.libraries = int(libraries.size());
     }
     for (const QByteArray& line : f.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
@@ -81,11 +103,17 @@ double median(std::vector<double> v)
 
 QString describe(const Memory& m)
 {
-    return QString("RSS %1 MiB (anonymous %2, files %3, of which fonts %4)")
+    return QString("RSS %1 MiB (anonymous %2, files %3, of which fonts %4, program %5, Qt %6, FFmpeg %7, "
+                   "%8 libraries in all with %9 more)")
         .arg(m.rss, 0, 'f', 1)
         .arg(m.anon, 0, 'f', 1)
         .arg(m.file, 0, 'f', 1)
-        .arg(m.fonts, 0, 'f', 1);
+        .arg(m.fonts, 0, 'f', 1)
+        .arg(m.program, 0, 'f', 1)
+        .arg(m.qt, 0, 'f', 1)
+        .arg(m.ffmpeg, 0, 'f', 1)
+        .arg(m.libraries)
+        .arg(m.otherLibraries, 0, 'f', 1);
 }
 
 } // namespace
@@ -142,9 +170,9 @@ int main(int argc, char** argv)
             p.setStandardErrorFile(QProcess::nullDevice());
             p.start(QStringLiteral(VELTORA_EXE), {});
             serve(homeSeconds - 0.2);
-            const Memory h = memoryOf(p.processId());
+            const Memory h = memoryOf(p.processId(), QByteArrayLiteral(VELTORA_EXE));
             serve(0.7 + roomSeconds);
-            const Memory m = memoryOf(p.processId());
+            const Memory m = memoryOf(p.processId(), QByteArrayLiteral(VELTORA_EXE));
             int audience = 0;
             for (const standin::SampleRoom& sr : standin.data().recommendedRooms())
                 audience += standin.rooms().audience(sr.roomid);
@@ -164,7 +192,7 @@ int main(int argc, char** argv)
             p.setStandardErrorFile(QProcess::nullDevice());
             p.start(QStringLiteral(BARE_EXE), {QStringLiteral("--stay")});
             serve(homeSeconds - 0.2);
-            const Memory b = memoryOf(p.processId());
+            const Memory b = memoryOf(p.processId(), QByteArrayLiteral(BARE_EXE));
             p.kill();
             p.waitForFinished(5000);
             bare.push_back(b.rss);

@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -132,14 +133,28 @@ QString floodLine(int n)
     return line;
 }
 
+// Runs the event loop for `ms`, or until `until` holds (asked every 20 ms).
+// The loop sleeps between events as the application's own does, so the main
+// thread's CPU is what the room costs, not a busy wait's.
 void spin(double ms, const std::function<bool()>& until = {})
 {
-    const double end = nowMs() + ms;
-    while (nowMs() < end) {
-        if (until && until())
-            return;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (until && until())
+        return;
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    end.start(int(ms));
+    QTimer check;
+    if (until) {
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (until())
+                loop.quit();
+        });
+        check.start(20);
     }
+    loop.exec();
 }
 
 // The room server and the member who floods the room, on the flood thread.

@@ -97,8 +97,25 @@ LivePlayerView* LivePlayer::view()
         view_ = new LivePlayerView();
         if (!currentFrame_.isNull())
             view_->setFrame(currentFrame_);
+        // Pictures are made at the size the view shows them at.
+        connect(view_, &LivePlayerView::shownSizeChanged, this, &LivePlayer::updateShownSize);
+        connect(view_, &QObject::destroyed, this, [this] {
+            shownSize_ = QSize();
+            std::lock_guard lock(slot_->mutex);
+            slot_->shownSize = QSize();
+        });
+        updateShownSize();
     }
     return view_;
+}
+
+void LivePlayer::updateShownSize()
+{
+    shownSize_ = view_ ? view_->shownSize() : QSize();
+    std::lock_guard lock(slot_->mutex);
+    slot_->shownSize = shownSize_;
+    slot_->fill = view_ && view_->fills();
+    slot_->devicePixelRatio = view_ ? view_->devicePixelRatioF() : 1.0;
 }
 
 bool LivePlayer::isPlaying() const
@@ -219,6 +236,10 @@ void LivePlayer::onFrame(quint64 session)
 {
     if (session != sessionId_ || !session_)
         return;
+    // The view may have changed size without telling (a hidden widget gets
+    // its resize event only when shown): the next picture follows it.
+    if (view_ && view_->shownSize() != shownSize_)
+        updateShownSize();
     {
         std::lock_guard lock(slot_->mutex);
         currentFrame_ = slot_->image;

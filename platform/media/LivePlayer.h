@@ -59,8 +59,9 @@ public:
     LivePlayerError lastError() const { return lastError_; }
     bool hasAudioOutput() const { return audio_ != nullptr; }
 
-    // The newest picture, the count of pictures shown since the player was
-    // made, and the seconds from the last play() to its first picture
+    // The newest picture (at the size its view shows it at, once the view
+    // has a size; at its own size without one), the count of pictures shown
+    // since the player was made, and the seconds from the last play() to its first picture
     // (negative until it came).
     QImage currentFrame() const { return currentFrame_; }
     quint64 framesShown() const { return framesShown_; }
@@ -76,6 +77,7 @@ signals:
     void frameShown();
 
 private:
+    void updateShownSize();
     void startSession(quint64 id);
     void endSession();
     void setStatus(LivePlayerStatus status);
@@ -94,6 +96,7 @@ private:
     LivePlayerListener* listener_ = nullptr;
     bool listenerIsObject_ = false;
     QPointer<LivePlayerView> view_;
+    QSize shownSize_; // what the frame slot was last told
     std::unique_ptr<LivePlayerAudioOutput> audio_;
     bool audioChecked_ = false;
     std::shared_ptr<LivePlayerSession> session_;

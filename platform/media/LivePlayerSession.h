@@ -34,11 +34,18 @@ public:
     };
 
     // The newest picture, handed from the video thread to the main thread.
+    // With a shown size set, the video thread delivers each picture already
+    // at that size in device pixels, in the view's layout (fitted with its
+    // aspect kept, or filling it and cropped), so the view shows it as it
+    // stands; without one, at the picture's own size.
     struct FrameSlot {
         std::mutex mutex;
         QImage image;
         double displayAspect = 0;
         std::atomic<bool> pending{false};  // a delivery to the main thread is queued
+        QSize shownSize;                    // device pixels; empty: the picture's own size
+        bool fill = false;                  // fill the shown size (cropped) rather than fit into it
+        qreal devicePixelRatio = 1;
     };
 
     // A session that has not started; null when the media engine cannot be

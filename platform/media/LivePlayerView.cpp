@@ -1,8 +1,12 @@
 #include "platform/media/LivePlayerView.h"
 
+#include "platform/media/PicturePlacement.h"
+
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <cmath>
 
 namespace kit {
 
@@ -16,16 +20,22 @@ LivePlayerView::~LivePlayerView() = default;
 
 void LivePlayerView::setFrame(const QImage& frame, double displayAspect)
 {
+    const QRect before = pictureRect().toAlignedRect();
     frame_ = frame;
     displayAspect_ = displayAspect;
     ++framesShown_;
-    update();
+    // Only where the picture was and is: the black around it stays, and so
+    // does whatever lies over the view elsewhere.
+    update(QRegion(before) + QRegion(pictureRect().toAlignedRect()));
 }
 
 void LivePlayerView::setContentMode(ContentMode mode)
 {
+    if (mode_ == mode)
+        return;
     mode_ = mode;
     update();
+    emit shownSizeChanged();
 }
 
 void LivePlayerView::setResizesWithParent(bool on)
@@ -36,29 +46,55 @@ void LivePlayerView::setResizesWithParent(bool on)
 
 QRectF LivePlayerView::pictureRect() const
 {
-    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
-    if (frame_.isNull() || bounds.isEmpty())
+    if (frame_.isNull())
         return {};
-    double aspect = displayAspect_ > 0 ? displayAspect_
-                                       : double(frame_.width()) / std::max(1, frame_.height());
-    double w = bounds.width(), h = w / aspect;
-    const bool fit = mode_ == ContentMode::AspectFit;
-    if ((fit && h > bounds.height()) || (!fit && h < bounds.height())) {
-        h = bounds.height();
-        w = h * aspect;
-    }
-    return QRectF(bounds.center().x() - w / 2, bounds.center().y() - h / 2, w, h);
+    const double aspect = displayAspect_ > 0 ? displayAspect_
+                                             : double(frame_.width()) / std::max(1, frame_.height());
+    return placePicture(QSizeF(size()), aspect, fills());
 }
 
-void LivePlayerView::paintEvent(QPaintEvent*)
+QSize LivePlayerView::shownSize() const
+{
+    if (size().isEmpty())
+        return {};
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void LivePlayerView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (frame_.isNull())
+    const QRectF picture = pictureRect().intersected(QRectF(rect()));
+    // Black only where the picture leaves room.
+    const QRegion around = QRegion(event->rect()) - QRegion(picture.toAlignedRect());
+    for (const QRect& r : around)
+        p.fillRect(r, Qt::black);
+    if (frame_.isNull() || picture.isEmpty())
         return;
+    const qreal dpr = devicePixelRatioF();
+    if (dpr != paintedRatio_) {
+        // Moved to a screen of another density: pictures are made for it
+        // from the next one on.
+        paintedRatio_ = dpr;
+        QMetaObject::invokeMethod(this, &LivePlayerView::shownSizeChanged, Qt::QueuedConnection);
+    }
+    const QSizeF device = picture.size() * dpr;
+    if (std::abs(device.width() - frame_.width()) <= 1 && std::abs(device.height() - frame_.height()) <= 1) {
+        // Made at the size it is shown at: copied as it stands, onto whole
+        // pixels.
+        QImage shown = frame_;
+        shown.setDevicePixelRatio(dpr);
+        p.drawImage(picture.topLeft().toPoint(), shown);
+        return;
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setClipRect(rect());
     p.drawImage(pictureRect(), frame_);
+}
+
+void LivePlayerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit shownSizeChanged();
 }
 
 bool LivePlayerView::event(QEvent* event)

@@ -7,7 +7,10 @@
 namespace kit {
 
 // The picture of a live player: paints the newest frame over black, fitted
-// into the view with its aspect kept (or filling it, cropped). With
+// into the view with its aspect kept (or filling it, cropped). The player
+// hands it pictures already at the size they are shown at (see shownSize),
+// so painting one is a plain copy; a picture of another size (made before
+// the view changed size) is scaled until the next one comes. With
 // "resizes with parent" on, the view keeps its margins to its parent widget
 // when the parent is resized, so a view set to the parent's bounds follows
 // it in width and height.
@@ -32,8 +35,18 @@ public:
     // Where the picture lands inside the view.
     QRectF pictureRect() const;
 
+    // The size in device pixels the view shows pictures at (empty while it
+    // has none), and whether it fills it, cropping the picture.
+    QSize shownSize() const;
+    bool fills() const { return mode_ == ContentMode::AspectFill; }
+
+signals:
+    // shownSize, fills or the device pixel ratio changed.
+    void shownSizeChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,6 +60,7 @@ private:
     bool resizesWithParent_ = true;
     QPointer<QWidget> watched_;
     QSize parentSize_;
+    qreal paintedRatio_ = 1;
 };
 
 } // namespace kit

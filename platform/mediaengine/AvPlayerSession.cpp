@@ -1,9 +1,11 @@
 #include "platform/mediaengine/AvPlayerSession.h"
 
+#include "platform/media/PicturePlacement.h"
 #include "platform/mediaengine/LivePlayerPacer.h"
 
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +42,32 @@ int decoderThreads(int width, int height)
 {
     const qint64 pixels = qint64(std::max(width, 0)) * std::max(height, 0);
     return int(std::clamp<qint64>((pixels + 299999) / 300000, 1, 4));
+}
+
+// What of a decoded picture its view shows, and the size in device pixels
+// it is made at: the part inside the view (all of it when fitted), scaled to
+// the view's pixels. Without a shown size, the whole picture at its own size.
+struct Placement {
+    QRect crop;
+    int width = 0, height = 0;
+};
+
+Placement placement(int width, int height, double aspect, const QSize& shown, bool fill)
+{
+    if (shown.isEmpty())
+        return {QRect(0, 0, width, height), width, height};
+    const QRectF at = placePicture(QSizeF(shown), aspect, fill);
+    const QRectF visible = at.intersected(QRectF(QPointF(0, 0), QSizeF(shown)));
+    if (visible.isEmpty())
+        return {};
+    const double sx = width / at.width(), sy = height / at.height();
+    auto edge = [](double v, int most) { return std::clamp(int(std::lround(v)), 0, most); };
+    const int left = edge((visible.left() - at.left()) * sx, width - 1);
+    const int top = edge((visible.top() - at.top()) * sy, height - 1);
+    const int right = std::max(left + 1, edge((visible.right() - at.left()) * sx, width));
+    const int bottom = std::max(top + 1, edge((visible.bottom() - at.top()) * sy, height));
+    return {QRect(left, top, right - left, bottom - top), std::max(1, int(std::lround(visible.width()))),
+            std::max(1, int(std::lround(visible.height())))};
 }
 
 QString avError(int code)
@@ -412,10 +440,34 @@ void AvPlayerSession::Worker::videoLoop()
     };
 
     auto present = [&](AVFrame* f) {
-        const int w = f->width, h = f->height;
-        if (w <= 0 || h <= 0)
+        if (f->width <= 0 || f->height <= 0)
             return;
-        scaler = sws_getCachedContext(scaler, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGB32,
+        double aspect = double(f->width) / f->height;
+        const bool hasPixelAspect = f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0;
+        if (hasPixelAspect)
+            aspect *= av_q2d(f->sample_aspect_ratio);
+        QSize shown;
+        bool fill = false;
+        qreal dpr = 1;
+        {
+            std::lock_guard lock(s.slot_->mutex);
+            shown = s.slot_->shownSize;
+            fill = s.slot_->fill;
+            dpr = s.slot_->devicePixelRatio;
+        }
+        const Placement place = placement(f->width, f->height, aspect, shown, fill);
+        if (place.width <= 0 || place.height <= 0)
+            return;
+        if (place.crop != QRect(0, 0, f->width, f->height)) {
+            f->crop_left = size_t(place.crop.left());
+            f->crop_top = size_t(place.crop.top());
+            f->crop_right = size_t(f->width - place.crop.right() - 1);
+            f->crop_bottom = size_t(f->height - place.crop.bottom() - 1);
+            if (av_frame_apply_cropping(f, AV_FRAME_CROP_UNALIGNED) < 0)
+                return;
+        }
+        const int w = place.width, h = place.height;
+        scaler = sws_getCachedContext(scaler, f->width, f->height, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGB32,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return;
@@ -431,14 +483,14 @@ void AvPlayerSession::Worker::videoLoop()
         QImage image(bits, w, h, stride, QImage::Format_RGB32, [](void* p) { av_free(p); }, bits);
         uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
         int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(scaler, f->data, f->linesize, 0, h, dst, dstStride);
-        double aspect = 0;
-        if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0)
-            aspect = double(w) * av_q2d(f->sample_aspect_ratio) / h;
+        sws_scale(scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
+        if (!shown.isEmpty())
+            image.setDevicePixelRatio(dpr);
         {
             std::lock_guard lock(s.slot_->mutex);
             s.slot_->image = std::move(image);
-            s.slot_->displayAspect = aspect;
+            // A picture made for its view has the shape it is shown in.
+            s.slot_->displayAspect = !shown.isEmpty() ? double(w) / h : hasPixelAspect ? aspect : 0;
         }
         if (!s.slot_->pending.exchange(true) && !s.cancelled_.load() && s.callbacks_.frame)
             s.callbacks_.frame();

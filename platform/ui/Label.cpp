@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -28,12 +29,14 @@ void Label::setText(const QString& text)
     if (text_ == text)
         return;
     text_ = text;
+    forgetLayout();
     update();
 }
 
 void Label::setFont(const QFont& font)
 {
     font_ = font;
+    forgetLayout();
     update();
 }
 
@@ -52,18 +55,126 @@ void Label::setTextAlignment(Qt::Alignment horizontal)
 void Label::setNumberOfLines(int lines)
 {
     lines_ = std::max(0, lines);
+    forgetLayout();
     update();
 }
 
 void Label::setLineBreakMode(LineBreak mode)
 {
     lineBreak_ = mode;
+    forgetLayout();
     update();
 }
 
-QStringList Label::layoutLines(const QString& raw, const QFont& font, double width, int maxLines, LineBreak mode)
+struct Label::Layout {
+    struct Line {
+        QString text;
+        double advance = 0;
+        std::shared_ptr<QTextLayout> shaped; // the shaped text the line is drawn from
+        int index = 0;                       // its line there
+    };
+    QList<Line> lines;
+    double width = 0; // laid out within (<= 0: unbounded)
+    int maxLines = 0;
+    bool complete = true; // nothing cut off or elided
+
+    // Whether laying the same text out within w in at most max lines comes
+    // out as this: wrapping is greedy, so lines that all fit a narrower
+    // width break there in the same places.
+    bool sameWithin(double w, int max) const
+    {
+        if (w == width && max == maxLines)
+            return true;
+        if (!complete || (max > 0 && lines.size() > max))
+            return false;
+        if (w <= 0 || (width > 0 && width < w))
+            return w <= 0 && width <= 0;
+        for (const Line& line : lines)
+            if (line.advance > w)
+                return false;
+        return true;
+    }
+};
+
+namespace {
+
+quint64 g_layouts = 0;
+
+std::shared_ptr<QTextLayout> shape(const QString& text, const QFont& font, QTextOption::WrapMode wrap, double width)
 {
-    QStringList out;
+    ++g_layouts;
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    // Keep the glyphs: drawing the layout later shapes nothing again.
+    layout->setCacheEnabled(true);
+    QTextOption opt;
+    opt.setWrapMode(wrap);
+    layout->setTextOption(opt);
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+    }
+    layout->endLayout();
+    return layout;
+}
+
+} // namespace
+
+namespace {
+
+// The latest layouts made, so a row measured in one cell and shown in
+// another (a list reusing its cells) is laid out once.
+struct RecentLayouts {
+    static constexpr int kSize = 64;
+    QHash<QString, std::shared_ptr<const Label::Layout>> byKey;
+    QList<QString> order; // oldest first
+
+    static QString keyOf(const QString& text, const QFont& font, double width, int maxLines, Label::LineBreak mode)
+    {
+        return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f")
+                   .arg(font.key(), QString::number(width, 'g', 17), QString::number(maxLines),
+                        QString::number(int(mode)))
+            + text;
+    }
+    void keep(const QString& key, const std::shared_ptr<const Label::Layout>& layout)
+    {
+        if (byKey.size() >= kSize && !order.isEmpty())
+            byKey.remove(order.takeFirst());
+        byKey.insert(key, layout);
+        order.append(key);
+    }
+};
+
+RecentLayouts& recent()
+{
+    static RecentLayouts r;
+    return r;
+}
+
+} // namespace
+
+std::shared_ptr<const Label::Layout> Label::lay(const QString& text, const QFont& font, double width, int maxLines,
+                                                LineBreak mode)
+{
+    if (text.isEmpty())
+        return make(text, font, width, maxLines, mode);
+    RecentLayouts& r = recent();
+    const QString key = RecentLayouts::keyOf(text, font, width, maxLines, mode);
+    if (auto found = r.byKey.value(key))
+        return found;
+    auto made = make(text, font, width, maxLines, mode);
+    r.keep(key, made);
+    return made;
+}
+
+std::shared_ptr<const Label::Layout> Label::make(const QString& raw, const QFont& font, double width, int maxLines,
+                                                 LineBreak mode)
+{
+    auto out = std::make_shared<Layout>();
+    out->width = width;
+    out->maxLines = maxLines;
     if (raw.isEmpty())
         return out;
     QString text = raw;
@@ -72,99 +183,124 @@ QStringList Label::layoutLines(const QString& raw, const QFont& font, double wid
     text.replace(QLatin1Char('\r'), QChar::LineSeparator);
     const bool unbounded = width <= 0;
     const double w = unbounded ? std::numeric_limits<double>::max() / 4 : width;
-    QTextLayout layout(text, font);
-    QTextOption opt;
-    if (maxLines == 1 || unbounded)
-        opt.setWrapMode(QTextOption::NoWrap);
-    else if (mode == LineBreak::CharWrap)
-        opt.setWrapMode(QTextOption::WrapAnywhere);
-    else
-        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    QList<QPair<int, int>> spans;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(w);
-        spans.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    QFontMetricsF fm(font);
-    bool truncated = maxLines > 0 && spans.size() > maxLines;
-    int count = truncated ? maxLines : int(spans.size());
+    const QTextOption::WrapMode wrap = maxLines == 1 || unbounded ? QTextOption::NoWrap
+        : mode == LineBreak::CharWrap                             ? QTextOption::WrapAnywhere
+                                                                  : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const std::shared_ptr<QTextLayout> layout = shape(text, font, wrap, w);
+    const bool truncated = maxLines > 0 && layout->lineCount() > maxLines;
+    const int count = truncated ? maxLines : layout->lineCount();
     for (int i = 0; i < count; ++i) {
-        QString s = text.mid(spans[i].first, spans[i].second);
-        if (s.endsWith(QChar::LineSeparator))
-            s.chop(1);
-        bool last = i == count - 1;
-        if (last && (truncated || (!unbounded && fm.horizontalAdvance(s) > width))) {
+        const QTextLine tl = layout->lineAt(i);
+        Layout::Line line{text.mid(tl.textStart(), tl.textLength()), tl.horizontalAdvance(), layout, i};
+        if (line.text.endsWith(QChar::LineSeparator))
+            line.text.chop(1);
+        const bool last = i == count - 1;
+        if (last && (truncated || (!unbounded && line.advance > width))) {
+            out->complete = false;
             if (mode == LineBreak::Clip || mode == LineBreak::WordWrap || mode == LineBreak::CharWrap) {
                 // Cut, no ellipsis.
             } else {
-                QString rest = text.mid(spans[i].first);
+                QFontMetricsF fm(font);
+                QString rest = text.mid(tl.textStart());
                 rest.replace(QChar::LineSeparator, QLatin1Char(' '));
                 Qt::TextElideMode em = mode == LineBreak::TruncateHead ? Qt::ElideLeft
                     : mode == LineBreak::TruncateMiddle                 ? Qt::ElideMiddle
                                                                         : Qt::ElideRight;
-                if (truncated || fm.horizontalAdvance(rest) > width)
-                    s = fm.elidedText(rest, em, unbounded ? 1e9 : width);
+                if (truncated || fm.horizontalAdvance(rest) > width) {
+                    const QString elided = fm.elidedText(rest, em, unbounded ? 1e9 : width);
+                    const auto one = shape(elided, font, QTextOption::NoWrap, std::numeric_limits<double>::max() / 4);
+                    line = {elided, one->lineCount() ? one->lineAt(0).horizontalAdvance() : 0.0, one, 0};
+                }
             }
         }
-        out << s;
+        out->lines.append(line);
     }
     return out;
 }
 
-QSizeF Label::measure(const QString& text, const QFont& font, double width, int maxLines, LineBreak mode)
+quint64 Label::layoutCount() { return g_layouts; }
+
+QStringList Label::layoutLines(const QString& text, const QFont& font, double width, int maxLines, LineBreak mode)
 {
-    const QStringList lines = layoutLines(text, font, width, maxLines, mode);
+    QStringList out;
+    for (const Layout::Line& line : lay(text, font, width, maxLines, mode)->lines)
+        out << line.text;
+    return out;
+}
+
+namespace {
+
+QSizeF sizeOf(const QList<Label::Layout::Line>& lines, const QFont& font, double width)
+{
     if (lines.isEmpty())
         return QSizeF(0, 0);
     QFontMetricsF fm(font);
     double w = 0;
-    for (const QString& l : lines)
-        w = std::max(w, fm.horizontalAdvance(l));
+    for (const auto& l : lines)
+        w = std::max(w, l.advance);
     if (width > 0)
         w = std::min(w, width);
     return QSizeF(std::ceil(w), std::ceil(fm.height() + fm.lineSpacing() * (lines.size() - 1)));
 }
 
+} // namespace
+
+QSizeF Label::measure(const QString& text, const QFont& font, double width, int maxLines, LineBreak mode)
+{
+    return sizeOf(lay(text, font, width, maxLines, mode)->lines, font, width);
+}
+
+std::shared_ptr<const Label::Layout> Label::laidOut(double width, int maxLines) const
+{
+    if (!layout_ || !layout_->sameWithin(width, maxLines))
+        layout_ = lay(text_, font_, width, maxLines, lineBreak_);
+    return layout_;
+}
+
+void Label::forgetLayout() { layout_.reset(); }
+
 QSizeF Label::sizeThatFits(const QSizeF& size) const
 {
     double width = lines_ == 1 ? 0 : size.width();
-    return measure(text_, font_, width, lines_, lineBreak_);
+    return sizeOf(laidOut(width, lines_)->lines, font_, width);
+}
+
+int Label::linesThatFit() const
+{
+    QFontMetricsF fm(font_);
+    int fit = std::max(1, int((bounds().height() - fm.height()) / fm.lineSpacing()) + 1);
+    return lines_ == 0 ? fit : std::min(lines_, fit);
 }
 
 QStringList Label::visibleLines() const
 {
-    QFontMetricsF fm(font_);
-    int fit = std::max(1, int((bounds().height() - fm.height()) / fm.lineSpacing()) + 1);
-    int maxLines = lines_ == 0 ? fit : std::min(lines_, fit);
-    return layoutLines(text_, font_, bounds().width(), maxLines, lineBreak_);
+    QStringList out;
+    for (const Layout::Line& line : laidOut(bounds().width(), linesThatFit())->lines)
+        out << line.text;
+    return out;
 }
 
 void Label::draw(QPainter& p)
 {
     if (text_.isEmpty())
         return;
-    const QStringList lines = visibleLines();
+    const std::shared_ptr<const Layout> laid = laidOut(bounds().width(), linesThatFit());
     QFontMetricsF fm(font_);
-    double total = fm.height() + fm.lineSpacing() * (lines.size() - 1);
+    double total = fm.height() + fm.lineSpacing() * (laid->lines.size() - 1);
     double y = (bounds().height() - total) / 2 + fm.ascent();
     p.setFont(font_);
     p.setPen(color_);
     p.save();
     p.setClipRect(bounds(), Qt::IntersectClip);
-    for (const QString& line : lines) {
-        double lw = fm.horizontalAdvance(line);
+    for (const Layout::Line& line : laid->lines) {
         double x = 0;
         if (align_ & Qt::AlignHCenter)
-            x = (bounds().width() - lw) / 2;
+            x = (bounds().width() - line.advance) / 2;
         else if (align_ & Qt::AlignRight)
-            x = bounds().width() - lw;
-        p.drawText(QPointF(x, y), line); // plain text drawing: no markup
+            x = bounds().width() - line.advance;
+        // The glyphs as shaped, their baseline at y: plain text, no markup.
+        const QTextLine tl = line.shaped->lineAt(line.index);
+        tl.draw(&p, QPointF(x - tl.x(), y - tl.y() - tl.ascent()));
         y += fm.lineSpacing();
     }
     p.restore();

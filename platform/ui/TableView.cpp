@@ -170,14 +170,25 @@ void TableView::insertRows(const QList<IndexPath>& indexPaths, bool animated)
         reloadData();
         return;
     }
-    for (const IndexPath& p : sorted) {
+    // Per section, how much of a screen the new rows measured so far fill.
+    std::vector<double> filled(sections_.size(), 0.0);
+    const double screenful = std::max(1.0, frame().height());
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
+        const IndexPath& p = *it;
         Section& sec = sections_[p.section];
         if (estimating()) {
-            // New rows are measured at once (cell first, then height), so that
-            // scrolling to a row just added lands exactly on it.
+            if (filled[p.section] >= screenful) {
+                // Above the last screenful of new rows: measured when shown.
+                sec.heights[p.row] = estimateFor(p);
+                sec.measured[p.row] = false;
+                continue;
+            }
+            // Measured at once (cell first, then height), so that scrolling
+            // to a row just added lands exactly on it.
             TableViewCell* cell = makeCell(p);
             sec.heights[p.row] = askHeight(p);
             sec.measured[p.row] = true;
+            filled[p.section] += sec.heights[p.row];
             recycle(cell);
         } else {
             sec.heights[p.row] = askHeight(p);

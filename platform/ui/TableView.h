@@ -23,7 +23,11 @@ namespace kit {
 // height, rows are measured only when they come on screen: the row's cell is
 // made first and its height asked right after, so a cell that works out its
 // height while being filled is measured correctly; rows never shown count
-// with the estimate.
+// with the estimate. Rows inserted are measured at once, from the last of a
+// section's new rows up to a screenful, so scrolling to them (or to the end)
+// lands exactly; new rows above that wait with the estimate until they come
+// on screen, so a batch far taller than the list costs a screenful of
+// measuring.
 class TableView : public ScrollView {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 #include "tests/support/TestSupport.h"
@@ -89,6 +90,49 @@ TEST_F(RoomPartsTest, LinesOfOneGoReachTheListTogetherInOrder)
     ASSERT_EQ(table->numberOfRows(0), KTRoomChat::kMaxChatRows);
     const QRectF last = table->rectForRow(kit::IndexPath{0, KTRoomChat::kMaxChatRows - 1});
     EXPECT_DOUBLE_EQ(table->contentOffset().y() + table->frame().height(), last.bottom());
+}
+
+// A flood far taller than the list: only the last screenful of it is laid
+// out as it arrives (the rows above wait until scrolled to), each of those
+// rows once, and painting the list lays nothing out again.
+TEST_F(RoomPartsTest, AFloodIsLaidOutAScreenfulAtATimeAndPaintedWithoutLayingOutAgain)
+{
+    auto* chat = new KTRoomChat(&room, {}, &room);
+    kit::TableView* table = chat->chatTableView();
+    room.show();
+    for (int i = 0; i < 5; ++i)
+        chat->addChatRow(line(i));
+    QCoreApplication::processEvents();
+
+    // Added to what the list shows (nothing drops out yet).
+    const quint64 before = kit::Label::layoutCount();
+    const int burst = KTRoomChat::kMaxChatRows - 5;
+    for (int i = 5; i < 5 + burst; ++i)
+        chat->addChatRow(line(i));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->numberOfRows(0), KTRoomChat::kMaxChatRows);
+    const quint64 laidOut = kit::Label::layoutCount() - before;
+    // Two labels a row (name and line) for the rows of one screen at most.
+    const int shown = int(table->visibleCells().size());
+    ASSERT_GT(shown, 0);
+    EXPECT_LE(laidOut, quint64(2 * (shown + 2))) << shown << " rows on screen";
+    const QRectF last = table->rectForRow(kit::IndexPath{0, KTRoomChat::kMaxChatRows - 1});
+    EXPECT_DOUBLE_EQ(table->contentOffset().y() + table->frame().height(), last.bottom());
+
+    const quint64 measured = kit::Label::layoutCount();
+    (void)table->grab();
+    (void)table->grab();
+    EXPECT_EQ(kit::Label::layoutCount(), measured);
+
+    // Scrolled back up, a row of the flood is laid out as it comes.
+    const kit::IndexPath older{0, 50};
+    EXPECT_EQ(chat->chatDataArray().at(50)->cellHeight, 0);
+    table->setContentOffset(table->rectForRow(older).topLeft());
+    auto* cell = qobject_cast<KTChatCell*>(table->cellForRow(older));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->model()->content, QStringLiteral("第50句"));
+    EXPECT_GT(cell->model()->cellHeight, 0);
+    EXPECT_EQ(table->rectForRow(older).height(), cell->model()->cellHeight);
 }
 
 TEST_F(RoomPartsTest, HeartsPopRiseAndVanishOnTheClock)

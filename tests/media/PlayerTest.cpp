@@ -155,8 +155,11 @@ TEST_F(PlayerLive, PublishedStreamShowsPicturesAfterCachingAndReportsOnMainThrea
     EXPECT_FALSE(rec.offMainThread);
     EXPECT_TRUE(rec.errors.empty());
 
+    // The 4:3 picture comes made at the size the view shows it at
+    // (fitted: 375 wide, 4:3), ready to be copied as it stands.
     const QImage frame = view->frame();
-    EXPECT_EQ(frame.size(), QSize(320, 240));
+    EXPECT_EQ(frame.size(), QSize(375, 281));
+    EXPECT_EQ(view->pictureRect().size().toSize(), QSize(375, 281));
     // The test pattern is colourful: not a blank or grey picture.
     std::set<QRgb> colours;
     for (int y = 0; y < frame.height(); y += 16)
@@ -306,6 +309,47 @@ TEST_F(PlayerLive, EveryColumnOfAnOddWidthIsThePicture)
                       24)
                 << x << "," << y << ": " << c.name().toStdString();
         }
+    player.stop();
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+// A view that fills gets the part of the picture it shows, at its own size:
+// a 320 x 240 picture with a blue strip down its left side, filling a tall
+// view, loses its sides (the strip with them); fitted, it keeps them.
+TEST_F(PlayerLive, PicturesComeCutAndScaledToTheirView)
+{
+    QProcess server;
+    const QString address =
+        serveFlv(server, "color=c=red:size=320x240:rate=25,drawbox=x=0:y=0:w=40:h=240:color=blue:t=fill");
+    ASSERT_FALSE(address.isEmpty());
+    struct Case {
+        LivePlayerView::ContentMode mode;
+        QSize picture;
+        bool strip;
+    };
+    LivePlayer player(QUrl(address), options(10));
+    LivePlayerView* view = player.view();
+    view->resize(200, 300);
+    for (const Case& c : {Case{LivePlayerView::ContentMode::AspectFill, QSize(200, 300), false},
+                          Case{LivePlayerView::ContentMode::AspectFit, QSize(200, 150), true}}) {
+        view->setContentMode(c.mode);
+        const quint64 before = player.framesShown();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!player.isPlaying())
+                    player.play();
+                return player.framesShown() > before + 2;
+            },
+            20));
+        const QImage picture = player.currentFrame();
+        ASSERT_EQ(picture.size(), c.picture);
+        EXPECT_EQ(view->pictureRect().size().toSize(), c.picture);
+        const QColor left = picture.pixelColor(2, picture.height() / 2);
+        const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        EXPECT_GT(middle.red(), 200);
+        EXPECT_EQ(left.blue() > 200, c.strip) << left.name().toStdString();
+    }
     player.stop();
     server.kill();
     server.waitForFinished(5000);
