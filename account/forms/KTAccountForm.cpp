@@ -125,10 +125,9 @@ void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerC
     screen->presentViewController(sheet, true);
 }
 
-void presentInNavigation(kit::ViewController* presenter, kit::ViewController* screen)
+void presentInNavigation(kit::ViewController* presenter, std::unique_ptr<kit::ViewController> screen)
 {
-    kit::Owned<XHNavigationController> nav(new XHNavigationController(screen));
-    presenter->presentViewController(nav, false);
+    presenter->present(std::make_unique<XHNavigationController>(screen.release()), false);
 }
 
 void closeBothSteps(kit::ViewController* secondStep, const QString& message)

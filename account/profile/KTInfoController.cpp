@@ -274,7 +274,7 @@ void KTInfoController::updateJob()
 
 void KTInfoController::openSignature()
 {
-    KTAccountForm::presentInNavigation(this, new KTModifiSignController);
+    KTAccountForm::presentInNavigation(this, std::make_unique<KTModifiSignController>());
 }
 
 // ---- The update request

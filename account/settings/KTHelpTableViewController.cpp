@@ -6,6 +6,7 @@
 #include "common/AppConfig.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "common/ScreenFactory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -19,17 +20,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
-
-KTHelpTableViewController::ScreenMaker& serviceMaker()
-{
-    static KTHelpTableViewController::ScreenMaker m;
-    return m;
-}
-
-} // namespace
-
-void KTHelpTableViewController::setServiceMaker(ScreenMaker maker) { serviceMaker() = std::move(maker); }
 
 KTHelpTableViewController::KTHelpTableViewController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -144,9 +134,8 @@ void KTHelpTableViewController::didSelectRow(kit::TableView* table, const kit::I
 
 void KTHelpTableViewController::kefu()
 {
-    kit::ViewController* service = serviceMaker() ? serviceMaker()() : nullptr;
-    if (service)
-        KTAccountForm::presentInNavigation(this, service);
+    if (std::unique_ptr<kit::ViewController> service = ScreenFactory::create(ScreenFactory::Screen::Service))
+        KTAccountForm::presentInNavigation(this, std::move(service));
 }
 
 void KTHelpTableViewController::yijian() { navigationController()->pushViewController(new yijainViewController, false); }

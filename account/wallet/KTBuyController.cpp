@@ -10,6 +10,7 @@
 #include "common/JXBarButtonItem.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "common/ScreenFactory.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Json.h"
 #include "platform/core/Owned.h"
@@ -28,17 +29,10 @@
 
 namespace {
 
-KTBuyController::ScreenMaker& severMaker()
-{
-    static KTBuyController::ScreenMaker m;
-    return m;
-}
-
 QColor theme() { return ColorExtensions::themeColor(); }
 
 } // namespace
 
-void KTBuyController::setSeverMaker(ScreenMaker maker) { severMaker() = std::move(maker); }
 
 KTBuyController::KTBuyController(QObject* parent) : kit::ViewController(parent)
 {
@@ -125,7 +119,7 @@ void KTBuyController::detailClick()
 void KTBuyController::suerClick()
 {
     auto* nav = navigationController();
-    std::unique_ptr<kit::ViewController> sever(severMaker() ? severMaker()() : nullptr);
+    std::unique_ptr<kit::ViewController> sever = ScreenFactory::create(ScreenFactory::Screen::Service);
     if (nav && sever)
         nav->push(std::move(sever), true);
 }
