@@ -127,9 +127,9 @@ void KTHelpTableViewController::didSelectRow(kit::TableView* table, const kit::I
     table->deselectRow(indexPath);
     if (indexPath.row == 0)
         return;
-    auto* detail = new KTHelpDetailController;
+    auto detail = std::make_unique<KTHelpDetailController>();
     detail->setAautoid(items().value(indexPath.row).aautoid);
-    navigationController()->pushViewController(detail, true);
+    navigationController()->push(std::move(detail), true);
 }
 
 void KTHelpTableViewController::kefu()
@@ -138,4 +138,4 @@ void KTHelpTableViewController::kefu()
         KTAccountForm::presentInNavigation(this, std::move(service));
 }
 
-void KTHelpTableViewController::yijian() { navigationController()->pushViewController(new yijainViewController, false); }
+void KTHelpTableViewController::yijian() { navigationController()->push(std::make_unique<yijainViewController>(), false); }

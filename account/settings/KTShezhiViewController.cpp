@@ -115,9 +115,9 @@ void KTShezhiViewController::didSelectRow(kit::TableView* table, const kit::Inde
     case 1: clearCache(); return;
     case 2:
         if (indexPath.row == 0)
-            navigationController()->pushViewController(new KTHelpTableViewController, true);
+            navigationController()->push(std::make_unique<KTHelpTableViewController>(), true);
         else
-            navigationController()->pushViewController(new KTAboutTableViewController, false);
+            navigationController()->push(std::make_unique<KTAboutTableViewController>(), false);
         return;
     default: logout(); return;
     }

@@ -1,7 +1,6 @@
 #include "content/home/KTKaiHuViewController.h"
 
 #include "common/JXBarButtonItem.h"
-#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Image.h"
@@ -47,10 +46,10 @@ bool KTKaiHuViewController::eventFilter(QObject* watched, QEvent* event)
 void KTKaiHuViewController::touchesBegan()
 {
     // Refused while another presentation runs: that touch shows nothing.
-    kit::Owned<kit::AlertController> alert(
-        new kit::AlertController(QStringLiteral("提示"), QStringLiteral("敬请期待"), kit::AlertController::Style::Alert));
+    auto alert = std::make_unique<kit::AlertController>(QStringLiteral("提示"), QStringLiteral("敬请期待"),
+                                                        kit::AlertController::Style::Alert);
     alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel);
-    presentViewController(alert, true);
+    present(std::move(alert), true);
 }
 
 void KTKaiHuViewController::back() { dismissViewController(false); }

@@ -14,7 +14,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
-#include <QPointer>
 #include <memory>
 
 kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl& avatar)
@@ -50,54 +49,9 @@ kit::AlertController* KTRoomScreen::reconnectAlert(KTRoomConnection* connection,
     return controller;
 }
 
-void KTRoomScreen::presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert)
-{
-    if (!alert)
-        return;
-    if (!screen->presentedViewController() && !screen->isTransitioning()) {
-        alert->setParent(nullptr);
-        screen->presentViewController(alert, true);
-        if (alert->presentingViewController())
-            return;
-    }
-    // Another alert is up, or one is coming or going: try again once that
-    // one has gone, or once the transition has ended.
-    alert->setParent(screen);
-    QPointer<kit::ViewController> s(screen);
-    QPointer<kit::AlertController> a(alert);
-    auto retry = [s, a] {
-        if (s)
-            s->afterTransition([s, a] { presentHeldAlert(s, a); });
-    };
-    kit::ViewController* blocking = screen->presentedViewController();
-    if (!blocking) {
-        // A transition is under way. (If none is, the screen has left its
-        // window: the alert stays with it and goes with it.)
-        auto calling = std::make_shared<bool>(true);
-        screen->afterTransition([s, a, calling] {
-            if (!*calling)
-                presentHeldAlert(s, a);
-        });
-        *calling = false;
-        return;
-    }
-    // The one up reports the end of its dismissal (or goes).
-    auto once = std::make_shared<QList<QMetaObject::Connection>>();
-    auto fire = [once, retry] {
-        for (const auto& c : std::as_const(*once))
-            QObject::disconnect(c);
-        retry();
-    };
-    once->append(QObject::connect(blocking, &kit::ViewController::transitionEnded, alert, fire));
-    once->append(QObject::connect(blocking, &QObject::destroyed, alert, fire));
-}
-
 void KTRoomScreen::showAlert(kit::ViewController* screen, kit::AlertController* alert)
 {
-    // Held by the screen until shown; then its presenter owns it.
-    alert->setParent(screen);
-    QPointer<kit::AlertController> a(alert);
-    screen->afterTransition([screen, a] { presentHeldAlert(screen, a); });
+    screen->present(std::unique_ptr<kit::AlertController>(alert), true, kit::ViewController::WhenBusy::AfterOther);
 }
 
 kit::TableViewDataSource* KTRoomTables::sourceFor(kit::TableView* tableView)

@@ -33,14 +33,10 @@ public:
     // is there.
     static kit::AlertController* reconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert);
 
-    // Presents an alert the screen held until it settled; the presenter owns
-    // it from then on. An alert that cannot be shown yet (another one is up)
-    // waits, held by the screen, until that one has gone: a choice the screen
-    // waits for (the room connection's reconnect, the player's) is never lost.
-    // One that has gone already is skipped.
-    static void presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert);
-    // Shows an alert on a room screen once no transition is under way (held
-    // as above while another alert is up).
+    // Shows an alert (taking it) on a room screen once no other is up and
+    // no transition is under way; until then it waits, held by the screen:
+    // a choice the screen waits for (the room connection's reconnect, the
+    // player's) is never lost. It goes with the screen if that goes first.
     static void showAlert(kit::ViewController* screen, kit::AlertController* alert);
 };
 
