@@ -1,6 +1,7 @@
 #include "content/data/KTShujuViewController.h"
 
 #include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
@@ -36,7 +37,7 @@ void KTShujuViewController::viewDidLoad()
     back->setObjectName(QStringLiteral("marketBack"));
     back->setFrame(QRectF(10, 10, 36, 36));
     back->setImage(kit::Image::named(QStringLiteral("navigative_back")));
-    back->setBackgroundColor(kit::Color::rgb(58, 88, 153, 0.85));
+    back->setBackgroundColor(ColorExtensions::themeColor(0.85));
     back->setCornerRadius(18);
     back->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { goBack(); });
     back->setViewHidden(true);

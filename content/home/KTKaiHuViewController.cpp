@@ -4,6 +4,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
@@ -11,8 +12,7 @@
 
 namespace {
 constexpr const char* kPageName = "KTKaiHuViewController";
-// The status and navigation bar.
-constexpr double kBarsHeight = 64;
+constexpr double kBarsHeight = kit::NavigationBar::kHeight;
 }
 
 KTKaiHuViewController::KTKaiHuViewController(QObject* parent) : kit::ViewController(parent) {}

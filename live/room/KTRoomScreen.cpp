@@ -18,7 +18,7 @@
 
 kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl& avatar)
 {
-    auto* header = new kit::View(QRectF(10, 40, width, 44));
+    auto* header = new kit::View(headerFrame(width));
     header->setBackgroundColor(kit::Color::rgb(49, 55, 61, 0.4));
     header->setCornerRadius(22);
     header->setClipsToBounds(true);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 
@@ -28,6 +29,7 @@ public:
     // The header pill (width wide, 44 high, at 10,40 in parent) with the
     // round avatar at its left, loaded from avatar.
     static kit::View* headerView(kit::View* parent, double width, const QUrl& avatar);
+    static QRectF headerFrame(double width) { return QRectF(10, 40, width, 44); }
 
     // The reconnect alert: its choices go back to the connection while it
     // is there.
