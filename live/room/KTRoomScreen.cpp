@@ -6,6 +6,8 @@
 
 #include "common/HUDHelper.h"
 
+#include "platform/core/Guard.h"
+
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -36,15 +38,13 @@ kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl&
 kit::AlertController* KTRoomScreen::reconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert)
 {
     auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
-    QPointer<KTRoomConnection> c(connection);
     for (const auto& action : alert.actions) {
         const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
                                                                       : kit::AlertAction::Style::Default;
         const auto choice = action.choice;
-        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
-            if (c)
-                c->answerReconnectAlert(choice);
-        });
+        controller->addAction(action.title, style, kit::guard(connection, [connection, choice](kit::AlertAction*) {
+                                  connection->answerReconnectAlert(choice);
+                              }));
     }
     return controller;
 }
