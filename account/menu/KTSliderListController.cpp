@@ -10,7 +10,6 @@
 #include "common/KTShareView.h"
 #include "common/KTAccountTool.h"
 #include "platform/core/Json.h"
-#include "platform/core/Owned.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -18,7 +17,6 @@
 #include "platform/ui/Window.h"
 #include "platform/services/ShareClient.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
