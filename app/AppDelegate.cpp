@@ -34,7 +34,7 @@ const char* const AppDelegate::MemoryWarningNotification = "ApplicationDidReceiv
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
 {
-    AppScreens::registerAll();
+    AppScreens::install();
     // The application's own pictures.
     QStringList paths = kit::Image::searchPaths();
     if (!paths.contains(QStringLiteral(VELTORA_RESOURCES))) {

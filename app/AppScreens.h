@@ -1,12 +1,15 @@
 #pragma once
 
-// Which screen opens which, across the application's folders. A screen of one
-// folder never includes a screen of another folder that it opens: it keeps a
-// maker for it, and the application fills every maker here at start-up.
-namespace AppScreens {
+#include "common/ScreenFactory.h"
 
-// Sets every cross-folder screen maker (the side menu's entries, login's
-// registration and recovery, the room's wallet, ...). Safe to call again.
-void registerAll();
+// The application's screens as the other folders open them: every screen a
+// folder opens in another is made here.
+class AppScreens : public ScreenFactory {
+public:
+    std::unique_ptr<kit::ViewController> make(Screen screen) override;
+    std::unique_ptr<kit::ViewController> webPage(const QString& url) override;
 
-} // namespace AppScreens
+    // Installs the application's factory (one for the whole run). Safe to
+    // call again.
+    static void install();
+};

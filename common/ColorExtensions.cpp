@@ -9,4 +9,9 @@ QColor ColorExtensions::colorWithHex(quint32 hex, double alpha)
     return c;
 }
 
-QColor ColorExtensions::themeColor() { return QColor(58, 88, 153); }
+QColor ColorExtensions::themeColor(double alpha)
+{
+    QColor c(58, 88, 153);
+    c.setAlphaF(alpha);
+    return c;
+}

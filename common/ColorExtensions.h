@@ -7,6 +7,6 @@ class ColorExtensions {
 public:
     static QColor colorWithHex(quint32 hex);
     static QColor colorWithHex(quint32 hex, double alpha);
-    // The application's theme colour, RGB (58, 88, 153).
-    static QColor themeColor();
+    // The application's theme colour, RGB (58, 88, 153), at the given opacity.
+    static QColor themeColor(double alpha = 1.0);
 };

@@ -5,7 +5,6 @@
 #include "common/XHImage.h"
 #include "common/XHNavigationController.h"
 #include "platform/core/Guard.h"
-#include "platform/core/Owned.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
@@ -101,8 +100,7 @@ void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerC
 {
     using Action = kit::AlertAction;
     using Source = kit::ImagePickerController::SourceType;
-    kit::Owned<kit::AlertController> sheet(
-        new kit::AlertController(QString(), QString(), kit::AlertController::Style::ActionSheet));
+    auto sheet = std::make_unique<kit::AlertController>(QString(), QString(), kit::AlertController::Style::ActionSheet);
     auto open = [screen, picker](Source type) {
         picker()->setSourceType(type);
         screen->afterTransition([screen, picker] { screen->presentViewController(picker(), true); });
@@ -113,22 +111,21 @@ void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerC
             return;
         }
         screen->afterTransition([screen] {
-            kit::Owned<kit::AlertController> alert(new kit::AlertController(
-                QStringLiteral("对不起"), QStringLiteral("手机暂不支持"), kit::AlertController::Style::Alert));
+            auto alert = std::make_unique<kit::AlertController>(
+                QStringLiteral("对不起"), QStringLiteral("手机暂不支持"), kit::AlertController::Style::Alert);
             alert->addAction(QStringLiteral("取消"), Action::Style::Cancel);
-            screen->presentViewController(alert, true);
+            screen->present(std::move(alert), true);
         });
     }));
     sheet->addAction(QStringLiteral("从相册中选择"), Action::Style::Default,
                      kit::guard(screen, [open](Action*) { open(Source::PhotoLibrary); }));
     sheet->addAction(QStringLiteral("取消"), Action::Style::Cancel);
-    screen->presentViewController(sheet, true);
+    screen->present(std::move(sheet), true);
 }
 
-void presentInNavigation(kit::ViewController* presenter, kit::ViewController* screen)
+void presentInNavigation(kit::ViewController* presenter, std::unique_ptr<kit::ViewController> screen)
 {
-    kit::Owned<XHNavigationController> nav(new XHNavigationController(screen));
-    presenter->presentViewController(nav, false);
+    presenter->present(std::make_unique<XHNavigationController>(screen.release()), false);
 }
 
 void closeBothSteps(kit::ViewController* secondStep, const QString& message)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace kit {
 class Button;
@@ -59,8 +60,9 @@ kit::ImagePickerController* croppingPicker(kit::ViewController* screen, kit::Ima
 // sheet has gone.
 void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerController*()> picker);
 
-// Presents `screen` as the root of a new navigation controller, not animated.
-void presentInNavigation(kit::ViewController* presenter, kit::ViewController* screen);
+// Presents `screen` as the root of a new navigation controller, not animated
+// (both deleted when the presentation is refused).
+void presentInNavigation(kit::ViewController* presenter, std::unique_ptr<kit::ViewController> screen);
 
 // The close of a two-step flow after success: a 1-second animation that
 // shows the success message; then the first step's navigation controller

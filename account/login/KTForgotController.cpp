@@ -66,8 +66,8 @@ void KTForgotController::loginBtnClick()
         HUDHelper::showError(QStringLiteral("验证码输入有误"));
         return;
     }
-    auto* next = new KTForgotNextController;
+    auto next = std::make_unique<KTForgotNextController>();
     next->setPhone(phoneTextField()->text());
     next->setSmsCode(pwdTextField()->text());
-    KTAccountForm::presentInNavigation(this, next);
+    KTAccountForm::presentInNavigation(this, std::move(next));
 }

@@ -8,6 +8,7 @@
 #include "common/JXHTTPTool.h"
 #include "common/JXSearchBar.h"
 #include "common/KTAccountTool.h"
+#include "common/ScreenFactory.h"
 #include "common/StringHash.h"
 #include "common/XHImage.h"
 #include "platform/core/Guard.h"
@@ -22,16 +23,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
 
-#include <QHash>
 #include <QJsonObject>
 
 namespace {
-
-QHash<KTLoginController::Screen, KTLoginController::ScreenMaker>& makers()
-{
-    static QHash<KTLoginController::Screen, KTLoginController::ScreenMaker> m;
-    return m;
-}
 
 kit::Button* greyButton(const QString& title)
 {
@@ -43,14 +37,6 @@ kit::Button* greyButton(const QString& title)
 }
 
 } // namespace
-
-void KTLoginController::setScreenMaker(Screen screen, ScreenMaker maker)
-{
-    if (maker)
-        makers().insert(screen, std::move(maker));
-    else
-        makers().remove(screen);
-}
 
 KTLoginController::KTLoginController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -338,15 +324,12 @@ void KTLoginController::loginAccount()
         [](const kit::HttpError&) { HUDHelper::showError(QStringLiteral("登录失败")); });
 }
 
-void KTLoginController::presentInNavigation(Screen screen)
+void KTLoginController::presentInNavigation(ScreenFactory::Screen screen)
 {
-    const ScreenMaker maker = makers().value(screen);
-    kit::ViewController* root = maker ? maker() : nullptr;
-    if (!root)
-        return;
-    KTAccountForm::presentInNavigation(this, root);
+    if (std::unique_ptr<kit::ViewController> root = ScreenFactory::create(screen))
+        KTAccountForm::presentInNavigation(this, std::move(root));
 }
 
-void KTLoginController::forgotBtnClick() { presentInNavigation(Screen::Forgot); }
+void KTLoginController::forgotBtnClick() { presentInNavigation(ScreenFactory::Screen::Forgot); }
 
-void KTLoginController::registerButtonClick() { presentInNavigation(Screen::Register); }
+void KTLoginController::registerButtonClick() { presentInNavigation(ScreenFactory::Screen::Register); }

@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "common/JXSearchBar.h"
+#include "common/ScreenFactory.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -25,12 +26,6 @@ public:
     static constexpr const char* kLoginPath = "Api/Account/login/";
     static constexpr const char* kPageName = "KTLoginController";
     static constexpr const char* kSocialLoginPath = "Api/Account/otherlogin";
-
-    // The screens opened from here, each made anew by its maker; without a
-    // maker the button opens nothing.
-    enum class Screen { Register, Forgot };
-    using ScreenMaker = std::function<kit::ViewController*()>;
-    static void setScreenMaker(Screen screen, ScreenMaker maker);
 
     explicit KTLoginController(QObject* parent = nullptr);
 
@@ -71,7 +66,7 @@ protected:
 
 private:
     void layout();
-    void presentInNavigation(Screen screen);
+    void presentInNavigation(ScreenFactory::Screen screen);
     void platformLogin(const QString& platformName);
 
     QPointer<kit::ImageView> iconImageView_;

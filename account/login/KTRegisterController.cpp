@@ -111,8 +111,8 @@ void KTRegisterController::loginBtnClick()
         HUDHelper::showError(QStringLiteral("短信验证码输入有误"));
         return;
     }
-    auto* pwd = new KTPwdController;
+    auto pwd = std::make_unique<KTPwdController>();
     pwd->setPhoneNum(photoTextField()->text());
     pwd->setSmsCode(msgTextField()->text());
-    KTAccountForm::presentInNavigation(this, pwd);
+    KTAccountForm::presentInNavigation(this, std::move(pwd));
 }

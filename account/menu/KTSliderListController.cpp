@@ -10,7 +10,6 @@
 #include "common/KTShareView.h"
 #include "common/KTAccountTool.h"
 #include "platform/core/Json.h"
-#include "platform/core/Owned.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -18,7 +17,6 @@
 #include "platform/ui/Window.h"
 #include "platform/services/ShareClient.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -26,28 +24,7 @@ namespace {
 
 using Screen = KTSliderListController::Screen;
 
-QHash<Screen, KTSliderListController::ScreenMaker>& makers()
-{
-    static QHash<Screen, KTSliderListController::ScreenMaker> m;
-    return m;
-}
-
 } // namespace
-
-void KTSliderListController::setScreenMaker(Screen screen, ScreenMaker maker)
-{
-    if (maker)
-        makers().insert(screen, std::move(maker));
-    else
-        makers().remove(screen);
-}
-
-KTSliderListController::ScreenMaker KTSliderListController::screenMaker(Screen screen)
-{
-    return makers().value(screen);
-}
-
-void KTSliderListController::clearScreenMakers() { makers().clear(); }
 
 KTSliderListController::KTSliderListController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -182,21 +159,17 @@ bool KTSliderListController::passesLoginGate()
 
 void KTSliderListController::presentInNavigation(Screen screen)
 {
-    const ScreenMaker maker = screenMaker(screen);
-    kit::ViewController* root = maker ? maker() : nullptr;
-    if (!root)
-        return;
-    KTAccountForm::presentInNavigation(this, root);
+    if (std::unique_ptr<kit::ViewController> root = ScreenFactory::create(screen))
+        KTAccountForm::presentInNavigation(this, std::move(root));
 }
 
 void KTSliderListController::openWelcomeLive()
 {
-    const ScreenMaker maker = screenMaker(Screen::WelcomeLive);
-    kit::Owned<kit::ViewController> screen(maker ? maker() : nullptr);
+    std::unique_ptr<kit::ViewController> screen = ScreenFactory::create(Screen::WelcomeLive);
     if (!screen)
         return;
     screen->setModalPresentationStyle(kit::ViewController::ModalStyle::FullScreen);
-    presentViewController(screen, true);
+    present(std::move(screen), true);
 }
 
 void KTSliderListController::myMoneyCount()

@@ -2,6 +2,7 @@
 
 #include "account/menu/KTSliderHeaderViewDelegate.h"
 #include "account/menu/KTSliderModel.h"
+#include "common/ScreenFactory.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
@@ -27,26 +28,9 @@ class KTSliderListController : public kit::ViewController,
                                public KTSliderHeaderViewDelegate {
     Q_OBJECT
 public:
-    // The screens the menu opens. Each is made by its maker, anew for every
-    // opening; a screen without a maker opens nothing.
-    enum class Screen {
-        Wallet,      // "我的账户"
-        SignIn,      // "活动中心"
-        Level,       // "我的等级"
-        OpenAccount, // "开户"
-        Settings,    // "设置"
-        Service,     // "客服"
-        Login,       // the header's login button
-        Info,        // the header's edit button
-        Attestation, // identity verification, when the server asks for it
-        WelcomeLive, // the pre-live screen of a verified host
-    };
-    using ScreenMaker = std::function<kit::ViewController*()>;
-    // Replaces the maker of a screen (an empty one: the screen opens nothing).
-    static void setScreenMaker(Screen screen, ScreenMaker maker);
-    static ScreenMaker screenMaker(Screen screen);
-    // Forgets every maker (the application sets them: app/AppScreens).
-    static void clearScreenMakers();
+    // The screens the menu opens come from the installed screen factory,
+    // anew for every opening; one it has none of opens nothing.
+    using Screen = ScreenFactory::Screen;
 
     static constexpr const char* kLiveStatusPath = "Api/Anchor/getaccedstatus";
     static constexpr double kRowHeight = 60;

@@ -38,7 +38,7 @@ void KTAttestationViewController::viewDidLoad()
 void KTAttestationViewController::next()
 {
     if (auto* nav = navigationController())
-        nav->pushViewController(new KTAttestationNextViewController, false);
+        nav->push(std::make_unique<KTAttestationNextViewController>(), false);
 }
 
 void KTAttestationViewController::back() { dismissViewController(false); }

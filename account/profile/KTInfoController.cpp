@@ -12,7 +12,6 @@
 #include "common/KTAccountTool.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Json.h"
-#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationItem.h"
@@ -142,8 +141,7 @@ void KTInfoController::didSelectRow(kit::TableView* table, const kit::IndexPath&
 
 void KTInfoController::present(kit::AlertController* alert)
 {
-    kit::Owned<kit::AlertController> held(alert);
-    presentViewController(alert, true);
+    kit::ViewController::present(std::unique_ptr<kit::AlertController>(alert), true);
 }
 
 // ---- Avatar
@@ -274,7 +272,7 @@ void KTInfoController::updateJob()
 
 void KTInfoController::openSignature()
 {
-    KTAccountForm::presentInNavigation(this, new KTModifiSignController);
+    KTAccountForm::presentInNavigation(this, std::make_unique<KTModifiSignController>());
 }
 
 // ---- The update request

@@ -73,12 +73,13 @@ void KTQianDaoViewController::back() { dismissViewController(true); }
 
 void KTQianDaoViewController::showRules()
 {
-    auto* alert = new kit::AlertController(QStringLiteral("签到规则"),
-                                           QStringLiteral("1.每日签到奖励100经验值。\n2.连续签到七天，经验值共计700;\n"
-                                                          "从第八天起，签到天数归零，系统从新开始累积，经验值持续增加。"),
-                                           kit::AlertController::Style::Alert);
+    auto alert = std::make_unique<kit::AlertController>(
+        QStringLiteral("签到规则"),
+        QStringLiteral("1.每日签到奖励100经验值。\n2.连续签到七天，经验值共计700;\n"
+                       "从第八天起，签到天数归零，系统从新开始累积，经验值持续增加。"),
+        kit::AlertController::Style::Alert);
     alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Default);
-    presentViewController(alert, true);
+    present(std::move(alert), true);
 }
 
 void KTQianDaoViewController::loadData()

@@ -6,23 +6,12 @@
 #include "common/KTAccountTool.h"
 #include "common/ViewFrame.h"
 #include "platform/core/Owned.h"
+#include "common/ScreenFactory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-
-namespace {
-
-KTAboutTableViewController::WebPageMaker& webPageMaker()
-{
-    static KTAboutTableViewController::WebPageMaker m;
-    return m;
-}
-
-} // namespace
-
-void KTAboutTableViewController::setWebPageMaker(WebPageMaker maker) { webPageMaker() = std::move(maker); }
 
 KTAboutTableViewController::KTAboutTableViewController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -82,7 +71,6 @@ void KTAboutTableViewController::viewDidLoad()
 
 void KTAboutTableViewController::openPage(const QString& path)
 {
-    kit::Owned<kit::ViewController> page(webPageMaker() ? webPageMaker()(AppConfig::apiBaseUrl() + path) : nullptr);
-    if (page)
-        presentViewController(page, false);
+    if (std::unique_ptr<kit::ViewController> page = ScreenFactory::createWebPage(AppConfig::apiBaseUrl() + path))
+        present(std::move(page), false);
 }

@@ -19,12 +19,6 @@ public:
     static constexpr const char* kUserAgreementPath = "index.php/Home/Index/useragreement";
     static constexpr const char* kDisclaimerPath = "index.php/Home/Index/disclaimer";
 
-    // The web detail page belongs to another part of the application: the
-    // application sets its maker (given the page's address); without one the
-    // links open nothing.
-    using WebPageMaker = std::function<kit::ViewController*(const QString& url)>;
-    static void setWebPageMaker(WebPageMaker maker);
-
     explicit KTAboutTableViewController(QObject* parent = nullptr);
 
     kit::Label* nameLabel() const { return name_; }

@@ -35,5 +35,5 @@ void KTAnQuanTableViewController::didSelectRow(kit::TableView* table, const kit:
     // The row is not left selected behind the pushed screen.
     table->deselectRow(p);
     if (auto* nav = navigationController())
-        nav->pushViewController(new KTXiuGaiViewController, false);
+        nav->push(std::make_unique<KTXiuGaiViewController>(), false);
 }

@@ -7,6 +7,7 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "common/ViewFrame.h"
+#include "common/ScreenFactory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -19,17 +20,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
-
-KTHelpTableViewController::ScreenMaker& serviceMaker()
-{
-    static KTHelpTableViewController::ScreenMaker m;
-    return m;
-}
-
-} // namespace
-
-void KTHelpTableViewController::setServiceMaker(ScreenMaker maker) { serviceMaker() = std::move(maker); }
 
 KTHelpTableViewController::KTHelpTableViewController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -130,16 +120,15 @@ void KTHelpTableViewController::didSelectRow(kit::TableView* table, const kit::I
     table->deselectRow(indexPath);
     if (indexPath.row == 0)
         return;
-    auto* detail = new KTHelpDetailController;
+    auto detail = std::make_unique<KTHelpDetailController>();
     detail->setAautoid(items().value(indexPath.row).aautoid);
-    navigationController()->pushViewController(detail, true);
+    navigationController()->push(std::move(detail), true);
 }
 
 void KTHelpTableViewController::kefu()
 {
-    kit::ViewController* service = serviceMaker() ? serviceMaker()() : nullptr;
-    if (service)
-        KTAccountForm::presentInNavigation(this, service);
+    if (std::unique_ptr<kit::ViewController> service = ScreenFactory::create(ScreenFactory::Screen::Service))
+        KTAccountForm::presentInNavigation(this, std::move(service));
 }
 
-void KTHelpTableViewController::yijian() { navigationController()->pushViewController(new yijainViewController, false); }
+void KTHelpTableViewController::yijian() { navigationController()->push(std::make_unique<yijainViewController>(), false); }

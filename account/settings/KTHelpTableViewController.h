@@ -22,11 +22,6 @@ class KTHelpTableViewController : public kit::ViewController,
 public:
     static constexpr const char* kHelpListPath = "Api/CompanyIntro/helplist";
 
-    // The customer-service screen belongs to another part of the
-    // application: the application sets its maker; without one "在线客服"
-    // opens nothing.
-    using ScreenMaker = std::function<kit::ViewController*()>;
-    static void setServiceMaker(ScreenMaker maker);
 
     explicit KTHelpTableViewController(QObject* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include "common/JXBarButtonItem.h"
 #include "common/KTAccountTool.h"
 #include "common/KTGuestAccount.h"
+#include "common/ScreenFactory.h"
 #include "platform/core/Json.h"
 #include "platform/net/ImageCache.h"
 #include "platform/services/Analytics.h"
@@ -19,25 +20,6 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QHash>
-
-namespace {
-
-QHash<KTShezhiViewController::Screen, KTShezhiViewController::ScreenMaker>& makers()
-{
-    static QHash<KTShezhiViewController::Screen, KTShezhiViewController::ScreenMaker> m;
-    return m;
-}
-
-} // namespace
-
-void KTShezhiViewController::setScreenMaker(Screen screen, ScreenMaker maker)
-{
-    if (maker)
-        makers().insert(screen, std::move(maker));
-    else
-        makers().remove(screen);
-}
 
 KTShezhiViewController::KTShezhiViewController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -126,17 +108,16 @@ void KTShezhiViewController::didSelectRow(kit::TableView* table, const kit::Inde
             HUDHelper::showError(QStringLiteral("请先登录"));
             return;
         }
-        const ScreenMaker maker = makers().value(Screen::AccountSecurity);
-        if (kit::ViewController* screen = maker ? maker() : nullptr)
-            navigationController()->pushViewController(screen, false);
+        if (std::unique_ptr<kit::ViewController> screen = ScreenFactory::create(ScreenFactory::Screen::AccountSecurity))
+            navigationController()->push(std::move(screen), false);
         return;
     }
     case 1: clearCache(); return;
     case 2:
         if (indexPath.row == 0)
-            navigationController()->pushViewController(new KTHelpTableViewController, true);
+            navigationController()->push(std::make_unique<KTHelpTableViewController>(), true);
         else
-            navigationController()->pushViewController(new KTAboutTableViewController, false);
+            navigationController()->push(std::make_unique<KTAboutTableViewController>(), false);
         return;
     default: logout(); return;
     }

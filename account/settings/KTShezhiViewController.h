@@ -21,12 +21,6 @@ class KTShezhiViewController : public kit::ViewController,
 public:
     static constexpr const char* kPageName = "KTShezhiViewController";
 
-    // Screens of other parts of the application, made by their makers (the
-    // application sets them); without one the row opens nothing.
-    enum class Screen { AccountSecurity };
-    using ScreenMaker = std::function<kit::ViewController*()>;
-    static void setScreenMaker(Screen screen, ScreenMaker maker);
-
     explicit KTShezhiViewController(QObject* parent = nullptr);
 
     kit::TableView* tableView() const { return tableView_; }

@@ -86,8 +86,8 @@ void KTXiuGaiViewController::nextBtnClick()
         HUDHelper::showError(QStringLiteral("短信验证码输入有误"));
         return;
     }
-    auto* change = new KTChangeController;
+    auto change = std::make_unique<KTChangeController>();
     change->setPhone(textField_->text());
     change->setSmsCode(codeTextField_->text());
-    KTAccountForm::presentInNavigation(this, change);
+    KTAccountForm::presentInNavigation(this, std::move(change));
 }

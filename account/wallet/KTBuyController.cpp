@@ -10,9 +10,9 @@
 #include "common/JXBarButtonItem.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "common/ScreenFactory.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Json.h"
-#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PaymentQueue.h"
 #include "platform/ui/AlertController.h"
@@ -28,17 +28,10 @@
 
 namespace {
 
-KTBuyController::ScreenMaker& severMaker()
-{
-    static KTBuyController::ScreenMaker m;
-    return m;
-}
-
 QColor theme() { return ColorExtensions::themeColor(); }
 
 } // namespace
 
-void KTBuyController::setSeverMaker(ScreenMaker maker) { severMaker() = std::move(maker); }
 
 KTBuyController::KTBuyController(QObject* parent) : kit::ViewController(parent)
 {
@@ -119,13 +112,13 @@ void KTBuyController::back() { dismissViewController(true); }
 void KTBuyController::detailClick()
 {
     if (auto* nav = navigationController())
-        nav->pushViewController(new KTDetailController, true);
+        nav->push(std::make_unique<KTDetailController>(), true);
 }
 
 void KTBuyController::suerClick()
 {
     auto* nav = navigationController();
-    std::unique_ptr<kit::ViewController> sever(severMaker() ? severMaker()() : nullptr);
+    std::unique_ptr<kit::ViewController> sever = ScreenFactory::create(ScreenFactory::Screen::Service);
     if (nav && sever)
         nav->push(std::move(sever), true);
 }
@@ -187,12 +180,12 @@ kit::TableViewCell* KTBuyController::cellForRow(kit::TableView* tableView, const
 
 void KTBuyController::buyCellDidSelectButton(KTBuyCell* cell, kit::Button*)
 {
-    kit::Owned<kit::AlertController> alert(new kit::AlertController(
-        QStringLiteral("购买钻石"), QStringLiteral("苹果商店购买"), kit::AlertController::Style::Alert));
+    auto alert = std::make_unique<kit::AlertController>(QStringLiteral("购买钻石"), QStringLiteral("苹果商店购买"),
+                                                        kit::AlertController::Style::Alert);
     alert->addAction(QStringLiteral("苹果商店购买"), kit::AlertAction::Style::Default,
                      kit::guard(cell, [this, cell](kit::AlertAction*) { chooseStoreWithCell(cell); }));
     alert->addAction(QStringLiteral("取消购买"), kit::AlertAction::Style::Cancel);
-    presentViewController(alert, true);
+    present(std::move(alert), true);
 }
 
 void KTBuyController::chooseStoreWithCell(KTBuyCell* cell)

@@ -37,11 +37,6 @@ public:
     static constexpr const char* kMoneyByDiamondPath = "Api/User/moneyBydiamond";
     static constexpr double kRowHeight = 80;
 
-    // The customer-service screen the footer link pushes; without a maker
-    // the link opens nothing.
-    using ScreenMaker = std::function<kit::ViewController*()>;
-    static void setSeverMaker(ScreenMaker maker);
-
     explicit KTBuyController(QObject* parent = nullptr);
     ~KTBuyController() override;
 

@@ -5,7 +5,6 @@
 #include "account/wallet/KTPayOrder.h"
 #include "common/AppConfig.h"
 #include "common/ColorExtensions.h"
-#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/ui/AlertController.h"
@@ -130,10 +129,10 @@ void KTChargeController::alipayWith(const QString& tradeNo)
     const QString seller = AppConfig::alipaySeller();
     const QString privateKey = AppConfig::alipayPrivateKey();
     if (partner.isEmpty() || seller.isEmpty() || privateKey.isEmpty()) {
-        kit::Owned<kit::AlertController> alert(new kit::AlertController(
-            QStringLiteral("提示"), QStringLiteral("缺少partner或者seller或者私钥。"), kit::AlertController::Style::Alert));
+        auto alert = std::make_unique<kit::AlertController>(
+            QStringLiteral("提示"), QStringLiteral("缺少partner或者seller或者私钥。"), kit::AlertController::Style::Alert);
         alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default);
-        presentViewController(alert, true);
+        present(std::move(alert), true);
         return;
     }
     KTPayOrder order;

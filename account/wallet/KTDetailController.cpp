@@ -5,6 +5,7 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 
@@ -28,7 +29,7 @@ kit::TableView* KTDetailController::tableView()
 {
     if (!tableView_) {
         const QSizeF screen = kit::Screen::mainSize();
-        auto* t = new kit::TableView(QRectF(0, 0, screen.width(), screen.height() - 64), kit::TableView::Style::Plain);
+        auto* t = new kit::TableView(QRectF(0, 0, screen.width(), screen.height() - kit::NavigationBar::kHeight), kit::TableView::Style::Plain);
         t->setShowsSeparators(false);
         t->setDataSource(this);
         t->setDelegate(this);

@@ -11,7 +11,6 @@
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
 #include "platform/core/Json.h"
-#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PaymentQueue.h"
 #include "platform/ui/AlertController.h"
@@ -202,32 +201,32 @@ void KTMoneyController::back() { dismissViewController(true); }
 void KTMoneyController::detailClick()
 {
     if (auto* nav = navigationController())
-        nav->pushViewController(new KTDetailController, true);
+        nav->push(std::make_unique<KTDetailController>(), true);
 }
 
 void KTMoneyController::buyClick()
 {
     if (auto* nav = navigationController())
-        nav->pushViewController(new KTBuyController, true);
+        nav->push(std::make_unique<KTBuyController>(), true);
 }
 
 void KTMoneyController::rechangeClick()
 {
-    kit::Owned<kit::AlertController> alert;
+    std::unique_ptr<kit::AlertController> alert;
     auto buy = [this](kit::AlertAction*) { buyInAppStore(); };
     if (grade() > 5) {
-        alert.reset(new kit::AlertController(QStringLiteral("温馨提示"), QStringLiteral("您可以选择多种充值方式"),
-                                             kit::AlertController::Style::Alert));
+        alert = std::make_unique<kit::AlertController>(QStringLiteral("温馨提示"), QStringLiteral("您可以选择多种充值方式"),
+                                                       kit::AlertController::Style::Alert);
         alert->addAction(QStringLiteral("苹果内充值"), kit::AlertAction::Style::Default, buy);
         alert->addAction(QStringLiteral("取消"), kit::AlertAction::Style::Cancel);
     } else {
-        alert.reset(new kit::AlertController(QStringLiteral("苹果商店充值"),
-                                             QStringLiteral("您确定花费98元充值到您的余额中么？"),
-                                             kit::AlertController::Style::Alert));
+        alert = std::make_unique<kit::AlertController>(QStringLiteral("苹果商店充值"),
+                                                       QStringLiteral("您确定花费98元充值到您的余额中么？"),
+                                                       kit::AlertController::Style::Alert);
         alert->addAction(QStringLiteral("取消"), kit::AlertAction::Style::Cancel);
         alert->addAction(QStringLiteral("确定"), kit::AlertAction::Style::Default, buy);
     }
-    presentViewController(alert, true);
+    present(std::move(alert), true);
 }
 
 void KTMoneyController::buyInAppStore()

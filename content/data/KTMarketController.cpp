@@ -13,7 +13,7 @@
 KTMarketController::KTMarketController(QObject* parent)
     : KTQuotePages(Layout{{QStringLiteral("上期所"), QStringLiteral("郑商所"), QStringLiteral("大商所"),
                            QStringLiteral("中金所")},
-                          64, 100, false, true},
+                          kit::NavigationBar::kHeight, 100, false, true},
                    parent)
 {
 }
@@ -43,7 +43,7 @@ void KTMarketController::btnClick(kit::Button* button)
     if (!button)
         return;
     const QRectF inWindow = button->convertRectToView(button->bounds(), nullptr);
-    auto* pop = new XTPopView(QPointF(inWindow.center().x(), button->frame().y() + 64), 130, 120, 2,
+    auto* pop = new XTPopView(QPointF(inWindow.center().x(), button->frame().y() + kit::NavigationBar::kHeight), 130, 120, 2,
                               kit::Color::whiteColor());
     pop->setDataArray({QStringLiteral("期货"), QStringLiteral("现货"), QStringLiteral("股票")});
     pop->setImages({QStringLiteral("发起群聊"), QStringLiteral("添加朋友"), QStringLiteral("扫一扫")});

@@ -1,6 +1,7 @@
 #include "content/data/KTShujuViewController.h"
 
 #include "common/AppConfig.h"
+#include "common/ColorExtensions.h"
 #include "common/HUDHelper.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
@@ -35,7 +36,7 @@ void KTShujuViewController::viewDidLoad()
     // the page has no back control of its own, and this tab is its only way in.
     auto* bar = new kit::View(QRectF(0, 0, screen.width(), kBackBarHeight));
     bar->setObjectName(QStringLiteral("marketBackBar"));
-    bar->setBackgroundColor(kit::Color::rgb(58, 88, 153));
+    bar->setBackgroundColor(ColorExtensions::themeColor());
     auto* back = new kit::Button(kit::Button::Type::Custom);
     back->setObjectName(QStringLiteral("marketBack"));
     back->setFrame(QRectF(0, 0, 120, kBackBarHeight));

@@ -189,9 +189,9 @@ void jinshiTableViewController::loadMoreJokes()
 
 void jinshiTableViewController::openPost(const QString& id)
 {
-    auto* page = new xiangqingViewController;
+    auto page = std::make_unique<xiangqingViewController>();
     page->setUrl(postUrl(id));
-    presentViewController(page, true);
+    present(std::move(page), true);
 }
 
 int jinshiTableViewController::numberOfRows(kit::TableView*, int) { return int(jokes_.size()); }

@@ -7,6 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -14,6 +15,10 @@
 
 #include <QDebug>
 #include <QUrl>
+
+namespace {
+constexpr double kStatus = kit::NavigationBar::kStatusHeight;
+}
 
 xiangqingViewController::xiangqingViewController(QObject* parent) : kit::ViewController(parent) {}
 
@@ -28,7 +33,7 @@ void xiangqingViewController::viewDidLoad()
     view()->addSubview(bar);
 
     auto* back = new kit::Button(kit::Button::Type::Custom);
-    back->setFrame(QRectF(0, 20, 40, kBarHeight - 20));
+    back->setFrame(QRectF(0, kStatus, 40, kBarHeight - kStatus));
     back->setImage(kit::Image::named("navigative_back"));
     back->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { popov(); });
     bar->addSubview(back);
@@ -37,7 +42,7 @@ void xiangqingViewController::viewDidLoad()
     auto* title = new kit::Label(QStringLiteral("内容详情"));
     title->setTextColor(kit::Color::whiteColor());
     title->setTextAlignment(Qt::AlignHCenter);
-    title->setFrame(QRectF(0, 20, w, kBarHeight - 20));
+    title->setFrame(QRectF(0, kStatus, w, kBarHeight - kStatus));
     title->setUserInteractionEnabled(false);
     bar->addSubview(title);
     titleLabel_ = title;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/WebView.h"
 
@@ -38,8 +39,8 @@ public:
     void webViewDidFinishLoad();
     void webViewDidFailLoad(const QString& error);
 
-    // As high as every other screen's bar: the status bar's 20 and 44 below it.
-    static constexpr double kBarHeight = 64;
+    // As high as every other screen's bar.
+    static constexpr double kBarHeight = kit::NavigationBar::kHeight;
 
 protected:
     void viewDidLoad() override;

@@ -9,7 +9,9 @@
 #include "platform/core/Json.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,7 +56,7 @@ kit::CollectionView* KTHomeBaseController::collectionView()
 {
     if (!collectionView_) {
         const QSizeF screen = kit::Screen::mainSize();
-        collectionView_ = KTRoomGrid::make(QRectF(0, 0, screen.width(), screen.height() - 113), this, this);
+        collectionView_ = KTRoomGrid::make(QRectF(0, 0, screen.width(), screen.height() - kit::NavigationBar::kHeight - kit::TabBar::kHeight), this, this);
     }
     return collectionView_;
 }

@@ -93,9 +93,9 @@ void KTHomeController::openChannelEditor(const QVariantList& types)
     // Only from the top of the stack: a second tap during the push opens nothing.
     if (!nav || nav->topViewController() != this)
         return;
-    auto* editor = new KTHomeSliderController;
+    auto editor = std::make_unique<KTHomeSliderController>();
     editor->setSelectTypes(types);
-    nav->pushViewController(editor, true);
+    nav->push(std::move(editor), true);
 }
 
 kit::ScrollView* KTHomeController::contentVc()

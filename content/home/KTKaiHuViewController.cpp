@@ -1,10 +1,10 @@
 #include "content/home/KTKaiHuViewController.h"
 
 #include "common/JXBarButtonItem.h"
-#include "platform/core/Owned.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
@@ -12,8 +12,7 @@
 
 namespace {
 constexpr const char* kPageName = "KTKaiHuViewController";
-// The status and navigation bar.
-constexpr double kBarsHeight = 64;
+constexpr double kBarsHeight = kit::NavigationBar::kHeight;
 }
 
 KTKaiHuViewController::KTKaiHuViewController(QObject* parent) : kit::ViewController(parent) {}
@@ -47,10 +46,10 @@ bool KTKaiHuViewController::eventFilter(QObject* watched, QEvent* event)
 void KTKaiHuViewController::touchesBegan()
 {
     // Refused while another presentation runs: that touch shows nothing.
-    kit::Owned<kit::AlertController> alert(
-        new kit::AlertController(QStringLiteral("提示"), QStringLiteral("敬请期待"), kit::AlertController::Style::Alert));
+    auto alert = std::make_unique<kit::AlertController>(QStringLiteral("提示"), QStringLiteral("敬请期待"),
+                                                        kit::AlertController::Style::Alert);
     alert->addAction(QStringLiteral("返回"), kit::AlertAction::Style::Cancel);
-    presentViewController(alert, true);
+    present(std::move(alert), true);
 }
 
 void KTKaiHuViewController::back() { dismissViewController(false); }

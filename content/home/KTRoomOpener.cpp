@@ -8,7 +8,6 @@
 #include "live/room/KTPlayerTool.h"
 #include "live/room/KTStreamModelOne.h"
 #include "platform/core/Json.h"
-#include "platform/core/Owned.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/net/WebSocketClient.h"
 #include "platform/ui/ViewController.h"
@@ -54,13 +53,13 @@ void KTRoomOpener::open(const KTPlayModel& model)
             const QJsonValue foucus = top.value("foucus");
             const QString focus = foucus.isUndefined() || foucus.isNull() ? QStringLiteral("0") : kit::Json::text(foucus);
             // Not shown (no window): nothing else owns it, and it goes.
-            kit::Owned<KTPlayController> player(new KTPlayController);
+            auto player = std::make_unique<KTPlayController>();
             player->setUrl(QUrl(playUrl));
             player->setRoomid(roomid);
             player->setFocus(focus);
             player->setNickname(kit::Json::text(top.value("nickname")));
             player->setHeadimage(kit::Json::text(top.value("headimage")));
-            screen_->presentViewController(player, true);
+            screen_->present(std::move(player), true);
         },
         [this](const kit::HttpError&) {
             opening_ = false;

@@ -8,7 +8,6 @@
 #include "content/school/KTSchoolBaseRightCell.h"
 #include "content/school/KTSchoolDetailController.h"
 #include "platform/core/MainQueue.h"
-#include "platform/core/Owned.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/Screen.h"
 
@@ -223,7 +222,7 @@ void KTSchoolBaseController::collectionViewDidSelectItemAtIndexPath(kit::Collect
     if (item < 0 || item >= bases_.size())
         return;
     // Refused (another presentation under way, or no window): nothing opens.
-    kit::Owned<KTSchoolDetailController> detail(new KTSchoolDetailController);
+    auto detail = std::make_unique<KTSchoolDetailController>();
     detail->setNid(bases_.at(item).nid);
-    presentViewController(detail, true);
+    present(std::move(detail), true);
 }

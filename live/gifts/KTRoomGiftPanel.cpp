@@ -5,6 +5,7 @@
 #include "common/HUDHelper.h"
 #include "common/JXHTTPTool.h"
 #include "common/KTAccountTool.h"
+#include "common/ScreenFactory.h"
 #include "common/XHNavigationController.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
@@ -31,12 +32,6 @@ qint64 accountType()
 
 const double kPanelHeight = 280;
 
-KTRoomGiftPanel::ScreenMaker& walletMaker()
-{
-    static KTRoomGiftPanel::ScreenMaker m;
-    return m;
-}
-
 } // namespace
 
 KTRoomGiftPanel::KTRoomGiftPanel(kit::ViewController* screen, Hooks hooks, QObject* parent)
@@ -51,8 +46,6 @@ KTRoomGiftPanel::~KTRoomGiftPanel()
     if (rollViewColor_)
         rollViewColor_->invalidate();
 }
-
-void KTRoomGiftPanel::setWalletMaker(ScreenMaker maker) { walletMaker() = std::move(maker); }
 
 kit::View* KTRoomGiftPanel::screenView() const { return screen_ ? screen_->view() : nullptr; }
 
@@ -305,10 +298,10 @@ void KTRoomGiftPanel::loadMoneyCount()
 
 void KTRoomGiftPanel::chongzhiClick()
 {
-    kit::ViewController* wallet = walletMaker() ? walletMaker()() : nullptr;
+    std::unique_ptr<kit::ViewController> wallet = ScreenFactory::create(ScreenFactory::Screen::Wallet);
     if (!wallet || !screen_)
         return;
-    screen_->present(std::make_unique<XHNavigationController>(wallet), false);
+    screen_->present(std::make_unique<XHNavigationController>(wallet.release()), false);
 }
 
 void KTRoomGiftPanel::buyDiamo(const QString& price, const QString& diamo)

@@ -41,11 +41,6 @@ public:
     KTRoomGiftPanel(kit::ViewController* screen, Hooks hooks, QObject* parent);
     ~KTRoomGiftPanel() override;
 
-    // The wallet the balance button opens (set by the application); without
-    // a maker the button opens nothing.
-    using ScreenMaker = std::function<kit::ViewController*()>;
-    static void setWalletMaker(ScreenMaker maker);
-
     // The panel: built on first use, then on every use shows the balance
     // controls to a full user (and asks for the balance again) or hides them.
     kit::View* giftBg();

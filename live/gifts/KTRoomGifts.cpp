@@ -14,7 +14,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
-#include <QPointer>
 
 KTRoomGifts::Received KTRoomGifts::read(const QJsonObject& m)
 {
@@ -113,20 +112,16 @@ kit::View* KTRoomGifts::driveCar(const QString& text)
     cars_.removeAll(nullptr);
     cars_.append(car);
 
-    QPointer<kit::View> c(car);
-    kit::Animation::animate(3.0, [c, w] { c->setFrame(QRectF(w / 2 - 75, 200, 210, 105)); }, {}, car);
-    kit::MainQueue::after(3.0, car, [c] {
-        if (!c)
-            return;
+    // Bound to the car: dropped if it goes first.
+    kit::Animation::animate(3.0, [car, w] { car->setFrame(QRectF(w / 2 - 75, 200, 210, 105)); }, {}, car);
+    kit::MainQueue::after(3.0, car, [car] {
         kit::Animation::animate(
-            2.0, [c] { c->setFrame(QRectF(500, 350, 280, 140)); },
-            [c](bool) {
-                if (!c)
-                    return;
-                c->removeFromSuperview();
-                c->deleteLater();
+            2.0, [car] { car->setFrame(QRectF(500, 350, 280, 140)); },
+            [car](bool) {
+                car->removeFromSuperview();
+                car->deleteLater();
             },
-            c);
+            car);
     });
     return car;
 }

@@ -89,12 +89,10 @@ kit::ImageView* NHPlaneViewBase::addAnimations()
     addSubview(petal);
     petals_.append(petal);
     // "flake": three seconds from the plane to the bottom, eight times over.
-    QPointer<kit::ImageView> p(petal);
-    kit::Animation::animateProgress(petal, 3.0 * 8, 0, kit::Animation::Curve::Linear, [p, from, to](double v) {
-        if (!p)
-            return;
+    // Bound to the petal: stops with it.
+    kit::Animation::animateProgress(petal, 3.0 * 8, 0, kit::Animation::Curve::Linear, [petal, from, to](double v) {
         const double k = v >= 1 ? 1 : std::fmod(v * 8, 1.0);
-        p->setFrame(QRectF(from.x() + (to.x() - from.x()) * k, from.y() + (to.y() - from.y()) * k,
+        petal->setFrame(QRectF(from.x() + (to.x() - from.x()) * k, from.y() + (to.y() - from.y()) * k,
                            from.width() + (to.width() - from.width()) * k,
                            from.height() + (to.height() - from.height()) * k));
     });

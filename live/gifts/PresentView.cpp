@@ -107,14 +107,7 @@ void PresentView::animateWithCompleteBlock(CompleteBlock block)
 {
     QRectF f = frame();
     f.moveLeft(0);
-    QPointer<PresentView> self(this);
-    kit::Animation::animate(
-        0, [self, f] { self->setFrame(f); },
-        [self](bool) {
-            if (self)
-                self->shakeNumberLabel();
-        },
-        this);
+    kit::Animation::animate(0, [this, f] { setFrame(f); }, [this](bool) { shakeNumberLabel(); }, this);
     completeBlock_ = std::move(block);
 }
 
@@ -138,23 +131,22 @@ void PresentView::shakeNumberLabel()
 void PresentView::hidePresendView()
 {
     const QRectF f = frame();
-    QPointer<PresentView> self(this);
     kit::Animation::animate(
         0, 0, kit::Animation::Curve::EaseOut,
-        [self, f] {
-            self->setFrame(QRectF(0, f.y() - 20, f.width(), f.height()));
-            self->setAlpha(0);
+        [this, f] {
+            setFrame(QRectF(0, f.y() - 20, f.width(), f.height()));
+            setAlpha(0);
         },
-        [self](bool finished) {
-            if (!self)
+        [this](bool finished) {
+            // The block may end the banner's work and let it go.
+            const QPointer<PresentView> stays(this);
+            if (completeBlock_)
+                completeBlock_(finished, animCount_);
+            if (!stays)
                 return;
-            if (self->completeBlock_)
-                self->completeBlock_(finished, self->animCount_);
-            if (!self)
-                return;
-            self->reset();
-            self->removeCounter();
-            self->removeFromSuperview();
+            reset();
+            removeCounter();
+            removeFromSuperview();
         },
         this);
 }

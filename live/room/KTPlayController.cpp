@@ -37,6 +37,8 @@
 namespace {
 
 const char* const kPageName = "KTPlayController";
+// The header pill once the follow button has gone.
+constexpr double kNarrowHeader = 128;
 
 double screenWidth() { return kit::Screen::mainSize().width(); }
 double screenHeight() { return kit::Screen::mainSize().height(); }
@@ -446,7 +448,7 @@ void KTPlayController::setupHeaderIcon()
         break;
     case 1:
         follow->setViewHidden(true);
-        header->setFrame(QRectF(10, 40, 128, 44));
+        header->setFrame(KTRoomScreen::headerFrame(kNarrowHeader));
         break;
     default:
         break;
@@ -467,7 +469,7 @@ void KTPlayController::attClick(kit::Button*)
                 if (followButton_)
                     followButton_->setViewHidden(true);
                 if (headerView_)
-                    headerView_->setFrame(QRectF(10, 40, 128, 44));
+                    headerView_->setFrame(KTRoomScreen::headerFrame(kNarrowHeader));
             } else {
                 HUDHelper::showError(QStringLiteral("关注失败"));
             }

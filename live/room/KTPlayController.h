@@ -177,11 +177,6 @@ public:
     // The notice row added on admission.
     static QJsonObject noticeRow();
 
-    // The wallet the gift panel's balance button opens (set by the
-    // application); without a maker the button opens nothing.
-    using ScreenMaker = std::function<kit::ViewController*()>;
-    static void setWalletMaker(ScreenMaker maker);
-
     // KTRoomConnectionDelegate
     void roomConnectionDidReceiveMessage(KTRoomConnection* connection, const KTRoomMessage& message) override;
     void roomConnectionAudienceDidChange(KTRoomConnection* connection, const QString& person) override;

@@ -24,8 +24,6 @@ KTRoomGiftPanel* KTPlayController::roomGiftPanel()
     return giftPanel_;
 }
 
-void KTPlayController::setWalletMaker(ScreenMaker maker) { KTRoomGiftPanel::setWalletMaker(std::move(maker)); }
-
 kit::ImageView* KTPlayController::cachesImageView()
 {
     if (!cachesImageView_) {

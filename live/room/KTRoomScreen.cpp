@@ -6,6 +6,8 @@
 
 #include "common/HUDHelper.h"
 
+#include "platform/core/Guard.h"
+
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -14,12 +16,11 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
-#include <QPointer>
 #include <memory>
 
 kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl& avatar)
 {
-    auto* header = new kit::View(QRectF(10, 40, width, 44));
+    auto* header = new kit::View(headerFrame(width));
     header->setBackgroundColor(kit::Color::rgb(49, 55, 61, 0.4));
     header->setCornerRadius(22);
     header->setClipsToBounds(true);
@@ -37,67 +38,20 @@ kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl&
 kit::AlertController* KTRoomScreen::reconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert)
 {
     auto* controller = new kit::AlertController(alert.title, alert.message, kit::AlertController::Style::Alert);
-    QPointer<KTRoomConnection> c(connection);
     for (const auto& action : alert.actions) {
         const auto style = action.style == KTRoomAlert::Style::Cancel ? kit::AlertAction::Style::Cancel
                                                                       : kit::AlertAction::Style::Default;
         const auto choice = action.choice;
-        controller->addAction(action.title, style, [c, choice](kit::AlertAction*) {
-            if (c)
-                c->answerReconnectAlert(choice);
-        });
+        controller->addAction(action.title, style, kit::guard(connection, [connection, choice](kit::AlertAction*) {
+                                  connection->answerReconnectAlert(choice);
+                              }));
     }
     return controller;
 }
 
-void KTRoomScreen::presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert)
-{
-    if (!alert)
-        return;
-    if (!screen->presentedViewController() && !screen->isTransitioning()) {
-        alert->setParent(nullptr);
-        screen->presentViewController(alert, true);
-        if (alert->presentingViewController())
-            return;
-    }
-    // Another alert is up, or one is coming or going: try again once that
-    // one has gone, or once the transition has ended.
-    alert->setParent(screen);
-    QPointer<kit::ViewController> s(screen);
-    QPointer<kit::AlertController> a(alert);
-    auto retry = [s, a] {
-        if (s)
-            s->afterTransition([s, a] { presentHeldAlert(s, a); });
-    };
-    kit::ViewController* blocking = screen->presentedViewController();
-    if (!blocking) {
-        // A transition is under way. (If none is, the screen has left its
-        // window: the alert stays with it and goes with it.)
-        auto calling = std::make_shared<bool>(true);
-        screen->afterTransition([s, a, calling] {
-            if (!*calling)
-                presentHeldAlert(s, a);
-        });
-        *calling = false;
-        return;
-    }
-    // The one up reports the end of its dismissal (or goes).
-    auto once = std::make_shared<QList<QMetaObject::Connection>>();
-    auto fire = [once, retry] {
-        for (const auto& c : std::as_const(*once))
-            QObject::disconnect(c);
-        retry();
-    };
-    once->append(QObject::connect(blocking, &kit::ViewController::transitionEnded, alert, fire));
-    once->append(QObject::connect(blocking, &QObject::destroyed, alert, fire));
-}
-
 void KTRoomScreen::showAlert(kit::ViewController* screen, kit::AlertController* alert)
 {
-    // Held by the screen until shown; then its presenter owns it.
-    alert->setParent(screen);
-    QPointer<kit::AlertController> a(alert);
-    screen->afterTransition([screen, a] { presentHeldAlert(screen, a); });
+    screen->present(std::unique_ptr<kit::AlertController>(alert), true, kit::ViewController::WhenBusy::AfterOther);
 }
 
 kit::TableViewDataSource* KTRoomTables::sourceFor(kit::TableView* tableView)

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 
@@ -28,19 +29,16 @@ public:
     // The header pill (width wide, 44 high, at 10,40 in parent) with the
     // round avatar at its left, loaded from avatar.
     static kit::View* headerView(kit::View* parent, double width, const QUrl& avatar);
+    static QRectF headerFrame(double width) { return QRectF(10, 40, width, 44); }
 
     // The reconnect alert: its choices go back to the connection while it
     // is there.
     static kit::AlertController* reconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert);
 
-    // Presents an alert the screen held until it settled; the presenter owns
-    // it from then on. An alert that cannot be shown yet (another one is up)
-    // waits, held by the screen, until that one has gone: a choice the screen
-    // waits for (the room connection's reconnect, the player's) is never lost.
-    // One that has gone already is skipped.
-    static void presentHeldAlert(kit::ViewController* screen, kit::AlertController* alert);
-    // Shows an alert on a room screen once no transition is under way (held
-    // as above while another alert is up).
+    // Shows an alert (taking it) on a room screen once no other is up and
+    // no transition is under way; until then it waits, held by the screen:
+    // a choice the screen waits for (the room connection's reconnect, the
+    // player's) is never lost. It goes with the screen if that goes first.
     static void showAlert(kit::ViewController* screen, kit::AlertController* alert);
 };
 

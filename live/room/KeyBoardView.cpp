@@ -3,6 +3,7 @@
 #include "common/AttachedValues.h"
 #include "common/ButtonCountdown.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Guard.h"
 #include "platform/core/PropertyList.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -303,11 +304,10 @@ KeyBoardView::KeyBoardView(kit::View* background, QObject* parent)
 
     auto* board = new FaceBoard(QRectF(0, h, w, FaceBoard::kHeight));
     board->setInputTextView(text);
-    QPointer<KeyBoardView> self(this);
-    board->setSendCaiTiaoPicture([self](const QString& strip) {
-        if (self && self->delegate_)
-            self->delegate_->getTheMessage(strip);
-    });
+    board->setSendCaiTiaoPicture(kit::guard(this, [this](const QString& strip) {
+        if (delegate_)
+            delegate_->getTheMessage(strip);
+    }));
     faceBoard_ = board;
     if (background) {
         background->addSubview(bar);
@@ -315,10 +315,7 @@ KeyBoardView::KeyBoardView(kit::View* background, QObject* parent)
     }
 
     // A tap on the text starts typing (the editor inside takes the touches).
-    new kit::TapRecognizer(text->editor()->viewport(), [self](const QPointF&) {
-        if (self)
-            self->tapDescription();
-    });
+    new kit::TapRecognizer(text->editor()->viewport(), kit::guard(this, [this](const QPointF&) { tapDescription(); }));
 
     // Observed while the bar lives.
     kit::Keyboard::shared()->observe(this, [this](const kit::KeyboardChange& c) { keyboardChanged(c); });

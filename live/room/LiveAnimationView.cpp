@@ -98,17 +98,14 @@ void LiveAnimationView::addAnimationView()
 
     scale_ = 0;
     setAlpha(0);
-    QPointer<LiveAnimationView> self(this);
     kit::Animation::animateProgress(
         this, kFadeDuration, 0, kit::Animation::Curve::Linear,
         [this](double progress) { step(progress * kFadeDuration); },
-        [self](bool) {
-            if (!self)
-                return;
-            self->animating_ = false;
-            self->setAlpha(0);
-            self->removeFromSuperview();
-            self->deleteLater();
+        [this](bool) {
+            animating_ = false;
+            setAlpha(0);
+            removeFromSuperview();
+            deleteLater();
         });
 }
 

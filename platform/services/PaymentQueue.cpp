@@ -5,7 +5,6 @@
 #include "platform/core/Guard.h"
 #include "platform/core/Json.h"
 #include "platform/core/MainQueue.h"
-#include "platform/core/Timer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/StorePurchaseSheet.h"
 #include "platform/ui/ViewController.h"
@@ -18,6 +17,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QUuid>
+#include <memory>
 
 namespace kit {
 
@@ -102,8 +102,12 @@ PaymentQueue* PaymentQueue::defaultQueue()
 void PaymentQueue::resetDefaultQueue()
 {
     if (instance()) {
-        if (instance()->sheet_)
-            instance()->sheet_->dismissViewController(false);
+        if (StorePurchaseSheet* sheet = instance()->sheet_) {
+            if (sheet->presentingViewController())
+                sheet->dismissViewController(false);
+            else
+                delete sheet; // still waiting for its turn
+        }
         delete instance();
     }
     instance() = nullptr;
@@ -267,72 +271,53 @@ void PaymentQueue::update(const QString& localId, StoreTransaction::State state,
 
 void PaymentQueue::showNextSheet()
 {
-    // A controller waited on that went away mid-transition no longer holds
-    // the queue up (its pointer is null by then).
-    if (sheet_ || sheetRetry_ || sheetAwaits_ || waiting_.isEmpty())
-        return;
-    Window* window = Window::keyWindow();
-    ViewController* root = window ? window->rootViewController() : nullptr;
-    ViewController* top = root ? root->topPresentedViewController() : nullptr;
-    if (!top) {
-        retrySheetShortly();
-        return;
-    }
-    // Once the presentation or dismissal under way (the previous sheet
-    // leaving, a screen coming) has ended.
-    sheetAwaits_ = top;
-    top->afterTransition(guard(this, [this] {
-        sheetAwaits_ = nullptr;
-        presentNextSheet();
-    }));
-}
-
-void PaymentQueue::retrySheetShortly()
-{
-    // No window to show it on yet, or the presentation was refused.
-    sheetRetry_ = true;
-    Timer::singleShot(0.1, this, [this] {
-        sheetRetry_ = false;
-        showNextSheet();
-    });
-}
-
-void PaymentQueue::presentNextSheet()
-{
     if (sheet_ || waiting_.isEmpty())
         return;
     Window* window = Window::keyWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
     ViewController* top = root ? root->topPresentedViewController() : nullptr;
-    if (!top || top->isTransitioning()) {
-        showNextSheet();
-        return;
-    }
     const QString localId = waiting_.takeFirst();
     StorePayment payment;
     for (const auto& t : transactions_)
         if (t.localIdentifier == localId)
             payment = t.payment;
-    auto* sheet = new StorePurchaseSheet(
+    auto answered = std::make_shared<bool>(false);
+    auto sheet = std::make_unique<StorePurchaseSheet>(
         payment,
         guard(this,
-              [this, localId] {
+              [this, localId, answered] {
+                  *answered = true;
                   sheet_ = nullptr;
                   purchase(localId);
                   showNextSheet();
               }),
-        guard(this, [this, localId] {
+        guard(this, [this, localId, answered] {
+            *answered = true;
             sheet_ = nullptr;
             update(localId, StoreTransaction::State::Failed, QStringLiteral("cancelled"));
             showNextSheet();
         }));
-    sheet_ = sheet;
-    top->presentViewController(sheet, true);
-    if (!sheet->presentingViewController()) {
-        delete sheet;
-        waiting_.prepend(localId);
-        retrySheetShortly();
+    // Over the top screen once what it shows has gone and no transition is
+    // under way.
+    auto* shown = top ? top->present(std::move(sheet), true, ViewController::WhenBusy::AfterOther) : nullptr;
+    if (!shown) {
+        // No screen can take the sheet: a payment nobody confirmed did not
+        // happen.
+        MainQueue::async(this, [this, localId] {
+            update(localId, StoreTransaction::State::Failed, QStringLiteral("the store's sheet cannot be shown"));
+            showNextSheet();
+        });
+        return;
     }
+    sheet_ = static_cast<StorePurchaseSheet*>(shown);
+    // A sheet that goes unanswered (the screen it waited on went first)
+    // comes again over the screen on top then.
+    connect(shown, &QObject::destroyed, this, [this, localId, answered] {
+        if (*answered)
+            return;
+        waiting_.prepend(localId);
+        MainQueue::async(this, [this] { showNextSheet(); });
+    });
 }
 
 void PaymentQueue::purchase(const QString& localId)

@@ -70,8 +70,6 @@ private:
     void update(const QString& localId, StoreTransaction::State state, const QString& error,
                 const QString& transactionId = {});
     void showNextSheet();
-    void presentNextSheet();
-    void retrySheetShortly();
     void purchase(const QString& localId);
     static QString folder();
     static QString deviceIdentifier();
@@ -80,9 +78,7 @@ private:
     QList<WeakDelegate<PaymentTransactionObserver>> observers_;
     QStringList waiting_; // local ids whose sheet is still to come
     QSet<QString> charging_; // local ids whose charge went to the store, answer not yet taken
-    QPointer<StorePurchaseSheet> sheet_;
-    QPointer<ViewController> sheetAwaits_; // waiting for its transition to end
-    bool sheetRetry_ = false;
+    QPointer<StorePurchaseSheet> sheet_; // shown, or waiting for its turn
 };
 
 } // namespace kit

@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tests/app/MenuFixture.h"
+#include "tests/support/FakeScreens.h"
 
 #include <QDir>
 
@@ -28,22 +29,19 @@ protected:
         MenuFixture::SetUp();
         kit::ShareClient::reset();
     }
-    // Set after launch, over the application's own makers.
+    // Installed after launch, over the application's own screens.
     void fakeOthers()
     {
+        fakes_ = std::make_unique<FakeScreens>();
         for (const auto& [screen, name] : QList<QPair<Screen, QString>>{
-                 {Screen::Wallet, "wallet"}, {Screen::OpenAccount, "kaihu"}, {Screen::Service, "service"}}) {
-            KTSliderListController::setScreenMaker(screen, [name = name] {
-                auto* vc = new kit::ViewController;
-                vc->setObjectName(name);
-                return vc;
-            });
-        }
+                 {Screen::Wallet, "wallet"}, {Screen::OpenAccount, "kaihu"}, {Screen::Service, "service"}})
+            fakes_->name(screen, name);
     }
     void TearDown() override
     {
         kit::ShareClient::reset();
         MenuFixture::TearDown();
+        fakes_.reset();
     }
 
     static QString nameOf(kit::ViewController* vc)
@@ -97,6 +95,8 @@ protected:
         waitUntil([&] { return !shown().isEmpty(); }, 10);
         return shown();
     }
+
+    std::unique_ptr<FakeScreens> fakes_;
 };
 
 TEST_F(MenuEntriesTest, EveryEntryOpensItsScreenOrSaysWhyNotByAccountState)

@@ -35,7 +35,7 @@ class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppScreens::registerAll();
+        AppScreens::install();
         ASSERT_TRUE(standin_.start());
         qputenv("VELTORA_API_BASEURL", standin_.apiBaseUrl().toUtf8());
         AppConfig::reload();
@@ -46,8 +46,7 @@ protected:
         kit::Clock::advance(1.0);
         delegate_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        KTSliderListController::clearScreenMakers();
-        AppScreens::registerAll();
+        AppScreens::install();
         KTAccountTool::removeAccount();
         qunsetenv("VELTORA_API_BASEURL");
         AppConfig::reload();

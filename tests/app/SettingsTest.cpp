@@ -15,6 +15,7 @@
 #include "platform/ui/Touch.h"
 #include "standin/MenuApi.h"
 #include "tests/app/MenuFixture.h"
+#include "tests/support/FakeScreens.h"
 #include "tests/support/Settled.h"
 
 #include <QDir>
@@ -26,13 +27,6 @@ namespace {
 
 class SettingsTest : public MenuFixture {
 protected:
-    void TearDown() override
-    {
-        KTShezhiViewController::setScreenMaker(KTShezhiViewController::Screen::AccountSecurity, {});
-        KTHelpTableViewController::setServiceMaker({});
-        KTAboutTableViewController::setWebPageMaker({});
-        MenuFixture::TearDown();
-    }
     KTShezhiViewController* openSettings()
     {
         openMenu();
@@ -72,11 +66,8 @@ TEST_F(SettingsTest, RowsAndTheAccountGate)
 {
     launch(std::nullopt);
     KTAccountTool::saveAccount(ofType("1"));
-    KTShezhiViewController::setScreenMaker(KTShezhiViewController::Screen::AccountSecurity, [] {
-        auto* vc = new kit::ViewController;
-        vc->setObjectName("anquan");
-        return vc;
-    });
+    FakeScreens fakes;
+    fakes.name(ScreenFactory::Screen::AccountSecurity, "anquan");
     KTShezhiViewController* s = openSettings();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->title(), "设置");
@@ -236,16 +227,17 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
 {
     launch(loggedIn("13800000001"));
     QStringList services;
-    KTHelpTableViewController::setServiceMaker([&services] {
+    FakeScreens fakes;
+    fakes.set(ScreenFactory::Screen::Service, [&services] {
         services << "service";
-        auto* vc = new kit::ViewController;
+        auto vc = std::make_unique<kit::ViewController>();
         vc->setObjectName("service");
         return vc;
     });
     QStringList pages;
-    KTAboutTableViewController::setWebPageMaker([&pages](const QString& url) {
+    fakes.setPages([&pages](const QString& url) {
         pages << url;
-        return new kit::ViewController;
+        return std::make_unique<kit::ViewController>();
     });
     standin_.api().script(standin::MenuApi::kHelpListPath, standin::ScriptedReply::delayed(1.0));
     KTShezhiViewController* s = openSettings();

@@ -8,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tests/app/MenuFixture.h"
+#include "tests/support/FakeScreens.h"
 #include "tests/support/Settled.h"
 
 #include <QDir>
@@ -20,21 +21,20 @@ namespace {
 class SideMenuTest : public MenuFixture {
 protected:
     // Every screen the menu opens, as a plain screen named after its entry
-    // (set again at each tap, since launching sets the application's makers).
+    // (installed again at each tap, since launching installs the
+    // application's screens).
     void fakeScreens()
     {
-        fakes_ = true;
-        const QList<QPair<Screen, QString>> names{
-            {Screen::Wallet, "wallet"},   {Screen::SignIn, "signin"},   {Screen::Level, "level"},
-            {Screen::OpenAccount, "kaihu"}, {Screen::Settings, "settings"}, {Screen::Service, "service"},
-            {Screen::Info, "info"},       {Screen::Attestation, "attestation"}, {Screen::WelcomeLive, "welcome"}};
-        for (const auto& [screen, name] : names) {
-            KTSliderListController::setScreenMaker(screen, [name = name] {
-                auto* vc = new kit::ViewController;
-                vc->setObjectName(name);
-                return vc;
-            });
+        if (!fakes_) {
+            fakes_ = std::make_unique<FakeScreens>();
+            const QList<QPair<Screen, QString>> names{
+                {Screen::Wallet, "wallet"},   {Screen::SignIn, "signin"},   {Screen::Level, "level"},
+                {Screen::OpenAccount, "kaihu"}, {Screen::Settings, "settings"}, {Screen::Service, "service"},
+                {Screen::Info, "info"},       {Screen::Attestation, "attestation"}, {Screen::WelcomeLive, "welcome"}};
+            for (const auto& [screen, name] : names)
+                fakes_->name(screen, name);
         }
+        fakes_->reinstall();
     }
     // The name of the screen the menu has put up: "nav:<name>" inside a
     // navigation controller, "<name>" without one; empty when none.
@@ -76,7 +76,7 @@ protected:
         kit::Clock::advance(0.1);
     }
 
-    bool fakes_ = false;
+    std::unique_ptr<FakeScreens> fakes_;
 };
 
 TEST_F(SideMenuTest, FiveRowsAndTwoButtonsLaidOutOverTheBackground)
@@ -318,7 +318,7 @@ TEST_F(SideMenuTest, GoLiveOfAGuestAsksToLogInAndSendsNothing)
 TEST_F(SideMenuTest, ScreensWithoutAMakerOpenNothing)
 {
     launch(loggedIn("13800000001"));
-    KTSliderListController::clearScreenMakers();
+    ScreenFactory::install(nullptr);
     openMenu();
     // "分享APP" (row 3) opens the share panel itself; "开户" (row 4): KaiHuTest.
     for (const char* entry : {"row0", "row1", "row2", "设置", "客服"}) {

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
 #include "tests/live/PlayFixture.h"
+#include "tests/support/FakeScreens.h"
 
 #include <QDir>
 #include <cmath>
@@ -349,11 +350,8 @@ TEST_F(GiftTest, ANamesakesGiftDoesNotOverwriteTheOwnBalance)
 
 TEST_F(GiftTest, TheBalanceButtonOpensTheWalletInANavigationController)
 {
-    KTPlayController::setWalletMaker([] {
-        auto* wallet = new kit::ViewController;
-        wallet->setObjectName("wallet");
-        return wallet;
-    });
+    FakeScreens fakes;
+    fakes.name(ScreenFactory::Screen::Wallet, "wallet");
     signIn("2");
     openAdmitted();
     ASSERT_TRUE(waitFor([&] { return screen->money()->title() == "余额：100"; }));
@@ -364,7 +362,6 @@ TEST_F(GiftTest, TheBalanceButtonOpensTheWalletInANavigationController)
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->viewControllers().value(0)->objectName(), "wallet");
     EXPECT_FALSE(screen->isTransitioning()); // not animated
-    KTPlayController::setWalletMaker({});
     screen->dismissViewController(false);
     kit::Clock::advance(1.0);
 }
