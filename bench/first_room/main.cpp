@@ -13,6 +13,7 @@
 //
 //   scripts/rtmp start && source build/rtmp/env && build/bench/first_room/bench_first_room [rounds]
 #include "RoomStreams.h"
+#include "RunEventLoop.h"
 
 #include "app/AppDelegate.h"
 #include "app/ShownScreens.h"
@@ -42,16 +43,9 @@
 
 namespace {
 
-void spin(double seconds, const std::function<bool()>& until = {})
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.nsecsElapsed() / 1e9 < seconds) {
-        if (until && until())
-            return;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
+// Seconds of the event loop, sleeping between events as the application's own
+// loop does, so a busy wait neither hides nor adds to a stall.
+void spin(double seconds, const std::function<bool()>& until = {}) { bench::runEventLoop(seconds * 1000, until); }
 
 KTPlayController* shownRoom(kit::ViewController* from)
 {

@@ -19,6 +19,8 @@
 #include "platform/media/LivePublisherConnection.h"
 #include "platform/media/LivePublisherSession.h"
 
+#include "RunEventLoop.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -63,12 +65,7 @@ double selfCpu()
     return cpuSeconds(u);
 }
 
-void spin(double seconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-}
+void spin(double seconds) { bench::runEventLoop(seconds * 1000); }
 
 struct Run {
     double cpu = 0;

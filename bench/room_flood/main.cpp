@@ -35,6 +35,7 @@
 #include "standin/RoomServer.h"
 
 #include "ResourcesDir.h"
+#include "RunEventLoop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -133,29 +134,7 @@ QString floodLine(int n)
     return line;
 }
 
-// Runs the event loop for `ms`, or until `until` holds (asked every 20 ms).
-// The loop sleeps between events as the application's own does, so the main
-// thread's CPU is what the room costs, not a busy wait's.
-void spin(double ms, const std::function<bool()>& until = {})
-{
-    if (until && until())
-        return;
-    QEventLoop loop;
-    QTimer end;
-    end.setSingleShot(true);
-    end.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-    end.start(int(ms));
-    QTimer check;
-    if (until) {
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (until())
-                loop.quit();
-        });
-        check.start(20);
-    }
-    loop.exec();
-}
+void spin(double ms, const std::function<bool()>& until = {}) { bench::runEventLoop(ms, until); }
 
 // The room server and the member who floods the room, on the flood thread.
 class FloodSide : public QObject {
