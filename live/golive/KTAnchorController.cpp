@@ -726,18 +726,16 @@ void KTAnchorController::cancelLiveWithExpersion()
 
 void KTAnchorController::presentSummary(const QString& people, const QString& coins)
 {
-    auto* summary = new KTEndAnchorController(this);
+    // One summary: the first end that reaches it. It waits behind whatever
+    // is shown at that moment (an alert), so the host is never left on a
+    // room that has ended.
+    if (summaryShown_)
+        return;
+    summaryShown_ = true;
+    auto summary = std::make_unique<KTEndAnchorController>();
     summary->setPeoplesCount(people);
     summary->setCoinsCount(coins);
-    QPointer<KTEndAnchorController> s(summary);
-    afterTransition([this, s] {
-        if (!s)
-            return;
-        // Refused (and deleted) when the summary or something else is
-        // already shown.
-        s->setParent(nullptr);
-        present(std::unique_ptr<kit::ViewController>(s.data()), false);
-    });
+    present(std::move(summary), false, WhenBusy::AfterOther);
 }
 
 bool KTAnchorController::judgeRedStatusWithGradeid() const

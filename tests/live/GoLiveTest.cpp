@@ -556,6 +556,36 @@ TEST_F(GoLiveTest, AnUnansweredCloseStillReachesTheSummary)
     EXPECT_EQ(standin.rooms().framesOfType("close").size(), 1);
 }
 
+// The room's answer to "close" can come while something else is shown over
+// the host's screen: the summary waits for it instead of being lost.
+TEST_F(GoLiveTest, TheSummaryWaitsBehindAnAlertShownWhenTheRoomAnswers)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    standin.rooms().setDelay("close", 2.0);
+
+    kit::Touch::tap(a->cancelBtn());
+    kit::AlertController* endAlert = waitForAlert("确定结束直播");
+    ASSERT_NE(endAlert, nullptr);
+    endAlert->tapAction("确定");
+    ASSERT_TRUE(waitStepping([&] { return standin.rooms().framesOfType("close").size() == 1; }));
+    ASSERT_TRUE(waitStepping([&] { return a->presentedViewController() == nullptr && !a->isTransitioning(); }));
+    auto other = std::make_unique<kit::AlertController>("提示", "", kit::AlertController::Style::Alert);
+    other->addAction("好", kit::AlertAction::Style::Default);
+    auto* shown = static_cast<kit::AlertController*>(a->present(std::move(other), false));
+    ASSERT_NE(shown, nullptr);
+
+    // The answer arrives under the alert; the summary comes once it has gone.
+    kit::Clock::advance(2.5);
+    settle();
+    EXPECT_EQ(a->presentedViewController(), shown);
+    shown->tapAction("好");
+    ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
+    EXPECT_EQ(summary()->peoplesLabel()->text(), "0");
+    EXPECT_TRUE(a->hasEnded());
+}
+
 } // namespace
 
 namespace {
