@@ -8,6 +8,7 @@
 #include "live/room/KTDetailTableViewCell.h"
 #include "live/room/KTRoomScreen.h"
 #include "platform/core/Guard.h"
+#include "platform/core/FrameClock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioSession.h"
@@ -255,7 +256,10 @@ void KTPlayController::IsZhibo()
     player_ = new kit::LivePlayer(url_, options, this);
     player_->setListener(this);
 
-    setupUI();
+    // The picture and the chat first: the stream starts at once. The rest of
+    // the room is laid over the picture one part a frame, so that opening a
+    // room never holds the interface for more than a frame.
+    setupPicture();
     startPlayer();
 
     chatTableView();
@@ -263,14 +267,34 @@ void KTPlayController::IsZhibo()
         keyboardChanged(change);
     });
 
-    setupHeaderIcon();
-    // The spinner stays above everything the room lays over the picture.
-    giftBg();
-    if (activityIndicatorView_)
-        view()->bringSubviewToFront(activityIndicatorView_);
+    buildInFrames({
+        [this] { setupHeaderIcon(); },
+        [this] { setupUI(); },
+        [this] {
+            giftBg();
+            // The spinner stays above everything the room lays over the picture.
+            if (activityIndicatorView_)
+                view()->bringSubviewToFront(activityIndicatorView_);
+            roomBuilt_ = true;
+        },
+    });
 }
 
-void KTPlayController::setupUI()
+void KTPlayController::buildInFrames(std::vector<std::function<void()>> steps)
+{
+    if (steps.empty())
+        return;
+    kit::FrameClock::nextFrame(this, [this, steps = std::move(steps)]() mutable {
+        // A room being left builds no more of itself.
+        if (left_)
+            return;
+        steps.front()();
+        steps.erase(steps.begin());
+        buildInFrames(std::move(steps));
+    });
+}
+
+void KTPlayController::setupPicture()
 {
     if (!player_ || player_->status() == kit::LivePlayerStatus::Error)
         return;
@@ -283,6 +307,15 @@ void KTPlayController::setupUI()
         view()->insertSubview(picture, 0);
         picture->show();
     }
+}
+
+void KTPlayController::setupUI()
+{
+    // The buttons come whatever the player has met by now: a failed first
+    // play retries, and the room must still be closable.
+    if (!player_)
+        return;
+    setupPicture();
 
     const double w = screenWidth();
     kit::View* row = bottomBtnsBg();

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 namespace kit {
 class AlertController;
@@ -89,6 +90,10 @@ public:
 
     // The player, made on admission; its retries so far.
     kit::LivePlayer* player() const { return player_; }
+    // Admission builds the room over a few frames (the picture and the chat
+    // at once, then the header, the bottom row and the gift panel); true
+    // once all of it is there.
+    bool isRoomBuilt() const { return roomBuilt_; }
     int reconnectCount() const { return reconnectCount_; }
     bool isPlayerRetryPending() const;
 
@@ -150,6 +155,7 @@ public:
 
     // Operations of the room.
     void IsZhibo();
+    void setupPicture();
     void setupUI();
     void startPlayer();
     void addActivityIndicatorView();
@@ -263,6 +269,8 @@ private:
     void endPlayerRetries();
     void keyboardChanged(const kit::KeyboardChange& change);
     void showAlert(kit::AlertController* alert);
+    // Runs the steps one a frame, in order, while the room is not being left.
+    void buildInFrames(std::vector<std::function<void()>> steps);
 
     // Inputs.
     QUrl url_;
@@ -278,6 +286,7 @@ private:
     QPointer<kit::Timer> playerRetry_;
     bool left_ = false;
     bool ended_ = false;
+    bool roomBuilt_ = false;
     int keyboardObserver_ = 0;
 
     QPointer<kit::ActivityIndicatorView> activityIndicatorView_;

@@ -44,7 +44,7 @@ TEST_F(ViewerRoomTest, AdmittedViewerWatchesChatsAndFloatsHearts)
 {
     open("0", rtmp);
     EXPECT_TRUE(screen->isCoverShown());
-    ASSERT_TRUE(waitFor([&] { return screen->player() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return screen->isRoomBuilt(); }));
     kit::LivePlayer* player = screen->player();
     ASSERT_TRUE(waitFor([&] { return player->view()->hasFrame(); }, 30.0)) << "no picture from " << rtmp.toString().toStdString();
     EXPECT_FALSE(screen->isCoverShown());

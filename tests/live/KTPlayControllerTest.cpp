@@ -2,6 +2,7 @@
 
 #include "live/room/KTChatCell.h"
 #include "live/room/LiveHeartsView.h"
+#include "platform/core/FrameClock.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/LivePlayer.h"
 #include "platform/media/LivePlayerView.h"
@@ -112,6 +113,57 @@ TEST_F(KTPlayControllerTest, AdmissionPlaysAndBuildsTheRoom)
     settle();
     EXPECT_EQ(screen->player(), player);
     EXPECT_EQ(screen->chatDataArray().size(), 1);
+}
+
+// Frames stepped by hand for the life of the scope.
+struct ManualFrames {
+    ManualFrames() { kit::FrameClock::setManual(true); }
+    ~ManualFrames() { kit::FrameClock::setManual(false); }
+};
+
+TEST_F(KTPlayControllerTest, AdmissionLaysTheRoomOutOnePartAFrame)
+{
+    ManualFrames frames;
+    open();
+    // Room messages are taken in on a frame: the frame that admits.
+    ASSERT_TRUE(waitFor([&] {
+        kit::FrameClock::step();
+        return screen->player() != nullptr;
+    }));
+    // The admission's own turn: the picture playing and the chat with its
+    // notice row, nothing else yet.
+    EXPECT_EQ(screen->player()->view()->parentWidget(), screen->view());
+    EXPECT_EQ(screen->chatDataArray().size(), 1);
+    EXPECT_EQ(screen->headerView(), nullptr);
+    EXPECT_EQ(screen->closeButton(), nullptr);
+    EXPECT_FALSE(screen->isRoomBuilt());
+
+    kit::FrameClock::step();
+    EXPECT_NE(screen->headerView(), nullptr);
+    EXPECT_EQ(screen->closeButton(), nullptr);
+    kit::FrameClock::step();
+    EXPECT_NE(screen->closeButton(), nullptr);
+    EXPECT_FALSE(screen->isRoomBuilt());
+    kit::FrameClock::step();
+    EXPECT_TRUE(screen->isRoomBuilt());
+    EXPECT_EQ(screen->view()->subviews().last(), screen->activityIndicatorView());
+}
+
+TEST_F(KTPlayControllerTest, LeavingStopsTheRoomsLayingOut)
+{
+    ManualFrames frames;
+    open();
+    // Room messages are taken in on a frame: the frame that admits.
+    ASSERT_TRUE(waitFor([&] {
+        kit::FrameClock::step();
+        return screen->player() != nullptr;
+    }));
+    screen->buttonPressed();
+    for (int i = 0; i < 3; ++i)
+        kit::FrameClock::step();
+    EXPECT_EQ(screen->headerView(), nullptr);
+    EXPECT_EQ(screen->closeButton(), nullptr);
+    EXPECT_FALSE(screen->isRoomBuilt());
 }
 
 TEST_F(KTPlayControllerTest, RoomWithoutBroadcastShowsTheAlertAndReturns)

@@ -119,11 +119,12 @@ protected:
         return s;
     }
 
-    // Opens the room and waits for its admission.
+    // Opens the room and waits for its admission and for the room's parts
+    // it lays out over the next frames.
     KTPlayController* openAdmitted(const QString& focus = "0", const QUrl& url = {})
     {
         open(focus, url);
-        EXPECT_TRUE(waitFor([&] { return screen && screen->player() != nullptr; }));
+        EXPECT_TRUE(waitFor([&] { return screen && screen->isRoomBuilt(); }));
         return screen;
     }
 
