@@ -154,7 +154,7 @@ TEST_F(ViewerRoomTest, RoomOpenedFromItsStreamDescriptionPlaysAndFollows)
     screen = s;
     EXPECT_EQ(screen->focus(), "0");
 
-    ASSERT_TRUE(waitFor([&] { return screen->player() && screen->player()->view()->hasFrame(); }, 30.0));
+    ASSERT_TRUE(waitFor([&] { return screen->isRoomBuilt() && screen->player()->view()->hasFrame(); }, 30.0));
     EXPECT_EQ(screen->webcastid(), QJsonValue(room.webcastkeyid));
     kit::Clock::advance(1.0); // the presentation ends
     kit::Touch::tap(screen->followButton());
