@@ -15,7 +15,19 @@
 
 namespace {
 
-class KTPlayControllerTest : public PlayFixture {};
+class KTPlayControllerTest : public PlayFixture {
+protected:
+    // Opens the room and steps frames until the one that admits it (room
+    // messages are taken in on a frame); nothing of the frames after runs.
+    bool openAdmittedOnManualFrames()
+    {
+        open();
+        return waitFor([&] {
+            kit::FrameClock::step();
+            return screen->player() != nullptr;
+        });
+    }
+};
 
 // The hearts floating over a room's view (drawn together by one view).
 QList<LiveHeartsView::Heart> hearts(kit::View* view)
@@ -124,12 +136,7 @@ struct ManualFrames {
 TEST_F(KTPlayControllerTest, AdmissionLaysTheRoomOutOnePartAFrame)
 {
     ManualFrames frames;
-    open();
-    // Room messages are taken in on a frame: the frame that admits.
-    ASSERT_TRUE(waitFor([&] {
-        kit::FrameClock::step();
-        return screen->player() != nullptr;
-    }));
+    ASSERT_TRUE(openAdmittedOnManualFrames());
     // The admission's own turn: the picture playing and the chat with its
     // notice row, nothing else yet.
     EXPECT_EQ(screen->player()->view()->parentWidget(), screen->view());
@@ -152,12 +159,7 @@ TEST_F(KTPlayControllerTest, AdmissionLaysTheRoomOutOnePartAFrame)
 TEST_F(KTPlayControllerTest, LeavingStopsTheRoomsLayingOut)
 {
     ManualFrames frames;
-    open();
-    // Room messages are taken in on a frame: the frame that admits.
-    ASSERT_TRUE(waitFor([&] {
-        kit::FrameClock::step();
-        return screen->player() != nullptr;
-    }));
+    ASSERT_TRUE(openAdmittedOnManualFrames());
     screen->buttonPressed();
     for (int i = 0; i < 3; ++i)
         kit::FrameClock::step();
