@@ -25,6 +25,15 @@ public:
     // each holds the lock for about one library. One that cannot be opened
     // is passed over: the library that needs it says why when it loads.
     static void preload(const char* const* names);
+
+    // A library of the system that a part calls through a table of its own
+    // functions, opened on the part's first use: `fileName` as the dynamic
+    // loader finds it. Null, with a warning saying why, when it cannot be
+    // opened. It stays for the life of the process.
+    static void* open(const char* fileName);
+    // The function `symbol` of a library open() gave (`fileName` names it in
+    // the warning); null, with a warning, when it has none.
+    static void* function(void* handle, const char* fileName, const char* symbol);
 };
 
 } // namespace kit

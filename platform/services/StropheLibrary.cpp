@@ -1,7 +1,7 @@
 #include "platform/services/StropheLibrary.h"
 
-#include <QDebug>
-#include <dlfcn.h>
+#include "platform/core/LoadableLibrary.h"
+
 #include <mutex>
 
 namespace kit {
@@ -14,18 +14,13 @@ const StropheLibrary::Functions* StropheLibrary::functions()
     static const Functions* loaded = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* handle = dlopen(kFileName, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            qWarning().noquote() << "cannot load" << kFileName << "-" << dlerror();
+        void* handle = LoadableLibrary::open(kFileName);
+        if (!handle)
             return;
-        }
         bool complete = true;
 #define KIT_STROPHE_LOOKUP(name)                                                                                     \
-    table.name = reinterpret_cast<decltype(table.name)>(dlsym(handle, "xmpp_" #name));                               \
-    if (!table.name) {                                                                                               \
-        qWarning().noquote() << kFileName << "has no xmpp_" #name;                                                   \
-        complete = false;                                                                                            \
-    }
+    table.name = reinterpret_cast<decltype(table.name)>(LoadableLibrary::function(handle, kFileName, "xmpp_" #name)); \
+    complete = complete && table.name;
         KIT_STROPHE_FUNCTIONS(KIT_STROPHE_LOOKUP)
 #undef KIT_STROPHE_LOOKUP
         if (!complete)

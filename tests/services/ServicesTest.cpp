@@ -8,7 +8,6 @@
 #include "platform/services/StropheLibrary.h"
 #include "tests/support/TestSupport.h"
 
-#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -168,24 +167,15 @@ TEST_F(ServicesTest, MessagingLoginRefusesWhatCannotReachAServer)
     EXPECT_TRUE(Messaging::client()->isActive());
 }
 
-// Whether the process has mapped a library whose file name starts with `name`.
-bool mapped(const QByteArray& name)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    return maps.readAll().contains("/" + name);
-}
-
 // The XMPP library (and the TLS library it brings) is opened when the client
 // first connects, not when the application starts or the client is made.
 TEST_F(ServicesTest, MessagingOpensItsXmppLibraryOnlyWhenItFirstConnects)
 {
     using kit::Messaging;
-    ASSERT_FALSE(mapped("libstrophe.so"));
+    ASSERT_FALSE(testing_support::isLibraryMapped("libstrophe.so"));
     Messaging::registerApp("org#app", "istore_dev", {{"host", "127.0.0.1"}, {"port", 1}, {"domain", "localhost"}});
     ASSERT_NE(Messaging::client(), nullptr);
-    EXPECT_FALSE(mapped("libstrophe.so"));
+    EXPECT_FALSE(testing_support::isLibraryMapped("libstrophe.so"));
 
     // Nothing listens on port 1: the attempt is made, with the library, and fails.
     std::optional<Messaging::Error> got;
@@ -196,7 +186,7 @@ TEST_F(ServicesTest, MessagingOpensItsXmppLibraryOnlyWhenItFirstConnects)
     });
     ASSERT_TRUE(testing_support::waitUntil([&] { return called; }, 10));
     EXPECT_TRUE(got.has_value());
-    EXPECT_TRUE(mapped("libstrophe.so"));
+    EXPECT_TRUE(testing_support::isLibraryMapped("libstrophe.so"));
     EXPECT_NE(kit::StropheLibrary::functions(), nullptr);
 }
 
