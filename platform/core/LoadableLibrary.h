@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 namespace kit {
 
 // The kit's parts that pull in large libraries of their own (the media
@@ -34,6 +36,24 @@ public:
     // The function `symbol` of a library open() gave (`fileName` names it in
     // the warning); null, with a warning, when it has none.
     static void* function(void* handle, const char* fileName, const char* symbol);
+
+    // A table of functions of the library `fileName`, filled once (the
+    // library opened on the first call) by fill(handle, table), which answers
+    // whether it found them all; null when the library cannot be opened or
+    // fill says no. One table per type Functions.
+    template <typename Functions, typename Fill>
+    static const Functions* functions(const char* fileName, Fill fill)
+    {
+        static Functions table;
+        static const Functions* loaded = nullptr;
+        static std::once_flag once;
+        std::call_once(once, [&] {
+            void* handle = open(fileName);
+            if (handle && fill(handle, table))
+                loaded = &table;
+        });
+        return loaded;
+    }
 };
 
 } // namespace kit
