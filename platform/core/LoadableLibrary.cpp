@@ -91,6 +91,22 @@ void* LoadableLibrary::entryPoint(const char* fileName, const char* symbol)
     return entry;
 }
 
+void* LoadableLibrary::open(const char* fileName)
+{
+    void* handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        qWarning().noquote() << "cannot load" << fileName << "-" << dlerror();
+    return handle;
+}
+
+void* LoadableLibrary::function(void* handle, const char* fileName, const char* symbol)
+{
+    void* f = handle ? dlsym(handle, symbol) : nullptr;
+    if (!f)
+        qWarning().noquote() << fileName << "has no" << symbol;
+    return f;
+}
+
 void LoadableLibrary::preload(const char* const* names)
 {
     for (; names && *names; ++names) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 namespace kit {
 
 // The kit's parts that pull in large libraries of their own (the media
@@ -25,6 +27,33 @@ public:
     // each holds the lock for about one library. One that cannot be opened
     // is passed over: the library that needs it says why when it loads.
     static void preload(const char* const* names);
+
+    // A library of the system that a part calls through a table of its own
+    // functions, opened on the part's first use: `fileName` as the dynamic
+    // loader finds it. Null, with a warning saying why, when it cannot be
+    // opened. It stays for the life of the process.
+    static void* open(const char* fileName);
+    // The function `symbol` of a library open() gave (`fileName` names it in
+    // the warning); null, with a warning, when it has none.
+    static void* function(void* handle, const char* fileName, const char* symbol);
+
+    // A table of functions of the library `fileName`, filled once (the
+    // library opened on the first call) by fill(handle, table), which answers
+    // whether it found them all; null when the library cannot be opened or
+    // fill says no. One table per type Functions.
+    template <typename Functions, typename Fill>
+    static const Functions* functions(const char* fileName, Fill fill)
+    {
+        static Functions table;
+        static const Functions* loaded = nullptr;
+        static std::once_flag once;
+        std::call_once(once, [&] {
+            void* handle = open(fileName);
+            if (handle && fill(handle, table))
+                loaded = &table;
+        });
+        return loaded;
+    }
 };
 
 } // namespace kit

@@ -1,9 +1,6 @@
 #include "platform/core/Rsa.h"
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
+#include "platform/core/CryptoLibrary.h"
 
 #include <memory>
 
@@ -11,21 +8,25 @@ namespace kit {
 
 namespace {
 
+// libcrypto's functions; only called once loaded() said the library is there.
+const CryptoLibrary::Functions& crypto() { return *CryptoLibrary::functions(); }
+bool loaded() { return CryptoLibrary::functions() != nullptr; }
+
 struct KeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+    void operator()(EVP_PKEY* k) const { crypto().EVP_PKEY_free(k); }
 };
 struct BioFree {
-    void operator()(BIO* b) const { BIO_free(b); }
+    void operator()(BIO* b) const { crypto().BIO_free(b); }
 };
 struct MdCtxFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+    void operator()(EVP_MD_CTX* c) const { crypto().EVP_MD_CTX_free(c); }
 };
 struct PkeyCtxFree {
-    void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
+    void operator()(EVP_PKEY_CTX* c) const { crypto().EVP_PKEY_CTX_free(c); }
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 
-const EVP_MD* digestOf(Rsa::Hash hash) { return hash == Rsa::Hash::Sha1 ? EVP_sha1() : EVP_sha256(); }
+const EVP_MD* digestOf(Rsa::Hash hash) { return hash == Rsa::Hash::Sha1 ? crypto().EVP_sha1() : crypto().EVP_sha256(); }
 
 QByteArray derOfBase64(const QByteArray& text)
 {
@@ -38,14 +39,14 @@ QByteArray derOfBase64(const QByteArray& text)
 Key readPrivate(const QByteArray& key)
 {
     if (key.contains("-----BEGIN")) {
-        std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(key.constData(), int(key.size())));
-        return Key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+        std::unique_ptr<BIO, BioFree> bio(crypto().BIO_new_mem_buf(key.constData(), int(key.size())));
+        return Key(crypto().PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
     }
     const QByteArray der = derOfBase64(key);
     if (der.isEmpty())
         return nullptr;
     const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
-    return Key(d2i_AutoPrivateKey(nullptr, &p, long(der.size())));
+    return Key(crypto().d2i_AutoPrivateKey(nullptr, &p, long(der.size())));
 }
 
 Key readPublic(const QByteArray& key)
@@ -53,14 +54,14 @@ Key readPublic(const QByteArray& key)
     if (key.contains("PRIVATE KEY-----"))
         return readPrivate(key);
     if (key.contains("-----BEGIN")) {
-        std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(key.constData(), int(key.size())));
-        return Key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+        std::unique_ptr<BIO, BioFree> bio(crypto().BIO_new_mem_buf(key.constData(), int(key.size())));
+        return Key(crypto().PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     }
     const QByteArray der = derOfBase64(key);
     if (der.isEmpty())
         return nullptr;
     const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
-    Key k(d2i_PUBKEY(nullptr, &p, long(der.size())));
+    Key k(crypto().d2i_PUBKEY(nullptr, &p, long(der.size())));
     if (k)
         return k;
     return readPrivate(key);
@@ -69,7 +70,7 @@ Key readPublic(const QByteArray& key)
 QByteArray bioBytes(BIO* bio)
 {
     char* data = nullptr;
-    const long n = BIO_get_mem_data(bio, &data);
+    const long n = crypto().BIO_ctrl(bio, BIO_CTRL_INFO, 0, &data);
     return QByteArray(data, int(n));
 }
 
@@ -77,49 +78,53 @@ QByteArray bioBytes(BIO* bio)
 
 std::optional<Rsa::KeyPair> Rsa::generate(int bits)
 {
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr));
-    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), bits) <= 0)
+    if (!loaded())
+        return std::nullopt;
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(crypto().EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr));
+    if (!ctx || crypto().EVP_PKEY_keygen_init(ctx.get()) <= 0 || crypto().EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), bits) <= 0)
         return std::nullopt;
     EVP_PKEY* raw = nullptr;
-    if (EVP_PKEY_keygen(ctx.get(), &raw) <= 0)
+    if (crypto().EVP_PKEY_keygen(ctx.get(), &raw) <= 0)
         return std::nullopt;
     Key key(raw);
     KeyPair pair;
     {
-        std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
-        if (!PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr))
+        std::unique_ptr<BIO, BioFree> bio(crypto().BIO_new(crypto().BIO_s_mem()));
+        if (!crypto().PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr))
             return std::nullopt;
         pair.privatePem = bioBytes(bio.get());
     }
     {
-        std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
-        if (!PEM_write_bio_PUBKEY(bio.get(), key.get()))
+        std::unique_ptr<BIO, BioFree> bio(crypto().BIO_new(crypto().BIO_s_mem()));
+        if (!crypto().PEM_write_bio_PUBKEY(bio.get(), key.get()))
             return std::nullopt;
         pair.publicPem = bioBytes(bio.get());
     }
     unsigned char* der = nullptr;
-    const int n = i2d_PrivateKey(key.get(), &der); // PKCS#1 for an RSA key
+    const int n = crypto().i2d_PrivateKey(key.get(), &der); // PKCS#1 for an RSA key
     if (n <= 0)
         return std::nullopt;
     pair.privateBase64 = QString::fromLatin1(QByteArray(reinterpret_cast<char*>(der), n).toBase64());
-    OPENSSL_clear_free(der, size_t(n));
+    crypto().CRYPTO_clear_free(der, size_t(n), __FILE__, __LINE__);
     return pair;
 }
 
 std::optional<QByteArray> Rsa::sign(const QByteArray& data, const QByteArray& privateKey, Hash hash)
 {
-    Key key = readPrivate(privateKey);
-    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
+    if (!loaded())
         return std::nullopt;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, digestOf(hash), nullptr, key.get()) <= 0)
+    Key key = readPrivate(privateKey);
+    if (!key || crypto().EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
+        return std::nullopt;
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(crypto().EVP_MD_CTX_new());
+    if (!ctx || crypto().EVP_DigestSignInit(ctx.get(), nullptr, digestOf(hash), nullptr, key.get()) <= 0)
         return std::nullopt;
     size_t len = 0;
     const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
-    if (EVP_DigestSign(ctx.get(), nullptr, &len, in, size_t(data.size())) <= 0)
+    if (crypto().EVP_DigestSign(ctx.get(), nullptr, &len, in, size_t(data.size())) <= 0)
         return std::nullopt;
     QByteArray sig(qsizetype(len), Qt::Uninitialized);
-    if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, in, size_t(data.size())) <= 0)
+    if (crypto().EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, in, size_t(data.size())) <= 0)
         return std::nullopt;
     sig.resize(qsizetype(len));
     return sig;
@@ -127,13 +132,15 @@ std::optional<QByteArray> Rsa::sign(const QByteArray& data, const QByteArray& pr
 
 bool Rsa::verify(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey, Hash hash)
 {
+    if (!loaded())
+        return false;
     Key key = readPublic(publicKey);
-    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA || signature.isEmpty())
+    if (!key || crypto().EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA || signature.isEmpty())
         return false;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, digestOf(hash), nullptr, key.get()) <= 0)
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(crypto().EVP_MD_CTX_new());
+    if (!ctx || crypto().EVP_DigestVerifyInit(ctx.get(), nullptr, digestOf(hash), nullptr, key.get()) <= 0)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+    return crypto().EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
                             size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.constData()),
                             size_t(data.size())) == 1;
 }

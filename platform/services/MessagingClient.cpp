@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/services/MessagingWire.h"
+#include "platform/services/StropheLibrary.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -13,7 +14,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <strophe.h>
 
 namespace kit {
 
@@ -30,14 +30,9 @@ const int kStanzaOverhead = 512;
 const int kPumpWhileConnectingMs = 20;
 const int kPumpMs = 100;
 
-void ensureInitialized()
-{
-    static bool done = false;
-    if (!done) {
-        xmpp_initialize();
-        done = true;
-    }
-}
+// libstrophe's functions; only called once the context exists, which
+// means the library is loaded.
+const StropheLibrary::Functions& xmpp() { return *StropheLibrary::functions(); }
 
 // libstrophe's warnings and errors only; its debug output carries the raw
 // stream (SASL exchanges included) and is never written.
@@ -100,7 +95,7 @@ struct LinkCallbacks {
 
     static int onSocket(xmpp_conn_t* conn, void* sock)
     {
-        const int result = xmpp_sockopt_cb_keepalive(conn, sock);
+        const int result = xmpp().sockopt_cb_keepalive(conn, sock);
         MessagingClient::Link* link = links().value(conn);
         if (link && link->client)
             link->client->socketCreated(link, *static_cast<int*>(sock));
@@ -126,9 +121,6 @@ struct LinkCallbacks {
 
 MessagingClient::MessagingClient(QObject* parent) : QObject(parent), resource_(randomResource())
 {
-    ensureInitialized();
-    logger_ = std::make_unique<xmpp_log_t>(xmpp_log_t{&logHandler, this});
-    ctx_ = xmpp_ctx_new(nullptr, logger_.get());
     pumpTimer_ = new QTimer(this);
     connect(pumpTimer_, &QTimer::timeout, this, &MessagingClient::pump);
 }
@@ -146,12 +138,24 @@ MessagingClient::~MessagingClient()
     notifier_ = nullptr;
     for (Link* l : std::as_const(dead_)) {
         LinkCallbacks::links().remove(l->conn);
-        xmpp_conn_release(l->conn);
+        xmpp().conn_release(l->conn);
         delete l->wire;
         delete l;
     }
     dead_.clear();
-    xmpp_ctx_free(ctx_);
+    if (ctx_)
+        xmpp().ctx_free(ctx_);
+}
+
+bool MessagingClient::makeContext()
+{
+    if (ctx_)
+        return true;
+    if (!StropheLibrary::functions())
+        return false;
+    logger_ = std::make_unique<xmpp_log_t>(xmpp_log_t{&logHandler, this});
+    ctx_ = xmpp().ctx_new(nullptr, logger_.get());
+    return ctx_ != nullptr;
 }
 
 void MessagingClient::setServer(const QString& host, int port, const QString& domain)
@@ -345,21 +349,26 @@ void MessagingClient::connectNow()
 
 void MessagingClient::connectTo(const QString& address)
 {
+    if (!makeContext()) {
+        log(QStringLiteral("cannot start: %1 is not available").arg(QLatin1String(StropheLibrary::kFileName)));
+        connectionLost(false);
+        return;
+    }
     auto* ctx = ctx_;
     auto link = std::make_unique<Link>();
     link->client = this;
-    link->conn = xmpp_conn_new(ctx);
+    link->conn = xmpp().conn_new(ctx);
     LinkCallbacks::links().insert(link->conn, link.get());
     const QByteArray jid = QStringLiteral("%1@%2/%3").arg(user_, domain_, resource_).toUtf8();
     const QByteArray pass = password_.toUtf8();
-    xmpp_conn_set_jid(link->conn, jid.constData());
-    xmpp_conn_set_pass(link->conn, pass.constData());
-    xmpp_conn_set_sockopt_callback(link->conn, &LinkCallbacks::onSocket);
-    xmpp_handler_add(link->conn, &LinkCallbacks::onMessage, nullptr, "message", nullptr, link.get());
-    xmpp_handler_add(link->conn, &LinkCallbacks::onIqResult, nullptr, "iq", nullptr, link.get());
+    xmpp().conn_set_jid(link->conn, jid.constData());
+    xmpp().conn_set_pass(link->conn, pass.constData());
+    xmpp().conn_set_sockopt_callback(link->conn, &LinkCallbacks::onSocket);
+    xmpp().handler_add(link->conn, &LinkCallbacks::onMessage, nullptr, "message", nullptr, link.get());
+    xmpp().handler_add(link->conn, &LinkCallbacks::onIqResult, nullptr, "iq", nullptr, link.get());
     // libstrophe talks to the server through the wire, which does the TLS
     // and bounds what reaches libstrophe's parser.
-    xmpp_conn_set_flags(link->conn, XMPP_CONN_FLAG_DISABLE_TLS);
+    xmpp().conn_set_flags(link->conn, XMPP_CONN_FLAG_DISABLE_TLS);
     MessagingWire::Options options;
     options.host = address;
     options.port = port_;
@@ -376,7 +385,7 @@ void MessagingClient::connectTo(const QString& address)
     Link* raw = link.get();
     link_ = std::move(link);
     const quint16 local = raw->wire->start();
-    if (local == 0 || xmpp_connect_client(raw->conn, "127.0.0.1", local, &LinkCallbacks::onConnection, raw)
+    if (local == 0 || xmpp().connect_client(raw->conn, "127.0.0.1", local, &LinkCallbacks::onConnection, raw)
                           != XMPP_EOK) {
         linkDisconnected(raw, -1, false);
         return;
@@ -402,8 +411,8 @@ void MessagingClient::dropConnection()
     Link* link = link_.release();
     link->closing = true;
     dead_.append(link);
-    if (!link->disconnected && xmpp_conn_is_disconnected(link->conn) == 0)
-        xmpp_disconnect(link->conn);
+    if (!link->disconnected && xmpp().conn_is_disconnected(link->conn) == 0)
+        xmpp().disconnect(link->conn);
     // The stream is closed now; the socket and the pump go once the link is
     // released, which needs no wait on a connection being let go.
     delete notifier_;
@@ -423,7 +432,7 @@ void MessagingClient::releaseDeadLinks()
     for (Link* l : dead) {
         l->client = nullptr;
         LinkCallbacks::links().remove(l->conn);
-        xmpp_conn_release(l->conn);
+        xmpp().conn_release(l->conn);
         if (l->wire) {
             droppedStanzas_ += l->wire->droppedStanzas();
             l->wire->close();
@@ -468,7 +477,7 @@ void MessagingClient::pump()
         return;
     if (link_ || !dead_.isEmpty()) {
         inRun_ = true;
-        xmpp_run_once(ctx_, 0);
+        xmpp().run_once(ctx_, 0);
         inRun_ = false;
     }
     if (!dead_.isEmpty())
@@ -495,9 +504,9 @@ void MessagingClient::linkConnected(Link* link)
     });
     pumpTimer_->start(kPumpMs);
     // Available presence: the server hands over what it stored meanwhile.
-    xmpp_stanza_t* presence = xmpp_presence_new(ctx_);
-    xmpp_send(link->conn, presence);
-    xmpp_stanza_release(presence);
+    xmpp_stanza_t* presence = xmpp().presence_new(ctx_);
+    xmpp().send(link->conn, presence);
+    xmpp().stanza_release(presence);
     log(QStringLiteral("logged in as %1").arg(user_));
     lastError_.reset();
     setState(State::Connected);
@@ -666,10 +675,10 @@ void MessagingClient::transmit(MessagingMessage& message)
     const QByteArray to = QStringLiteral("%1@%2").arg(message.peer, domain_).toUtf8();
     const QByteArray id = message.id.toUtf8();
     const QByteArray body = message.text.toUtf8();
-    xmpp_stanza_t* stanza = xmpp_message_new(ctx, "chat", to.constData(), id.constData());
-    xmpp_message_set_body(stanza, body.constData());
-    xmpp_send(link_->conn, stanza);
-    xmpp_stanza_release(stanza);
+    xmpp_stanza_t* stanza = xmpp().message_new(ctx, "chat", to.constData(), id.constData());
+    xmpp().message_set_body(stanza, body.constData());
+    xmpp().send(link_->conn, stanza);
+    xmpp().stanza_release(stanza);
 
     // The server answers pings in order: its answer to this one says that
     // everything sent before it was taken.
@@ -682,15 +691,15 @@ int MessagingClient::sendPing()
     const int ack = ++nextAck_;
     const QByteArray ackId = (QLatin1String(kAckPrefix) + QString::number(ack)).toUtf8();
     const QByteArray server = domain_.toUtf8();
-    xmpp_stanza_t* iq = xmpp_iq_new(ctx, "get", ackId.constData());
-    xmpp_stanza_set_to(iq, server.constData());
-    xmpp_stanza_t* ping = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(ping, "ping");
-    xmpp_stanza_set_ns(ping, kPingNs);
-    xmpp_stanza_add_child(iq, ping);
-    xmpp_stanza_release(ping);
-    xmpp_send(link_->conn, iq);
-    xmpp_stanza_release(iq);
+    xmpp_stanza_t* iq = xmpp().iq_new(ctx, "get", ackId.constData());
+    xmpp().stanza_set_to(iq, server.constData());
+    xmpp_stanza_t* ping = xmpp().stanza_new(ctx);
+    xmpp().stanza_set_name(ping, "ping");
+    xmpp().stanza_set_ns(ping, kPingNs);
+    xmpp().stanza_add_child(iq, ping);
+    xmpp().stanza_release(ping);
+    xmpp().send(link_->conn, iq);
+    xmpp().stanza_release(iq);
     schedulePump();
     // The oldest unanswered ping sets the deadline; answers move it on.
     if (!answerTimer_)
@@ -717,12 +726,12 @@ bool MessagingClient::fromServer(const char* from) const
 
 void MessagingClient::ackStanza(xmpp_stanza_t* stanza)
 {
-    const char* id = xmpp_stanza_get_id(stanza);
-    const char* type = xmpp_stanza_get_type(stanza);
+    const char* id = xmpp().stanza_get_id(stanza);
+    const char* type = xmpp().stanza_get_type(stanza);
     if (!id || !type || qstrcmp(type, "result") != 0)
         return;
     // Only the server answers our pings: another user cannot mark ours as taken.
-    if (!fromServer(xmpp_stanza_get_from(stanza)))
+    if (!fromServer(xmpp().stanza_get_from(stanza)))
         return;
     const QString s = QString::fromUtf8(id);
     if (!s.startsWith(QLatin1String(kAckPrefix)))
@@ -775,8 +784,8 @@ void MessagingClient::failPending()
 void MessagingClient::messageStanza(xmpp_stanza_t* stanza)
 {
     auto* ctx = ctx_;
-    const char* type = xmpp_stanza_get_type(stanza);
-    const char* id = xmpp_stanza_get_id(stanza);
+    const char* type = xmpp().stanza_get_type(stanza);
+    const char* id = xmpp().stanza_get_id(stanza);
     if (type && qstrcmp(type, "error") == 0) {
         // The server could not deliver one of ours: only the server, or the
         // peer it went to, can say so.
@@ -786,7 +795,7 @@ void MessagingClient::messageStanza(xmpp_stanza_t* stanza)
         MessagingMessage* m = findMessage(mid);
         if (!m)
             return;
-        const char* from = xmpp_stanza_get_from(stanza);
+        const char* from = xmpp().stanza_get_from(stanza);
         QString sender = from ? QString::fromUtf8(from) : QString();
         if (const qsizetype slash = sender.indexOf(QLatin1Char('/')); slash >= 0)
             sender = sender.left(slash);
@@ -804,7 +813,7 @@ void MessagingClient::messageStanza(xmpp_stanza_t* stanza)
     }
     if (type && qstrcmp(type, "chat") != 0 && qstrcmp(type, "normal") != 0)
         return; // group chat and headlines are not ours
-    const char* from = xmpp_stanza_get_from(stanza);
+    const char* from = xmpp().stanza_get_from(stanza);
     if (!from)
         return;
     // Only users of our own domain: "user@domain[/resource]".
@@ -819,19 +828,19 @@ void MessagingClient::messageStanza(xmpp_stanza_t* stanza)
         rest = rest.left(slash);
     if (rest.compare(domain_, Qt::CaseInsensitive) != 0 || !isValidUserName(peer))
         return;
-    char* body = xmpp_message_get_body(stanza);
+    char* body = xmpp().message_get_body(stanza);
     if (!body)
         return; // typing notices and the like
     MessagingMessage m;
     m.text = cleanText(QString::fromUtf8(body));
-    xmpp_free(ctx, body);
+    xmpp().free(ctx, body);
     m.peer = peer;
     m.id = id ? QString::fromUtf8(id) : QStringLiteral("in-%1").arg(++nextId_);
     m.outgoing = false;
     m.status = MessagingMessage::Status::Received;
     m.time = Date::now();
-    if (xmpp_stanza_t* delay = xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", kDelayNs)) {
-        if (const char* stamp = xmpp_stanza_get_attribute(delay, "stamp")) {
+    if (xmpp_stanza_t* delay = xmpp().stanza_get_child_by_name_and_ns(stanza, "delay", kDelayNs)) {
+        if (const char* stamp = xmpp().stanza_get_attribute(delay, "stamp")) {
             const QDateTime t = QDateTime::fromString(QString::fromUtf8(stamp), Qt::ISODateWithMs);
             if (t.isValid())
                 m.time = Date::fromDateTime(t);

@@ -169,6 +169,8 @@ private:
 
     void connectNow();
     void connectTo(const QString& address);
+    // libstrophe's context, made (the library loaded) on the first connect.
+    bool makeContext();
     void connectionLost(bool wasEstablished);
     void connectionTimedOut(const QString& what);
     int sendPing(); // answers the ping's number

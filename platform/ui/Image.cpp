@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 #include <cmath>
+#include <memory>
 
 namespace kit {
 
@@ -58,16 +59,53 @@ NameCache& names()
 
 bool isVector(const QString& path) { return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive); }
 
+// The vector picture last parsed to check it while a name was resolved, kept
+// for the drawing that follows, so that each file is parsed once.
+struct Parsed {
+    QString path;
+    std::shared_ptr<QSvgRenderer> svg;
+};
+
+Parsed& lastParsed()
+{
+    static Parsed p;
+    return p;
+}
+
+// Whether `path` is a vector picture that can be drawn (kept as the last
+// parsed one when it is).
+bool parsesAsVector(const QString& path)
+{
+    auto svg = std::make_shared<QSvgRenderer>(path);
+    if (!svg->isValid())
+        return false;
+    lastParsed() = {path, std::move(svg)};
+    return true;
+}
+
+// The parsed vector picture at `path`: the one the name's check left, else
+// parsed now.
+std::shared_ptr<QSvgRenderer> parsedVector(const QString& path)
+{
+    Parsed& last = lastParsed();
+    if (last.svg && last.path == path) {
+        std::shared_ptr<QSvgRenderer> svg = std::move(last.svg);
+        last = {};
+        return svg;
+    }
+    return std::make_shared<QSvgRenderer>(path);
+}
+
 // A vector picture drawn at `scale` pixels a point, `size` points (its own
 // size when empty).
 Cached rasterise(const QString& path, QSizeF size, double scale)
 {
     Cached c;
-    QSvgRenderer svg(path);
-    if (!svg.isValid())
+    const std::shared_ptr<QSvgRenderer> svg = parsedVector(path);
+    if (!svg->isValid())
         return c;
     if (size.isEmpty())
-        size = svg.defaultSize();
+        size = svg->defaultSize();
     const QSize pixels = (size * scale).toSize();
     if (pixels.isEmpty())
         return c;
@@ -75,7 +113,7 @@ Cached rasterise(const QString& path, QSizeF size, double scale)
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    svg.render(&p);
+    svg->render(&p);
     p.end();
     c.image = img;
     return c;
@@ -131,6 +169,7 @@ QStringList Image::searchPaths()
 void Image::clearCache()
 {
     cache().clear();
+    lastParsed() = {};
     names().byName.clear();
 }
 
@@ -148,7 +187,17 @@ Image Image::named(const QString& name, const QSizeF& size)
     const QString path = size.isEmpty() ? QString() : resolve(name, {});
     if (!isVector(path))
         return named(name);
-    const Cached drawn = rasterise(path, size, Screen::scale());
+    // Kept by path and size, as the plain pictures are by path: an icon
+    // drawn at the size it is shown at is drawn once.
+    const double scale = Screen::scale();
+    const QString key = path + QChar(0) + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height()) + QLatin1Char('@') + QString::number(scale);
+    auto it = cache().constFind(key);
+    if (it != cache().constEnd())
+        return withName(Image(it->image, it->scale), name);
+    const Cached drawn = rasterise(path, size, scale);
+    if (!drawn.image.isNull() && drawn.image.sizeInBytes() <= kMaxKeptBytes)
+        cache().insert(key, drawn);
     return withName(Image(drawn.image, drawn.scale), name);
 }
 
@@ -195,7 +244,7 @@ QString Image::resolve(const QString& name, const QString& folder)
     auto usable = [](const QString& path) {
         if (!QFileInfo::exists(path))
             return false;
-        return isVector(path) ? QSvgRenderer(path).isValid() : !load(path).image.isNull();
+        return isVector(path) ? parsesAsVector(path) : !load(path).image.isNull();
     };
     QString got;
     for (const QString& dir : dirs) {

@@ -16,6 +16,7 @@ constexpr qint64 kDefaultMemoryMiB = 1024;
 
 struct State {
     bool prepared = false;
+    bool decided = false;
     bool sandboxed = false;
     QString offReason;
     qint64 memoryBound = 0;
@@ -68,6 +69,19 @@ void WebEngine::prepare()
     s.prepared = true;
     if (s.memoryBound <= 0)
         s.memoryBound = memoryFromEnvironment();
+    // The engine shares OpenGL contexts with the widgets; this must be set
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void WebEngine::decideSandbox()
+{
+    State& s = state();
+    if (s.decided)
+        return;
+    s.decided = true;
+    if (s.memoryBound <= 0)
+        s.memoryBound = memoryFromEnvironment();
 
     if (qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1"))
         s.offReason = QStringLiteral("switched off by QTWEBENGINE_DISABLE_SANDBOX");
@@ -95,14 +109,18 @@ void WebEngine::prepare()
         qInfo().noquote() << "web engine: sandbox on";
     else
         qInfo().noquote() << "web engine: sandbox off:" << s.offReason;
-
-    // The engine shares OpenGL contexts with the widgets; this must be set
-    // before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-bool WebEngine::isSandboxed() { return state().sandboxed; }
-QString WebEngine::sandboxOffReason() { return state().offReason; }
+bool WebEngine::isSandboxed()
+{
+    decideSandbox();
+    return state().sandboxed;
+}
+QString WebEngine::sandboxOffReason()
+{
+    decideSandbox();
+    return state().offReason;
+}
 
 qint64 WebEngine::memoryBound()
 {

@@ -4,8 +4,11 @@
 
 namespace kit {
 
-// What the web engine needs to start on this machine, decided once before
-// the QApplication is made (used by the app, the tests and the demo):
+// What the web engine needs to start on this machine. prepare() runs once
+// before the QApplication is made (used by the app, the tests and the demo);
+// the sandbox and the engine's flags are decided once, when the engine is
+// first loaded (decideSandbox()), so that starting the application does not
+// wait on a probe the first screen has no use for:
 //
 // - The engine's sandbox stays on unless the machine cannot give it: run as
 //   root (the engine refuses to sandbox as root) or without user namespaces
@@ -20,6 +23,9 @@ namespace kit {
 class WebEngine {
 public:
     static void prepare();
+    // Decides the sandbox and sets the engine's flags; called before the
+    // engine's library is loaded. Only the first call does anything.
+    static void decideSandbox();
 
     static bool isSandboxed();
     // Why the sandbox is off (empty when it is on).

@@ -2,6 +2,7 @@
 
 #include "platform/core/LoadableLibrary.h"
 #include "platform/ui/WebContent.h"
+#include "platform/ui/WebEngine.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/AlertController.h"
@@ -25,6 +26,7 @@ WebContent* WebContent::create(QWidget* parent, Reports reports)
     static Create create = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
+        WebEngine::decideSandbox();
         create = reinterpret_cast<Create>(LoadableLibrary::entryPoint(kLibraryName, kEntryPoint));
     });
     return create ? create(parent, std::move(reports)) : nullptr;

@@ -5,6 +5,7 @@
 #include "platform/services/PublishingEnvironment.h"
 #include "platform/services/ServiceCallLog.h"
 #include "platform/services/ShareClient.h"
+#include "platform/services/StropheLibrary.h"
 #include "tests/support/TestSupport.h"
 
 #include <QHttpServer>
@@ -164,6 +165,29 @@ TEST_F(ServicesTest, MessagingLoginRefusesWhatCannotReachAServer)
     Messaging::applicationWillEnterForeground();
     EXPECT_FALSE(Messaging::isInBackground());
     EXPECT_TRUE(Messaging::client()->isActive());
+}
+
+// The XMPP library (and the TLS library it brings) is opened when the client
+// first connects, not when the application starts or the client is made.
+TEST_F(ServicesTest, MessagingOpensItsXmppLibraryOnlyWhenItFirstConnects)
+{
+    using kit::Messaging;
+    ASSERT_FALSE(testing_support::isLibraryMapped("libstrophe.so"));
+    Messaging::registerApp("org#app", "istore_dev", {{"host", "127.0.0.1"}, {"port", 1}, {"domain", "localhost"}});
+    ASSERT_NE(Messaging::client(), nullptr);
+    EXPECT_FALSE(testing_support::isLibraryMapped("libstrophe.so"));
+
+    // Nothing listens on port 1: the attempt is made, with the library, and fails.
+    std::optional<Messaging::Error> got;
+    bool called = false;
+    Messaging::login("u", "p", [&](std::optional<Messaging::Error> e) {
+        called = true;
+        got = e;
+    });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return called; }, 10));
+    EXPECT_TRUE(got.has_value());
+    EXPECT_TRUE(testing_support::isLibraryMapped("libstrophe.so"));
+    EXPECT_NE(kit::StropheLibrary::functions(), nullptr);
 }
 
 TEST_F(ServicesTest, ShareClientTakesOnlyUrlsOfItsRegisteredPlatforms)

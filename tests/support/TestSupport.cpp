@@ -23,6 +23,12 @@ qint64 procStatusKiB(const char* key)
     return -1;
 }
 
+bool isLibraryMapped(const QByteArray& fileName)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + fileName);
+}
+
 bool waitUntil(const std::function<bool()>& pred, double seconds)
 {
     QElapsedTimer t;

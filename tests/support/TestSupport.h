@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -10,6 +11,10 @@ namespace testing_support {
 
 // Spins the event loop on real time until pred() holds or `seconds` pass.
 bool waitUntil(const std::function<bool()>& pred, double seconds = 5.0);
+
+// Whether this process has mapped a library whose file name starts with
+// `fileName` (from /proc/self/maps).
+bool isLibraryMapped(const QByteArray& fileName);
 
 // A fence on the main thread's queue: posts a mark and waits until it has
 // run, so everything queued before it (reports hopping from other threads,
