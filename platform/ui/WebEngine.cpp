@@ -72,6 +72,10 @@ void WebEngine::prepare()
     // The engine shares OpenGL contexts with the widgets; this must be set
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's flags go into the environment while this is the only
+    // thread: libc's environment is not safe to change while other threads
+    // (the media loader, the TLS set-up) may read it.
+    decideSandbox();
 }
 
 void WebEngine::decideSandbox()
@@ -85,8 +89,12 @@ void WebEngine::decideSandbox()
 
     if (qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1"))
         s.offReason = QStringLiteral("switched off by QTWEBENGINE_DISABLE_SANDBOX");
-    else
-        s.offReason = sandboxObstacle(::geteuid() == 0, userNamespacesAvailable());
+    else {
+        // As root the sandbox is off whatever the kernel offers, so the
+        // probe's child is made only for other users.
+        const bool root = ::geteuid() == 0;
+        s.offReason = sandboxObstacle(root, !root && userNamespacesAvailable());
+    }
     s.sandboxed = s.offReason.isEmpty();
 
     if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {

@@ -5,10 +5,10 @@
 namespace kit {
 
 // What the web engine needs to start on this machine. prepare() runs once
-// before the QApplication is made (used by the app, the tests and the demo);
-// the sandbox and the engine's flags are decided once, when the engine is
-// first loaded (decideSandbox()), so that starting the application does not
-// wait on a probe the first screen has no use for:
+// before the QApplication is made and before any other thread starts (used by
+// the app, the tests and the demo); it decides the sandbox and sets the
+// engine's flags in the environment then, while that is safe. As root no
+// probe is needed and none is made:
 //
 // - The engine's sandbox stays on unless the machine cannot give it: run as
 //   root (the engine refuses to sandbox as root) or without user namespaces
@@ -23,8 +23,9 @@ namespace kit {
 class WebEngine {
 public:
     static void prepare();
-    // Decides the sandbox and sets the engine's flags; called before the
-    // engine's library is loaded. Only the first call does anything.
+    // Decides the sandbox and sets the engine's flags (prepare() calls it);
+    // called again before the engine's library is loaded for a process that
+    // did not prepare. Only the first call does anything.
     static void decideSandbox();
 
     static bool isSandboxed();
