@@ -12,7 +12,7 @@
 //   scripts/rtmp start && source build/rtmp/env &&
 //   build/bench/memory/bench_memory [rounds] [home-seconds] [room-seconds]
 //   (3 rounds; the home tab measured 6 s after launch, the room 8 s after the
-//   tap)
+//   tap; BENCH_MEMORY_SMAPS=<folder> keeps each measured process's smaps)
 #include "RoomStreams.h"
 #include "standin/Standin.h"
 
@@ -40,8 +40,10 @@ struct Memory {
 };
 
 // VmRSS, RssAnon and RssFile of a process, and its resident file pages by
-// what is mapped (program is its own file).
-Memory memoryOf(qint64 pid, const QByteArray& program)
+// what is mapped (program is its own file). With $BENCH_MEMORY_SMAPS naming a
+// folder, the process's mappings are also written there as <keepAs>.smaps, for
+// a look at each mapping.
+Memory memoryOf(qint64 pid, const QByteArray& program, const QString& keepAs)
 {
     Memory m;
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
@@ -53,7 +55,14 @@ Memory memoryOf(qint64 pid, const QByteArray& program)
     if (maps.open(QIODevice::ReadOnly)) {
         double* into = nullptr;
         QSet<QByteArray> libraries;
-        for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QByteArray text = maps.readAll();
+        const QString keep = qEnvironmentVariable("BENCH_MEMORY_SMAPS");
+        if (!keep.isEmpty()) {
+            QFile out(keep + QLatin1Char('/') + keepAs + QStringLiteral(".smaps"));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(text);
+        }
+        for (const QByteArray& line : text.split('\n')) {
             // A mapping's first line starts with its address range.
             const QByteArray first = line.left(line.indexOf(' '));
             const bool header = first.contains('-') && !first.endsWith(':');
@@ -170,9 +179,9 @@ int main(int argc, char** argv)
             p.setStandardErrorFile(QProcess::nullDevice());
             p.start(QStringLiteral(VELTORA_EXE), {});
             serve(homeSeconds - 0.2);
-            const Memory h = memoryOf(p.processId(), QByteArrayLiteral(VELTORA_EXE));
+            const Memory h = memoryOf(p.processId(), QByteArrayLiteral(VELTORA_EXE), QStringLiteral("home-%1").arg(r + 1));
             serve(0.7 + roomSeconds);
-            const Memory m = memoryOf(p.processId(), QByteArrayLiteral(VELTORA_EXE));
+            const Memory m = memoryOf(p.processId(), QByteArrayLiteral(VELTORA_EXE), QStringLiteral("room-%1").arg(r + 1));
             int audience = 0;
             for (const standin::SampleRoom& sr : standin.data().recommendedRooms())
                 audience += standin.rooms().audience(sr.roomid);
@@ -192,7 +201,7 @@ int main(int argc, char** argv)
             p.setStandardErrorFile(QProcess::nullDevice());
             p.start(QStringLiteral(BARE_EXE), {QStringLiteral("--stay")});
             serve(homeSeconds - 0.2);
-            const Memory b = memoryOf(p.processId(), QByteArrayLiteral(BARE_EXE));
+            const Memory b = memoryOf(p.processId(), QByteArrayLiteral(BARE_EXE), QStringLiteral("bare-%1").arg(r + 1));
             p.kill();
             p.waitForFinished(5000);
             bare.push_back(b.rss);

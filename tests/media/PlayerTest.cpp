@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -568,8 +569,10 @@ TEST(PlayerEngine, FirstPlayWaitsForTheEngineLoadedOffTheMainThread)
 }
 
 // The engine's libraries as the build listed them for the loader thread:
-// FFmpeg and Qt Multimedia among them, each after what it needs, and nothing
-// of the kit (the engine shares no code with its loader).
+// Qt Multimedia among them after what it needs, and nothing of the kit (the
+// engine shares no code with its loader). An engine built with its own
+// FFmpeg inside needs none of the system's; one on the system's shared FFmpeg
+// lists it, each library after the ones it needs.
 TEST(PlayerEngine, LoaderOpensTheEngineLibrariesDeepestFirst)
 {
     QStringList needs;
@@ -584,11 +587,16 @@ TEST(PlayerEngine, LoaderOpensTheEngineLibrariesDeepestFirst)
     const int avutil = position("libavutil.so"), avcodec = position("libavcodec.so"),
               avformat = position("libavformat.so"), multimedia = position("libQt6Multimedia.so"),
               core = position("libQt6Core.so");
-    ASSERT_GE(avutil, 0) << needs.join(' ').toStdString();
-    ASSERT_GE(multimedia, 0);
-    EXPECT_LT(avutil, avcodec);
-    EXPECT_LT(avcodec, avformat);
+    ASSERT_GE(multimedia, 0) << needs.join(' ').toStdString();
     EXPECT_LT(core, multimedia);
+    if (VELTORA_FFMPEG_BUNDLED) {
+        EXPECT_EQ(needs.filter(QRegularExpression(QStringLiteral("^lib(av|sw|postproc)"))).size(), 0)
+            << needs.join(' ').toStdString();
+    } else {
+        ASSERT_GE(avutil, 0) << needs.join(' ').toStdString();
+        EXPECT_LT(avutil, avcodec);
+        EXPECT_LT(avcodec, avformat);
+    }
     EXPECT_EQ(needs.filter(QStringLiteral("kit_")).size(), 0);
     EXPECT_EQ(needs.filter(QStringLiteral("ld-linux")).size(), 0);
 }
