@@ -244,6 +244,35 @@ TEST_F(PlayerLive, PauseHoldsThePictureAndPlayResumes)
     EXPECT_TRUE(rec.errors.empty());
 }
 
+// The stream's sound (AAC, a 440 Hz tone) comes out of the engine decoded and
+// resampled into the audio output's buffer: tone, not silence.
+TEST_F(PlayerLive, StreamSoundReachesTheAudioBufferAsTone)
+{
+    auto buffer = std::make_shared<LivePlayerAudioOutput::Buffer>(48000, 2, LivePlayerAudioOutput::SampleFormat::Int16, 1.0);
+    std::atomic<bool> failed{false};
+    LivePlayerSession::Callbacks callbacks;
+    callbacks.failed = [&](const LivePlayerError&) { failed = true; };
+    auto session = LivePlayerSession::create(url, options(10), std::make_shared<LivePlayerSession::FrameSlot>(),
+                                             buffer, std::move(callbacks));
+    ASSERT_NE(session, nullptr);
+    session->start();
+    const size_t quarterSecond = 48000 / 4 * size_t(buffer->bytesPerFrame());
+    const bool filled = waitUntil([&] { return failed || buffer->buffered() >= quarterSecond; }, 20);
+    std::vector<qint16> samples(quarterSecond / sizeof(qint16));
+    buffer->read(reinterpret_cast<char*>(samples.data()), quarterSecond);
+    session->cancel();
+    EXPECT_TRUE(LivePlayer::waitForWorkers(5));
+    ASSERT_TRUE(filled && !failed) << "no sound within 20 s";
+    int peak = 0, crossings = 0;
+    for (size_t i = 2; i < samples.size(); i += 2) { // left channel
+        peak = std::max(peak, std::abs(int(samples[i])));
+        crossings += (samples[i - 2] < 0) != (samples[i] < 0);
+    }
+    EXPECT_GT(peak, 1000);
+    // 440 Hz over a quarter second: about 220 sign changes.
+    EXPECT_NEAR(crossings, 220, 30);
+}
+
 TEST_F(PlayerLive, HlsStreamPlays)
 {
     const QString hls = env("VELTORA_TEST_HLS_URL");
