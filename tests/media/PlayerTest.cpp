@@ -466,6 +466,32 @@ TEST_F(PlayerLive, RapidPlayPauseStopLeavesNoWorkersAndPlaysAfterwards)
 
 // A server that accepts the connection and then says nothing: the play ends
 // with a timeout, and a stop while it is connecting returns at once.
+// Every kind of address a room may carry reaches its server: the engine's
+// FFmpeg has the protocol for each, the TLS ones included.
+TEST(PlayerProtocols, EverySchemeARoomMayCarryReachesItsServer)
+{
+    for (const char* scheme : {"rtmp", "rtmps", "http", "https"}) {
+        QTcpServer server;
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            while (auto* s = server.nextPendingConnection())
+                held.emplace_back(s);
+        });
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        LivePlayerOptions o;
+        o.packetTimeout = 3;
+        Recorder rec;
+        LivePlayer player(QUrl(QStringLiteral("%1://127.0.0.1:%2/live/x.flv").arg(QLatin1String(scheme)).arg(server.serverPort())), o);
+        player.setListener(&rec);
+        player.play();
+        waitUntil([&] { return !held.empty() || !rec.errors.empty(); }, 10);
+        EXPECT_FALSE(held.empty()) << scheme << ": "
+                                   << (rec.errors.empty() ? "" : rec.errors.front().message.toStdString());
+        player.stop();
+        EXPECT_TRUE(LivePlayer::waitForWorkers(5)) << scheme;
+    }
+}
+
 TEST(PlayerSilentServer, TimesOutAndStopsAtOnceWhileConnecting)
 {
     QTcpServer server;
