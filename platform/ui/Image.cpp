@@ -126,7 +126,9 @@ Cached load(const QString& path)
         return *it;
     Cached c;
     if (isVector(path)) {
-        c = rasterise(path, {}, 2);
+        // At the screen's pixels a point, as it is shown: twice that would
+        // hold four times the pixels, only to scale them down on each paint.
+        c = rasterise(path, {}, Screen::scale());
     } else {
         c.image.load(path);
         c.scale = QFileInfo(path).completeBaseName().endsWith(QLatin1String("@3x")) ? 3

@@ -111,6 +111,8 @@ TEST_F(ImageLookup, FindsPngSvgAndScaledImagesByName)
     EXPECT_EQ(Image::named("dot.png").size(), QSizeF(6, 4));
     EXPECT_EQ(Image::named("big").size(), QSizeF(6, 4)); // @2x: points are half the pixels
     EXPECT_EQ(Image::named("shape").size(), QSizeF(10, 20));
+    // A vector picture is drawn at the screen's pixels a point, no finer.
+    EXPECT_EQ(Image::named("shape").image().size(), (QSizeF(10, 20) * Screen::scale()).toSize());
     EXPECT_EQ(Image::named("inner", "pack.bundle").size(), QSizeF(6, 4));
     EXPECT_TRUE(Image::named("missing").isNull());
 }
