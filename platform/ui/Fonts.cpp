@@ -1,5 +1,6 @@
 #include "platform/ui/Fonts.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFont>
@@ -10,6 +11,7 @@ namespace kit {
 
 namespace {
 QString g_family;
+QString g_whole; // behind a cut-down main font, for what it lacks
 QString g_emoji;
 bool g_tried = false;
 
@@ -33,12 +35,27 @@ bool Fonts::install()
     if (g_tried)
         return !g_family.isEmpty();
     g_tried = true;
-    const QString path = fromEnvironment("VELTORA_FONT", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    g_family = load(path);
+    const QString whole = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    QString path = qEnvironmentVariable("VELTORA_FONT");
+    if (path.isEmpty() && qApp) {
+        // The cut-down face the build leaves beside the program, with the
+        // whole font behind it for the characters it lacks.
+        const QString cut = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/VeltoraHei.ttf");
+        g_family = QFile::exists(cut) ? load(cut) : QString();
+        if (!g_family.isEmpty())
+            g_whole = load(whole);
+    }
+    if (g_family.isEmpty()) {
+        if (path.isEmpty())
+            path = whole;
+        g_family = load(path);
+    }
     if (g_family.isEmpty()) {
         qWarning() << "kit::Fonts: application font not found at" << path;
         return false;
     }
+    if (!g_whole.isEmpty())
+        QFont::insertSubstitution(g_family, g_whole);
     const QString emojiPath =
         fromEnvironment("VELTORA_EMOJI_FONT", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
     g_emoji = load(emojiPath);
@@ -65,6 +82,8 @@ QStringList Fonts::families()
 {
     install();
     QStringList out{family()};
+    if (!g_whole.isEmpty())
+        out << g_whole;
     if (!g_emoji.isEmpty())
         out << g_emoji;
     return out;

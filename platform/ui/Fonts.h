@@ -6,8 +6,10 @@
 namespace kit {
 
 // The application's fonts. install() loads WenQuanYi Micro Hei (from
-// $VELTORA_FONT, else the system's fonts-wqy-microhei file) once and makes it
-// the application's default, so text measures the same on every machine;
+// $VELTORA_FONT; else the build's cut-down face of it beside the program,
+// fonts/VeltoraHei.ttf, with the system's fonts-wqy-microhei file behind it
+// for the characters it lacks; else that file) once and makes it the
+// application's default, so text measures the same on every machine;
 // emoji come from Noto Color Emoji ($VELTORA_EMOJI_FONT, else the system's
 // fonts-noto-color-emoji file), the fallback for what the main font lacks.
 // Font and Label call it themselves; calling it again is harmless.
@@ -15,7 +17,8 @@ class Fonts {
 public:
     static bool install();
     static QString family();
-    // The main family, then the emoji family when it was found.
+    // The main family, then the whole font's behind a cut-down main one, then
+    // the emoji family when it was found.
     static QStringList families();
     // Empty when no emoji font was found.
     static QString emojiFamily();

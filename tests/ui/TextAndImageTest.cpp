@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,52 @@ TEST(Fonts, ApplicationFontIsInstalled)
     EXPECT_EQ(Font::system(16).family(), Fonts::family());
     EXPECT_EQ(Font::system(16).pixelSize(), 16);
 }
+
+#ifdef VELTORA_APP_FONT
+// The build's cut-down font: a family of its own, everyday simplified Chinese
+// and ASCII with the whole font's glyphs and widths, and nothing beyond (a
+// traditional character is the whole font's to draw).
+TEST(Fonts, CutDownFontHoldsEverydayTextUnderAFamilyOfItsOwn)
+{
+    const QString wholePath = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(VELTORA_APP_FONT));
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{QStringLiteral("Veltora Hei")});
+    const QRawFont cut(QStringLiteral(VELTORA_APP_FONT), 16), whole(wholePath, 16);
+    ASSERT_TRUE(cut.isValid() && whole.isValid());
+    for (const QChar c : QStringLiteral("首页视学堂关注数据股票期货贵金属Veltora 1.5，。！（）")) {
+        ASSERT_TRUE(cut.supportsCharacter(c)) << QString(c).toStdString();
+        const QString s(c);
+        EXPECT_EQ(cut.advancesForGlyphIndexes(cut.glyphIndexesForString(s)),
+                  whole.advancesForGlyphIndexes(whole.glyphIndexesForString(s)))
+            << s.toStdString();
+    }
+    EXPECT_FALSE(cut.supportsCharacter(QChar(0x9AD4))); // 體
+    EXPECT_TRUE(whole.supportsCharacter(QChar(0x9AD4)));
+
+    // What it lacks is drawn from the whole font behind it, as kit::Fonts
+    // sets it up.
+    const QStringList wholeFamilies = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(wholePath));
+    ASSERT_FALSE(wholeFamilies.isEmpty());
+    QFont::insertSubstitution(QStringLiteral("Veltora Hei"), wholeFamilies.first());
+    auto draw = [](const QString& family) {
+        QFont f(family);
+        f.setPixelSize(24);
+        QImage img(40, 40, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("體"));
+        return img;
+    };
+    const QImage fromWhole = draw(wholeFamilies.first());
+    QImage blank = fromWhole;
+    blank.fill(Qt::white);
+    EXPECT_NE(fromWhole, blank);
+    EXPECT_EQ(draw(QStringLiteral("Veltora Hei")), fromWhole);
+}
+#endif
 
 // Emoji come from the colour-emoji fallback: drawn in colour, not as the
 // main font's empty boxes in the text's own black.
