@@ -34,6 +34,8 @@ void KTRoomOpener::open(const KTPlayModel& model)
     // thread, so the room's first play neither waits long nor stops a frame.
     prepare();
     kit::MediaEngine::prepare();
+    // The room's cover is drawn meanwhile too, on the drawing thread.
+    cover_ = KTPlayController::prepareCover();
     QVariantMap params;
     // Without a stored account the request goes without a token.
     if (auto account = KTAccountTool::account(); account && !account->token.isNull())
@@ -44,6 +46,8 @@ void KTRoomOpener::open(const KTPlayModel& model)
         AppConfig::apiBaseUrl() + kRoomPath, params, nullptr,
         [this, roomid](const QJsonValue& reply) {
             opening_ = false;
+            // Held until the room presented below has taken it.
+            const std::shared_ptr<kit::VectorImage> cover = std::move(cover_);
             if (!screen_ || JXHTTPTool::replyCode(reply) != 200 || screen_->presentedViewController())
                 return;
             const QJsonObject top = reply.toObject();
@@ -63,6 +67,7 @@ void KTRoomOpener::open(const KTPlayModel& model)
         },
         [this](const kit::HttpError&) {
             opening_ = false;
+            cover_.reset();
             HUDHelper::showError("请求数据失败");
         },
         this);
