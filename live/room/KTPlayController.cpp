@@ -93,6 +93,9 @@ QJsonObject KTPlayController::noticeRow()
 void KTPlayController::viewDidLoad()
 {
     view()->setBackgroundColor(Qt::black);
+    // It paints every pixel it covers (black under the picture), so what
+    // lies below it is not drawn again while it slides in over the list.
+    view()->setAttribute(Qt::WA_OpaquePaintEvent);
     view()->installEventFilter(this);
     huancongImageView();
 
