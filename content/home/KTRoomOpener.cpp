@@ -30,12 +30,14 @@ void KTRoomOpener::open(const KTPlayModel& model)
     if (opening_ || screen_->presentedViewController())
         return;
     opening_ = true;
+    // The room's cover is drawn meanwhile, on the drawing thread; started
+    // first, so that starting that thread never waits for the dynamic
+    // loader, which the media engine's load holds.
+    cover_ = KTPlayController::prepareCover();
     // The room will play: the media engine loads meanwhile, off the main
     // thread, so the room's first play neither waits long nor stops a frame.
     prepare();
     kit::MediaEngine::prepare();
-    // The room's cover is drawn meanwhile too, on the drawing thread.
-    cover_ = KTPlayController::prepareCover();
     QVariantMap params;
     // Without a stored account the request goes without a token.
     if (auto account = KTAccountTool::account(); account && !account->token.isNull())
