@@ -64,11 +64,14 @@ public:
         timer_.setInterval(1);
         connect(&timer_, &QTimer::timeout, this, [this] {
             const double now = clock_.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs();
             if (now - last_ > longest_) {
                 longest_ = now - last_;
                 longestEnd_ = steadyNs();
+                longestCpu_ = cpu - lastCpu_;
             }
             last_ = now;
+            lastCpu_ = cpu;
         });
     }
     void start()
@@ -76,6 +79,7 @@ public:
         clock_.start();
         last_ = 0;
         longest_ = 0;
+        lastCpu_ = threadCpuMs();
         timer_.start();
     }
     double stop()
@@ -86,6 +90,10 @@ public:
     // When the longest stall ended, on the machine's monotonic clock (the
     // clock profilers stamp their samples with), in ns.
     qint64 longestEnd() const { return longestEnd_; }
+    // The main thread's processor time within the longest stall, in ms: far
+    // below the stall, the thread waited (for a lock, or for a processor on
+    // a busy machine) rather than worked.
+    double longestCpu() const { return longestCpu_; }
     static qint64 steadyNs()
     {
         timespec ts {};
@@ -94,9 +102,16 @@ public:
     }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec ts {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
+
     QTimer timer_;
     QElapsedTimer clock_;
-    double last_ = 0, longest_ = 0;
+    double last_ = 0, longest_ = 0, lastCpu_ = 0, longestCpu_ = 0;
     qint64 longestEnd_ = 0;
 };
 
@@ -147,6 +162,7 @@ int child(bool loadOnMain, const QString& rtmpHost)
             spin(0.2);
             QElapsedTimer sinceTap;
             sinceTap.start();
+            const qint64 tapNs = StallProbe::steadyNs();
             if (loadOnMain)
                 kit::MediaEngine::shared();
             kit::Touch::tap(tile);
@@ -164,8 +180,11 @@ int child(bool loadOnMain, const QString& rtmpHost)
                 std::printf("stall %.2f picture %.1f\n", stall, picture);
                 // For matching a profile's samples (perf record -k CLOCK_MONOTONIC)
                 // against the stall.
-                std::fprintf(stderr, "first_room: longest stall on the monotonic clock %.6f to %.6f s\n",
-                             (probe.longestEnd() - stall * 1e6) / 1e9, probe.longestEnd() / 1e9);
+                std::fprintf(stderr,
+                             "first_room: longest stall on the monotonic clock %.6f to %.6f s (from %.0f ms after the tap), "
+                             "%.1f ms of it on the processor\n",
+                             (probe.longestEnd() - stall * 1e6) / 1e9, probe.longestEnd() / 1e9,
+                             (probe.longestEnd() - tapNs) / 1e6 - stall, probe.longestCpu());
             }
             if (room)
                 room->buttonPressed();

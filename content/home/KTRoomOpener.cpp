@@ -30,6 +30,10 @@ void KTRoomOpener::open(const KTPlayModel& model)
     if (opening_ || screen_->presentedViewController())
         return;
     opening_ = true;
+    // The room's cover is drawn meanwhile, on the drawing thread; started
+    // first, so that starting that thread never waits for the dynamic
+    // loader, which the media engine's load holds.
+    cover_ = KTPlayController::prepareCover();
     // The room will play: the media engine loads meanwhile, off the main
     // thread, so the room's first play neither waits long nor stops a frame.
     prepare();
@@ -44,6 +48,8 @@ void KTRoomOpener::open(const KTPlayModel& model)
         AppConfig::apiBaseUrl() + kRoomPath, params, nullptr,
         [this, roomid](const QJsonValue& reply) {
             opening_ = false;
+            // Held until the room presented below has taken it.
+            const std::shared_ptr<kit::VectorImage> cover = std::move(cover_);
             if (!screen_ || JXHTTPTool::replyCode(reply) != 200 || screen_->presentedViewController())
                 return;
             const QJsonObject top = reply.toObject();
@@ -63,6 +69,7 @@ void KTRoomOpener::open(const KTPlayModel& model)
         },
         [this](const kit::HttpError&) {
             opening_ = false;
+            cover_.reset();
             HUDHelper::showError("请求数据失败");
         },
         this);

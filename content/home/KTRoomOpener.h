@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 namespace kit {
+class VectorImage;
 class ViewController;
 }
 
@@ -35,4 +37,7 @@ public:
 private:
     QPointer<kit::ViewController> screen_;
     bool opening_ = false;
+    // The room's cover, drawing while the room is asked for; held until the
+    // room has taken it.
+    std::shared_ptr<kit::VectorImage> cover_;
 };

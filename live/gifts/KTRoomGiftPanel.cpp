@@ -110,7 +110,9 @@ void KTRoomGiftPanel::build()
     send->setTitleColor(Qt::white);
     send->setCornerRadius(10);
     send->setClipsToBounds(true);
-    send->setBackgroundImage(kit::Image::named(QStringLiteral("nav")), kit::Control::Normal);
+    // The bar picture drawn at the button's size (not a full bar's width,
+    // drawn again on every use).
+    send->setBackgroundImage(kit::Image::named(QStringLiteral("nav"), send->frame().size()), kit::Control::Normal);
     send->setBackgroundImage(kit::Image::named(QStringLiteral("songchu")), kit::Control::Disabled);
     strip->addSubview(send);
     send->setEnabled(false);

@@ -30,6 +30,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/VectorImage.h"
 #include "platform/ui/View.h"
 
 #include <QMouseEvent>
@@ -92,6 +93,9 @@ QJsonObject KTPlayController::noticeRow()
 void KTPlayController::viewDidLoad()
 {
     view()->setBackgroundColor(Qt::black);
+    // It paints every pixel it covers (black under the picture), so what
+    // lies below it is not drawn again while it slides in over the list.
+    view()->setAttribute(Qt::WA_OpaquePaintEvent);
     view()->installEventFilter(this);
     huancongImageView();
 
@@ -116,8 +120,10 @@ kit::ImageView* KTPlayController::huancongImageView()
     if (huancongImageView_)
         return huancongImageView_;
     const double w = screenWidth(), h = screenHeight();
-    // Drawn for the screen it covers, and not kept once the room has gone.
-    auto* cover = new kit::ImageView(kit::Image::named(QStringLiteral("huancong"), QSizeF(w, h)));
+    // Drawn for the screen it covers off the main thread (the room's black
+    // until then), and kept only while a cover shows it.
+    auto* cover = new kit::ImageView;
+    cover->setImage(prepareCover());
     cover->setFrame(QRectF(0, 0, w, h));
     cover->setUserInteractionEnabled(true);
     view()->insertSubview(cover, 0);
@@ -139,6 +145,11 @@ kit::ImageView* KTPlayController::huancongImageView()
 
     huancongImageView_ = cover;
     return cover;
+}
+
+std::shared_ptr<kit::VectorImage> KTPlayController::prepareCover()
+{
+    return kit::VectorImage::named(QStringLiteral("huancong"), QSizeF(screenWidth(), screenHeight()));
 }
 
 void KTPlayController::removeCover()

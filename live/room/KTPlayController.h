@@ -32,11 +32,13 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kit {
 class AlertController;
 class LivePlayer;
+class VectorImage;
 struct KeyboardChange;
 }
 
@@ -99,6 +101,9 @@ public:
 
     // Views.
     kit::ImageView* huancongImageView();   // the buffering cover, built on first use
+    // The cover's picture, drawn for the screen off the main thread; shared
+    // with the room built while it is held (a list starts it at the tap).
+    static std::shared_ptr<kit::VectorImage> prepareCover();
     bool isCoverShown() const { return huancongImageView_ != nullptr; }
     kit::ActivityIndicatorView* activityIndicatorView() const { return activityIndicatorView_; }
     kit::View* headerView() const { return headerView_; }

@@ -96,16 +96,15 @@ std::shared_ptr<QSvgRenderer> parsedVector(const QString& path)
     return std::make_shared<QSvgRenderer>(path);
 }
 
-// A vector picture drawn at `scale` pixels a point, `size` points (its own
-// size when empty).
-Cached rasterise(const QString& path, QSizeF size, double scale)
+// A parsed vector picture drawn at `scale` pixels a point, `size` points
+// (its own size when empty). Touches nothing shared: any thread may call it.
+Cached drawSvg(QSvgRenderer& svg, QSizeF size, double scale)
 {
     Cached c;
-    const std::shared_ptr<QSvgRenderer> svg = parsedVector(path);
-    if (!svg->isValid())
+    if (!svg.isValid())
         return c;
     if (size.isEmpty())
-        size = svg->defaultSize();
+        size = svg.defaultSize();
     const QSize pixels = (size * scale).toSize();
     if (pixels.isEmpty())
         return c;
@@ -113,11 +112,13 @@ Cached rasterise(const QString& path, QSizeF size, double scale)
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    svg->render(&p);
+    svg.render(&p);
     p.end();
     c.image = img;
     return c;
 }
+
+Cached rasterise(const QString& path, QSizeF size, double scale) { return drawSvg(*parsedVector(path), size, scale); }
 
 Cached load(const QString& path)
 {
@@ -201,6 +202,19 @@ Image Image::named(const QString& name, const QSizeF& size)
     if (!drawn.image.isNull() && drawn.image.sizeInBytes() <= kMaxKeptBytes)
         cache().insert(key, drawn);
     return withName(Image(drawn.image, drawn.scale), name);
+}
+
+QString Image::vectorPath(const QString& name)
+{
+    const QString path = resolve(name, {});
+    return isVector(path) ? path : QString();
+}
+
+Image Image::drawVector(const QString& path, const QSizeF& size, double scale)
+{
+    QSvgRenderer svg(path);
+    const Cached drawn = drawSvg(svg, size, scale);
+    return Image(drawn.image, drawn.scale);
 }
 
 Image Image::withName(Image image, const QString& name)

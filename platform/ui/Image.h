@@ -33,6 +33,12 @@ public:
     // screen's scale (the size it is shown at) and not kept afterwards;
     // other pictures as named(name).
     static Image named(const QString& name, const QSizeF& size);
+    // The file of a named vector picture (empty: none, or not a vector one).
+    static QString vectorPath(const QString& name);
+    // The vector picture at `path` drawn `size` points at `scale` pixels a
+    // point (its own size when empty), parsed afresh and kept nowhere: safe
+    // on any thread. Null when the file does not parse.
+    static Image drawVector(const QString& path, const QSizeF& size, double scale);
     static Image fromData(const QByteArray& data, double scale = 1.0);
     // A size x size image of one colour (bar backgrounds and the like).
     static Image filled(const QColor& color, const QSizeF& size = QSizeF(1, 1));

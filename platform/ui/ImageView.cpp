@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/ui/VectorImage.h"
+
 #include <QPainter>
 
 namespace kit {
@@ -19,8 +21,24 @@ ImageView::ImageView(const Image& image, QWidget* parent)
 
 void ImageView::setImage(const Image& image)
 {
+    vector_.reset();
     image_ = image;
     update();
+}
+
+void ImageView::setImage(std::shared_ptr<VectorImage> picture)
+{
+    setImage(Image());
+    if (!picture)
+        return;
+    vector_ = std::move(picture);
+    vector_->whenReady(this, [this, shown = std::weak_ptr<VectorImage>(vector_)](const Image& image) {
+        // Only the picture still asked for.
+        if (shown.lock() != vector_)
+            return;
+        image_ = image;
+        update();
+    });
 }
 
 void ImageView::setContentMode(ContentMode mode)

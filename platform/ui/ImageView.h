@@ -3,7 +3,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
+#include <memory>
+
 namespace kit {
+
+class VectorImage;
 
 // Shows an image. Like a label it takes no touches unless switched on.
 class ImageView : public View {
@@ -16,6 +20,9 @@ public:
 
     Image image() const { return image_; }
     void setImage(const Image& image);
+    // Shows a picture drawn off the main thread once it is drawn (nothing
+    // until then), holding it for as long as the view shows it.
+    void setImage(std::shared_ptr<VectorImage> picture);
 
     ContentMode contentMode() const { return mode_; }
     void setContentMode(ContentMode mode);
@@ -29,6 +36,7 @@ protected:
 
 private:
     Image image_;
+    std::shared_ptr<VectorImage> vector_;
     ContentMode mode_ = ContentMode::ScaleToFill;
 };
 

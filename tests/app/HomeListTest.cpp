@@ -6,6 +6,8 @@
 #include "content/home/KTHotController.h"
 #include "content/home/KTStockController.h"
 #include "live/room/KTPlayController.h"
+#include "platform/ui/VectorImage.h"
+#include "platform/ui/Image.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
@@ -14,6 +16,8 @@
 #include "tests/app/HomeFixture.h"
 
 #include <memory>
+
+#include "ResourcesDir.h"
 
 using testing_support::waitUntil;
 
@@ -232,6 +236,29 @@ TEST_F(OpenRoomTest, TapPresentsTheViewerWithTheFiveValuesOfTheReply)
         EXPECT_EQ(asked.first().param("roomid"), "t1p1-room1");
         EXPECT_EQ(asked.first().param("accesstoken"), "home-token");
     }
+}
+
+// The room's cover starts drawing at the tap, off the main thread, and the
+// room shows that drawing.
+TEST_F(OpenRoomTest, TheRoomShowsTheCoverDrawnSinceTheTap)
+{
+    struct Resources {
+        Resources() { kit::Image::setSearchPaths({QStringLiteral(VELTORA_RESOURCES)}); }
+        ~Resources() { kit::Image::setSearchPaths({}); }
+    } resources;
+    roomReply = QJsonObject{{"code", 200}, {"result", stream()}, {"foucus", 0}};
+    auto* list = listWithRooms(1);
+    const int drawings = kit::VectorImage::drawingsStarted();
+    tap(list, 0);
+    EXPECT_EQ(kit::VectorImage::drawingsStarted(), drawings + 1);
+    ASSERT_TRUE(waitUntil([&] { return list->presentedViewController() != nullptr; }));
+    auto* player = qobject_cast<KTPlayController*>(list->presentedViewController());
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->isCoverShown());
+    kit::ImageView* cover = player->huancongImageView();
+    ASSERT_TRUE(waitUntil([&] { return !cover->image().isNull(); }));
+    EXPECT_EQ(cover->image().size(), QSizeF(375, 667));
+    EXPECT_EQ(kit::VectorImage::drawingsStarted(), drawings + 1);
 }
 
 TEST_F(OpenRoomTest, FillerTapAndSecondTapsOpenNothingMore)

@@ -116,6 +116,8 @@ TEST_F(GiftTest, FullUserSeesTheBalanceAndPicksOneGiftAtATime)
     EXPECT_EQ(screen->bottomBtnsBg()->frame().y(), 667);
     EXPECT_TRUE(screen->chatTableView()->isViewHidden());
     EXPECT_FALSE(screen->songchu()->isEnabled());
+    // Its bar picture is drawn at the button's size.
+    EXPECT_EQ(screen->songchu()->backgroundImage().size(), QSizeF(60, 30));
 
     // Two rows of four, then one row of four.
     EXPECT_EQ(screen->frist()->subviews().size(), 8);

@@ -9,6 +9,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 
 #include <QJsonDocument>
@@ -50,7 +51,9 @@ TEST_F(KTPlayControllerTest, OpeningShowsOnlyTheCoverUntilAdmitted)
     kit::ImageView* cover = screen->huancongImageView();
     EXPECT_EQ(views[0], cover);
     EXPECT_EQ(cover->frame(), QRectF(0, 0, 375, 667));
-    EXPECT_FALSE(cover->image().isNull());
+    // Its picture is drawn aside for the screen it covers.
+    ASSERT_TRUE(waitFor([&] { return !cover->image().isNull(); }));
+    EXPECT_EQ(cover->image().image().size(), (QSizeF(375, 667) * kit::Screen::scale()).toSize());
     const auto parts = cover->subviews();
     ASSERT_EQ(parts.size(), 2);
     auto* label = qobject_cast<kit::Label*>(parts[0]);

@@ -6,7 +6,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/VectorImage.h"
 #include "platform/ui/View.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,6 +205,82 @@ TEST_F(ImageLookup, AFullScreenVectorPictureIsDrawnAtItsViewSizeAndNotKept)
     EXPECT_EQ(Image::named("shape").image().cacheKey(), Image::named("shape").image().cacheKey());
     // A picture that is not a vector one comes as it is.
     EXPECT_EQ(Image::named("dot", QSizeF(60, 40)).size(), QSizeF(6, 4));
+}
+
+// A large vector picture is drawn off the main thread at the size asked for,
+// once for everyone holding it, and goes with its last holder.
+TEST_F(ImageLookup, AVectorPictureIsDrawnAsideOnceWhileHeld)
+{
+    QFile svg(dir.filePath("cover.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='375' height='667'><rect width='375' height='667' fill='navy'/></svg>");
+    svg.close();
+    const int before = VectorImage::drawingsStarted();
+    std::shared_ptr<VectorImage> a = VectorImage::named("cover", QSizeF(300, 500));
+    // Not drawn in place: the drawing comes back through the main queue.
+    EXPECT_FALSE(a->isReady());
+    EXPECT_EQ(VectorImage::named("cover", QSizeF(300, 500)), a);
+    std::shared_ptr<VectorImage> smaller = VectorImage::named("cover", QSizeF(150, 250));
+    EXPECT_NE(smaller, a);
+    EXPECT_EQ(VectorImage::drawingsStarted(), before + 2);
+
+    QObject context;
+    Image told;
+    a->whenReady(&context, [&](const Image& image) { told = image; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return a->isReady(); }));
+    EXPECT_EQ(told, a->image());
+    EXPECT_EQ(told.size(), QSizeF(300, 500));
+    EXPECT_EQ(told.image().size(), (QSizeF(300, 500) * Screen::scale()).toSize());
+    EXPECT_EQ(QColor(told.image().pixel(5, 5)), QColor("navy"));
+    // Ready: told at once.
+    Image again;
+    a->whenReady(&context, [&](const Image& image) { again = image; });
+    EXPECT_EQ(again, told);
+
+    // Once let go it is gone, and drawn afresh when next asked for.
+    a.reset();
+    EXPECT_FALSE(VectorImage::named("cover", QSizeF(300, 500))->isReady());
+    EXPECT_EQ(VectorImage::drawingsStarted(), before + 3);
+
+    // Other pictures are there at once.
+    struct Case {
+        const char* name;
+        QSizeF size, shown;
+    } cases[] = {{"dot", QSizeF(60, 40), QSizeF(6, 4)}, {"cover", QSizeF(), QSizeF(375, 667)}, {"missing", QSizeF(9, 9), QSizeF()}};
+    for (const Case& c : cases) {
+        std::shared_ptr<VectorImage> other = VectorImage::named(c.name, c.size);
+        EXPECT_TRUE(other->isReady()) << c.name;
+        EXPECT_EQ(other->image().size(), c.shown) << c.name;
+    }
+    EXPECT_EQ(VectorImage::drawingsStarted(), before + 3);
+}
+
+// An image view holds the picture it shows and takes it once drawn; a view
+// gone before that is not touched.
+TEST_F(ImageLookup, AnImageViewShowsAVectorPictureOnceDrawn)
+{
+    ImageView view;
+    std::weak_ptr<VectorImage> shown;
+    {
+        std::shared_ptr<VectorImage> picture = VectorImage::named("shape", QSizeF(40, 80));
+        shown = picture;
+        view.setImage(picture);
+    }
+    EXPECT_TRUE(view.image().isNull());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !view.image().isNull(); }));
+    EXPECT_EQ(view.image().size(), QSizeF(40, 80));
+    EXPECT_FALSE(shown.expired());
+    view.setImage(Image::named("dot"));
+    EXPECT_TRUE(shown.expired());
+    EXPECT_EQ(view.image().size(), QSizeF(6, 4));
+
+    std::shared_ptr<VectorImage> later = VectorImage::named("shape", QSizeF(20, 40));
+    auto* gone = new ImageView;
+    gone->setImage(later);
+    view.setImage(later);
+    delete gone;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return later->isReady(); }));
+    EXPECT_EQ(view.image().size(), QSizeF(20, 40));
 }
 
 TEST_F(ImageLookup, OnlyPlainNamesAreLookedUp)
