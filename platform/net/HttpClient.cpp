@@ -90,13 +90,17 @@ HttpTask* HttpClient::launch(Setup s) const
     s.maxReplyBytes = maxReplyBytes_;
     auto* task = new HttpTask(std::move(s));
     if (MainQueue::isMainThread()) {
-        task->start();
+        task->startOrHold();
     } else {
         task->moveToThread(QCoreApplication::instance()->thread());
-        QMetaObject::invokeMethod(task, [task] { task->start(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(task, [task] { task->startOrHold(); }, Qt::QueuedConnection);
     }
     return task;
 }
+
+void HttpClient::holdRequests() { HttpTask::hold(); }
+
+void HttpClient::releaseRequests() { HttpTask::release(); }
 
 QString HttpClient::parameterText(const QVariant& value)
 {

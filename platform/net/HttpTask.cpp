@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -27,7 +28,34 @@ QNetworkAccessManager* HttpTask::networkManager()
 
 namespace {
 int g_pending = 0; // main thread
+int g_holds = 0;   // main thread
+std::vector<QPointer<HttpTask>>& held()
+{
+    static std::vector<QPointer<HttpTask>> tasks; // main thread
+    return tasks;
+}
 } // namespace
+
+void HttpTask::startOrHold()
+{
+    if (g_holds > 0)
+        held().emplace_back(this);
+    else
+        start();
+}
+
+void HttpTask::hold() { ++g_holds; }
+
+void HttpTask::release()
+{
+    if (g_holds == 0 || --g_holds > 0)
+        return;
+    // A task started here may make another: that one starts at once.
+    const std::vector<QPointer<HttpTask>> tasks = std::exchange(held(), {});
+    for (const QPointer<HttpTask>& task : tasks)
+        if (task)
+            task->start();
+}
 
 int HttpTask::pendingCount() { return g_pending; }
 

@@ -54,6 +54,10 @@ private:
     explicit HttpTask(Setup setup);
 
     void start();
+    // Starts the task now, or when requests are released if they are held.
+    void startOrHold();
+    static void hold();
+    static void release();
     void onProgress(qint64 done, qint64 total, bool reportable);
     void onReadyRead();
     void onFinished();
