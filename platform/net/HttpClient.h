@@ -13,7 +13,6 @@
 #include <QVariantMap>
 #include <functional>
 
-class QNetworkRequest;
 
 namespace kit {
 
