@@ -37,7 +37,7 @@ QtNetworkTransfer::~QtNetworkTransfer()
 {
     if (!reply_)
         return;
-    reply_->disconnect();
+    reply_->disconnect(reply_); // the reports, whose context is the reply
     reply_->abort();
     reply_->deleteLater();
 }

@@ -50,7 +50,7 @@ QtWebSocketConnection::QtWebSocketConnection(quint64 maxMessageBytes, Reports re
 
 QtWebSocketConnection::~QtWebSocketConnection()
 {
-    socket_->disconnect();
+    socket_->disconnect(socket_); // the reports, whose context is the socket
     socket_->abort();
     socket_->deleteLater();
 }
