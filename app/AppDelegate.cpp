@@ -13,6 +13,7 @@
 #include "platform/core/ApplicationState.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/core/Timer.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Messaging.h"
@@ -28,6 +29,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonObject>
+#include <QTimer>
+#include <memory>
+#include <utility>
 #include "ResourcesDir.h"
 
 const char* const AppDelegate::MemoryWarningNotification = "ApplicationDidReceiveMemoryWarning";
@@ -112,9 +116,24 @@ bool AppDelegate::isRetryingGuestAccount() const { return guest_ && guest_->isRe
 
 void AppDelegate::loginMainWindow()
 {
+    // The first window paints before its screens' requests go out and the
+    // network is set up for them: their content arrives with the answers
+    // either way. A window that is never painted (kept hidden by the
+    // desktop) holds them a second at most.
+    const bool holding = !kit::Window::hasPainted();
+    if (holding)
+        kit::HttpClient::holdRequests();
     window_ = std::make_unique<kit::Window>(kit::Screen::mainBounds());
     window_->setRootViewController(new KTSliderController());
     window_->makeKeyAndVisible();
+    if (holding) {
+        auto release = [released = std::make_shared<bool>(false)] {
+            if (!std::exchange(*released, true))
+                kit::HttpClient::releaseRequests();
+        };
+        kit::Window::afterFirstPaint(nullptr, release);
+        QTimer::singleShot(1000, QCoreApplication::instance(), release);
+    }
 
     kit::PublishingEnvironment::initialize();
     umLogin();

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFileOpenEvent>
-#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 
@@ -34,35 +33,6 @@ private:
     AppDelegate* delegate_;
 };
 
-// With VELTORA_FIRST_PAINT set, the application writes "painted" on its
-// standard output once its window has painted for the first time (the
-// cold-start benchmark times launch to that line).
-class FirstPaintMark : public QObject {
-public:
-    explicit FirstPaintMark(QObject* parent) : QObject(parent) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !marked_) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && qobject_cast<kit::Window*>(widget->window())) {
-                marked_ = true;
-                // Once this paint (and the rest of the window's) is done.
-                QTimer::singleShot(0, this, [this] {
-                    std::fputs("painted\n", stdout);
-                    std::fflush(stdout);
-                    QCoreApplication::instance()->removeEventFilter(this);
-                });
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool marked_ = false;
-};
-
 } // namespace
 
 int AppMain::run(int argc, char** argv, const Launched& launched)
@@ -77,8 +47,15 @@ int AppMain::run(int argc, char** argv, const Launched& launched)
 
     AppDelegate delegate;
     app.installEventFilter(new UrlEvents(&delegate));
+    // With VELTORA_FIRST_PAINT set, the application writes "painted" on its
+    // standard output once its window has painted for the first time (the
+    // cold-start benchmark times launch to that line). It comes before
+    // anything else that waits for that paint.
     if (qEnvironmentVariableIsSet("VELTORA_FIRST_PAINT"))
-        app.installEventFilter(new FirstPaintMark(&delegate));
+        kit::Window::afterFirstPaint(nullptr, [] {
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+        });
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate, background = false](Qt::ApplicationState state) mutable {
                          if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {

@@ -6,6 +6,8 @@
 // the order swapping every pair.
 //
 //   bench_cold_start [pairs]   (15 pairs by default)
+//   bench_cold_start --home DIR   only stores the account in DIR, for a run by
+//                                 hand (VELTORA_HOME=DIR VELTORA_FIRST_PAINT=1)
 #include "common/KTAccount.h"
 #include "common/KTAccountTool.h"
 
@@ -64,15 +66,17 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int pairs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const bool homeOnly = argc > 2 && QByteArray(argv[1]) == "--home";
+    const int pairs = argc > 1 && !homeOnly ? std::max(1, atoi(argv[1])) : 15;
 
-    QTemporaryDir home;
-    if (!home.isValid()) {
+    QTemporaryDir temporary;
+    const QString homePath = homeOnly ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    if (!homeOnly && !temporary.isValid()) {
         std::fprintf(stderr, "cold_start: no temporary folder\n");
         return 1;
     }
     // The stored account, written as the application writes it.
-    qputenv("VELTORA_HOME", home.path().toLocal8Bit());
+    qputenv("VELTORA_HOME", homePath.toLocal8Bit());
     const auto account = KTAccount::accountFromResult(QJsonObject{
         {"token", "bench-token"}, {"type", "1"}, {"expires", "2592000"}, {"username", "bench"},
         {"nickname", "bench"}});
@@ -85,9 +89,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cold_start: the stored account does not read back\n");
         return 1;
     }
+    if (homeOnly)
+        return 0;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VELTORA_HOME", home.path());
+    env.insert("VELTORA_HOME", homePath);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VELTORA_FIRST_PAINT", "1");
     for (const char* demo : {"VELTORA_SCREENSHOT", "VELTORA_SCREENSHOT_ROOM", "VELTORA_SCREENSHOT_DATA",

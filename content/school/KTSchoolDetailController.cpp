@@ -15,7 +15,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QLocale>
-#include <QNetworkRequest>
 #include <QUrl>
 
 namespace {
@@ -154,7 +153,7 @@ void KTSchoolDetailController::showData(const KTSchoolDetailModel& model)
     // The page comes from the server's reply: only a web page is opened.
     const QUrl page(model.vurl);
     if (webView_ && isVideoPageUrl(page))
-        webView_->loadRequest(QNetworkRequest(page));
+        webView_->loadRequest(page);
     titleLabel_->setText(model.title);
     timeLabel_->setText(showDayTime(model.createtime));
     introLabel_->setText(model.descriptionTitle);

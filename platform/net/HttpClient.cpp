@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QMetaObject>
-#include <QNetworkRequest>
 
 namespace kit {
 
@@ -38,8 +37,8 @@ HttpTask* HttpClient::POSTJSON(const QString& url, const QJsonObject& body, Prog
 {
     HttpTask::Setup s;
     s.method = "POST";
-    s.request = QNetworkRequest(QUrl(url));
-    s.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    s.request.url = QUrl(url);
+    s.request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     s.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     s.progress = std::move(progress);
     s.success = std::move(success);
@@ -55,11 +54,10 @@ HttpTask* HttpClient::start(const QByteArray& method, const QString& url, const 
     HttpTask::Setup s;
     s.method = method;
     if (method == "GET") {
-        s.request = QNetworkRequest(urlWithQuery(url, params));
+        s.request.url = urlWithQuery(url, params);
     } else {
-        s.request = QNetworkRequest(QUrl(url));
-        s.request.setHeader(QNetworkRequest::ContentTypeHeader,
-                            QByteArrayLiteral("application/x-www-form-urlencoded"));
+        s.request.url = QUrl(url);
+        s.request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
         s.body = queryString(params);
     }
     s.progress = std::move(progress);
@@ -73,7 +71,7 @@ HttpTask* HttpClient::download(const QUrl& url, DataSuccess success, Failure fai
 {
     HttpTask::Setup s;
     s.method = "GET";
-    s.request = QNetworkRequest(url);
+    s.request.url = url;
     s.dataSuccess = std::move(success);
     s.failure = std::move(failure);
     s.context = context;
@@ -90,13 +88,17 @@ HttpTask* HttpClient::launch(Setup s) const
     s.maxReplyBytes = maxReplyBytes_;
     auto* task = new HttpTask(std::move(s));
     if (MainQueue::isMainThread()) {
-        task->start();
+        task->startOrHold();
     } else {
         task->moveToThread(QCoreApplication::instance()->thread());
-        QMetaObject::invokeMethod(task, [task] { task->start(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(task, [task] { task->startOrHold(); }, Qt::QueuedConnection);
     }
     return task;
 }
+
+void HttpClient::holdRequests() { HttpTask::hold(); }
+
+void HttpClient::releaseRequests() { HttpTask::release(); }
 
 QString HttpClient::parameterText(const QVariant& value)
 {

@@ -13,7 +13,6 @@
 #include <QVariantMap>
 #include <functional>
 
-class QNetworkRequest;
 
 namespace kit {
 
@@ -92,6 +91,14 @@ public:
     // the timeout, the deadline, the accepted content types and the status.
     HttpTask* download(const QUrl& url, DataSuccess success, Failure failure,
                        QObject* context = nullptr) const;
+
+    // While requests are held (main thread), a request made starts only at
+    // releaseRequests(), in the order they were made; it counts as pending
+    // meanwhile and may be cancelled. The application holds them while it
+    // builds its first window, so nothing of the network is set up before
+    // that window has painted. Holds nest.
+    static void holdRequests();
+    static void releaseRequests();
 
     // The text a parameter value travels as: text as it is, whole numbers in
     // decimal, other numbers in their shortest exact form, true/false as 1/0,

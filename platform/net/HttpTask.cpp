@@ -5,29 +5,48 @@
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "platform/core/MainQueue.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kit {
 
-QNetworkAccessManager* HttpTask::networkManager()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
-
 namespace {
 int g_pending = 0; // main thread
+int g_holds = 0;   // main thread
+std::vector<QPointer<HttpTask>>& held()
+{
+    static std::vector<QPointer<HttpTask>> tasks; // main thread
+    return tasks;
+}
 } // namespace
+
+void HttpTask::startOrHold()
+{
+    if (g_holds > 0)
+        held().emplace_back(this);
+    else
+        start();
+}
+
+void HttpTask::hold() { ++g_holds; }
+
+void HttpTask::release()
+{
+    if (g_holds == 0 || --g_holds > 0)
+        return;
+    // A task started here may make another: that one starts at once.
+    const std::vector<QPointer<HttpTask>> tasks = std::exchange(held(), {});
+    for (const QPointer<HttpTask>& task : tasks)
+        if (task)
+            task->start();
+}
 
 int HttpTask::pendingCount() { return g_pending; }
 
@@ -47,48 +66,49 @@ HttpTask::HttpTask(Setup setup) : setup_(std::move(setup))
     setup_.context = nullptr;
 }
 
-HttpTask::~HttpTask()
-{
-    settled();
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-    }
-}
+HttpTask::~HttpTask() { settled(); }
 
 void HttpTask::start()
 {
     if (finished_)
         return;
-    QNetworkRequest request = setup_.request;
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    QNetworkAccessManager* manager = networkManager();
-    reply_ = setup_.method == "GET" ? manager->get(request)
-                                    : manager->sendCustomRequest(request, setup_.method, setup_.body);
-
+    NetworkEngine* engine = NetworkEngine::shared();
+    if (!engine) {
+        MainQueue::async(this, [this] {
+            if (finished_)
+                return;
+            finished_ = true;
+            HttpError error;
+            error.kind = HttpError::Kind::Transport;
+            error.message = QStringLiteral("the network engine is not available");
+            finishWithError(error);
+        });
+        return;
+    }
     const bool isGet = setup_.method == "GET";
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this, isGet](qint64 done, qint64 total) {
+    NetworkTransfer::Reports reports;
+    reports.downloadProgress = [this, isGet](qint64 done, qint64 total) {
         if (setup_.maxReplyBytes > 0 && std::max(done, total) > setup_.maxReplyBytes)
             return abortTooLarge();
         onProgress(done, total, isGet);
-    });
-    connect(reply_, &QNetworkReply::uploadProgress, this,
-            [this, isGet](qint64 done, qint64 total) { onProgress(done, total, !isGet); });
-    connect(reply_, &QNetworkReply::finished, this, &HttpTask::onFinished);
-    reply_->setReadBufferSize(kReadBufferBytes);
-    connect(reply_, &QIODevice::readyRead, this, &HttpTask::onReadyRead);
-
+    };
+    reports.uploadProgress = [this, isGet](qint64 done, qint64 total) { onProgress(done, total, !isGet); };
+    reports.finished = [this] { onFinished(); };
+    reports.readyRead = [this] { onReadyRead(); };
     // A reply whose announced or received size passes the bound is cut off
     // at once; the network layer then holds at most one chunk beyond it.
     if (setup_.maxReplyBytes > 0) {
-        connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-            const QVariant length = reply_ ? reply_->header(QNetworkRequest::ContentLengthHeader) : QVariant();
-            if (length.isValid() && length.toLongLong() > setup_.maxReplyBytes)
+        reports.headersReceived = [this] {
+            const qint64 length = transfer_ ? transfer_->contentLength() : -1;
+            if (length > setup_.maxReplyBytes)
                 abortTooLarge();
-        });
+        };
     }
+    NetworkEngine::Request request = setup_.request;
+    request.method = setup_.method;
+    request.body = setup_.body;
+    request.readBufferBytes = kReadBufferBytes;
+    transfer_ = engine->send(request, std::move(reports));
 
     lastActivity_ = startedAt_ = Clock::now();
     if (setup_.timeout > 0 || setup_.deadline > 0)
@@ -102,11 +122,7 @@ void HttpTask::cancel()
     finished_ = true;
     if (timeoutTimer_)
         timeoutTimer_->invalidate();
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-    }
+    transfer_.reset(); // ends the transfer without a report
     settled();
     deleteLater();
 }
@@ -157,8 +173,8 @@ void HttpTask::onTimeoutCheck()
         armTimeout(nextCheckIn());
         return;
     }
-    if (reply_)
-        reply_->abort(); // finishes the reply, which reports the timeout
+    if (transfer_)
+        transfer_->abort(); // finishes the transfer, which reports the timeout
 }
 
 // The body is taken as it arrives, and counted against the bound here, at the
@@ -166,9 +182,9 @@ void HttpTask::onTimeoutCheck()
 // bound, and the body never more than the client's bound and one read.
 void HttpTask::onReadyRead()
 {
-    if (finished_ || tooLarge_ || !reply_)
+    if (finished_ || tooLarge_ || !transfer_)
         return;
-    body_.append(reply_->readAll());
+    body_.append(transfer_->readAll());
     if (setup_.maxReplyBytes > 0 && body_.size() > setup_.maxReplyBytes)
         abortTooLarge();
 }
@@ -178,8 +194,8 @@ void HttpTask::abortTooLarge()
     if (finished_ || tooLarge_)
         return;
     tooLarge_ = true;
-    if (reply_)
-        reply_->abort(); // finishes the reply, which reports the error
+    if (transfer_)
+        transfer_->abort(); // finishes the transfer, which reports the error
 }
 
 bool HttpTask::accepts(const QString& contentType) const
@@ -196,15 +212,14 @@ bool HttpTask::accepts(const QString& contentType) const
 
 void HttpTask::onFinished()
 {
-    if (finished_ || !reply_)
+    if (finished_ || !transfer_)
         return;
     finished_ = true;
     if (timeoutTimer_)
         timeoutTimer_->invalidate();
 
-    QNetworkReply* reply = reply_;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    NetworkTransfer* reply = transfer_.get();
+    const int status = reply->httpStatus();
     const QString url = reply->url().toString(QUrl::RemoveQuery);
 
     if (!tooLarge_ && !timedOut_ && !deadlinePassed_) {
@@ -240,7 +255,7 @@ void HttpTask::onFinished()
         error.message = QStringLiteral("Request failed: HTTP %1 from %2").arg(status).arg(url);
         return finishWithError(error);
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->failed()) {
         // A good status but the connection broke before the body was complete.
         error.kind = HttpError::Kind::Transport;
         error.message = reply->errorString();
@@ -250,7 +265,7 @@ void HttpTask::onFinished()
     if (!setup_.dataSuccess && (body.isEmpty() || body == " "))
         return finishWithValue(QJsonValue(QJsonValue::Null));
 
-    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QString contentType = reply->contentType();
     if (!accepts(contentType)) {
         error.kind = HttpError::Kind::ContentType;
         error.message = QStringLiteral("Request failed: unacceptable content type \"%1\" from %2")

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetworkEngine.h"
 
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
-
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <memory>
 
 namespace kit {
 
@@ -24,8 +22,6 @@ public:
     void cancel();
     bool isFinished() const { return finished_; }
 
-    // The one network manager all tasks share (main thread).
-    static QNetworkAccessManager* networkManager();
     // Requests sent whose reply has not been reported (or cancelled) yet.
     static int pendingCount();
 
@@ -39,7 +35,7 @@ private:
     friend class HttpClient;
     struct Setup {
         QByteArray method;
-        QNetworkRequest request;
+        NetworkEngine::Request request; // its method and body are those above
         QByteArray body;
         QStringList acceptedContentTypes;
         double timeout = 0;
@@ -54,6 +50,10 @@ private:
     explicit HttpTask(Setup setup);
 
     void start();
+    // Starts the task now, or when requests are released if they are held.
+    void startOrHold();
+    static void hold();
+    static void release();
     void onProgress(qint64 done, qint64 total, bool reportable);
     void onReadyRead();
     void onFinished();
@@ -76,7 +76,7 @@ private:
     Setup setup_;
     QPointer<QObject> context_;
     bool hadContext_ = false;
-    QPointer<QNetworkReply> reply_;
+    std::unique_ptr<NetworkTransfer> transfer_; // kept until the task goes
     QPointer<Timer> timeoutTimer_;
     QByteArray body_; // what has been read of the reply body so far
     double lastActivity_ = 0;

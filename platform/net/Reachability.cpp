@@ -2,8 +2,11 @@
 
 #include "platform/core/Timer.h"
 
-#include <QNetworkInterface>
 #include <vector>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 namespace kit {
 
@@ -67,14 +70,24 @@ Reachability::Status Reachability::currentReachabilityStatus() const
 
 Reachability::Status Reachability::measure()
 {
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-        const auto f = i.flags();
-        if (!(f & QNetworkInterface::IsUp) || !(f & QNetworkInterface::IsRunning) || (f & QNetworkInterface::IsLoopBack))
+    // The system's own list, asked directly: the network engine is not
+    // loaded for a look at the interfaces.
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return NotReachable;
+    Status status = NotReachable;
+    for (const ifaddrs* i = list; i; i = i->ifa_next) {
+        const unsigned flags = i->ifa_flags;
+        if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK) || !i->ifa_addr)
             continue;
-        if (!i.addressEntries().isEmpty())
-            return ReachableViaWiFi;
+        const int family = i->ifa_addr->sa_family;
+        if (family == AF_INET || family == AF_INET6) {
+            status = ReachableViaWiFi;
+            break;
+        }
     }
-    return NotReachable;
+    ::freeifaddrs(list);
+    return status;
 }
 
 void Reachability::check()

@@ -3,11 +3,8 @@
 #include "platform/core/MainQueue.h"
 #include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
+#include "platform/net/NetworkEngine.h"
 
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QWebSocket>
-#include <QWebSocketHandshakeOptions>
 #include <mutex>
 
 namespace kit {
@@ -28,6 +25,7 @@ void WebSocketListener::webSocketDidReceiveTexts(WebSocketClient* client, const 
 namespace {
 // A handshake that has not finished by then counts as a failed connect.
 constexpr double kConnectTimeout = 15.0;
+constexpr int kCloseNormal = 1000;
 } // namespace
 
 WebSocketClient::WebSocketClient(const QUrl& url, const QStringList& subprotocols, QObject* parent)
@@ -35,10 +33,7 @@ WebSocketClient::WebSocketClient(const QUrl& url, const QStringList& subprotocol
 {
 }
 
-WebSocketClient::~WebSocketClient()
-{
-    dropSocket();
-}
+WebSocketClient::~WebSocketClient() = default;
 
 void WebSocketClient::prepare()
 {
@@ -47,10 +42,9 @@ void WebSocketClient::prepare()
         // The queue lives as long as the process.
         static auto* loader = new SerialQueue(QStringLiteral("tls backend loader"));
         loader->async([] {
-            // The backends, OpenSSL, and the default configuration, which
-            // looks through the system's certificate folders.
-            if (QSslSocket::supportsSsl())
-                QSslConfiguration::defaultConfiguration();
+            // The network engine's libraries too, off the main thread.
+            if (NetworkEngine* engine = NetworkEngine::shared())
+                engine->prepareTls();
         });
     });
 }
@@ -70,13 +64,10 @@ void WebSocketClient::dropSocket()
 {
     if (!socket_)
         return;
-    QWebSocket* s = socket_;
-    socket_ = nullptr;
-    s->disconnect(this);
-    s->abort();
-    s->deleteLater();
-    // What the old connection read in is not reported; a report already
-    // posted for it finds a newer attempt and does nothing.
+    // Dropped without a report; what the old connection read in is not
+    // reported either, and a report already posted for it finds a newer
+    // attempt and does nothing.
+    socket_.reset();
     pendingTexts_.clear();
     batchPosted_ = false;
 }
@@ -89,46 +80,47 @@ void WebSocketClient::connectToServer()
     ownClose_ = false;
     error_.clear();
 
-    socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    QWebSocket* s = socket_;
-    s->setMaxAllowedIncomingMessageSize(maxIncomingMessageBytes_);
-    s->setMaxAllowedIncomingFrameSize(maxIncomingMessageBytes_);
-    connect(s, &QWebSocket::connected, this, [this, attempt] {
+    NetworkEngine* engine = NetworkEngine::shared();
+    if (!engine) {
+        MainQueue::async(this, [this, attempt] {
+            reportDisconnected(attempt, QStringLiteral("the network engine is not available"));
+        });
+        return;
+    }
+    WebSocketConnection::Reports reports;
+    reports.connected = [this, attempt] {
         MainQueue::async(this, [this, attempt] { reportConnected(attempt); });
-    });
-    connect(s, &QWebSocket::textMessageReceived, this,
-            [this, attempt](const QString& text) { takeText(attempt, text); });
-    connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this, s](QAbstractSocket::SocketError) {
-                if (!ownClose_ && error_.isEmpty())
-                    error_ = s->errorString();
-            });
-    connect(s, &QWebSocket::stateChanged, this, [this, s, attempt](QAbstractSocket::SocketState st) {
-        if (st != QAbstractSocket::UnconnectedState)
+    };
+    reports.textReceived = [this, attempt](const QString& text) { takeText(attempt, text); };
+    reports.error = [this] {
+        if (!ownClose_ && error_.isEmpty() && socket_)
+            error_ = socket_->errorString();
+    };
+    reports.stateChanged = [this, attempt](WebSocketConnection::State st) {
+        if (st != WebSocketConnection::State::Unconnected)
             return;
         // A close by either side for a reason (a message over the bound, a
         // protocol fault) is a failure, not a normal end.
-        if (!ownClose_ && error_.isEmpty() && s->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+        if (!ownClose_ && error_.isEmpty() && socket_ && socket_->closeCode() != kCloseNormal)
             error_ = QStringLiteral("The connection was closed (code %1) %2")
-                         .arg(int(s->closeCode()))
-                         .arg(s->closeReason());
+                         .arg(socket_->closeCode())
+                         .arg(socket_->closeReason());
         // The socket's error may follow its state change: read it when reporting.
         MainQueue::async(this, [this, attempt] { reportDisconnected(attempt, ownClose_ ? QString() : error_); });
-    });
+    };
+    socket_ = engine->makeWebSocket(maxIncomingMessageBytes_, std::move(reports));
 
-    Timer::singleShot(kConnectTimeout, s, [this, s, attempt] {
-        if (attempt != attempt_ || s->state() == QAbstractSocket::ConnectedState)
+    Timer::singleShot(kConnectTimeout, this, [this, attempt] {
+        if (attempt != attempt_ || !socket_ || socket_->state() == WebSocketConnection::State::Connected)
             return;
         if (error_.isEmpty())
             error_ = QStringLiteral("The opening handshake timed out");
-        s->abort();
+        socket_->abort();
         const QString error = error_;
         MainQueue::async(this, [this, attempt, error] { reportDisconnected(attempt, error); });
     });
 
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols(subprotocols_);
-    s->open(url_, options);
+    socket_->open(url_, subprotocols_);
 }
 
 void WebSocketClient::disconnectFromServer()
@@ -137,25 +129,27 @@ void WebSocketClient::disconnectFromServer()
         return;
     // Our own close is a normal one, whatever the socket says on the way down.
     error_.clear();
-    QWebSocket* s = socket_;
     const quint64 attempt = attempt_;
-    if (s->state() == QAbstractSocket::ConnectedState) {
+    if (socket_->state() == WebSocketConnection::State::Connected) {
         ownClose_ = true;
-        s->close(QWebSocketProtocol::CloseCodeNormal);
+        socket_->close();
         // A peer that never answers the close still ends the connection.
-        Timer::singleShot(5.0, s, [s] { s->abort(); });
+        Timer::singleShot(5.0, this, [this, attempt] {
+            if (attempt == attempt_ && socket_)
+                socket_->abort();
+        });
     } else {
-        s->disconnect(this);
-        s->abort();
+        // Its reports are for an attempt that has ended.
+        socket_.reset();
         MainQueue::async(this, [this, attempt] { reportDisconnected(attempt, QString()); });
     }
 }
 
 bool WebSocketClient::write(const QByteArray& data)
 {
-    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
+    if (!socket_ || socket_->state() != WebSocketConnection::State::Connected)
         return false;
-    return socket_->sendBinaryMessage(data) == data.size();
+    return socket_->sendBinary(data) == data.size();
 }
 
 WebSocketClient::State WebSocketClient::state() const
@@ -163,11 +157,11 @@ WebSocketClient::State WebSocketClient::state() const
     if (!socket_ || disconnectReported_)
         return State::Closed;
     switch (socket_->state()) {
-    case QAbstractSocket::ConnectedState:
+    case WebSocketConnection::State::Connected:
         return State::Open;
-    case QAbstractSocket::ClosingState:
+    case WebSocketConnection::State::Closing:
         return State::Closing;
-    case QAbstractSocket::UnconnectedState:
+    case WebSocketConnection::State::Unconnected:
         return State::Closed;
     default:
         return State::Connecting;

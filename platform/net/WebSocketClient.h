@@ -5,12 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
-class QWebSocket;
+#include <memory>
 
 namespace kit {
 
 class WebSocketClient;
+class WebSocketConnection;
 
 // What a WebSocket client tells its listener. Every report arrives on the main
 // queue, never inside a call the listener made on the client.
@@ -105,7 +105,7 @@ private:
     QStringList subprotocols_;
     QPointer<QObject> listenerObject_;
     WebSocketListener* listener_ = nullptr;
-    QWebSocket* socket_ = nullptr;
+    std::unique_ptr<WebSocketConnection> socket_;
     quint64 attempt_ = 0;        // counts connect calls; stale reports carry an older one
     bool disconnectReported_ = true;
     bool ownClose_ = false;

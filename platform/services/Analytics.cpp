@@ -3,12 +3,9 @@
 #include "platform/core/Date.h"
 #include "platform/services/ServiceCallLog.h"
 
+#include "platform/net/HttpClient.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QUrl>
 
 namespace kit {
@@ -28,14 +25,6 @@ State& state()
 {
     static State s;
     return s;
-}
-
-QNetworkAccessManager* network()
-{
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam)
-        nam = new QNetworkAccessManager();
-    return nam;
 }
 
 void add(Analytics::Event::Kind kind, const QString& page)
@@ -127,22 +116,22 @@ void Analytics::send(std::function<void(bool)> done)
         return;
     }
     const qsizetype count = s.events.size();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = network()->post(request, QJsonDocument(payload()).toJson(QJsonDocument::Compact));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, count, done] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    // Any answer with a good status takes the events, whatever its body.
+    HttpClient client;
+    client.setAcceptedContentTypes({});
+    client.setTimeout(30);
+    const auto taken = [count, done](bool ok) {
         if (ok) {
             // Events added while the upload ran stay for the next one.
             QList<Event>& events = state().events;
             events.remove(0, std::min(count, events.size()));
         }
-        reply->deleteLater();
         if (done)
             done(ok);
-    });
+    };
+    client.POSTJSON(
+        url.toString(), payload(), nullptr, [taken](const QJsonValue&) { taken(true); },
+        [taken](const HttpError& error) { taken(error.kind == HttpError::Kind::Parse); });
 }
 
 void Analytics::reset()

@@ -1,19 +1,22 @@
 #include "platform/services/MessagingClient.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Timer.h"
 #include "platform/services/MessagingWire.h"
 #include "platform/services/StropheLibrary.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 namespace kit {
 
@@ -320,31 +323,60 @@ void MessagingClient::connectNow()
             return;
         dead_.append(link_.release());
     }
-    if (!QHostAddress(host_).isNull()) {
+    if (isAddress(host_)) {
         connectTo(host_);
         return;
     }
     // A name is looked up first, off the main thread: libstrophe's own
     // lookup would wait for the name server inside the event loop.
-    lookupId_ = QHostInfo::lookupHost(host_, this, [this](const QHostInfo& info) {
+    static int lookups = 0;
+    const int id = lookupId_ = ++lookups & 0x3fffffff;
+    auto found = guardOnMain(this, [this, id](const QString& address) {
+        if (id != lookupId_)
+            return; // given up meanwhile
         lookupId_ = -1;
         if (user_.isEmpty() || !active_ || link_)
             return;
-        const QList<QHostAddress> addresses = info.addresses();
-        if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
+        if (address.isEmpty()) {
             log(QStringLiteral("cannot find %1").arg(host_));
             connectionLost(false);
             return;
         }
-        QHostAddress chosen = addresses.first();
-        for (const QHostAddress& a : addresses) {
-            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                chosen = a;
-                break;
-            }
-        }
-        connectTo(chosen.toString());
+        connectTo(address);
     });
+    QThreadPool::globalInstance()->start([found, host = host_.toUtf8()] { found(lookUp(host)); });
+}
+
+bool MessagingClient::isAddress(const QString& host)
+{
+    const QByteArray text = host.toLatin1();
+    unsigned char buffer[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, text.constData(), buffer) == 1 || ::inet_pton(AF_INET6, text.constData(), buffer) == 1;
+}
+
+QString MessagingClient::lookUp(const QByteArray& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(host.constData(), nullptr, &hints, &list) != 0 || !list)
+        return QString();
+    // An IPv4 address where there is one.
+    const addrinfo* chosen = list;
+    for (const addrinfo* a = list; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            chosen = a;
+            break;
+        }
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* address = chosen->ai_family == AF_INET
+        ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(chosen->ai_addr)->sin_addr)
+        : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(chosen->ai_addr)->sin6_addr);
+    const bool ok = ::inet_ntop(chosen->ai_family, address, text, sizeof(text)) != nullptr;
+    ::freeaddrinfo(list);
+    return ok ? QString::fromLatin1(text) : QString();
 }
 
 void MessagingClient::connectTo(const QString& address)
@@ -377,14 +409,14 @@ void MessagingClient::connectTo(const QString& address)
     options.caFile = caFile_;
     options.maxDepth = kMaxInboundDepth;
     options.maxStanzaBytes = 2 * qsizetype(maxStanzaBytes_);
-    link->wire = new MessagingWire(options, this);
+    link->wire = MessagingWire::make(options);
     log(QStringLiteral("connecting %1@%2 to %3:%4%5")
             .arg(user_, domain_, address)
             .arg(port_)
             .arg(requireTls_ ? QString() : QStringLiteral(" (TLS not required)")));
     Link* raw = link.get();
     link_ = std::move(link);
-    const quint16 local = raw->wire->start();
+    const quint16 local = raw->wire ? raw->wire->start() : 0;
     if (local == 0 || xmpp().connect_client(raw->conn, "127.0.0.1", local, &LinkCallbacks::onConnection, raw)
                           != XMPP_EOK) {
         linkDisconnected(raw, -1, false);
@@ -401,10 +433,7 @@ void MessagingClient::connectTo(const QString& address)
 
 void MessagingClient::dropConnection()
 {
-    if (lookupId_ >= 0) {
-        QHostInfo::abortHostLookup(lookupId_);
-        lookupId_ = -1;
-    }
+    lookupId_ = -1; // a lookup under way is given up: its answer is dropped
     stopLinkTimers();
     if (!link_)
         return;
@@ -435,8 +464,7 @@ void MessagingClient::releaseDeadLinks()
         xmpp().conn_release(l->conn);
         if (l->wire) {
             droppedStanzas_ += l->wire->droppedStanzas();
-            l->wire->close();
-            l->wire->deleteLater();
+            l->wire->release();
         }
         delete l;
     }

@@ -239,6 +239,11 @@ private:
     double loginTimeout_ = kLoginTimeout;
     double answerTimeout_ = kAnswerTimeout;
     int lookupId_ = -1; // a name lookup of the server's host under way
+    // Whether host is an IPv4 or IPv6 address rather than a name.
+    static bool isAddress(const QString& host);
+    // The name's address (IPv4 where it has one) as text; empty when unknown.
+    // Blocks: called on a worker thread.
+    static QString lookUp(const QByteArray& host);
     double retryDelay_ = 0;
 
     QHash<QString, QList<MessagingMessage>> conversations_;

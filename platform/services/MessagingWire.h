@@ -1,15 +1,7 @@
 #pragma once
 
-#include "platform/services/XmlStanzaGate.h"
-
-#include <QByteArray>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-
-class QSslSocket;
-class QTcpServer;
-class QTcpSocket;
+#include <QtGlobal>
 
 namespace kit {
 
@@ -23,8 +15,10 @@ namespace kit {
 // server's offer of login mechanisms is cut to SCRAM before libstrophe sees
 // it, so the password never travels in the clear; a server that offers no
 // SCRAM is refused.
-class MessagingWire : public QObject {
-    Q_OBJECT
+//
+// It is made by the network engine (its sockets and TLS are Qt Network's),
+// so the engine's libraries load with the first wire, not at start.
+class MessagingWire {
 public:
     struct Options {
         QString host; // an address
@@ -42,44 +36,28 @@ public:
         Broken,   // the server broke the stream
     };
 
-    explicit MessagingWire(const Options& options, QObject* parent = nullptr);
-    ~MessagingWire() override;
+    // A new wire; null, with a warning saying why, when the network engine
+    // cannot be loaded. Main thread.
+    static MessagingWire* make(const Options& options);
+    virtual ~MessagingWire() = default;
 
     // Listens on loopback and connects to the server; answers the loopback
     // port for libstrophe, 0 when nothing could listen.
-    quint16 start();
+    virtual quint16 start() = 0;
     // libstrophe's socket: only its connection is taken on the loopback port.
-    void setClientSocket(int fd) { clientFd_ = fd; }
+    virtual void setClientSocket(int fd) = 0;
 
-    Failure failure() const { return failure_; }
-    QString failureText() const { return failureText_; }
-    bool isEncrypted() const;
-    int droppedStanzas() const { return gate_.dropped(); }
+    virtual Failure failure() const = 0;
+    virtual QString failureText() const = 0;
+    virtual bool isEncrypted() const = 0;
+    virtual int droppedStanzas() const = 0;
     // Closes both sides.
-    void close();
+    virtual void close() = 0;
+    // Closes both sides and deletes the wire once the current event is done.
+    virtual void release() = 0;
 
-private:
-    enum class Phase { Connecting, Negotiating, Handshaking, Forwarding, Closed };
-    void accept();
-    void serverConnected();
-    void serverData();
-    void clientData();
-    void negotiate(const XmlStanzaGate::Piece& piece);
-    bool passStanza(QByteArray& stanza);
-    void toClient(const QByteArray& bytes);
-    void fail(Failure failure, const QString& text);
-
-    Options options_;
-    Phase phase_ = Phase::Connecting;
-    QTcpServer* listener_ = nullptr;
-    QSslSocket* server_ = nullptr;
-    QPointer<QTcpSocket> client_;
-    int clientFd_ = -1;
-    XmlStanzaGate gate_;
-    QByteArray toServer_; // from libstrophe, until the server side is ready
-    QByteArray toClient_; // from the server, until libstrophe's side is taken
-    Failure failure_ = Failure::None;
-    QString failureText_;
+    // The network engine's maker of wires.
+    static constexpr const char* kEntryPoint = "kit_net_engine_make_messaging_wire";
 };
 
 } // namespace kit

@@ -110,19 +110,16 @@ void WebView::loadUrl(const QUrl& url)
         content_->load(url, {});
 }
 
-void WebView::loadRequest(const QNetworkRequest& request)
+void WebView::loadRequest(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers)
 {
-    if (!isAllowedUrl(request.url())) {
-        refuse(request.url());
+    if (!isAllowedUrl(url)) {
+        refuse(url);
         return;
     }
     if (withoutEngine())
         return;
     closeScriptDialog();
-    WebContent::Headers headers;
-    for (const QByteArray& name : request.rawHeaderList())
-        headers.append({name, request.rawHeader(name)});
-    content_->load(request.url(), headers);
+    content_->load(url, headers);
 }
 
 void WebView::loadHtml(const QString& html, const QUrl& baseUrl)

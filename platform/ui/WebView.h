@@ -5,7 +5,6 @@
 #include "platform/ui/WebContent.h"
 #include "platform/ui/WebEngine.h"
 
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -54,7 +53,8 @@ public:
     ~WebView() override;
 
     void loadUrl(const QUrl& url);       // http and https only; anything else is refused: didFailLoad
-    void loadRequest(const QNetworkRequest& request);
+    // A page asked for with headers of its own ("name", "value").
+    void loadRequest(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers = {});
     void loadHtml(const QString& html, const QUrl& baseUrl = {});
     QUrl url() const;
     QString title() const;

@@ -3,8 +3,13 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
+#include "platform/core/MainQueue.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace kit {
 
@@ -15,7 +20,78 @@ QList<Window*>& allWindows()
     return list;
 }
 QPointer<Window> g_key;
+
+// Watches the application's paints until the first one of a window, then
+// runs what waited for it once that paint (and the rest of the window's)
+// is done.
+class FirstPaintWatch : public QObject {
+public:
+    struct Waiter {
+        QPointer<QObject> context;
+        bool hadContext = false;
+        std::function<void()> fn;
+    };
+    using Waiting = std::vector<Waiter>;
+
+    static FirstPaintWatch& shared()
+    {
+        static auto* watch = new FirstPaintWatch; // lives as long as the process
+        return *watch;
+    }
+
+    bool painted() const { return painted_; }
+
+    void add(QObject* context, std::function<void()> fn)
+    {
+        if (!watching_) {
+            watching_ = true;
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+        waiting_.push_back({context, context != nullptr, std::move(fn)});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted_) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && qobject_cast<Window*>(widget->window())) {
+                painted_ = true;
+                QCoreApplication::instance()->removeEventFilter(this);
+                QTimer::singleShot(0, this, [this] { runWaiting(); });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void runWaiting()
+    {
+        // A function may add more: those run after the ones already here.
+        while (!waiting_.empty()) {
+            Waiting now = std::exchange(waiting_, {});
+            for (Waiter& w : now)
+                if (w.context || !w.hadContext)
+                    w.fn();
+        }
+    }
+
+    Waiting waiting_;
+    bool watching_ = false;
+    bool painted_ = false;
+};
 }
+
+void Window::afterFirstPaint(QObject* context, std::function<void()> fn)
+{
+    FirstPaintWatch& watch = FirstPaintWatch::shared();
+    if (watch.painted())
+        MainQueue::async(context, std::move(fn));
+    else
+        watch.add(context, std::move(fn));
+}
+
+bool Window::hasPainted() { return FirstPaintWatch::shared().painted(); }
 
 Window::Window(const QRectF& frame)
     : View(nullptr)

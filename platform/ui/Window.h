@@ -3,6 +3,7 @@
 #include "platform/ui/View.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace kit {
 
@@ -33,6 +34,14 @@ public:
     static QList<Window*> windows();
     static Window* keyWindow();
     static Window* lastWindow();
+
+    // Runs fn on the main thread once the first paint of a window has
+    // ended (on a later turn than the paint); at once (on the next turn)
+    // when one has painted already. Never when context is gone by then.
+    // Work the first screen does not need waits here, so the window shows
+    // before it. Functions run in the order they were given. Main thread.
+    static void afterFirstPaint(QObject* context, std::function<void()> fn);
+    static bool hasPainted();
 
 protected:
     void layoutSubviews() override;

@@ -6,6 +6,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/MediaEngine.h"
+#include "platform/net/HttpTask.h"
+#include "platform/net/NetworkEngine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Messaging.h"
 #include "tests/support/ScreenDriver.h"
@@ -120,14 +122,19 @@ TEST_F(LaunchTest, StoredAccountBuildsTheWindowDuringLaunchWithoutARequest)
 // data tab's web page among them) for their first showing.
 TEST_F(LaunchTest, StartUpLoadsOnlyWhatTheFirstScreenShows)
 {
-    if (kit::MediaEngine::loaded())
-        GTEST_SKIP() << "an earlier test of this process loaded the media engine";
+    if (kit::MediaEngine::loaded() || kit::NetworkEngine::loaded() || kit::Window::hasPainted())
+        GTEST_SKIP() << "an earlier test of this process loaded an engine or painted a window";
     storeAccount();
     ASSERT_TRUE(delegate_->applicationDidFinishLaunchingWithOptions());
     auto* slider = qobject_cast<KTSliderController*>(delegate_->window()->rootViewController());
     ASSERT_NE(slider, nullptr);
     kit::TabBarController* tabs = slider->centerViewController()->asTabBarController();
     ASSERT_EQ(tabs->viewControllers().size(), 4);
+    // The home tab's request waits for the window's first paint, and with it
+    // the network engine and its libraries.
+    EXPECT_GT(kit::HttpTask::pendingCount(), 0);
+    EXPECT_EQ(kit::NetworkEngine::loaded(), nullptr);
+    EXPECT_FALSE(testing_support::isLibraryMapped(kit::NetworkEngine::kLibraryName));
     // Whatever start-up set going (the home tab's requests and what their
     // replies start) has come to rest.
     ASSERT_TRUE(testing_support::settled());
@@ -137,6 +144,11 @@ TEST_F(LaunchTest, StartUpLoadsOnlyWhatTheFirstScreenShows)
     for (int i = 1; i < 4; ++i)
         EXPECT_FALSE(tabs->viewControllers().at(i)->isViewLoaded()) << "tab " << i;
     EXPECT_EQ(kit::MediaEngine::loaded(), nullptr);
+    // Once painted, the requests went out through the engine and came back.
+    EXPECT_TRUE(kit::Window::hasPainted());
+    EXPECT_NE(kit::NetworkEngine::loaded(), nullptr);
+    EXPECT_TRUE(testing_support::isLibraryMapped(kit::NetworkEngine::kLibraryName));
+    EXPECT_GT(standin_.api().requestCount("Api/Slideshow/recommentlist/"), 0);
 
     // Showing a tab loads it as before.
     tabs->setSelectedIndex(1);

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
@@ -279,6 +280,40 @@ TEST_F(HttpClientTest, CancelledTaskReportsNothing)
     }));
     EXPECT_EQ(kit::HttpTask::pendingCount(), 0);
     EXPECT_EQ(out.calls, 0);
+}
+
+TEST_F(HttpClientTest, HeldRequestsStartOnlyWhenTheLastHoldIsReleased)
+{
+    testing_support::VirtualClock clock;
+    api().script("Api/held", ScriptedReply::delayed(120)); // far beyond the test
+    HttpClient::holdRequests();
+    HttpClient::holdRequests();
+    Outcome a, b, c;
+    HttpClient().GET(url("Api/held"), {{"n", 1}}, nullptr, a.success(), a.failure());
+    QPointer<kit::HttpTask> dropped = HttpClient().GET(url("Api/dropped"), {}, nullptr, b.success(), b.failure());
+    HttpClient().GET(url("Api/held"), {{"n", 2}}, nullptr, c.success(), c.failure());
+    EXPECT_EQ(kit::HttpTask::pendingCount(), 3);
+    dropped->cancel();
+    // A held request has not started: its timeout does not run either.
+    kit::Clock::advance(31.0);
+    HttpClient::releaseRequests();
+    kit::Clock::advance(31.0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(a.done);
+    EXPECT_FALSE(c.done);
+
+    HttpClient::releaseRequests();
+    ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/held") == 2; }));
+    const auto log = api().requests("Api/held");
+    EXPECT_EQ(QSet<QString>({QString(log.value(0).rawQuery), QString(log.value(1).rawQuery)}),
+              QSet<QString>({"n=1", "n=2"}));
+    EXPECT_EQ(api().requestCount("Api/dropped"), 0);
+    // Started now, they time out from now.
+    kit::Clock::advance(31.0);
+    ASSERT_TRUE(a.wait(2));
+    ASSERT_TRUE(c.wait(2));
+    EXPECT_EQ(a.error->kind, HttpError::Kind::Timeout);
+    EXPECT_EQ(b.calls, 0);
 }
 
 TEST_F(HttpClientTest, TimesOutOnTheKitClockWhenNothingArrives)

@@ -4,7 +4,9 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -177,4 +179,29 @@ TEST(Image, SmoothsOnlyWhatItScales)
         p.end();
         EXPECT_EQ(coloursOf(out).size() > 2, c.blended) << c.target.x() << " " << c.target.width();
     }
+}
+
+TEST(Window, WorkWaitingForTheFirstPaintRunsAfterItInOrder)
+{
+    QStringList ran;
+    auto* gone = new QObject;
+    Window::afterFirstPaint(nullptr, [&] { ran << "first"; });
+    Window::afterFirstPaint(gone, [&] { ran << "gone"; });
+    Window::afterFirstPaint(nullptr, [&] { ran << "second"; });
+    delete gone;
+    // No window has painted: nothing runs however long the loop turns.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(Window::hasPainted());
+
+    Window w(QRectF(0, 0, 200, 200));
+    w.makeKeyAndVisible();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+    EXPECT_TRUE(Window::hasPainted());
+
+    // Once a window has painted, work given later runs on the next turn.
+    Window::afterFirstPaint(nullptr, [&] { ran << "late"; });
+    EXPECT_EQ(ran.size(), 2);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ran.size() == 3; }));
 }

@@ -125,8 +125,7 @@ TEST_F(WebViewTest, RefusesUrlsOfOtherSchemes)
         ASSERT_TRUE(waitUntil([&] { return failures_.size() > before; }, 5)) << qPrintable(bad);
         EXPECT_FALSE(view_->isLoading()) << qPrintable(bad);
     }
-    QNetworkRequest request(QUrl("file:///etc/hostname"));
-    view_->loadRequest(request);
+    view_->loadRequest(QUrl("file:///etc/hostname"));
     ASSERT_TRUE(waitUntil([&] { return failures_.size() == 6; }, 5));
     EXPECT_EQ(finishes_, 0);
     EXPECT_EQ(starts_, 0);
@@ -190,9 +189,7 @@ TEST_F(WebViewTest, LoadsHtmlAndRequestsWithHeaders)
     EXPECT_EQ(view_->title(), "Inline");
     EXPECT_TRUE(failures_.isEmpty());
 
-    QNetworkRequest request(url("index.php/Home/Index/veltoradata"));
-    request.setRawHeader("X-Probe", "1");
-    view_->loadRequest(request);
+    view_->loadRequest(url("index.php/Home/Index/veltoradata"), {{"X-Probe", "1"}});
     ASSERT_TRUE(loaded(1));
     const auto seen = standin_.api().requests("index.php/Home/Index/veltoradata");
     ASSERT_EQ(seen.size(), 1);
