@@ -185,6 +185,26 @@ TEST_F(RoomPartsTest, HeartsPicture)
 }
 #endif
 
+#ifdef VELTORA_SCREENSHOT_DIR
+// The chat with emoji of every kind (with modifiers, joined, flags, a symbol
+// made emoji and one left as text, one at a line's break), to be looked at.
+TEST_F(RoomPartsTest, ChatWithEmojiPicture)
+{
+    room.setBackgroundColor(QColor(40, 60, 90));
+    auto* chat = new KTRoomChat(&room, {}, &room);
+    const QStringList lines = {QStringLiteral("老师讲得好👍"), QStringLiteral("👍🏽👏🏻 涨停了🚀🚀🚀"),
+                               QStringLiteral("一家人👨‍👩‍👧 在看 🇨🇳🇺🇸 flags"),
+                               QStringLiteral("❤️ love ❤ text, ☀️ sun, 1️⃣ key"),
+                               QStringLiteral("今天的行情怎么看😂😂 止损设在哪里呢 沪深300 黄金 buy the dip? 🤔 666"),
+                               QStringLiteral("🙂")};
+    for (const QString& text : lines)
+        chat->addChatRow({{"type", "chat"}, {"nickname", "观众："}, {"content", text}});
+    chat->chatTableView();
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(room.grab(QRect(0, 400, 375, 267)).save(QString(VELTORA_SCREENSHOT_DIR) + "/room_chat_emoji.png", "PNG"));
+}
+#endif
+
 TEST_F(RoomPartsTest, ABurstKeepsItsNewestHeartsUpToTheCap)
 {
     auto* hearts = new LiveHeartsView(&room);
