@@ -16,8 +16,10 @@ class Timer;
 // The floating hearts of a room, all drawn by one view that lies over the
 // whole room and lets every touch through. Each heart pops up at the lower
 // right, rises along its random curve and fades away in 6 s, exactly as one
-// LiveAnimationView would; the view repaints them together on one tick of
-// the kit clock while any floats, and rests when none does.
+// LiveAnimationView would. One timer of the view steps every heart at the
+// display's rate while any floats (a heart arriving waits for the next
+// step), and stops when none does; a step works out each heart's look once,
+// and the view draws those looks, repainting only where hearts were and are.
 //
 // At most kMaxHearts float at once: a heart beyond that takes the place of
 // the oldest one, which goes at once (a burst shows its newest hearts).
@@ -27,11 +29,18 @@ public:
     static constexpr int kMaxHearts = 60;
     static constexpr double kHeartSide = 40;
 
+    // A heart's look at a given kit time: its tip, scale and alpha.
+    struct Look {
+        QPointF tip;
+        double scale = 0;
+        double alpha = 0;
+    };
     struct Heart {
         QColor fillColor;
         QImage sprite; // the heart drawn once at full size, filled and outlined
         LiveAnimationView::FlightPath path;
         double started = 0; // kit clock
+        Look look;          // as of the latest step (nothing shown before the first)
     };
 
     // Covers room (and follows its size).
@@ -44,13 +53,9 @@ public:
     const std::deque<Heart>& hearts() const { return hearts_; }
     int count() const { return int(hearts_.size()); }
 
-    // A heart's look at the given kit time: its tip, scale and alpha.
-    struct Look {
-        QPointF tip;
-        double scale = 0;
-        double alpha = 0;
-    };
     static Look lookAt(const Heart& heart, double now);
+    // Steps the timer has taken, for tests that check what a heart costs.
+    quint64 steps() const { return steps_; }
 
 protected:
     void draw(QPainter& painter) override;
@@ -60,6 +65,8 @@ private:
     void tick();
     // Where a heart with this look is drawn, with a margin for its outline.
     static QRect boundsOf(const Look& look);
+    // The heart in a colour: its filled shape and its outline, each drawn
+    // once per pixel ratio, put together.
     static QImage spriteOf(const QColor& fill, qreal devicePixelRatio);
 
     QPointer<kit::View> room_;
@@ -68,4 +75,5 @@ private:
     std::deque<Heart> hearts_;
     QPointer<kit::Timer> ticker_;
     QRegion painted_; // what the last tick asked to repaint
+    quint64 steps_ = 0;
 };

@@ -205,6 +205,29 @@ TEST_F(RoomPartsTest, ChatWithEmojiPicture)
 }
 #endif
 
+// Hearts arriving cost no step of their own: one timer steps them all at the
+// display's rate, and draws the looks of its latest step.
+TEST_F(RoomPartsTest, OneTimerStepsAllHeartsOncePerFrame)
+{
+    auto* hearts = new LiveHeartsView(&room);
+    for (int i = 0; i < 10; ++i)
+        hearts->floatHeart();
+    EXPECT_EQ(hearts->steps(), 0u);
+    EXPECT_EQ(hearts->findChildren<kit::Timer*>().size(), 1);
+    kit::Clock::advance(1.0 / 60);
+    EXPECT_EQ(hearts->steps(), 1u);
+    for (int i = 0; i < 10; ++i)
+        hearts->floatHeart();
+    kit::Clock::advance(1.0);
+    EXPECT_EQ(hearts->steps(), 61u);
+    EXPECT_EQ(hearts->findChildren<kit::Timer*>().size(), 1);
+    for (const auto& heart : hearts->hearts()) {
+        const auto now = LiveHeartsView::lookAt(heart, kit::Clock::now());
+        EXPECT_LT((heart.look.tip - now.tip).manhattanLength(), 1e-6);
+        EXPECT_NEAR(heart.look.alpha, now.alpha, 1e-6);
+    }
+}
+
 TEST_F(RoomPartsTest, ABurstKeepsItsNewestHeartsUpToTheCap)
 {
     auto* hearts = new LiveHeartsView(&room);
