@@ -2,7 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
-#include "platform/core/Timer.h"
+#include "platform/core/FrameClock.h"
 #include "platform/ui/Animation.h"
 
 #include <QEvent>
@@ -12,8 +12,6 @@
 #include <functional>
 
 namespace {
-
-constexpr double kFrameInterval = 1.0 / 60;
 
 // A whole number from 0 to n - 1, as a heart draws its colour.
 double random(double n) { return n < 1 ? 0 : double(kit::Random::uniform(quint32(n))); }
@@ -65,8 +63,18 @@ void LiveHeartsView::floatHeart()
     hearts_.push_back(heart);
     room_->bringSubviewToFront(this);
     // It pops from nothing: the next step shows it.
-    if (!ticker_)
-        ticker_ = kit::Timer::repeating(kFrameInterval, this, [this] { tick(); }, kit::RunLoopMode::Common);
+    stepOnNextFrame();
+}
+
+void LiveHeartsView::stepOnNextFrame()
+{
+    if (stepping_)
+        return;
+    stepping_ = true;
+    kit::FrameClock::nextFrame(this, [this] {
+        stepping_ = false;
+        tick();
+    });
 }
 
 QRect LiveHeartsView::boundsOf(const Look& look)
@@ -143,11 +151,8 @@ void LiveHeartsView::tick()
     // A heart is gone when its fade ends.
     while (!hearts_.empty() && now - hearts_.front().started >= LiveAnimationView::kFadeDuration)
         hearts_.pop_front();
-    if (hearts_.empty() && ticker_) {
-        ticker_->invalidate();
-        ticker_->deleteLater();
-        ticker_ = nullptr;
-    }
+    if (!hearts_.empty())
+        stepOnNextFrame();
     // Repaint only where hearts were and are: the room below is redrawn
     // under them alone, not over the whole screen on every frame. Many
     // hearts make one rectangle around them all.

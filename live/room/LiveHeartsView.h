@@ -9,17 +9,15 @@
 #include <QPointer>
 #include <deque>
 
-namespace kit {
-class Timer;
-}
-
 // The floating hearts of a room, all drawn by one view that lies over the
 // whole room and lets every touch through. Each heart pops up at the lower
 // right, rises along its random curve and fades away in 6 s, exactly as one
-// LiveAnimationView would. One timer of the view steps every heart at the
-// display's rate while any floats (a heart arriving waits for the next
-// step), and stops when none does; a step works out each heart's look once,
-// and the view draws those looks, repainting only where hearts were and are.
+// LiveAnimationView would. The view steps every heart on the display's frame
+// ticks (FrameClock) while any floats, so the hearts are repainted in the
+// same pass as the rest of the frame's changes; a heart arriving waits for
+// the next tick, and no tick is asked for while none floats. A step works out
+// each heart's look once (on the kit clock), and the view draws those looks,
+// repainting only where hearts were and are.
 //
 // At most kMaxHearts float at once: a heart beyond that takes the place of
 // the oldest one, which goes at once (a burst shows its newest hearts).
@@ -54,8 +52,10 @@ public:
     int count() const { return int(hearts_.size()); }
 
     static Look lookAt(const Heart& heart, double now);
-    // Steps the timer has taken, for tests that check what a heart costs.
+    // Steps taken so far, for tests that check what a heart costs.
     quint64 steps() const { return steps_; }
+    // Whether a step waits for the next frame tick.
+    bool isStepping() const { return stepping_; }
 
 protected:
     void draw(QPainter& painter) override;
@@ -63,6 +63,7 @@ protected:
 
 private:
     void tick();
+    void stepOnNextFrame();
     // Where a heart with this look is drawn, with a margin for its outline.
     static QRect boundsOf(const Look& look);
     // The heart in a colour: its filled shape and its outline, each drawn
@@ -73,7 +74,7 @@ private:
     const QObject* roomObject_; // only compared, never read
 
     std::deque<Heart> hearts_;
-    QPointer<kit::Timer> ticker_;
+    bool stepping_ = false;
     QRegion painted_; // what the last tick asked to repaint
     quint64 steps_ = 0;
 };
