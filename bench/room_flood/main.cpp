@@ -8,6 +8,8 @@
 // between its paints are the frame intervals the viewer sees (16.7 ms when
 // nothing holds the main thread). Lines taken: the newest line in the chat's
 // rows, as the flood numbers them (the rows are checked to be in order).
+// Repaints: the passes that paint what changed in the window, and the paints
+// of single views in them, a second.
 // Memory: resident size 2 s into the flood against its end. CPU: the main
 // thread's, and the application's threads' together (the process without the
 // flood thread), as a share of one core, idle and under the flood.
@@ -255,6 +257,27 @@ private:
     bool flip_ = false;
 };
 
+// Repaints of the window (each a pass of painting whatever changed), and
+// paints of its views in them.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    int repaints = 0;
+    int viewPaints = 0;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest && watched == window_)
+            ++repaints;
+        else if (e->type() == QEvent::Paint)
+            ++viewPaints;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 struct Figures {
     double p50 = 0, p99 = 0, max = 0, fps = 0;
 };
@@ -385,14 +408,18 @@ int main(int argc, char** argv)
     clockid_t mainClock {};
     pthread_getcpuclockid(pthread_self(), &mainClock);
     FrameProbe probe(screen->view());
+    PaintCounter paints(window.get());
     spin(2000); // settle
 
     // Idle.
     const int videoFramesAtIdle = screen->player()->framesShown();
     const double idleStart = nowMs();
     const CpuMark idleCpu0 = cpuMark(mainClock, side->cpuClock);
+    const int idleRepaints0 = paints.repaints, idleViewPaints0 = paints.viewPaints;
     spin(idleSeconds * 1000);
     const CpuMark idleCpu1 = cpuMark(mainClock, side->cpuClock);
+    const double idleRepaints = (paints.repaints - idleRepaints0) / idleSeconds;
+    const double idleViewPaints = (paints.viewPaints - idleViewPaints0) / idleSeconds;
     const Figures idle = frameFigures(probe.paints, idleStart, nowMs());
     const double idleVideoFps = (screen->player()->framesShown() - videoFramesAtIdle) / idleSeconds;
 
@@ -403,6 +430,7 @@ int main(int argc, char** argv)
     const double floodStart = nowMs();
     const int videoFramesAtFlood = screen->player()->framesShown();
     const CpuMark floodCpu0 = cpuMark(mainClock, side->cpuClock);
+    const int floodRepaints0 = paints.repaints, floodViewPaints0 = paints.viewPaints;
     QMetaObject::invokeMethod(side, [=] { side->flood(chatRate, heartRate, seconds); });
     spin(2000);
     const double rssAt2 = rssMiB();
@@ -411,6 +439,8 @@ int main(int argc, char** argv)
     spin(seconds * 1000 - 2000, [&] { return side->done.load(); });
     const double floodEnd = nowMs();
     const CpuMark floodCpu1 = cpuMark(mainClock, side->cpuClock);
+    const double floodRepaints = (paints.repaints - floodRepaints0) / ((floodEnd - floodStart) / 1000.0);
+    const double floodViewPaints = (paints.viewPaints - floodViewPaints0) / ((floodEnd - floodStart) / 1000.0);
     const double floodVideoFps = (screen->player()->framesShown() - videoFramesAtFlood) / ((floodEnd - floodStart) / 1000.0);
     const double rssEnd = rssMiB();
     const int takenAtEnd = newestLine(screen, &inOrder) + 1;
@@ -435,6 +465,9 @@ int main(int argc, char** argv)
                 flood.p50, flood.p99, flood.max, flood.fps, linesPerSecond, sentAtEnd - takenAtEnd, taken,
                 int(side->linesSent), inOrder ? "in order" : "OUT OF ORDER", side->heartsSent.load(), rssAt2, rssEnd,
                 rssEnd - rssAt2, floodVideoFps, qPrintable(cpuShares(floodCpu0, floodCpu1)));
+    std::printf("room_flood: repaints of the window %.1f a second idle, %.1f under the flood; "
+                "view paints %.0f a second idle, %.0f under the flood\n",
+                idleRepaints, floodRepaints, idleViewPaints, floodViewPaints);
     std::printf("room_flood: frame interval p99 flood %.1f ms, idle %.1f ms, ratio %.2f\n", flood.p99, idle.p99,
                 idle.p99 > 0 ? flood.p99 / idle.p99 : 0.0);
     std::fflush(stdout);

@@ -2,17 +2,16 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
-#include "platform/core/Timer.h"
+#include "platform/core/FrameClock.h"
 #include "platform/ui/Animation.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
-
-constexpr double kFrameInterval = 1.0 / 60;
 
 // A whole number from 0 to n - 1, as a heart draws its colour.
 double random(double n) { return n < 1 ? 0 : double(kit::Random::uniform(quint32(n))); }
@@ -58,15 +57,24 @@ void LiveHeartsView::floatHeart()
     heart.path = LiveAnimationView::makeFlightPath(QPointF(w / 1.2, h - 100), kHeartSide, h);
     heart.started = kit::Clock::now();
     heart.sprite = spriteOf(heart.fillColor, devicePixelRatioF());
-    if (int(hearts_.size()) >= kMaxHearts) {
-        painted_ += boundsOf(lookAt(hearts_.front(), heart.started));
+    // The oldest goes; the next step repaints where it was.
+    if (int(hearts_.size()) >= kMaxHearts)
         hearts_.pop_front();
-    }
     hearts_.push_back(heart);
     room_->bringSubviewToFront(this);
-    if (!ticker_)
-        ticker_ = kit::Timer::repeating(kFrameInterval, this, [this] { tick(); }, kit::RunLoopMode::Common);
-    tick();
+    // It pops from nothing: the next step shows it.
+    stepOnNextFrame();
+}
+
+void LiveHeartsView::stepOnNextFrame()
+{
+    if (stepping_)
+        return;
+    stepping_ = true;
+    kit::FrameClock::nextFrame(this, [this] {
+        stepping_ = false;
+        tick();
+    });
 }
 
 QRect LiveHeartsView::boundsOf(const Look& look)
@@ -77,18 +85,44 @@ QRect LiveHeartsView::boundsOf(const Look& look)
 
 QImage LiveHeartsView::spriteOf(const QColor& fill, qreal devicePixelRatio)
 {
-    // A margin of a point keeps the outline's antialiased edge inside.
+    // The shape and the outline, drawn once per pixel ratio: a margin of a
+    // point keeps the outline's antialiased edge inside.
+    struct Parts {
+        qreal dpr = 0;
+        QImage shape;   // the filled heart's coverage, in white
+        QImage outline; // the white outline
+    };
+    static Parts parts;
     const double dpr = std::max<qreal>(1, devicePixelRatio);
-    const int px = int(std::ceil((kHeartSide + 2) * dpr));
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    if (parts.dpr != dpr) {
+        const int px = int(std::ceil((kHeartSide + 2) * dpr));
+        const QPainterPath path = LiveAnimationView::heartPath(kHeartSide, kHeartSide);
+        auto draw = [&](const std::function<void(QPainter&)>& with) {
+            QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(1, 1);
+            with(p);
+            return image;
+        };
+        parts.shape = draw([&](QPainter& p) { p.fillPath(path, Qt::white); });
+        parts.outline = draw([&](QPainter& p) {
+            p.strokePath(path, QPen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        });
+        parts.dpr = dpr;
+    }
+    // The colour where the shape covers, then the outline over it: what
+    // filling and stroking the path would give.
+    QImage image(parts.shape.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
+    image.fill(fill);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(1, 1);
-    const QPainterPath outline = LiveAnimationView::heartPath(kHeartSide, kHeartSide);
-    p.fillPath(outline, fill);
-    p.strokePath(outline, QPen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, parts.shape);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(0, 0, parts.outline);
     return image;
 }
 
@@ -112,31 +146,44 @@ LiveHeartsView::Look LiveHeartsView::lookAt(const Heart& heart, double now)
 
 void LiveHeartsView::tick()
 {
+    ++steps_;
     const double now = kit::Clock::now();
     // A heart is gone when its fade ends.
     while (!hearts_.empty() && now - hearts_.front().started >= LiveAnimationView::kFadeDuration)
         hearts_.pop_front();
-    if (hearts_.empty() && ticker_) {
-        ticker_->invalidate();
-        ticker_->deleteLater();
-        ticker_ = nullptr;
-    }
+    if (!hearts_.empty())
+        stepOnNextFrame();
     // Repaint only where hearts were and are: the room below is redrawn
-    // under them alone, not over the whole screen on every frame.
-    QRegion now_at;
-    for (const Heart& heart : hearts_)
-        now_at += boundsOf(lookAt(heart, now));
+    // under them alone, not over the whole screen on every frame. Many
+    // hearts make one rectangle around them all.
+    constexpr int kMostRects = 16;
+    QList<QRect> rects;
+    QRect around;
+    for (Heart& heart : hearts_) {
+        heart.look = lookAt(heart, now);
+        if (heart.look.scale <= 0 || heart.look.alpha <= 0)
+            continue;
+        const QRect r = boundsOf(heart.look);
+        around |= r;
+        if (rects.size() <= kMostRects)
+            rects.append(r);
+    }
+    QRegion now_at(around);
+    if (rects.size() <= kMostRects) {
+        now_at = QRegion();
+        for (const QRect& r : rects)
+            now_at += r;
+    }
     const QRegion dirty = painted_ + now_at;
     painted_ = now_at;
     if (!dirty.isEmpty())
-        update(dirty.rectCount() > 16 ? QRegion(dirty.boundingRect()) : dirty);
+        update(dirty.rectCount() > kMostRects ? QRegion(dirty.boundingRect()) : dirty);
 }
 
 void LiveHeartsView::draw(QPainter& p)
 {
     if (hearts_.empty())
         return;
-    const double now = kit::Clock::now();
     // No smoothing: at full size a sprite is copied onto whole pixels, and
     // the half-second pop scales it by plain pixel picking; the smoothing
     // path would cost the main thread (and Qt's painting threads) most of a
@@ -144,8 +191,10 @@ void LiveHeartsView::draw(QPainter& p)
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QPointF tipInSprite(kHeartSide / 2 + 1, kHeartSide + 1);
+    // Each as the latest step left it: what was painted is what that step
+    // asked to repaint.
     for (const Heart& heart : hearts_) {
-        const Look look = lookAt(heart, now);
+        const Look& look = heart.look;
         if (look.scale <= 0 || look.alpha <= 0)
             continue;
         p.setOpacity(look.alpha);

@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/EmojiImages.h"
 #include "platform/ui/Font.h"
 
 #include <QFontMetricsF>
@@ -66,12 +67,30 @@ void Label::setLineBreakMode(LineBreak mode)
     update();
 }
 
+namespace {
+
+// Text shaped and broken into lines. Each emoji in it stands in the shaped
+// text as a character of the main font that wraps as an emoji does, widened
+// to the emoji's advance and drawn invisibly; the emoji itself is drawn over
+// it from a kept picture (see EmojiImages), so the text engine never decodes
+// a colour glyph here.
+struct Shaped {
+    struct Emoji {
+        int start = 0; // in the text
+        QString text;
+    };
+    QTextLayout layout;
+    QList<Emoji> emoji; // in the order of the text
+};
+
+} // namespace
+
 struct Label::Layout {
     struct Line {
         QString text;
         double advance = 0;
-        std::shared_ptr<QTextLayout> shaped; // the shaped text the line is drawn from
-        int index = 0;                       // its line there
+        std::shared_ptr<Shaped> shaped; // the shaped text the line is drawn from
+        int index = 0;                  // its line there
     };
     QList<Line> lines;
     double width = 0; // laid out within (<= 0: unbounded)
@@ -100,10 +119,42 @@ namespace {
 
 quint64 g_layouts = 0;
 
-std::shared_ptr<QTextLayout> shape(const QString& text, const QFont& font, QTextOption::WrapMode wrap, double width)
+// What stands for an emoji in the shaped text: an ideograph (it breaks
+// lines as an emoji does), then selectors that draw nothing, so the text
+// keeps its length and every index in it stays.
+constexpr char16_t kEmojiStandIn = 0x4E00;
+constexpr char16_t kEmojiStandInRest = 0xFE00;
+
+std::shared_ptr<Shaped> shape(const QString& text, const QFont& font, QTextOption::WrapMode wrap, double width)
 {
     ++g_layouts;
-    auto layout = std::make_shared<QTextLayout>(text, font);
+    auto shaped = std::make_shared<Shaped>();
+    QTextLayout* layout = &shaped->layout;
+    const QList<EmojiImages::Run> runs = EmojiImages::find(text);
+    if (runs.isEmpty()) {
+        layout->setText(text);
+    } else {
+        QString standIn = text;
+        QList<QTextLayout::FormatRange> formats;
+        const double standInAdvance = QFontMetricsF(font).horizontalAdvance(QChar(kEmojiStandIn));
+        for (const EmojiImages::Run& run : runs) {
+            const QString emoji = text.mid(run.start, run.length);
+            shaped->emoji.append({run.start, emoji});
+            standIn[run.start] = QChar(kEmojiStandIn);
+            for (int i = 1; i < run.length; ++i)
+                standIn[run.start + i] = QChar(kEmojiStandInRest);
+            QTextCharFormat f;
+            f.setForeground(Qt::transparent);
+            f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            f.setFontLetterSpacing(EmojiImages::advance(emoji, font) - standInAdvance);
+            // On the ideograph alone: the text engine widens each cluster of
+            // a range, and the selectors after it count as clusters of their own.
+            formats.append({run.start, 1, f});
+        }
+        layout->setText(standIn);
+        layout->setFormats(formats);
+    }
+    layout->setFont(font);
     // Keep the glyphs: drawing the layout later shapes nothing again.
     layout->setCacheEnabled(true);
     QTextOption opt;
@@ -117,7 +168,7 @@ std::shared_ptr<QTextLayout> shape(const QString& text, const QFont& font, QText
         line.setLineWidth(width);
     }
     layout->endLayout();
-    return layout;
+    return shaped;
 }
 
 } // namespace
@@ -186,12 +237,13 @@ std::shared_ptr<const Label::Layout> Label::make(const QString& raw, const QFont
     const QTextOption::WrapMode wrap = maxLines == 1 || unbounded ? QTextOption::NoWrap
         : mode == LineBreak::CharWrap                             ? QTextOption::WrapAnywhere
                                                                   : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    const std::shared_ptr<QTextLayout> layout = shape(text, font, wrap, w);
+    const std::shared_ptr<Shaped> shaped = shape(text, font, wrap, w);
+    const QTextLayout* layout = &shaped->layout;
     const bool truncated = maxLines > 0 && layout->lineCount() > maxLines;
     const int count = truncated ? maxLines : layout->lineCount();
     for (int i = 0; i < count; ++i) {
         const QTextLine tl = layout->lineAt(i);
-        Layout::Line line{text.mid(tl.textStart(), tl.textLength()), tl.horizontalAdvance(), layout, i};
+        Layout::Line line{text.mid(tl.textStart(), tl.textLength()), tl.horizontalAdvance(), shaped, i};
         if (line.text.endsWith(QChar::LineSeparator))
             line.text.chop(1);
         const bool last = i == count - 1;
@@ -209,7 +261,8 @@ std::shared_ptr<const Label::Layout> Label::make(const QString& raw, const QFont
                 if (truncated || fm.horizontalAdvance(rest) > width) {
                     const QString elided = fm.elidedText(rest, em, unbounded ? 1e9 : width);
                     const auto one = shape(elided, font, QTextOption::NoWrap, std::numeric_limits<double>::max() / 4);
-                    line = {elided, one->lineCount() ? one->lineAt(0).horizontalAdvance() : 0.0, one, 0};
+                    const QTextLayout& oneLayout = one->layout;
+                    line = {elided, oneLayout.lineCount() ? oneLayout.lineAt(0).horizontalAdvance() : 0.0, one, 0};
                 }
             }
         }
@@ -290,6 +343,7 @@ void Label::draw(QPainter& p)
     double y = (bounds().height() - total) / 2 + fm.ascent();
     p.setFont(font_);
     p.setPen(color_);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     p.save();
     p.setClipRect(bounds(), Qt::IntersectClip);
     for (const Layout::Line& line : laid->lines) {
@@ -299,8 +353,23 @@ void Label::draw(QPainter& p)
         else if (align_ & Qt::AlignRight)
             x = bounds().width() - line.advance;
         // The glyphs as shaped, their baseline at y: plain text, no markup.
-        const QTextLine tl = line.shaped->lineAt(line.index);
-        tl.draw(&p, QPointF(x - tl.x(), y - tl.y() - tl.ascent()));
+        const QTextLine tl = line.shaped->layout.lineAt(line.index);
+        const QPointF origin(x - tl.x(), y - tl.y() - tl.ascent());
+        tl.draw(&p, origin);
+        for (const Shaped::Emoji& emoji : line.shaped->emoji) {
+            if (emoji.start < tl.textStart() || emoji.start >= tl.textStart() + tl.textLength())
+                continue;
+            const EmojiImages::Picture picture = EmojiImages::picture(emoji.text, font_, color_, dpr);
+            QPointF at(origin.x() + tl.cursorToX(emoji.start), y);
+            // On the pixel the text engine would put the glyph at: the
+            // column it starts in, the row nearest its baseline.
+            const QTransform device = p.deviceTransform();
+            if (device.type() <= QTransform::TxScale) {
+                const QPointF d = device.map(at);
+                at = device.inverted().map(QPointF(std::floor(d.x()), std::round(d.y())));
+            }
+            p.drawImage(at - picture.origin, picture.image);
+        }
         y += fm.lineSpacing();
     }
     p.restore();

@@ -69,8 +69,18 @@ double TableView::estimateFor(const IndexPath& p)
 
 void TableView::recycle(TableViewCell* cell)
 {
-    cell->setViewHidden(true);
+    // Hidden once the table is through (hideLeftCells), unless a row takes
+    // it again before: a cell hidden and shown again would be painted in a
+    // pass of its own after the one that paints the change.
     reusable_[cell->reuseIdentifier()].append(cell);
+    leaving_.append(cell);
+}
+
+void TableView::hideLeftCells()
+{
+    for (const QPointer<TableViewCell>& cell : std::exchange(leaving_, {}))
+        if (cell && reusable_.value(cell->reuseIdentifier()).contains(cell.data()))
+            cell->setViewHidden(true);
 }
 
 void TableView::reloadData()
@@ -120,6 +130,7 @@ void TableView::reloadData()
     }
     laidOut_ = true;
     layoutCells();
+    hideLeftCells();
 }
 
 bool TableView::countsMatchDataSource() const
@@ -204,6 +215,7 @@ void TableView::insertRows(const QList<IndexPath>& indexPaths, bool animated)
             }
         }
     }
+    hideLeftCells();
 }
 
 void TableView::deleteRows(const QList<IndexPath>& indexPaths, bool animated)
@@ -247,6 +259,7 @@ void TableView::deleteRows(const QList<IndexPath>& indexPaths, bool animated)
         return;
     }
     layoutCells();
+    hideLeftCells();
 }
 
 void TableView::setTableHeaderView(View* view)
@@ -361,6 +374,16 @@ void TableView::layoutCells()
         computePositions();
         const QRectF visible = visibleRect();
         bool heightsChanged = false;
+        // Rows that left the screen give their cells up first, so that the
+        // rows that came take them as they stand.
+        for (auto it = visible_.begin(); it != visible_.end();) {
+            if (isOffScreen(it.key(), visible)) {
+                recycle(it.value());
+                it = visible_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         QMap<IndexPath, TableViewCell*> shown;
         for (int s = 0; s < int(sections_.size()); ++s) {
             Section& sec = sections_[s];
@@ -416,7 +439,18 @@ void TableView::layoutCells()
         cell->setHighlighted(highlighted_ == it.key());
         cell->setViewHidden(false);
     }
+    hideLeftCells();
     inLayout_ = false;
+}
+
+bool TableView::isOffScreen(const IndexPath& p, const QRectF& visible) const
+{
+    if (p.section < 0 || p.section >= int(sections_.size()) || p.row < 0
+        || p.row >= int(sections_[p.section].heights.size()))
+        return true;
+    const Section& sec = sections_[p.section];
+    const double top = sec.rowTops[p.row], height = sec.heights[p.row];
+    return top >= visible.bottom() || (height > 0 && top + height <= visible.top());
 }
 
 void TableView::scrollToRow(const IndexPath& p, ScrollPosition position, bool animated)

@@ -104,7 +104,11 @@ private:
     bool estimating() const { return estimatedRowHeight_ > 0; }
     void computePositions();
     void layoutCells();
+    // A cell whose row went puts itself up for reuse; it stays shown until
+    // hideLeftCells, which hides what no row took again.
     void recycle(TableViewCell* cell);
+    void hideLeftCells();
+    bool isOffScreen(const IndexPath& p, const QRectF& visible) const;
     TableViewCell* makeCell(const IndexPath& p);
     bool countsMatchDataSource() const;
 
@@ -120,6 +124,7 @@ private:
     QMap<IndexPath, TableViewCell*> visible_;
     QHash<int, QPointer<View>> headers_;
     QHash<QString, QList<TableViewCell*>> reusable_;
+    QList<QPointer<TableViewCell>> leaving_; // recycled, not hidden yet
     QHash<QString, CellFactory> factories_;
     std::optional<IndexPath> selected_;
     std::optional<IndexPath> highlighted_;

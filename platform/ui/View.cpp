@@ -5,10 +5,12 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <utility>
 
 namespace kit {
 
@@ -298,11 +300,49 @@ QSizeF View::sizeThatFits(const QSizeF&) const { return frame_.size(); }
 
 void View::sizeToFit() { setSize(sizeThatFits(frame_.size())); }
 
+namespace {
+
+// Views whose layout was asked for and may not have run yet.
+QList<QPointer<View>>& pendingLayouts()
+{
+    static QList<QPointer<View>> views;
+    return views;
+}
+
+} // namespace
+
 void View::setNeedsLayout()
 {
+    // Asked already: the layout waits to run.
+    if (needsLayout_)
+        return;
     needsLayout_ = true;
-    // Queued on the view itself: dropped if the view goes first.
-    QMetaObject::invokeMethod(this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
+    pendingLayouts().append(this);
+    // Queued on the view itself (dropped if the view goes first); the first
+    // to run takes every layout waiting.
+    QMetaObject::invokeMethod(this, [] { layoutPendingViews(); }, Qt::QueuedConnection);
+}
+
+void View::layoutPendingViews()
+{
+    // A layout may ask for more; a few rounds take what it asks.
+    for (int round = 0; round < 8 && !pendingLayouts().isEmpty(); ++round)
+        for (const QPointer<View>& view : std::exchange(pendingLayouts(), {}))
+            if (view)
+                view->layoutIfNeeded();
+}
+
+bool View::event(QEvent* e)
+{
+    // The window is about to paint what changed: what was laid out since is
+    // laid out now, so that it is painted once, in its new place; and views
+    // shown since (which ask for their first paint by a posted event) are
+    // painted in this pass, not in one of their own after it.
+    if (e->type() == QEvent::UpdateRequest && isWindow()) {
+        layoutPendingViews();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    }
+    return QWidget::event(e);
 }
 
 void View::layoutIfNeeded()

@@ -103,9 +103,14 @@ public:
     void sizeToFit();
 
     // Layout hook, run when the frame's size changes and on setNeedsLayout.
+    // A layout asked for runs once control returns to the event loop, or
+    // before the window next paints, whichever comes first: what a change
+    // lays out is painted in the same pass as the change.
     virtual void layoutSubviews() {}
     void setNeedsLayout();
     void layoutIfNeeded();
+    // Runs every layout asked for and not run yet.
+    static void layoutPendingViews();
 
     // Geometry between views (either may be nullptr for the window's coordinates).
     QPointF convertPointToView(const QPointF& p, const QWidget* to) const;
@@ -136,6 +141,7 @@ protected:
     // coordinates; the painter carries the view's alpha and transform.
     virtual void draw(QPainter& painter);
 
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

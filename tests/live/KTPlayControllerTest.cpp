@@ -496,7 +496,7 @@ TEST_F(KTPlayControllerTest, EachTapSendsOneHeartAndEachHeartFloatsOne)
     EXPECT_EQ(screen->renshuLabel()->text(), "12");
 
     kit::Clock::advance(6.1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kit::FrameClock::step();
     EXPECT_TRUE(hearts(screen->view()).isEmpty());
 }
 

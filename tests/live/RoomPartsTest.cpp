@@ -7,7 +7,7 @@
 #include "live/room/KTRoomRedPackets.h"
 #include "live/room/LiveHeartsView.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Timer.h"
+#include "platform/core/FrameClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
@@ -24,6 +25,19 @@ namespace {
 
 class RoomPartsTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        kit::FrameClock::setManual(true);
+        kit::FrameClock::step(); // what earlier tests left waiting (gone with their views)
+    }
+    void TearDown() override { kit::FrameClock::setManual(false); }
+    // Time goes on by `seconds`, then a frame ticks.
+    static void frameAfter(double seconds)
+    {
+        kit::Clock::advance(seconds);
+        kit::FrameClock::step();
+    }
+
     testing_support::VirtualClock clock;
     kit::View room{QRectF(0, 0, 375, 667)};
 };
@@ -135,6 +149,76 @@ TEST_F(RoomPartsTest, AFloodIsLaidOutAScreenfulAtATimeAndPaintedWithoutLayingOut
     EXPECT_EQ(table->rectForRow(older).height(), cell->model()->cellHeight);
 }
 
+namespace {
+
+// The repaint passes of a window and the paints of each view in them.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~Paints() override { qApp->removeEventFilter(this); }
+    int passes = 0;
+    int shows = 0;
+    QHash<QObject*, int> paints;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest && watched == window_)
+            ++passes;
+        else if (e->type() == QEvent::Paint)
+            ++paints[watched];
+        else if (e->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// Whatever is posted, and the passes it asks for, until nothing is left.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// New lines are painted in one pass with the list's other rows, each row
+// once: the cells whose rows left the screen are taken by the new rows as
+// they stand (never hidden and shown again), and nothing beside the list is
+// painted.
+TEST_F(RoomPartsTest, NewLinesArePaintedOnceInOnePass)
+{
+    auto* header = new kit::View(QRectF(0, 0, 375, 60));
+    header->setBackgroundColor(Qt::darkGray);
+    room.addSubview(header);
+    auto* chat = new KTRoomChat(&room, {}, &room);
+    kit::TableView* table = chat->chatTableView();
+    room.show();
+    for (int i = 0; i < 40; ++i)
+        chat->addChatRow(line(i));
+    settle();
+    ASSERT_GT(table->visibleCells().size(), 3);
+    // A burst may bring one more row onto the screen than there were cells.
+    for (int i = 0; i < 12; ++i)
+        chat->addChatRow(line(40 + i));
+    settle();
+
+    for (int burst = 0; burst < 3; ++burst) {
+        Paints paints(&room);
+        for (int i = 0; i < 12; ++i)
+            chat->addChatRow(line(100 + burst * 12 + i));
+        settle();
+        EXPECT_EQ(paints.passes, 1) << burst;
+        EXPECT_EQ(paints.shows, 0) << burst;
+        EXPECT_EQ(paints.paints.value(header), 0) << burst;
+        EXPECT_EQ(paints.paints.value(table), 1) << burst;
+        for (kit::TableViewCell* cell : table->visibleCells())
+            EXPECT_EQ(paints.paints.value(cell), 1) << burst;
+    }
+}
+
 TEST_F(RoomPartsTest, HeartsPopRiseAndVanishOnTheClock)
 {
     auto* hearts = new LiveHeartsView(&room);
@@ -147,7 +231,7 @@ TEST_F(RoomPartsTest, HeartsPopRiseAndVanishOnTheClock)
     EXPECT_EQ(first.path.start, QPointF(375 / 1.2, 667 - 100));
     EXPECT_NE(first.fillColor, hearts->hearts().back().fillColor);
 
-    kit::Clock::advance(0.4); // the first has popped
+    frameAfter(0.4); // the first has popped
     auto look = LiveHeartsView::lookAt(first, kit::Clock::now());
     EXPECT_NEAR(look.scale, 1.0, 0.02);
     EXPECT_NEAR(look.alpha, 0.9, 0.05);
@@ -156,17 +240,18 @@ TEST_F(RoomPartsTest, HeartsPopRiseAndVanishOnTheClock)
     const QPoint inside = (look.tip - QPointF(0, 15)).toPoint() * shot.devicePixelRatio();
     EXPECT_GT(qAlpha(shot.pixel(inside)), 0);
 
-    kit::Clock::advance(2.5);
+    frameAfter(2.5);
     look = LiveHeartsView::lookAt(first, kit::Clock::now());
     EXPECT_LT(look.tip.y(), 567);
     EXPECT_LT(look.alpha, 0.9);
-    kit::Clock::advance(3.05); // 6.05 s after the first: it has gone, the second not yet
+    frameAfter(3.05); // 6.05 s after the first: it has gone, the second not yet
     EXPECT_EQ(hearts->count(), 1);
-    kit::Clock::advance(0.1);
+    EXPECT_TRUE(hearts->isStepping());
+    frameAfter(0.1);
     EXPECT_EQ(hearts->count(), 0);
-    // At rest, nothing ticks.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(hearts->findChildren<kit::Timer*>().isEmpty());
+    // At rest, no frame is asked for.
+    EXPECT_FALSE(hearts->isStepping());
+    EXPECT_EQ(kit::FrameClock::pendingCount(), 0);
 }
 
 #ifdef VELTORA_SCREENSHOT_DIR
@@ -177,13 +262,58 @@ TEST_F(RoomPartsTest, HeartsPicture)
     auto* hearts = new LiveHeartsView(&room);
     for (int i = 0; i < 10; ++i) {
         hearts->floatHeart();
-        kit::Clock::advance(0.3);
+        frameAfter(0.3);
     }
     EXPECT_EQ(hearts->count(), 10);
     QDir().mkpath(VELTORA_SCREENSHOT_DIR);
     EXPECT_TRUE(room.grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/room_hearts.png", "PNG"));
 }
 #endif
+
+#ifdef VELTORA_SCREENSHOT_DIR
+// The chat with emoji of every kind (with modifiers, joined, flags, a symbol
+// made emoji and one left as text, one at a line's break), to be looked at.
+TEST_F(RoomPartsTest, ChatWithEmojiPicture)
+{
+    room.setBackgroundColor(QColor(40, 60, 90));
+    auto* chat = new KTRoomChat(&room, {}, &room);
+    const QStringList lines = {QStringLiteral("老师讲得好👍"), QStringLiteral("👍🏽👏🏻 涨停了🚀🚀🚀"),
+                               QStringLiteral("一家人👨‍👩‍👧 在看 🇨🇳🇺🇸 flags"),
+                               QStringLiteral("❤️ love ❤ text, ☀️ sun, 1️⃣ key"),
+                               QStringLiteral("今天的行情怎么看😂😂 止损设在哪里呢 沪深300 黄金 buy the dip? 🤔 666"),
+                               QStringLiteral("🙂")};
+    for (const QString& text : lines)
+        chat->addChatRow({{"type", "chat"}, {"nickname", "观众："}, {"content", text}});
+    chat->chatTableView();
+    QDir().mkpath(VELTORA_SCREENSHOT_DIR);
+    EXPECT_TRUE(room.grab(QRect(0, 400, 375, 267)).save(QString(VELTORA_SCREENSHOT_DIR) + "/room_chat_emoji.png", "PNG"));
+}
+#endif
+
+// Hearts arriving cost no step of their own: the view steps them all once a
+// frame tick, and draws the looks of its latest step.
+TEST_F(RoomPartsTest, HeartsAreSteppedTogetherOncePerFrame)
+{
+    auto* hearts = new LiveHeartsView(&room);
+    for (int i = 0; i < 10; ++i)
+        hearts->floatHeart();
+    EXPECT_EQ(hearts->steps(), 0u);
+    EXPECT_EQ(kit::FrameClock::pendingCount(), 1);
+    frameAfter(1.0 / 60);
+    EXPECT_EQ(hearts->steps(), 1u);
+    for (int f = 0; f < 5; ++f) {
+        for (int i = 0; i < 10; ++i)
+            hearts->floatHeart();
+        frameAfter(1.0 / 60);
+    }
+    EXPECT_EQ(hearts->steps(), 6u);
+    EXPECT_EQ(kit::FrameClock::pendingCount(), 1);
+    for (const auto& heart : hearts->hearts()) {
+        const auto now = LiveHeartsView::lookAt(heart, kit::Clock::now());
+        EXPECT_EQ(heart.look.tip, now.tip);
+        EXPECT_EQ(heart.look.alpha, now.alpha);
+    }
+}
 
 TEST_F(RoomPartsTest, ABurstKeepsItsNewestHeartsUpToTheCap)
 {

@@ -1,4 +1,5 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/EmojiImages.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
@@ -15,6 +16,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,116 @@ TEST(Fonts, EmojiAreDrawnInColour)
     EXPECT_EQ(colourful(), 0);
     l.setText(QStringLiteral("财经😀"));
     EXPECT_GT(colourful(), 50);
+}
+
+TEST(EmojiImages, FindsWholeEmojiAndLeavesTextAlone)
+{
+    struct Case {
+        QString text;
+        QList<QPair<int, int>> runs; // start, length
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("财经 ok ❤ 1 #"), {}},                                  // a heart without the selector is text
+        {QStringLiteral("好👍"), {{1, 2}}},                                        // a pictograph
+        {QStringLiteral("👍🏽x"), {{0, 4}}},                                      // with its skin tone
+        {QStringLiteral("a👨\u200D👩\u200D👧b"), {{1, 8}}},                  // a joined family
+        {QStringLiteral("🇨🇳🇺🇸"), {{0, 4}, {4, 4}}},                       // two flags, a pair each
+        {QStringLiteral("❤️☀️"), {{0, 2}, {2, 2}}},                      // symbols made emoji
+        {QStringLiteral("🚀🚀"), {{0, 2}, {2, 2}}},                               // side by side
+        {QStringLiteral("x\u200D👍"), {{2, 2}}},                                 // a joiner after text
+    };
+    for (const Case& c : cases) {
+        QList<QPair<int, int>> found;
+        for (const EmojiImages::Run& r : EmojiImages::find(c.text))
+            found.append({r.start, r.length});
+        EXPECT_EQ(found, c.runs) << c.text.toStdString();
+    }
+}
+
+namespace {
+
+// The box of a picture's colourful pixels.
+QRect colourBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)).hsvSaturation() > 120)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// An emoji is drawn from a kept picture, pixel for pixel as the text engine
+// would draw it, and lines wrap around it as they would.
+TEST(Label, EmojiAreDrawnFromKeptPicturesWhereTheTextPutsThem)
+{
+    const QFont f = Font::system(30);
+    const QString text = QStringLiteral("财经😀好");
+    Label l;
+    l.setFont(f);
+    l.setTextColor(Qt::black);
+    l.setBackgroundColor(Qt::white);
+    l.setFrame(QRectF(0, 0, 160, 40));
+    l.setText(text);
+    const QImage ours = l.grab().toImage();
+
+    // The text engine drawing the text itself, its baseline where the label's is.
+    QImage theirs(ours.size(), QImage::Format_ARGB32_Premultiplied);
+    theirs.setDevicePixelRatio(ours.devicePixelRatio());
+    theirs.fill(Qt::white);
+    {
+        QTextLayout layout(text, f);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        const QFontMetricsF fm(f);
+        QPainter p(&theirs);
+        p.setPen(Qt::black);
+        const double baseline = (40 - fm.height()) / 2 + fm.ascent();
+        line.draw(&p, QPointF(0, baseline - line.ascent()));
+        EXPECT_NEAR(Label::measure(text, f).width(), std::ceil(line.horizontalAdvance()), 1);
+    }
+    const QRect a = colourBox(ours), b = colourBox(theirs);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ours.copy(a), theirs.copy(b));
+
+    // Wrapping: the emoji takes its own width, breaking where the text would.
+    const QString line = QStringLiteral("今天的行情😂😂止损设在哪里呢沪深黄金🤔666");
+    for (double width : {60.0, 100.0, 150.0}) {
+        QTextLayout layout(line, f);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
+            tl.setLineWidth(width);
+            lines << line.mid(tl.textStart(), tl.textLength());
+        }
+        layout.endLayout();
+        EXPECT_EQ(Label::layoutLines(line, f, width, 0, Label::LineBreak::WordWrap), lines) << width;
+    }
+
+    // Another line with the same emoji draws it from the same picture.
+    const quint64 drawn = EmojiImages::renderCount();
+    Label other;
+    other.setFont(f);
+    other.setFrame(QRectF(0, 0, 160, 40));
+    other.setText(QStringLiteral("看😀"));
+    (void)other.grab();
+    (void)other.grab();
+    EXPECT_EQ(EmojiImages::renderCount(), drawn);
+}
+
+TEST(EmojiImages, KeepsABoundedNumber)
+{
+    const QFont f = Font::system(12);
+    for (int i = 0; i < EmojiImages::kKept + 20; ++i)
+        EmojiImages::picture(QString::fromUcs4(std::u32string(1, char32_t(0x1F600 + i % 64)).data(), 1), f,
+                             QColor::fromRgb(i), 1.0);
+    EXPECT_LE(EmojiImages::keptCount(), EmojiImages::kKept);
+    EXPECT_GT(EmojiImages::keptCount(), 0);
 }
 
 TEST(Label, RichTextIsShownLiterally)
