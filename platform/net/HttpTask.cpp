@@ -31,6 +31,12 @@ int g_pending = 0; // main thread
 
 int HttpTask::pendingCount() { return g_pending; }
 
+std::shared_ptr<void> HttpTask::holdPending()
+{
+    ++g_pending;
+    return std::shared_ptr<void>(nullptr, [](void*) { --g_pending; });
+}
+
 void HttpTask::settled()
 {
     if (pending_) {
