@@ -76,6 +76,8 @@ void KTAttViewController::loadData()
                 KTRoomGrid::evenOut(bases_);
                 reloadGrid();
                 showAttentionBg(bases_.isEmpty());
+                if (!bases_.isEmpty())
+                    KTRoomOpener::prepare();
             }
             endRefreshing();
         },

@@ -21,6 +21,8 @@ constexpr const char* kRoomPath = "Api/liveDetail/getvideos";
 
 KTRoomOpener::KTRoomOpener(kit::ViewController* screen) : QObject(screen), screen_(screen) {}
 
+void KTRoomOpener::prepare() { kit::WebSocketClient::prepare(); }
+
 void KTRoomOpener::open(const KTPlayModel& model)
 {
     if (model.isFiller() || !screen_)
@@ -32,10 +34,9 @@ void KTRoomOpener::open(const KTPlayModel& model)
     // first, so that starting that thread never waits for the dynamic
     // loader, which the media engine's load holds.
     cover_ = KTPlayController::prepareCover();
-    // The room will play and connect: its socket's TLS set-up and the media
-    // engine load meanwhile, each on a thread of its own, so the room neither
-    // waits long nor stops a frame for them; the home tab holds neither.
-    kit::WebSocketClient::prepare();
+    // The room will play: the media engine loads meanwhile, off the main
+    // thread, so the room's first play neither waits long nor stops a frame.
+    prepare();
     kit::MediaEngine::prepare();
     QVariantMap params;
     // Without a stored account the request goes without a token.
