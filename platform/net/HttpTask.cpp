@@ -50,6 +50,12 @@ void HttpTask::release()
 
 int HttpTask::pendingCount() { return g_pending; }
 
+std::shared_ptr<void> HttpTask::holdPending()
+{
+    ++g_pending;
+    return std::shared_ptr<void>(nullptr, [](void*) { --g_pending; });
+}
+
 void HttpTask::settled()
 {
     if (pending_) {

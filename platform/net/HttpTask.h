@@ -24,6 +24,10 @@ public:
 
     // Requests sent whose reply has not been reported (or cancelled) yet.
     static int pendingCount();
+    // Work a reply's handler carries on with after the report (a picture
+    // decoded on a worker): the request counts as pending until the last
+    // copy of the answer is dropped. Make and drop it on the main thread.
+    static std::shared_ptr<void> holdPending();
 
     // The most the network layer holds for a reply before we take it: with
     // a bound on its buffer it stops reading the socket until we have read,

@@ -1,8 +1,11 @@
 #include "platform/net/ImageDownloader.h"
 
+#include "platform/core/Guard.h"
 #include "platform/net/HttpTask.h"
-#include "platform/net/ImageDecoder.h"
 
+#include <QThreadPool>
+
+#include <algorithm>
 #include <utility>
 
 namespace kit {
@@ -41,12 +44,12 @@ ImageDownloader::Token ImageDownloader::download(const QUrl& url, QObject* conte
     auto it = operations_.find(url);
     if (it == operations_.end()) {
         const quint64 id = nextOperation_++;
-        it = operations_.insert(url, Operation{id, nullptr, {}});
+        it = operations_.insert(url, Operation{id, nullptr, {}, {}, {}});
         it->task = client_.download(
             url, [this, url, id](const QByteArray& data) { finished(url, id, data, QString()); },
             [this, url, id](const HttpError& e) { finished(url, id, QByteArray(), e.message); }, this);
     }
-    it->waiters.push_back(Waiter{token, context != nullptr, context, std::move(completion), std::move(fit)});
+    it->waiters.push_back(Waiter{token, context != nullptr, context, std::move(completion), std::move(fit), std::nullopt});
     return token;
 }
 
@@ -82,42 +85,101 @@ void ImageDownloader::finished(const QUrl& url, quint64 id, const QByteArray& da
     auto it = operations_.find(url);
     if (it == operations_.end() || it->id != id)
         return;
-    std::vector<Waiter> waiters = std::move(it->waiters);
-    operations_.erase(it);
+    if (!transferError.isEmpty()) {
+        std::vector<Waiter> waiters = std::move(it->waiters);
+        operations_.erase(it);
+        complete(std::move(waiters), transferError, {}, {});
+        return;
+    }
+    // The transfer is over; the operation stays, joined by any request for
+    // the same picture, until its decoding is done.
+    it->task = nullptr;
+    it->data = data;
+    it->hold = HttpTask::holdPending();
+    decodeOnWorker(*it, url);
+}
 
-    // One decode for each size asked for.
-    std::vector<std::pair<QSize, ImageDecoder::Result>> decoded;
-    auto decodedFor = [&](QSize fit) -> const ImageDecoder::Result& {
-        for (const auto& d : decoded) {
-            if (d.first == fit)
-                return d.second;
-        }
-        decoded.emplace_back(fit, ImageDecoder::decode(data, fit));
-        return decoded.back().second;
+void ImageDownloader::decodeOnWorker(Operation& op, const QUrl& url)
+{
+    // One decode for each size asked for, at the size the view has now.
+    std::vector<QSize> fits;
+    for (Waiter& w : op.waiters) {
+        if (!w.wanted)
+            w.wanted = w.fit ? w.fit() : QSize();
+        if (std::find(fits.begin(), fits.end(), *w.wanted) == fits.end())
+            fits.push_back(*w.wanted);
+    }
+    Decoder decoder = decoder_ ? decoder_ : [](const QByteArray& bytes, QSize fit) {
+        return ImageDecoder::decode(bytes, fit);
     };
+    auto onMain = guardOnMain(this, [this, url, id = op.id](const std::shared_ptr<Decoded>& pictures) {
+        decoded(url, id, *pictures);
+    });
+    QThreadPool::globalInstance()->start([onMain, decoder = std::move(decoder), data = op.data, fits] {
+        auto pictures = std::make_shared<Decoded>();
+        for (const QSize fit : fits)
+            pictures->emplace_back(fit, decoder(data, fit));
+        onMain(pictures);
+    });
+}
 
-    for (const Waiter& w : waiters) {
+void ImageDownloader::decoded(const QUrl& url, quint64 id, const Decoded& pictures)
+{
+    auto it = operations_.find(url);
+    if (it == operations_.end() || it->id != id)
+        return; // cancelled while it was decoded
+    Operation op = std::move(*it);
+    operations_.erase(it);
+    std::vector<Waiter> rest = complete(std::move(op.waiters), QString(), op.data, pictures);
+    if (rest.empty())
+        return;
+    // Requests that came while it was decoded, for a size not decoded yet.
+    auto again = operations_.find(url);
+    if (again != operations_.end()) {
+        for (Waiter& w : rest)
+            again->waiters.push_back(std::move(w));
+        return;
+    }
+    op.id = nextOperation_++;
+    op.waiters = std::move(rest);
+    again = operations_.insert(url, std::move(op));
+    decodeOnWorker(*again, url);
+}
+
+std::vector<ImageDownloader::Waiter> ImageDownloader::complete(std::vector<Waiter> waiters, const QString& error,
+                                                               const QByteArray& data, const Decoded& pictures)
+{
+    std::vector<Waiter> rest;
+    for (Waiter& w : waiters) {
         // A completion may cancel the requests still waiting in this batch.
-        if (!urlOfToken_.remove(w.token))
+        if (!urlOfToken_.contains(w.token))
             continue;
-        if (w.hasContext && !w.context)
+        if ((w.hasContext && !w.context) || !w.completion) {
+            urlOfToken_.remove(w.token);
             continue;
-        if (!w.completion)
-            continue;
+        }
         Result result;
-        result.error = transferError;
-        if (result.error.isEmpty()) {
-            const ImageDecoder::Result& picture = decodedFor(w.fit ? w.fit() : QSize());
-            if (picture.image.isNull()) {
+        result.error = error;
+        if (error.isEmpty()) {
+            const auto picture = std::find_if(pictures.begin(), pictures.end(), [&w](const auto& p) {
+                return w.wanted && p.first == *w.wanted;
+            });
+            if (picture == pictures.end()) {
+                rest.push_back(std::move(w));
+                continue;
+            }
+            if (picture->second.image.isNull()) {
                 result.error = QStringLiteral("the data is not a picture, or too large a one");
             } else {
-                result.image = picture.image;
-                result.reduced = picture.reduced;
+                result.image = picture->second.image;
+                result.reduced = picture->second.reduced;
                 result.data = data;
             }
         }
+        urlOfToken_.remove(w.token);
         w.completion(result);
     }
+    return rest;
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/ImageDecoder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,6 +12,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -21,9 +25,12 @@ class HttpTask;
 // in bytes as the socket delivers them, timed on the kit clock, and counted
 // by the HTTP fences. Several requests for the same URL share one transfer;
 // each decodes the picture to the size it asks for (ImageDecoder), so a
-// picture is never decoded larger than its view needs. Completions run on
-// the main thread; a request whose context object has gone, or that was
-// cancelled, never completes.
+// picture is never decoded larger than its view needs. The decoding runs on
+// a worker of the shared thread pool, so a photo never holds a frame of the
+// interface; until it is done the transfer still counts as under way (and as
+// a pending request for the HTTP fences). Completions run on the main thread;
+// a request whose context object has gone, or that was cancelled, never
+// completes.
 //
 // Main thread only.
 class ImageDownloader : public QObject {
@@ -40,6 +47,9 @@ public:
     // view is laid out by then); empty for the screen.
     using Fit = std::function<QSize()>;
     using Token = quint64;
+    // Turns the bytes into a picture covering a fit (ImageDecoder::decode).
+    // Called on a worker thread.
+    using Decoder = std::function<ImageDecoder::Result(const QByteArray& data, QSize fit)>;
 
     // The largest picture taken: a larger or endless one fails once this
     // much has come.
@@ -54,8 +64,10 @@ public:
     void cancel(Token token);
     void cancelAll();
 
-    // Transfers under way.
+    // Transfers under way, with those whose picture is being decoded.
     int activeCount() const { return int(operations_.size()); }
+    // Replaces the decoder (a test watches where and when it runs).
+    void setDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
     // A transfer during which nothing moves this long fails (kit clock).
     void setTimeout(double seconds) { client_.setTimeout(seconds); }
     void setMaxBytes(qint64 bytes) { client_.setMaxReplyBytes(bytes); }
@@ -67,17 +79,26 @@ private:
         QPointer<QObject> context;
         Completion completion;
         Fit fit;
+        std::optional<QSize> wanted; // asked of fit once the bytes have come
     };
+    using Decoded = std::vector<std::pair<QSize, ImageDecoder::Result>>;
     struct Operation {
         quint64 id = 0;
         QPointer<HttpTask> task;
         std::vector<Waiter> waiters;
+        QByteArray data;             // the bytes received, while they are decoded
+        std::shared_ptr<void> hold;  // keeps the request pending while they are
     };
 
     void finished(const QUrl& url, quint64 id, const QByteArray& data, const QString& error);
+    void decodeOnWorker(Operation& op, const QUrl& url);
+    void decoded(const QUrl& url, quint64 id, const Decoded& pictures);
+    std::vector<Waiter> complete(std::vector<Waiter> waiters, const QString& error, const QByteArray& data,
+                                 const Decoded& pictures);
     static void stop(Operation& op);
 
     HttpClient client_;
+    Decoder decoder_;
     QHash<QUrl, Operation> operations_;
     QHash<Token, QUrl> urlOfToken_;
     Token nextToken_ = 1;

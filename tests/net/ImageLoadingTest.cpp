@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -417,4 +420,47 @@ TEST_F(ImageLoading, PicturesAreKeptAtTheSizeTheyWereDecodedFor)
     EXPECT_EQ(source, ImageLoader::Source::Disk);
     EXPECT_EQ(got.size(), QSize(400, 300));
     EXPECT_EQ(server.hits("/photo.jpg"), 1);
+}
+
+// Pictures are decoded on a worker. Until that is done the transfer is under
+// way, and a pending request for the fences; a request for the same picture
+// joins it (decoded again only for a size not decoded yet), and one cancelled
+// meanwhile never completes.
+TEST_F(ImageLoading, PicturesAreDecodedOffTheMainThreadAndStayUnderWayUntilDone)
+{
+    QSemaphore gate;
+    struct Opened { // a failed check leaves no worker waiting
+        QSemaphore& gate;
+        ~Opened() { gate.release(8); }
+    } opened{gate};
+    std::atomic<int> decodes{0};
+    std::atomic<QThread*> decodedOn{nullptr};
+    downloader->setDecoder([&](const QByteArray& data, QSize fit) {
+        decodedOn = QThread::currentThread();
+        ++decodes;
+        gate.acquire();
+        return ImageDecoder::decode(data, fit);
+    });
+    QObject owner;
+    std::vector<QSize> got;
+    auto record = [&](const ImageDownloader::Result& r) { got.push_back(r.image.size()); };
+    const QUrl url = server.url("/red.png");
+    downloader->download(url, &owner, record);
+    const auto cancelled = downloader->download(url, &owner, record);
+    ASSERT_TRUE(waitUntil([&] { return decodes == 1; }, 10));
+    EXPECT_NE(decodedOn.load(), QThread::currentThread());
+    EXPECT_EQ(downloader->activeCount(), 1);
+    EXPECT_EQ(HttpTask::pendingCount(), 1);
+    downloader->cancel(cancelled);
+    downloader->download(url, &owner, record, [] { return QSize(2, 2); });
+
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return decodes == 2; }, 10));
+    EXPECT_EQ(got, std::vector<QSize>{QSize(4, 4)});
+    EXPECT_EQ(HttpTask::pendingCount(), 1);
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return downloader->activeCount() == 0; }, 10));
+    EXPECT_EQ(got, (std::vector<QSize>{QSize(4, 4), QSize(2, 2)}));
+    EXPECT_EQ(HttpTask::pendingCount(), 0);
+    EXPECT_EQ(server.hits("/red.png"), 1);
 }
