@@ -29,7 +29,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonObject>
-#include <QTimer>
 #include <memory>
 #include <utility>
 #include "ResourcesDir.h"
@@ -132,7 +131,7 @@ void AppDelegate::loginMainWindow()
                 kit::HttpClient::releaseRequests();
         };
         kit::Window::afterFirstPaint(nullptr, release);
-        QTimer::singleShot(1000, QCoreApplication::instance(), release);
+        kit::Timer::singleShot(kFirstPaintWait, QCoreApplication::instance(), release);
     }
 
     kit::PublishingEnvironment::initialize();

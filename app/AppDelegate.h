@@ -47,6 +47,8 @@ public:
     // long after launch (kit clock), as after a failed request: the user is
     // told, and the request goes on.
     static constexpr double kWindowWait = 3.0;
+    // The longest the first window's requests wait for its first paint.
+    static constexpr double kFirstPaintWait = 1.0;
 
     // Posted (no object) when the system runs low on memory; the image cache
     // empties its memory and cancels its downloads on it.
