@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Makes the application's font: the given face of a font file cut down to
-the characters of GB 2312 (simplified Chinese as everyday text uses it),
-ASCII, CJK punctuation and full-width forms, under a family name of its own,
-so that it sits beside the full font (which draws whatever it lacks) instead
-of standing in for it. A glyph is read from the font file's pages when first
-drawn, and each read maps the pages around it as well: in a file a quarter
-the size, the home screen's glyphs bring a quarter of the pages.
+the characters everyday simplified Chinese uses (the 3,755 of GB 2312's first
+level, which carry nearly all running text, with its punctuation and
+symbols), ASCII, CJK punctuation, full-width forms and every character of the
+application's own texts (read from the source folders given), under a family
+name of its own, so that it sits beside the full font (which draws whatever
+it lacks) instead of standing in for it. A glyph is read from the font file's
+pages when first drawn, and each read maps the pages around it as well: in a
+file a sixth the size, the home screen's glyphs bring a sixth of the pages.
 
-  SubsetFont.py HB_SUBSET SOURCE FACE FAMILY OUTPUT
+  SubsetFont.py HB_SUBSET SOURCE FACE FAMILY OUTPUT [SOURCE_FOLDER...]
 """
 import os
 import struct
@@ -16,9 +18,24 @@ import sys
 import tempfile
 
 
-def characters():
+def own_texts(folders):
+    """The characters beyond ASCII in the application's C++ sources."""
+    chars = set()
+    for folder in folders:
+        for root, _, files in os.walk(folder):
+            for name in files:
+                if name.endswith((".cpp", ".h")):
+                    with open(os.path.join(root, name), encoding="utf-8", errors="ignore") as f:
+                        chars.update(c for c in f.read() if ord(c) > 0x7F)
+    return chars
+
+
+def characters(folders):
     chars = {chr(c) for c in range(0x20, 0x7F)}
-    for hi in range(0xA1, 0xF8):
+    chars.update(own_texts(folders))
+    # GB 2312 rows 1-9 (punctuation, symbols, full-width forms) and 16-55
+    # (the first level of characters).
+    for hi in list(range(0xA1, 0xAA)) + list(range(0xB0, 0xD8)):
         for lo in range(0xA1, 0xFF):
             try:
                 chars.add(bytes([hi, lo]).decode("gb2312"))
@@ -82,11 +99,12 @@ def rebuild(font, family):
 
 def main():
     hb_subset, source, face, family, output = sys.argv[1:6]
+    folders = sys.argv[6:]
     with tempfile.TemporaryDirectory() as tmp:
         text = os.path.join(tmp, "text.txt")
         cut = os.path.join(tmp, "cut.ttf")
         with open(text, "w", encoding="utf-8") as f:
-            f.write(characters())
+            f.write(characters(folders))
         subprocess.run([hb_subset, source, "--face-index=" + face, "--text-file=" + text,
                         "--name-IDs=*", "--name-languages=*", "-o", cut], check=True)
         with open(cut, "rb") as f:

@@ -1,13 +1,13 @@
 #include "platform/net/HttpTask.h"
 
-#include "platform/core/Guard.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Guard.h"
+#include "platform/core/HeapTrim.h"
 #include "platform/core/Json.h"
 #include "platform/core/Timer.h"
 
 #include "platform/core/MainQueue.h"
-
-#include <QThreadPool>
+#include "platform/core/WorkerPool.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,6 +20,13 @@ namespace kit {
 namespace {
 int g_pending = 0; // main thread
 int g_holds = 0;   // main thread
+// A request, or a picture it brought, has ended: with none left under way,
+// the heap gives back what the burst freed once things have settled.
+void oneLessPending()
+{
+    if (--g_pending == 0)
+        HeapTrim::afterWork();
+}
 std::vector<QPointer<HttpTask>>& held()
 {
     static std::vector<QPointer<HttpTask>> tasks; // main thread
@@ -53,14 +60,14 @@ int HttpTask::pendingCount() { return g_pending; }
 std::shared_ptr<void> HttpTask::holdPending()
 {
     ++g_pending;
-    return std::shared_ptr<void>(nullptr, [](void*) { --g_pending; });
+    return std::shared_ptr<void>(nullptr, [](void*) { oneLessPending(); });
 }
 
 void HttpTask::settled()
 {
     if (pending_) {
         pending_ = false;
-        --g_pending;
+        oneLessPending();
     }
 }
 
@@ -287,7 +294,7 @@ void HttpTask::onFinished()
         auto parsedOnMain = guardOnMain(this, [this, error, url](const Parsed& parsed) {
             finishParsed(parsed->first, parsed->second, error, url);
         });
-        QThreadPool::globalInstance()->start([parsedOnMain, body] {
+        WorkerPool::start([parsedOnMain, body] {
             auto parsed = std::make_shared<std::pair<QJsonValue, QString>>();
             parsed->first = Json::parse(body, &parsed->second);
             parsedOnMain(parsed);

@@ -1,9 +1,8 @@
 #include "platform/net/ImageDownloader.h"
 
 #include "platform/core/Guard.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/net/HttpTask.h"
-
-#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -115,7 +114,7 @@ void ImageDownloader::decodeOnWorker(Operation& op, const QUrl& url)
     auto onMain = guardOnMain(this, [this, url, id = op.id](const std::shared_ptr<Decoded>& pictures) {
         decoded(url, id, *pictures);
     });
-    QThreadPool::globalInstance()->start([onMain, decoder = std::move(decoder), data = op.data, fits] {
+    WorkerPool::start([onMain, decoder = std::move(decoder), data = op.data, fits] {
         auto pictures = std::make_shared<Decoded>();
         for (const QSize fit : fits)
             pictures->emplace_back(fit, decoder(data, fit));

@@ -1,4 +1,5 @@
 #include "platform/core/Clock.h"
+#include "platform/core/HeapTrim.h"
 #include "platform/core/Json.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpTask.h"
@@ -314,6 +315,24 @@ TEST_F(HttpClientTest, HeldRequestsStartOnlyWhenTheLastHoldIsReleased)
     ASSERT_TRUE(c.wait(2));
     EXPECT_EQ(a.error->kind, HttpError::Kind::Timeout);
     EXPECT_EQ(b.calls, 0);
+}
+
+TEST_F(HttpClientTest, TheHeapIsTrimmedOnceNoRequestHasBeenUnderWayForAWhile)
+{
+    testing_support::VirtualClock clock;
+    api().script("Api/slow", ScriptedReply::delayed(120)); // far beyond the test
+    ASSERT_EQ(kit::HttpTask::pendingCount(), 0);
+    const int before = kit::HeapTrim::trims();
+    Outcome a, b;
+    HttpClient().GET(url("Api/a"), {}, nullptr, a.success(), a.failure());
+    QPointer<kit::HttpTask> slow = HttpClient().GET(url("Api/slow"), {}, nullptr, b.success(), b.failure());
+    ASSERT_TRUE(a.wait(5));
+    kit::Clock::advance(kit::HeapTrim::kSettle + 1);
+    EXPECT_EQ(kit::HeapTrim::trims(), before) << "a request is still under way";
+    ASSERT_TRUE(slow);
+    slow->cancel();
+    kit::Clock::advance(kit::HeapTrim::kSettle + 1);
+    EXPECT_EQ(kit::HeapTrim::trims(), before + 1);
 }
 
 TEST_F(HttpClientTest, TimesOutOnTheKitClockWhenNothingArrives)

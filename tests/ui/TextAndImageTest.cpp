@@ -30,9 +30,10 @@ TEST(Fonts, ApplicationFontIsInstalled)
 }
 
 #ifdef VELTORA_APP_FONT
-// The build's cut-down font: a family of its own, everyday simplified Chinese
-// and ASCII with the whole font's glyphs and widths, and nothing beyond (a
-// traditional character is the whole font's to draw).
+// The build's cut-down font: a family of its own, everyday simplified Chinese,
+// ASCII and every character of the application's own texts with the whole
+// font's glyphs and widths, and nothing beyond (a rare or traditional
+// character is the whole font's to draw).
 TEST(Fonts, CutDownFontHoldsEverydayTextUnderAFamilyOfItsOwn)
 {
     const QString wholePath = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
@@ -41,7 +42,8 @@ TEST(Fonts, CutDownFontHoldsEverydayTextUnderAFamilyOfItsOwn)
     EXPECT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{QStringLiteral("Veltora Hei")});
     const QRawFont cut(QStringLiteral(VELTORA_APP_FONT), 16), whole(wholePath, 16);
     ASSERT_TRUE(cut.isValid() && whole.isValid());
-    for (const QChar c : QStringLiteral("首页视学堂关注数据股票期货贵金属Veltora 1.5，。！（）")) {
+    // 昵 is rare in running text but the application's own ("昵称").
+    for (const QChar c : QStringLiteral("首页视学堂关注数据股票期货贵金属Veltora 1.5，。！（）昵")) {
         ASSERT_TRUE(cut.supportsCharacter(c)) << QString(c).toStdString();
         const QString s(c);
         EXPECT_EQ(cut.advancesForGlyphIndexes(cut.glyphIndexesForString(s)),
@@ -49,6 +51,8 @@ TEST(Fonts, CutDownFontHoldsEverydayTextUnderAFamilyOfItsOwn)
             << s.toStdString();
     }
     EXPECT_FALSE(cut.supportsCharacter(QChar(0x9AD4))); // 體
+    EXPECT_FALSE(cut.supportsCharacter(QChar(0x4E8D))); // 亍, rare
+    EXPECT_TRUE(whole.supportsCharacter(QChar(0x4E8D)));
     EXPECT_TRUE(whole.supportsCharacter(QChar(0x9AD4)));
 
     // What it lacks is drawn from the whole font behind it, as kit::Fonts

@@ -1,0 +1,43 @@
+#include "platform/core/HeapTrim.h"
+
+#include "platform/core/Timer.h"
+#include "platform/core/WorkerPool.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <atomic>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace kit {
+
+namespace {
+QPointer<Timer> g_pending;
+std::atomic<int> g_trims{0};
+} // namespace
+
+void HeapTrim::afterWork()
+{
+    QObject* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (g_pending)
+        g_pending->invalidate();
+    g_pending = Timer::singleShot(kSettle, app, [] {
+        ++g_trims;
+        WorkerPool::start([] {
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        });
+    });
+}
+
+int HeapTrim::trims()
+{
+    return g_trims;
+}
+
+} // namespace kit
