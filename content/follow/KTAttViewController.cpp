@@ -76,8 +76,6 @@ void KTAttViewController::loadData()
                 KTRoomGrid::evenOut(bases_);
                 reloadGrid();
                 showAttentionBg(bases_.isEmpty());
-                if (!bases_.isEmpty())
-                    KTRoomOpener::prepare();
             }
             endRefreshing();
         },

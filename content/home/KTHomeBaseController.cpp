@@ -101,8 +101,6 @@ void KTHomeBaseController::takeRooms(const QJsonValue& reply, bool replace)
     KTRoomGrid::bound(bases_);
     KTRoomGrid::evenOut(bases_);
     reloadGrid();
-    if (!rooms.isEmpty())
-        KTRoomOpener::prepare();
 }
 
 void KTHomeBaseController::setLists(const QList<KTPlayModel>& rooms)
@@ -111,8 +109,6 @@ void KTHomeBaseController::setLists(const QList<KTPlayModel>& rooms)
     if (rooms.size() % 2 == 1)
         bases_.append(KTPlayModel{});
     reloadGrid();
-    if (!rooms.isEmpty())
-        KTRoomOpener::prepare();
 }
 
 void KTHomeBaseController::loadFirstPage(const char* path, const QVariantMap& params)

@@ -21,8 +21,6 @@ constexpr const char* kRoomPath = "Api/liveDetail/getvideos";
 
 KTRoomOpener::KTRoomOpener(kit::ViewController* screen) : QObject(screen), screen_(screen) {}
 
-void KTRoomOpener::prepare() { kit::WebSocketClient::prepare(); }
-
 void KTRoomOpener::open(const KTPlayModel& model)
 {
     if (model.isFiller() || !screen_)
@@ -34,9 +32,10 @@ void KTRoomOpener::open(const KTPlayModel& model)
     // first, so that starting that thread never waits for the dynamic
     // loader, which the media engine's load holds.
     cover_ = KTPlayController::prepareCover();
-    // The room will play: the media engine loads meanwhile, off the main
-    // thread, so the room's first play neither waits long nor stops a frame.
-    prepare();
+    // The room will play and chat: the media engine and the network's TLS
+    // are set up meanwhile, each on a thread of its own, so the room's first
+    // play and its socket wait for them without stopping a frame.
+    kit::WebSocketClient::prepare();
     kit::MediaEngine::prepare();
     QVariantMap params;
     // Without a stored account the request goes without a token.

@@ -25,11 +25,6 @@ class KTRoomOpener : public QObject {
 public:
     explicit KTRoomOpener(kit::ViewController* screen);
 
-    // A list calls this once it shows rooms: what a room's connection needs
-    // (its socket's TLS backends) loads then, on a thread of its own, well
-    // before a tap, so building the room does not wait for it. Never waits.
-    static void prepare();
-
     // Fillers (tiles without a broadcast key) open nothing.
     void open(const KTPlayModel& model);
     bool isOpening() const { return opening_; }

@@ -3,33 +3,28 @@
 #include "platform/media/CaptureAudioSource.h"
 #include "platform/media/CaptureVideoSource.h"
 
-#include "platform/core/Guard.h"
+#include "platform/core/BackgroundSetUp.h"
 #include "platform/core/LoadableLibrary.h"
-#include "platform/core/SerialQueue.h"
 
 #include <atomic>
 #include <mutex>
-#include <vector>
 
 namespace kit {
 
 namespace {
 
 std::atomic<MediaEngine*> engine {nullptr};
-std::atomic<bool> loadEnded {false};
 
-// Who waits for the load to end, and whether the loader thread has begun.
-struct Waiting {
-    std::mutex mutex;
-    bool started = false;
-    std::vector<std::function<void()>> waiters; // each hops to the main thread
-    std::function<void()> gate;
-};
-
-Waiting& waiting()
+// The engine's load on its loader thread, and who waits for it to end.
+BackgroundSetUp& loader()
 {
-    static Waiting* w = new Waiting; // used by the loader thread up to the end
-    return *w;
+    // Lives as long as the process: its thread may load up to the end.
+    static auto* setUp = new BackgroundSetUp(QStringLiteral("media engine loader"), [] {
+        if (!MediaEngine::ready())
+            LoadableLibrary::preload(MediaEngine::libraryNeeds());
+        MediaEngine::shared();
+    });
+    return *setUp;
 }
 
 // What the engine's library needs, deepest first (written by the build).
@@ -52,72 +47,22 @@ MediaEngine* MediaEngine::shared()
     static std::once_flag once;
     std::call_once(once, [] {
         engine = load();
-        loadEnded = true;
+        loader().end();
     });
     return engine.load();
 }
 
 MediaEngine* MediaEngine::loaded() { return engine.load(); }
 
-bool MediaEngine::ready() { return loadEnded.load(); }
+bool MediaEngine::ready() { return loader().ended(); }
 
 const char* const* MediaEngine::libraryNeeds() { return kEngineNeeds; }
 
-void MediaEngine::prepare()
-{
-    Waiting& w = waiting();
-    {
-        std::lock_guard lock(w.mutex);
-        if (w.started || loadEnded)
-            return;
-        w.started = true;
-    }
-    // The queue lives as long as the process; it ends with the application.
-    static auto* loader = new SerialQueue(QStringLiteral("media engine loader"));
-    loader->async([&w] {
-        std::function<void()> gate;
-        {
-            std::lock_guard lock(w.mutex);
-            gate = w.gate;
-        }
-        if (gate)
-            gate();
-        if (!loadEnded)
-            LoadableLibrary::preload(libraryNeeds());
-        shared();
-        std::vector<std::function<void()>> waiters;
-        {
-            std::lock_guard lock(w.mutex);
-            waiters.swap(w.waiters);
-        }
-        for (auto& fn : waiters)
-            fn();
-    });
-}
+void MediaEngine::prepare() { loader().start(); }
 
-void MediaEngine::whenReady(QObject* context, std::function<void()> fn)
-{
-    Waiting& w = waiting();
-    {
-        std::lock_guard lock(w.mutex);
-        if (!loadEnded) {
-            w.waiters.push_back(guardOnMain(context, std::move(fn)));
-            fn = nullptr;
-        }
-    }
-    if (fn) {
-        fn();
-        return;
-    }
-    prepare();
-}
+void MediaEngine::whenReady(QObject* context, std::function<void()> fn) { loader().whenEnded(context, std::move(fn)); }
 
-void MediaEngine::setLoadGate(std::function<void()> gate)
-{
-    Waiting& w = waiting();
-    std::lock_guard lock(w.mutex);
-    w.gate = std::move(gate);
-}
+void MediaEngine::setLoadGate(std::function<void()> gate) { loader().setGate(std::move(gate)); }
 
 std::shared_ptr<LivePlayerSession> LivePlayerSession::create(QString url, LivePlayerOptions options,
                                                              std::shared_ptr<FrameSlot> slot,

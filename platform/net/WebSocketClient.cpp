@@ -1,11 +1,9 @@
 #include "platform/net/WebSocketClient.h"
 
+#include "platform/core/BackgroundSetUp.h"
 #include "platform/core/MainQueue.h"
-#include "platform/core/SerialQueue.h"
 #include "platform/core/Timer.h"
 #include "platform/net/NetworkEngine.h"
-
-#include <mutex>
 
 namespace kit {
 
@@ -35,19 +33,24 @@ WebSocketClient::WebSocketClient(const QUrl& url, const QStringList& subprotocol
 
 WebSocketClient::~WebSocketClient() = default;
 
-void WebSocketClient::prepare()
+namespace {
+// The network engine's load and Qt's TLS set-up, once per process.
+BackgroundSetUp& tlsSetUp()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The queue lives as long as the process.
-        static auto* loader = new SerialQueue(QStringLiteral("tls backend loader"));
-        loader->async([] {
-            // The network engine's libraries too, off the main thread.
-            if (NetworkEngine* engine = NetworkEngine::shared())
-                engine->prepareTls();
-        });
+    // Lives as long as the process: its thread may still be setting up at the end.
+    static auto* setUp = new BackgroundSetUp(QStringLiteral("tls backend loader"), [] {
+        if (NetworkEngine* engine = NetworkEngine::shared())
+            engine->prepareTls();
     });
+    return *setUp;
 }
+} // namespace
+
+void WebSocketClient::prepare() { tlsSetUp().start(); }
+
+bool WebSocketClient::prepared() { return tlsSetUp().ended(); }
+
+void WebSocketClient::setPrepareGate(std::function<void()> gate) { tlsSetUp().setGate(std::move(gate)); }
 
 void WebSocketClient::setListener(WebSocketListener* listener)
 {
@@ -62,6 +65,7 @@ WebSocketListener* WebSocketClient::listener() const
 
 void WebSocketClient::dropSocket()
 {
+    waitingForTls_ = false;
     if (!socket_)
         return;
     // Dropped without a report; what the old connection read in is not
@@ -80,6 +84,40 @@ void WebSocketClient::connectToServer()
     ownClose_ = false;
     error_.clear();
 
+    Timer::singleShot(kConnectTimeout, this, [this, attempt] {
+        if (attempt != attempt_ || disconnectReported_)
+            return;
+        if (socket_) {
+            if (socket_->state() == WebSocketConnection::State::Connected)
+                return;
+            socket_->abort();
+        } else if (!waitingForTls_) {
+            return;
+        }
+        waitingForTls_ = false;
+        if (error_.isEmpty())
+            error_ = QStringLiteral("The opening handshake timed out");
+        const QString error = error_;
+        MainQueue::async(this, [this, attempt, error] { reportDisconnected(attempt, error); });
+    });
+
+    // Making a socket before TLS is set up would set it up here, or wait on
+    // the main thread for the set-up's thread to finish it.
+    if (!tlsSetUp().ended()) {
+        waitingForTls_ = true;
+        tlsSetUp().whenEnded(this, [this, attempt] {
+            if (attempt != attempt_ || !waitingForTls_)
+                return;
+            waitingForTls_ = false;
+            openSocket(attempt);
+        });
+        return;
+    }
+    openSocket(attempt);
+}
+
+void WebSocketClient::openSocket(quint64 attempt)
+{
     NetworkEngine* engine = NetworkEngine::shared();
     if (!engine) {
         MainQueue::async(this, [this, attempt] {
@@ -109,28 +147,17 @@ void WebSocketClient::connectToServer()
         MainQueue::async(this, [this, attempt] { reportDisconnected(attempt, ownClose_ ? QString() : error_); });
     };
     socket_ = engine->makeWebSocket(maxIncomingMessageBytes_, std::move(reports));
-
-    Timer::singleShot(kConnectTimeout, this, [this, attempt] {
-        if (attempt != attempt_ || !socket_ || socket_->state() == WebSocketConnection::State::Connected)
-            return;
-        if (error_.isEmpty())
-            error_ = QStringLiteral("The opening handshake timed out");
-        socket_->abort();
-        const QString error = error_;
-        MainQueue::async(this, [this, attempt, error] { reportDisconnected(attempt, error); });
-    });
-
     socket_->open(url_, subprotocols_);
 }
 
 void WebSocketClient::disconnectFromServer()
 {
-    if (!socket_)
+    if (!socket_ && !waitingForTls_)
         return;
     // Our own close is a normal one, whatever the socket says on the way down.
     error_.clear();
     const quint64 attempt = attempt_;
-    if (socket_->state() == WebSocketConnection::State::Connected) {
+    if (socket_ && socket_->state() == WebSocketConnection::State::Connected) {
         ownClose_ = true;
         socket_->close();
         // A peer that never answers the close still ends the connection.
@@ -141,6 +168,7 @@ void WebSocketClient::disconnectFromServer()
     } else {
         // Its reports are for an attempt that has ended.
         socket_.reset();
+        waitingForTls_ = false;
         MainQueue::async(this, [this, attempt] { reportDisconnected(attempt, QString()); });
     }
 }
@@ -154,8 +182,10 @@ bool WebSocketClient::write(const QByteArray& data)
 
 WebSocketClient::State WebSocketClient::state() const
 {
-    if (!socket_ || disconnectReported_)
+    if (disconnectReported_)
         return State::Closed;
+    if (!socket_)
+        return waitingForTls_ ? State::Connecting : State::Closed;
     switch (socket_->state()) {
     case WebSocketConnection::State::Connected:
         return State::Open;

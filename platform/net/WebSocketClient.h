@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -55,9 +56,15 @@ public:
     // The first socket made in the process sets up Qt's TLS (a plugin,
     // OpenSSL, the default configuration, which looks through the system's
     // certificate folders): up to a hundred milliseconds on a busy machine.
-    // Called ahead of the first socket, this does that once, on a thread of
-    // its own, and the socket finds it done. Never waits.
+    // This does that once, with the network engine's load, on a thread of
+    // its own; no client makes its socket before it has ended (a connect
+    // made earlier starts it if need be and waits, Connecting, without
+    // holding the main thread). Never waits.
     static void prepare();
+    // True once that set-up has ended (with the engine or without it).
+    static bool prepared();
+    // Tests: runs on the set-up's thread before the set-up.
+    static void setPrepareGate(std::function<void()> gate);
 
     // The largest incoming message (and frame) taken. A peer that sends more
     // gets the connection closed (code 1009, "too much data"), which reports a
@@ -72,8 +79,9 @@ public:
     void setListener(WebSocketListener* listener);
     WebSocketListener* listener() const;
 
-    // Starts the opening handshake. A connection still open or opening is
-    // dropped first (without a report).
+    // Starts the opening handshake (once the TLS set-up has ended; the
+    // connect timeout counts from here). A connection still open, opening
+    // or waiting for that set-up is dropped first (without a report).
     void connectToServer();
     // A normal close (code 1000). The disconnect report follows.
     void disconnectFromServer();
@@ -95,6 +103,7 @@ signals:
 
 private:
     void dropSocket();
+    void openSocket(quint64 attempt);
     void reportConnected(quint64 attempt);
     void reportDisconnected(quint64 attempt, const QString& error);
     void takeText(quint64 attempt, const QString& text);
@@ -106,6 +115,7 @@ private:
     QPointer<QObject> listenerObject_;
     WebSocketListener* listener_ = nullptr;
     std::unique_ptr<WebSocketConnection> socket_;
+    bool waitingForTls_ = false; // connecting, the socket not made yet
     quint64 attempt_ = 0;        // counts connect calls; stale reports carry an older one
     bool disconnectReported_ = true;
     bool ownClose_ = false;

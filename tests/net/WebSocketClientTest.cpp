@@ -1,9 +1,11 @@
+#include "platform/core/Clock.h"
 #include "platform/net/WebSocketClient.h"
 #include "standin/RoomServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <future>
 #include <memory>
 
 using testing_support::waitUntil;
@@ -18,6 +20,31 @@ public:
     void webSocketDidConnect(kit::WebSocketClient*) override { ++connects; }
     void webSocketDidDisconnect(kit::WebSocketClient*, const QString& error) override { disconnects << error; }
     void webSocketDidReceiveText(kit::WebSocketClient*, const QString& text) override { texts << text; }
+};
+
+// Holds the process's TLS set-up on its thread until released.
+class HeldTlsSetUp {
+public:
+    HeldTlsSetUp()
+    {
+        kit::WebSocketClient::setPrepareGate([held = released_] { held.wait(); });
+    }
+    ~HeldTlsSetUp()
+    {
+        release();
+        kit::WebSocketClient::setPrepareGate(nullptr);
+    }
+    void release()
+    {
+        if (!done_)
+            release_.set_value();
+        done_ = true;
+    }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    bool done_ = false;
 };
 
 class WebSocketClientTest : public ::testing::Test {
@@ -39,6 +66,89 @@ protected:
     Recorder listener;
     std::unique_ptr<kit::WebSocketClient> client;
 };
+
+// A connect made before the TLS set-up has ended makes no socket until it has
+// (making one would set TLS up on the main thread, or wait there for the
+// set-up's thread): it is Connecting meanwhile and opens once the set-up
+// ends. A later connect, a disconnect or the client's deletion while it
+// waits drops the waiting attempt: only the disconnect reports, normally.
+TEST_F(WebSocketClientTest, AConnectWaitsForTheTlsSetUpWithoutHoldingTheMainThread)
+{
+    if (kit::WebSocketClient::prepared())
+        GTEST_SKIP() << "an earlier test of this process set TLS up";
+    HeldTlsSetUp held;
+    int opened = 0;
+    QObject::connect(&server, &RoomServer::connectionOpened, [&] { ++opened; });
+
+    Recorder stoppedListener, deletedListener;
+    kit::WebSocketClient stopped(server.url(), {"chat"});
+    stopped.setListener(&stoppedListener);
+    auto deleted = std::make_unique<kit::WebSocketClient>(server.url(), QStringList{"chat"});
+    deleted->setListener(&deletedListener);
+    client->connectToServer();
+    client->connectToServer(); // drops the first waiting attempt
+    stopped.connectToServer();
+    deleted->connectToServer();
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_FALSE(kit::WebSocketClient::prepared());
+    EXPECT_EQ(client->state(), kit::WebSocketClient::State::Connecting);
+    EXPECT_EQ(stopped.state(), kit::WebSocketClient::State::Connecting);
+    EXPECT_FALSE(client->write("{}"));
+
+    stopped.disconnectFromServer();
+    deleted.reset();
+    ASSERT_TRUE(waitUntil([&] { return stoppedListener.disconnects.size() == 1; }));
+    EXPECT_EQ(stoppedListener.disconnects[0], "");
+    EXPECT_EQ(stopped.state(), kit::WebSocketClient::State::Closed);
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return listener.connects == 1 && opened == 1; }));
+    EXPECT_TRUE(kit::WebSocketClient::prepared());
+    EXPECT_EQ(client->state(), kit::WebSocketClient::State::Open);
+    // A client connected after the set-up opens at once; once it is in, a
+    // socket the dropped attempts had made would have come before it.
+    kit::WebSocketClient fence(server.url(), {"chat"});
+    Recorder fenceListener;
+    fence.setListener(&fenceListener);
+    fence.connectToServer();
+    ASSERT_TRUE(waitUntil([&] { return fenceListener.connects == 1; }));
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(listener.connects, 1);
+    EXPECT_TRUE(listener.disconnects.isEmpty());
+    EXPECT_EQ(stoppedListener.connects, 0);
+    EXPECT_EQ(stoppedListener.disconnects.size(), 1);
+    EXPECT_EQ(deletedListener.connects + deletedListener.disconnects.size(), 0);
+}
+
+// The connect timeout counts from the connect, the wait for the TLS set-up
+// included: a set-up that outlasts it fails the attempt once, and its end
+// opens nothing.
+TEST_F(WebSocketClientTest, TheConnectTimeoutCountsTheWaitForTheTlsSetUp)
+{
+    if (kit::WebSocketClient::prepared())
+        GTEST_SKIP() << "an earlier test of this process set TLS up";
+    HeldTlsSetUp held;
+    testing_support::VirtualClock clock;
+    int opened = 0;
+    QObject::connect(&server, &RoomServer::connectionOpened, [&] { ++opened; });
+    client->connectToServer();
+    kit::Clock::advance(14.9);
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_TRUE(listener.disconnects.isEmpty());
+    kit::Clock::advance(0.2);
+    ASSERT_TRUE(waitUntil([&] { return listener.disconnects.size() == 1; }));
+    EXPECT_EQ(listener.disconnects[0], "The opening handshake timed out");
+    EXPECT_EQ(client->state(), kit::WebSocketClient::State::Closed);
+
+    held.release();
+    ASSERT_TRUE(waitUntil([] { return kit::WebSocketClient::prepared(); }));
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_EQ(client->state(), kit::WebSocketClient::State::Closed);
+    EXPECT_EQ(listener.connects, 0);
+    EXPECT_EQ(listener.disconnects.size(), 1);
+    EXPECT_EQ(opened, 0);
+}
 
 TEST_F(WebSocketClientTest, OffersItsSubprotocolsInOrderAndTheServerChoosesChat)
 {
