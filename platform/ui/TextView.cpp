@@ -81,15 +81,25 @@ bool TextView::eventFilter(QObject* watched, QEvent* event)
 {
     // A tap into an editable text makes it first responder, keyboard and
     // all, once the tap has placed the caret (the focus comes with the press).
-    if (watched == edit_ && event->type() == QEvent::FocusIn && current_ != this && !edit_->isReadOnly()) {
-        QPointer<TextView> self = this;
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self && !self->edit_->isReadOnly())
-                    self->becomeFirstResponder();
-            },
-            Qt::QueuedConnection);
+    // The focus a window hands out by itself when it becomes active (or a
+    // popup closes) is no user's choice: it starts no editing and is given
+    // back, so nothing is typed into a text that is not being edited.
+    if (watched == edit_ && event->type() == QEvent::FocusIn && current_ != this && !clearingFocus_) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+            clearingFocus_ = true;
+            edit_->clearFocus();
+            clearingFocus_ = false;
+        } else if (!edit_->isReadOnly()) {
+            QPointer<TextView> self = this;
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self && !self->edit_->isReadOnly())
+                        self->becomeFirstResponder();
+                },
+                Qt::QueuedConnection);
+        }
     }
     return View::eventFilter(watched, event);
 }

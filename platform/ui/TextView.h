@@ -66,6 +66,7 @@ private:
     QPlainTextEdit* edit_ = nullptr;
     QColor textColor_ = QColor(Qt::black);
     bool settingText_ = false;
+    bool clearingFocus_ = false; // giving back a focus nobody chose
     WeakDelegate<TextViewDelegate> delegate_;
     static QPointer<TextView> current_;
 };

@@ -243,6 +243,10 @@ TEST_F(ChatInputTest, InputTextEditsFromItsEndAndRestsReadOnly)
     auto* bar = new KeyBoardView(root, root);
     kit::TextView* text = bar->textView();
     ASSERT_TRUE(testing_support::waitUntil([&] { return window->isActiveWindow(); }));
+    // The focus the window hands out as it becomes active starts no editing.
+    ASSERT_TRUE(testing_support::mainQueueFence());
+    EXPECT_FALSE(text->isFirstResponder());
+    EXPECT_FALSE(text->editor()->hasFocus());
     text->setText("看多");
     kit::Touch::tap(text);
     ASSERT_TRUE(testing_support::waitUntil([&] { return text->isFirstResponder(); }));
