@@ -59,6 +59,35 @@ NameCache& names()
 
 bool isVector(const QString& path) { return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive); }
 
+// Where the build leaves the vector pictures of one folder drawn at their own
+// size ("name@2x.png" for "name.svg" at scale 2, subfolders alike).
+struct Predrawn {
+    QString vectorFolder;
+    QString drawnFolder;
+};
+
+Predrawn& predrawn()
+{
+    static Predrawn p;
+    return p;
+}
+
+// The pre-drawn copy of the vector picture at `path` at `scale` pixels a
+// point, when there is one no older than the picture; empty otherwise.
+QString predrawnPath(const QString& path, double scale)
+{
+    const Predrawn& p = predrawn();
+    if (p.vectorFolder.isEmpty() || !path.startsWith(p.vectorFolder + QLatin1Char('/')))
+        return {};
+    const QString relative = path.mid(p.vectorFolder.size() + 1);
+    const QString drawn = p.drawnFolder + QLatin1Char('/') + relative.left(relative.size() - 4) + QLatin1Char('@')
+        + QString::number(scale) + QStringLiteral("x.png");
+    const QFileInfo drawnInfo(drawn);
+    if (!drawnInfo.exists() || drawnInfo.lastModified() < QFileInfo(path).lastModified())
+        return {};
+    return drawn;
+}
+
 // The vector picture last parsed to check it while a name was resolved, kept
 // for the drawing that follows, so that each file is parsed once.
 struct Parsed {
@@ -120,6 +149,20 @@ Cached drawSvg(QSvgRenderer& svg, QSizeF size, double scale)
 
 Cached rasterise(const QString& path, QSizeF size, double scale) { return drawSvg(*parsedVector(path), size, scale); }
 
+// The pre-drawn copy of the vector picture at `path` for the screen's scale
+// (null when there is none), as the picture itself would be drawn.
+Cached loadPredrawn(const QString& path)
+{
+    Cached c;
+    const double scale = Screen::scale();
+    const QString drawn = predrawnPath(path, scale);
+    if (drawn.isEmpty() || !c.image.load(drawn))
+        return {};
+    c.image = std::move(c.image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    c.scale = scale;
+    return c;
+}
+
 Cached load(const QString& path)
 {
     auto it = cache().constFind(path);
@@ -129,7 +172,10 @@ Cached load(const QString& path)
     if (isVector(path)) {
         // At the screen's pixels a point, as it is shown: twice that would
         // hold four times the pixels, only to scale them down on each paint.
-        c = rasterise(path, {}, Screen::scale());
+        // The build's drawing of it when there is one.
+        c = loadPredrawn(path);
+        if (c.image.isNull())
+            c = rasterise(path, {}, Screen::scale());
     } else {
         c.image.load(path);
         c.scale = QFileInfo(path).completeBaseName().endsWith(QLatin1String("@3x")) ? 3
@@ -156,6 +202,12 @@ bool Image::isPlainName(const QString& name)
 }
 
 void Image::setSearchPaths(const QStringList& paths) { extraPaths() = paths; }
+
+void Image::setPredrawnFolder(const QString& vectorFolder, const QString& drawnFolder)
+{
+    predrawn() = {QDir::cleanPath(vectorFolder), QDir::cleanPath(drawnFolder)};
+    clearCache();
+}
 
 QStringList Image::searchPaths()
 {
@@ -198,6 +250,12 @@ Image Image::named(const QString& name, const QSizeF& size)
     auto it = cache().constFind(key);
     if (it != cache().constEnd())
         return withName(Image(it->image, it->scale), name);
+    // At its own size the build's drawing of it serves.
+    if (!predrawnPath(path, scale).isEmpty()) {
+        const Cached own = load(path);
+        if (!own.image.isNull() && QSizeF(own.image.size()) / own.scale == size)
+            return withName(Image(own.image, own.scale), name);
+    }
     const Cached drawn = rasterise(path, size, scale);
     if (!drawn.image.isNull() && drawn.image.sizeInBytes() <= kMaxKeptBytes)
         cache().insert(key, drawn);
@@ -256,11 +314,13 @@ QString Image::resolve(const QString& name, const QString& folder)
     if (nc.byName.size() >= MaxCachedNames)
         nc.byName.clear();
     // A file counts when it is a picture: a vector one is checked without
-    // being drawn.
+    // being drawn (one the build drew is known to be).
     auto usable = [](const QString& path) {
         if (!QFileInfo::exists(path))
             return false;
-        return isVector(path) ? parsesAsVector(path) : !load(path).image.isNull();
+        if (isVector(path))
+            return !predrawnPath(path, Screen::scale()).isEmpty() || parsesAsVector(path);
+        return !load(path).image.isNull();
     };
     QString got;
     for (const QString& dir : dirs) {
