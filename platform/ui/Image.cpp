@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -156,7 +157,13 @@ Cached loadPredrawn(const QString& path)
     Cached c;
     const double scale = Screen::scale();
     const QString drawn = predrawnPath(path, scale);
-    if (drawn.isEmpty() || !c.image.load(drawn))
+    if (drawn.isEmpty())
+        return {};
+    // Known to be PNG: read without asking every image plugin about it,
+    // which would load each of them.
+    QImageReader reader(drawn, "png");
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.read(&c.image))
         return {};
     c.image = std::move(c.image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     c.scale = scale;
