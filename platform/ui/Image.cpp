@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/VectorEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <qdrawutil.h>
 #include <cmath>
 #include <memory>
@@ -89,11 +89,19 @@ QString predrawnPath(const QString& path, double scale)
     return drawn;
 }
 
+// The vector picture at `path`, parsed now by the vector engine (loaded on
+// the first call); null when the engine cannot be loaded.
+std::shared_ptr<VectorPicture> parseVector(const QString& path)
+{
+    VectorEngine* engine = VectorEngine::shared();
+    return engine ? std::shared_ptr<VectorPicture>(engine->parse(path)) : nullptr;
+}
+
 // The vector picture last parsed to check it while a name was resolved, kept
 // for the drawing that follows, so that each file is parsed once.
 struct Parsed {
     QString path;
-    std::shared_ptr<QSvgRenderer> svg;
+    std::shared_ptr<VectorPicture> picture;
 };
 
 Parsed& lastParsed()
@@ -106,35 +114,35 @@ Parsed& lastParsed()
 // parsed one when it is).
 bool parsesAsVector(const QString& path)
 {
-    auto svg = std::make_shared<QSvgRenderer>(path);
-    if (!svg->isValid())
+    auto picture = parseVector(path);
+    if (!picture || !picture->isValid())
         return false;
-    lastParsed() = {path, std::move(svg)};
+    lastParsed() = {path, std::move(picture)};
     return true;
 }
 
 // The parsed vector picture at `path`: the one the name's check left, else
 // parsed now.
-std::shared_ptr<QSvgRenderer> parsedVector(const QString& path)
+std::shared_ptr<VectorPicture> parsedVector(const QString& path)
 {
     Parsed& last = lastParsed();
-    if (last.svg && last.path == path) {
-        std::shared_ptr<QSvgRenderer> svg = std::move(last.svg);
+    if (last.picture && last.path == path) {
+        std::shared_ptr<VectorPicture> picture = std::move(last.picture);
         last = {};
-        return svg;
+        return picture;
     }
-    return std::make_shared<QSvgRenderer>(path);
+    return parseVector(path);
 }
 
 // A parsed vector picture drawn at `scale` pixels a point, `size` points
 // (its own size when empty). Touches nothing shared: any thread may call it.
-Cached drawSvg(QSvgRenderer& svg, QSizeF size, double scale)
+Cached drawSvg(VectorPicture* picture, QSizeF size, double scale)
 {
     Cached c;
-    if (!svg.isValid())
+    if (!picture || !picture->isValid())
         return c;
     if (size.isEmpty())
-        size = svg.defaultSize();
+        size = picture->defaultSize();
     const QSize pixels = (size * scale).toSize();
     if (pixels.isEmpty())
         return c;
@@ -142,13 +150,13 @@ Cached drawSvg(QSvgRenderer& svg, QSizeF size, double scale)
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    svg.render(&p);
+    picture->render(&p);
     p.end();
     c.image = img;
     return c;
 }
 
-Cached rasterise(const QString& path, QSizeF size, double scale) { return drawSvg(*parsedVector(path), size, scale); }
+Cached rasterise(const QString& path, QSizeF size, double scale) { return drawSvg(parsedVector(path).get(), size, scale); }
 
 // The pre-drawn copy of the vector picture at `path` for the screen's scale
 // (null when there is none), as the picture itself would be drawn.
@@ -277,8 +285,7 @@ QString Image::vectorPath(const QString& name)
 
 Image Image::drawVector(const QString& path, const QSizeF& size, double scale)
 {
-    QSvgRenderer svg(path);
-    const Cached drawn = drawSvg(svg, size, scale);
+    const Cached drawn = drawSvg(parseVector(path).get(), size, scale);
     return Image(drawn.image, drawn.scale);
 }
 
