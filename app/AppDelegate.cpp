@@ -44,6 +44,10 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
         paths.append(QStringLiteral(VELTORA_RESOURCES));
         kit::Image::setSearchPaths(paths);
     }
+    // Their vector pictures as the build drew them at their own size, beside
+    // the executable.
+    kit::Image::setPredrawnFolder(QStringLiteral(VELTORA_RESOURCES),
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/predrawn"));
 }
 
 AppDelegate::~AppDelegate() = default;

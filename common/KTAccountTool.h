@@ -7,14 +7,15 @@
 #include <optional>
 
 // Keeps the one current account in the file "account.archiver" in the
-// Documents folder. Nothing is cached: every read goes to the file and every
-// write replaces it. The file holds the access token and the messaging
+// Documents folder. Every write replaces the file; a read decodes it only
+// when it has changed since the last read (its inode, size or times differ),
+// else gives the record decoded then. The file holds the access token and the messaging
 // password, so it is readable by its user only.
 class KTAccountTool {
 public:
     // Archives the record to the file, replacing it atomically.
     static void saveAccount(const KTAccount& account);
-    // The stored record, read anew on every call; nothing when there is no
+    // The stored record, as the file holds it now; nothing when there is no
     // file, when the file is not an account archive, when the record has no
     // expires_time, or once the current moment is later than it. Every
     // writer keeps or sets the expiry.

@@ -114,11 +114,14 @@ void Button::setContentHorizontalAlignment(HorizontalAlignment a)
 
 QSizeF Button::titleSize() const
 {
-    QString t = currentTitle();
+    const QString t = currentTitle();
     if (t.isEmpty())
         return {};
+    if (measured_.size.isValid() && measured_.title == t && measured_.font == font_)
+        return measured_.size;
     QFontMetricsF fm(font_);
-    return QSizeF(std::ceil(fm.horizontalAdvance(t)), std::ceil(fm.height()));
+    measured_ = {t, font_, QSizeF(std::ceil(fm.horizontalAdvance(t)), std::ceil(fm.height()))};
+    return measured_.size;
 }
 
 QSizeF Button::imageSize() const { return currentImage().size(); }

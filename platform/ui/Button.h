@@ -70,6 +70,14 @@ private:
     QFont font_;
     QMarginsF contentInsets_;
     HorizontalAlignment hAlign_ = HorizontalAlignment::Center;
+    // The title last measured, in the font it was measured in: layout,
+    // placement and painting ask for its size again and again.
+    struct Measured {
+        QString title;
+        QFont font;
+        QSizeF size;
+    };
+    mutable Measured measured_;
 };
 
 } // namespace kit

@@ -23,11 +23,21 @@ QString load(const QString& path)
     return families.isEmpty() ? QString() : families.first();
 }
 
-QString fromEnvironment(const char* name, const char* fallback)
+// `family` as the system's font list has it (fontconfig's cache lists the
+// system's fonts without opening them), else the first family of the file at
+// `path`: adding a file the system already lists would only open and scan it
+// again. A file named in the environment (`variable`) is always taken as
+// given.
+QString systemOrFile(const char* variable, const QString& family, const QString& path)
 {
-    const QString path = qEnvironmentVariable(name);
-    return path.isEmpty() ? QString::fromLatin1(fallback) : path;
+    const QString chosen = qEnvironmentVariable(variable);
+    if (!chosen.isEmpty())
+        return load(chosen);
+    return QFontDatabase::hasFamily(family) ? family : load(path);
 }
+
+const char* const kWholePath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kWholeFamily = "WenQuanYi Micro Hei";
 } // namespace
 
 bool Fonts::install()
@@ -35,7 +45,7 @@ bool Fonts::install()
     if (g_tried)
         return !g_family.isEmpty();
     g_tried = true;
-    const QString whole = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    const QString whole = QString::fromLatin1(kWholePath), wholeFamily = QString::fromLatin1(kWholeFamily);
     QString path = qEnvironmentVariable("VELTORA_FONT");
     if (path.isEmpty() && qApp) {
         // The cut-down face the build leaves beside the program, with the
@@ -43,24 +53,21 @@ bool Fonts::install()
         const QString cut = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/VeltoraHei.ttf");
         g_family = QFile::exists(cut) ? load(cut) : QString();
         if (!g_family.isEmpty())
-            g_whole = load(whole);
+            g_whole = systemOrFile("VELTORA_FONT", wholeFamily, whole);
     }
+    if (g_family.isEmpty())
+        g_family = systemOrFile("VELTORA_FONT", wholeFamily, whole);
     if (g_family.isEmpty()) {
-        if (path.isEmpty())
-            path = whole;
-        g_family = load(path);
-    }
-    if (g_family.isEmpty()) {
-        qWarning() << "kit::Fonts: application font not found at" << path;
+        qWarning() << "kit::Fonts: application font not found at" << (path.isEmpty() ? whole : path);
         return false;
     }
     if (!g_whole.isEmpty())
         QFont::insertSubstitution(g_family, g_whole);
-    const QString emojiPath =
-        fromEnvironment("VELTORA_EMOJI_FONT", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
-    g_emoji = load(emojiPath);
+    const QString emojiPath = QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+    g_emoji = systemOrFile("VELTORA_EMOJI_FONT", QStringLiteral("Noto Color Emoji"), emojiPath);
     if (g_emoji.isEmpty())
-        qWarning() << "kit::Fonts: emoji font not found at" << emojiPath << "(emoji show as boxes)";
+        qWarning() << "kit::Fonts: emoji font not found at"
+                   << qEnvironmentVariable("VELTORA_EMOJI_FONT", emojiPath) << "(emoji show as boxes)";
     else
         QFont::insertSubstitution(g_family, g_emoji);
     if (qGuiApp) {

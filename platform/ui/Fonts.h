@@ -12,6 +12,8 @@ namespace kit {
 // application's default, so text measures the same on every machine;
 // emoji come from Noto Color Emoji ($VELTORA_EMOJI_FONT, else the system's
 // fonts-noto-color-emoji file), the fallback for what the main font lacks.
+// A system font the system's font list already has (fontconfig's cache) is
+// used under its family there rather than added again from its file.
 // Font and Label call it themselves; calling it again is harmless.
 class Fonts {
 public:

@@ -1,14 +1,15 @@
 #include "platform/ui/Image.h"
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/VectorEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <qdrawutil.h>
 #include <cmath>
 #include <memory>
@@ -59,11 +60,48 @@ NameCache& names()
 
 bool isVector(const QString& path) { return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive); }
 
+// Where the build leaves the vector pictures of one folder drawn at their own
+// size ("name@2x.png" for "name.svg" at scale 2, subfolders alike).
+struct Predrawn {
+    QString vectorFolder;
+    QString drawnFolder;
+};
+
+Predrawn& predrawn()
+{
+    static Predrawn p;
+    return p;
+}
+
+// The pre-drawn copy of the vector picture at `path` at `scale` pixels a
+// point, when there is one no older than the picture; empty otherwise.
+QString predrawnPath(const QString& path, double scale)
+{
+    const Predrawn& p = predrawn();
+    if (p.vectorFolder.isEmpty() || !path.startsWith(p.vectorFolder + QLatin1Char('/')))
+        return {};
+    const QString relative = path.mid(p.vectorFolder.size() + 1);
+    const QString drawn = p.drawnFolder + QLatin1Char('/') + relative.left(relative.size() - 4) + QLatin1Char('@')
+        + QString::number(scale) + QStringLiteral("x.png");
+    const QFileInfo drawnInfo(drawn);
+    if (!drawnInfo.exists() || drawnInfo.lastModified() < QFileInfo(path).lastModified())
+        return {};
+    return drawn;
+}
+
+// The vector picture at `path`, parsed now by the vector engine (loaded on
+// the first call); null when the engine cannot be loaded.
+std::shared_ptr<VectorPicture> parseVector(const QString& path)
+{
+    VectorEngine* engine = VectorEngine::shared();
+    return engine ? std::shared_ptr<VectorPicture>(engine->parse(path)) : nullptr;
+}
+
 // The vector picture last parsed to check it while a name was resolved, kept
 // for the drawing that follows, so that each file is parsed once.
 struct Parsed {
     QString path;
-    std::shared_ptr<QSvgRenderer> svg;
+    std::shared_ptr<VectorPicture> picture;
 };
 
 Parsed& lastParsed()
@@ -76,35 +114,35 @@ Parsed& lastParsed()
 // parsed one when it is).
 bool parsesAsVector(const QString& path)
 {
-    auto svg = std::make_shared<QSvgRenderer>(path);
-    if (!svg->isValid())
+    auto picture = parseVector(path);
+    if (!picture || !picture->isValid())
         return false;
-    lastParsed() = {path, std::move(svg)};
+    lastParsed() = {path, std::move(picture)};
     return true;
 }
 
 // The parsed vector picture at `path`: the one the name's check left, else
 // parsed now.
-std::shared_ptr<QSvgRenderer> parsedVector(const QString& path)
+std::shared_ptr<VectorPicture> parsedVector(const QString& path)
 {
     Parsed& last = lastParsed();
-    if (last.svg && last.path == path) {
-        std::shared_ptr<QSvgRenderer> svg = std::move(last.svg);
+    if (last.picture && last.path == path) {
+        std::shared_ptr<VectorPicture> picture = std::move(last.picture);
         last = {};
-        return svg;
+        return picture;
     }
-    return std::make_shared<QSvgRenderer>(path);
+    return parseVector(path);
 }
 
 // A parsed vector picture drawn at `scale` pixels a point, `size` points
 // (its own size when empty). Touches nothing shared: any thread may call it.
-Cached drawSvg(QSvgRenderer& svg, QSizeF size, double scale)
+Cached drawSvg(VectorPicture* picture, QSizeF size, double scale)
 {
     Cached c;
-    if (!svg.isValid())
+    if (!picture || !picture->isValid())
         return c;
     if (size.isEmpty())
-        size = svg.defaultSize();
+        size = picture->defaultSize();
     const QSize pixels = (size * scale).toSize();
     if (pixels.isEmpty())
         return c;
@@ -112,13 +150,33 @@ Cached drawSvg(QSvgRenderer& svg, QSizeF size, double scale)
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    svg.render(&p);
+    picture->render(&p);
     p.end();
     c.image = img;
     return c;
 }
 
-Cached rasterise(const QString& path, QSizeF size, double scale) { return drawSvg(*parsedVector(path), size, scale); }
+Cached rasterise(const QString& path, QSizeF size, double scale) { return drawSvg(parsedVector(path).get(), size, scale); }
+
+// The pre-drawn copy of the vector picture at `path` for the screen's scale
+// (null when there is none), as the picture itself would be drawn.
+Cached loadPredrawn(const QString& path)
+{
+    Cached c;
+    const double scale = Screen::scale();
+    const QString drawn = predrawnPath(path, scale);
+    if (drawn.isEmpty())
+        return {};
+    // Known to be PNG: read without asking every image plugin about it,
+    // which would load each of them.
+    QImageReader reader(drawn, "png");
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.read(&c.image))
+        return {};
+    c.image = std::move(c.image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    c.scale = scale;
+    return c;
+}
 
 Cached load(const QString& path)
 {
@@ -129,7 +187,10 @@ Cached load(const QString& path)
     if (isVector(path)) {
         // At the screen's pixels a point, as it is shown: twice that would
         // hold four times the pixels, only to scale them down on each paint.
-        c = rasterise(path, {}, Screen::scale());
+        // The build's drawing of it when there is one.
+        c = loadPredrawn(path);
+        if (c.image.isNull())
+            c = rasterise(path, {}, Screen::scale());
     } else {
         c.image.load(path);
         c.scale = QFileInfo(path).completeBaseName().endsWith(QLatin1String("@3x")) ? 3
@@ -156,6 +217,12 @@ bool Image::isPlainName(const QString& name)
 }
 
 void Image::setSearchPaths(const QStringList& paths) { extraPaths() = paths; }
+
+void Image::setPredrawnFolder(const QString& vectorFolder, const QString& drawnFolder)
+{
+    predrawn() = {QDir::cleanPath(vectorFolder), QDir::cleanPath(drawnFolder)};
+    clearCache();
+}
 
 QStringList Image::searchPaths()
 {
@@ -198,6 +265,12 @@ Image Image::named(const QString& name, const QSizeF& size)
     auto it = cache().constFind(key);
     if (it != cache().constEnd())
         return withName(Image(it->image, it->scale), name);
+    // At its own size the build's drawing of it serves.
+    if (!predrawnPath(path, scale).isEmpty()) {
+        const Cached own = load(path);
+        if (!own.image.isNull() && QSizeF(own.image.size()) / own.scale == size)
+            return withName(Image(own.image, own.scale), name);
+    }
     const Cached drawn = rasterise(path, size, scale);
     if (!drawn.image.isNull() && drawn.image.sizeInBytes() <= kMaxKeptBytes)
         cache().insert(key, drawn);
@@ -212,8 +285,7 @@ QString Image::vectorPath(const QString& name)
 
 Image Image::drawVector(const QString& path, const QSizeF& size, double scale)
 {
-    QSvgRenderer svg(path);
-    const Cached drawn = drawSvg(svg, size, scale);
+    const Cached drawn = drawSvg(parseVector(path).get(), size, scale);
     return Image(drawn.image, drawn.scale);
 }
 
@@ -256,11 +328,13 @@ QString Image::resolve(const QString& name, const QString& folder)
     if (nc.byName.size() >= MaxCachedNames)
         nc.byName.clear();
     // A file counts when it is a picture: a vector one is checked without
-    // being drawn.
+    // being drawn (one the build drew is known to be).
     auto usable = [](const QString& path) {
         if (!QFileInfo::exists(path))
             return false;
-        return isVector(path) ? parsesAsVector(path) : !load(path).image.isNull();
+        if (isVector(path))
+            return !predrawnPath(path, Screen::scale()).isEmpty() || parsesAsVector(path);
+        return !load(path).image.isNull();
     };
     QString got;
     for (const QString& dir : dirs) {

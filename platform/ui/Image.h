@@ -48,6 +48,12 @@ public:
     // What a name resolves to (or that it resolves to nothing) is kept until
     // the folders change or clearCache.
     static void setSearchPaths(const QStringList& paths);
+    // The vector pictures below `vectorFolder` come drawn at their own size
+    // below `drawnFolder` ("name@2x.png" for "name.svg" at scale 2; the
+    // build's step). A picture asked for at its own size, at a scale drawn
+    // there, is that file when it is no older than the picture; any other
+    // size is drawn from the picture as before. Empty folders: none.
+    static void setPredrawnFolder(const QString& vectorFolder, const QString& drawnFolder);
     static QStringList searchPaths();
     static bool isPlainName(const QString& name);
     static void clearCache();

@@ -267,3 +267,21 @@ TEST_F(AccountStore, FileIsReadableByItsUserOnly)
     EXPECT_EQ(fileMode(path), 0600u);
     EXPECT_EQ(QDir(root.path() + "/Documents").entryList(QDir::Files | QDir::Hidden), QStringList{"account.archiver"});
 }
+
+// A read keeps the record it decoded; a file replaced by another writer (here
+// an archive written beside the tool, same length) is read again, as is one
+// removed from outside.
+TEST_F(AccountStore, RecordChangedOutsideTheToolIsReadAgain)
+{
+    KTAccountTool::saveAccount(KTAccount::accountWithDict(QJsonObject{{"token", "aaaa"}, {"expires", 60}}));
+    ASSERT_EQ(KTAccountTool::account()->token, "aaaa");
+    EXPECT_EQ(KTAccountTool::account()->token, "aaaa");
+
+    kit::KeyedArchive other(QString::fromLatin1(KTAccount::ArchiveClassName));
+    KTAccount::accountWithDict(QJsonObject{{"token", "bbbb"}, {"expires", 60}}).encodeWithCoder(other);
+    ASSERT_TRUE(other.writeToFile(KTAccountTool::accountFilePath()));
+    EXPECT_EQ(KTAccountTool::account()->token, "bbbb");
+
+    ASSERT_TRUE(QFile::remove(KTAccountTool::accountFilePath()));
+    EXPECT_FALSE(KTAccountTool::account().has_value());
+}

@@ -77,6 +77,29 @@ TEST(Control, ActionsBoundToAContextStopWithIt)
     EXPECT_EQ(n, 1);
 }
 
+// The title's measured size follows the title shown (state by state) and the
+// font: a size kept from an earlier measurement never outlives either.
+TEST(Button, TitleSizeFollowsTitleStateAndFont)
+{
+    Button b;
+    b.setFrame(QRectF(0, 0, 300, 60));
+    auto width = [&] { return b.titleRect().width(); };
+    b.setTitle("i");
+    const double narrow = width();
+    b.setTitle("WWWW");
+    const double wide = width();
+    EXPECT_GT(wide, narrow);
+    b.setTitle("i", Button::Selected);
+    b.setSelected(true);
+    EXPECT_DOUBLE_EQ(width(), narrow);
+    b.setSelected(false);
+    EXPECT_DOUBLE_EQ(width(), wide);
+    QFont big = b.font();
+    big.setPixelSize(40);
+    b.setFont(big);
+    EXPECT_GT(width(), wide);
+}
+
 TEST(Button, LaysOutImageBesideTitleAndSizesToFit)
 {
     Button b;

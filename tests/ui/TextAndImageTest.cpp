@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QRawFont>
@@ -267,7 +268,11 @@ protected:
         Image::setSearchPaths({dir.path()});
         Image::clearCache();
     }
-    void TearDown() override { Image::setSearchPaths({}); }
+    void TearDown() override
+    {
+        Image::setSearchPaths({});
+        Image::setPredrawnFolder({}, {});
+    }
     QTemporaryDir dir;
 };
 
@@ -303,6 +308,39 @@ TEST_F(ImageLookup, ANameIsLookedUpOnceForItsSearchPaths)
     EXPECT_EQ(Image::named("later").size(), QSizeF(3, 5));
     Image::setSearchPaths({dir.path()});
     EXPECT_TRUE(Image::named("dot").isNull());
+}
+
+// A vector picture the build drew at its own size is taken from that file
+// when asked for at its own size (here a red stand-in for the blue picture,
+// to tell the two apart); any other size, and a drawing older than the
+// picture, are drawn from the picture itself.
+TEST_F(ImageLookup, APredrawnVectorPictureServesItsOwnSizeOnly)
+{
+    QTemporaryDir drawn;
+    const double scale = Screen::scale();
+    QImage red((QSizeF(10, 20) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    const QString file = drawn.filePath(QStringLiteral("shape@%1x.png").arg(scale));
+    ASSERT_TRUE(red.save(file));
+    Image::setPredrawnFolder(dir.path(), drawn.path());
+    auto colourOf = [](const Image& image) { return QColor(image.image().pixel(0, 0)); };
+
+    EXPECT_EQ(colourOf(Image::named("shape")), QColor(Qt::red));
+    EXPECT_EQ(Image::named("shape").size(), QSizeF(10, 20));
+    EXPECT_EQ(colourOf(Image::named("shape", QSizeF(10, 20))), QColor(Qt::red));
+    const Image other = Image::named("shape", QSizeF(20, 40));
+    EXPECT_EQ(colourOf(other), QColor(Qt::blue));
+    EXPECT_EQ(other.image().size(), (QSizeF(20, 40) * scale).toSize());
+
+    // The picture changed after the build drew it.
+    QFile png(file);
+    ASSERT_TRUE(png.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(png.setFileTime(QFileInfo(dir.filePath("shape.svg")).lastModified().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    png.close();
+    Image::setPredrawnFolder(dir.path(), drawn.path());
+    EXPECT_EQ(colourOf(Image::named("shape")), QColor(Qt::blue));
+    EXPECT_EQ(colourOf(Image::named("shape", QSizeF(10, 20))), QColor(Qt::blue));
 }
 
 // A full-screen vector cover is drawn for the view it fills and not held
