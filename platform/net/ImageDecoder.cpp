@@ -46,10 +46,30 @@ ImageDecoder::Result ImageDecoder::decodeFile(const QString& path, QSize fit, qi
     return decode(&file, fit, maxBytes);
 }
 
+QByteArray ImageDecoder::formatOf(const QByteArray& head)
+{
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    return {};
+}
+
 ImageDecoder::Result ImageDecoder::decode(QIODevice* device, QSize fit, qint64 maxBytes)
 {
     QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
+    // The usual formats are known by their first bytes, so only their own
+    // reader is loaded; asking every image plugin whether it can read the
+    // picture would load each of them (and Qt Svg with its own).
+    const QByteArray format = formatOf(device->peek(8));
+    if (!format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
     reader.setAutoTransform(true);
     // A picture that does not say its size before it is decoded is not taken.
     const QSize source = reader.size();

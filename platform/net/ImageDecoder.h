@@ -38,6 +38,9 @@ public:
     static QSize coverSize(QSize source, QSize fit);
     // Whether a picture decoded at `decoded` is enough for `fit`.
     static bool covers(QSize decoded, QSize fit);
+    // The image format the leading bytes of a file say ("jpeg", "png",
+    // "gif"), or empty when they say none of those.
+    static QByteArray formatOf(const QByteArray& head);
 };
 
 } // namespace kit

@@ -1,3 +1,4 @@
+#include "ResourcesDir.h"
 #include "platform/core/Folders.h"
 #include "platform/net/HttpTask.h"
 #include "platform/net/ImageCache.h"
@@ -65,6 +66,14 @@ QByteArray claimedBmp(int width, int height)
     b[26] = 1;
     b[28] = 24;
     return b;
+}
+
+// A one-pixel GIF, written out by hand (Qt writes no GIF).
+QByteArray onePixelGif()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
+                      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                      35);
 }
 
 QByteArray png(QColor colour, int side = 4)
@@ -353,6 +362,9 @@ TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
         {"small picture for a larger view", png(Qt::red, 40), QSize(375, 170), QSize(40, 40), false},
         {"header claiming 60000 x 60000", claimedBmp(60000, 60000), QSize(100, 100), QSize(0, 0), false},
         {"not a picture", QByteArray("hello"), QSize(100, 100), QSize(0, 0), false},
+        {"a GIF", onePixelGif(), QSize(100, 100), QSize(1, 1), false},
+        {"JPEG's first bytes and nothing of a picture after them", QByteArray("\xFF\xD8\xFF\xE0 no picture"),
+         QSize(100, 100), QSize(0, 0), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,6 +372,21 @@ TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
         EXPECT_EQ(r.image.size(), c.expected);
         EXPECT_EQ(r.reduced, c.reduced);
     }
+}
+
+// A JPEG is known by its first bytes and read by its own reader: asking every
+// image plugin about it would load them all, Qt Svg with its own.
+TEST(ImageDecoding, APictureLoadsOnlyTheReaderOfItsFormat)
+{
+    // Read from a file: writing a picture here would load every plugin first.
+    QFile file(QStringLiteral(VELTORA_RESOURCES "/00.jpg")); // 375 x 160
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = file.readAll();
+    ASSERT_FALSE(testing_support::isLibraryMapped("libqsvg"));
+    EXPECT_EQ(ImageDecoder::decode(jpeg, QSize(75, 32)).image.size(), QSize(75, 32));
+    EXPECT_TRUE(testing_support::isLibraryMapped("libqjpeg"));
+    for (const char* other : {"libqsvg", "libqgif", "libqico"})
+        EXPECT_FALSE(testing_support::isLibraryMapped(other)) << other;
 }
 
 // An endless picture and one announced larger than the bound fail once the
