@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <atomic>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -16,7 +17,17 @@ namespace kit {
 namespace {
 QPointer<Timer> g_pending;
 std::atomic<int> g_trims{0};
+std::vector<std::function<void()>>& drops()
+{
+    static std::vector<std::function<void()>> d; // main thread
+    return d;
+}
 } // namespace
+
+void HeapTrim::beforeTrim(std::function<void()> drop)
+{
+    drops().push_back(std::move(drop));
+}
 
 void HeapTrim::afterWork()
 {
@@ -27,6 +38,8 @@ void HeapTrim::afterWork()
         g_pending->invalidate();
     g_pending = Timer::singleShot(kSettle, app, [] {
         ++g_trims;
+        for (const auto& drop : drops())
+            drop();
         WorkerPool::start([] {
 #if defined(__GLIBC__)
             malloc_trim(0);

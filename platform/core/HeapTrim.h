@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace kit {
 
 // Hands the heap's free pages back to the system once a burst of work has
@@ -14,6 +16,9 @@ public:
     static constexpr double kSettle = 1.0;
     // Work that allocated and freed has ended. Main thread.
     static void afterWork();
+    // Runs `drop` on the main thread before each trim: a cache lets go of
+    // what nothing else holds, so that the trim gives that back too.
+    static void beforeTrim(std::function<void()> drop);
     // Trims started so far.
     static int trims();
 };

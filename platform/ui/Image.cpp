@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/core/HeapTrim.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/VectorEngine.h"
 
@@ -37,6 +38,17 @@ constexpr qsizetype kMaxKeptBytes = 256 * 1024;
 QHash<QString, Cached>& cache()
 {
     static QHash<QString, Cached> c;
+    // When the heap is given back, pictures nothing shows any more (a
+    // placeholder once the real picture has come) go too; the next ask
+    // reads them again.
+    static const bool dropsUnheld = [] {
+        HeapTrim::beforeTrim([] {
+            for (auto it = c.begin(); it != c.end();)
+                it = it->image.isDetached() ? c.erase(it) : std::next(it);
+        });
+        return true;
+    }();
+    Q_UNUSED(dropsUnheld);
     return c;
 }
 

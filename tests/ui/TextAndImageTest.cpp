@@ -1,3 +1,5 @@
+#include "platform/core/Clock.h"
+#include "platform/core/HeapTrim.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EmojiImages.h"
 #include "platform/ui/Font.h"
@@ -359,6 +361,23 @@ TEST_F(ImageLookup, AFullScreenVectorPictureIsDrawnAtItsViewSizeAndNotKept)
     EXPECT_EQ(Image::named("shape").image().cacheKey(), Image::named("shape").image().cacheKey());
     // A picture that is not a vector one comes as it is.
     EXPECT_EQ(Image::named("dot", QSizeF(60, 40)).size(), QSizeF(6, 4));
+}
+
+// When the heap is given back, a kept picture that nothing shows goes (and is
+// read again when next asked for); one still held stays.
+TEST_F(ImageLookup, PicturesNothingHoldsGoWhenTheHeapIsGivenBack)
+{
+    testing_support::VirtualClock clock;
+    const Image held = Image::named("dot");
+    const qint64 heldKey = held.image().cacheKey();
+    const qint64 dropped = Image::named("shape").image().cacheKey();
+    ASSERT_EQ(Image::named("shape").image().cacheKey(), dropped); // kept until then
+    kit::HeapTrim::afterWork();
+    kit::Clock::advance(kit::HeapTrim::kSettle + 0.1);
+    EXPECT_EQ(Image::named("dot").image().cacheKey(), heldKey);
+    const Image again = Image::named("shape");
+    EXPECT_NE(again.image().cacheKey(), dropped);
+    EXPECT_EQ(again.size(), QSizeF(10, 20));
 }
 
 // A large vector picture is drawn off the main thread at the size asked for,
