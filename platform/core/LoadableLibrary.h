@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 namespace kit {
@@ -27,6 +28,25 @@ public:
     // each holds the lock for about one library. One that cannot be opened
     // is passed over: the library that needs it says why when it loads.
     static void preload(const char* const* names);
+
+    // The object that the entry point `symbol` of the library `fileName`
+    // makes (a function taking nothing and answering a T*), made on the first
+    // call with `load` from any thread, once; null when the library cannot be
+    // loaded or has not been yet (a call without `load` never loads it). One
+    // object per type T.
+    template <typename T>
+    static T* made(const char* fileName, const char* symbol, bool load = true)
+    {
+        static std::atomic<T*> object{nullptr};
+        static std::once_flag once;
+        if (load)
+            std::call_once(once, [&] {
+                using Create = T* (*)();
+                auto create = reinterpret_cast<Create>(entryPoint(fileName, symbol));
+                object = create ? create() : nullptr;
+            });
+        return object.load();
+    }
 
     // A library of the system that a part calls through a table of its own
     // functions, opened on the part's first use: `fileName` as the dynamic

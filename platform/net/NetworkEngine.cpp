@@ -2,26 +2,10 @@
 
 #include "platform/core/LoadableLibrary.h"
 
-#include <atomic>
-#include <mutex>
-
 namespace kit {
 
-namespace {
-std::atomic<NetworkEngine*> engine {nullptr};
-} // namespace
+NetworkEngine* NetworkEngine::shared() { return LoadableLibrary::made<NetworkEngine>(kLibraryName, kEntryPoint); }
 
-NetworkEngine* NetworkEngine::shared()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using Create = NetworkEngine* (*)();
-        auto create = reinterpret_cast<Create>(LoadableLibrary::entryPoint(kLibraryName, kEntryPoint));
-        engine = create ? create() : nullptr;
-    });
-    return engine.load();
-}
-
-NetworkEngine* NetworkEngine::loaded() { return engine.load(); }
+NetworkEngine* NetworkEngine::loaded() { return LoadableLibrary::made<NetworkEngine>(kLibraryName, kEntryPoint, false); }
 
 } // namespace kit
