@@ -6,6 +6,4 @@ namespace kit {
 
 VectorEngine* VectorEngine::shared() { return LoadableLibrary::made<VectorEngine>(kLibraryName, kEntryPoint); }
 
-VectorEngine* VectorEngine::loaded() { return LoadableLibrary::made<VectorEngine>(kLibraryName, kEntryPoint, false); }
-
 } // namespace kit

@@ -37,8 +37,6 @@ public:
     // The engine, loaded on the first call (from any thread); null, with a
     // warning saying why, when its library cannot be loaded.
     static VectorEngine* shared();
-    // The engine if something has loaded it already; never loads it.
-    static VectorEngine* loaded();
 
     // The library's file name and the entry point it exports.
     static constexpr const char* kLibraryName = "libkit_vector_engine.so";
