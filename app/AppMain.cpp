@@ -9,6 +9,7 @@
 #include <QFileOpenEvent>
 #include <QUrl>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -37,6 +38,12 @@ private:
 
 int AppMain::run(int argc, char** argv, const Launched& launched)
 {
+    // Two heaps for the whole process instead of one per thread: Qt's
+    // painting and scaling pools, the network thread and the decoders each
+    // start threads that allocate little, and a heap of its own holds pages
+    // for each of them long after. Nearly everything is allocated on the
+    // main thread, so the threads seldom wait on each other for it.
+    mallopt(M_ARENA_MAX, 2);
     kit::WebEngine::prepare();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("veltora");

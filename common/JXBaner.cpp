@@ -4,6 +4,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/FlowLayout.h"
+#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/PageControl.h"
 
 #include <QJsonObject>
@@ -59,6 +60,10 @@ void JXBaner::setBanerArray(const QVariantList& array)
         baners_.append(kit::Mapper::fromJson<JXBanerModel>(QJsonObject::fromVariantMap(v.toMap())));
     mainView_->reloadData();
     pageControl_->setNumberOfPages(int(array.size()));
+    // Every banner's picture is read now, at the size the strip shows it, so
+    // that turning to a banner shows its picture, not the placeholder.
+    for (const JXBanerModel& b : baners_)
+        kit::ImageViewLoading::readAhead(QUrl(b.imageurl), bounds().size(), this);
 }
 
 int JXBaner::numberOfItems(kit::CollectionView*, int) { return int(baners_.size()); }

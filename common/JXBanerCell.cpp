@@ -52,6 +52,6 @@ void JXBanerCell::layoutSubviews()
 void JXBanerCell::setBanerModel(const JXBanerModel& model)
 {
     banerModel_ = model;
-    kit::ImageViewLoading::setImage(imageView(), QUrl(model.imageurl), kit::Image::named("00.jpg"));
+    kit::ImageViewLoading::setImage(imageView(), QUrl(model.imageurl), QStringLiteral("00.jpg"));
     titleLabel()->setText(QStringLiteral("       ") + model.navtype);
 }

@@ -102,7 +102,7 @@ void KTShezhiTableViewCell::setIconUrl(const QString& url)
 {
     iconUrl_ = url;
     iconImageView()->setViewHidden(false);
-    kit::ImageViewLoading::setImage(iconImageView(), QUrl(url), kit::Image::named(QStringLiteral("personal_default")));
+    kit::ImageViewLoading::setImage(iconImageView(), QUrl(url), QStringLiteral("personal_default"));
 }
 
 void KTShezhiTableViewCell::setNickName(const QString& text)

@@ -52,5 +52,5 @@ void KTHomeBaseCell::setModel(const KTPlayModel& model)
     model_ = model;
     // The title is the server's text: shown as it stands, never as markup.
     titleLabel()->setText(model.roomtitle);
-    kit::ImageViewLoading::setImage(iconImageView(), QUrl(model.headimage), kit::Image::named("temp"));
+    kit::ImageViewLoading::setImage(iconImageView(), QUrl(model.headimage), QStringLiteral("temp"));
 }

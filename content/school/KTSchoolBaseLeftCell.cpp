@@ -71,5 +71,5 @@ void KTSchoolBaseLeftCell::setModel(const KTSchoolBaseModel& model)
     // The server's texts, shown as they stand, never as markup.
     titleLabel()->setText(model.title);
     descLabel()->setText(model.descriptionTitle);
-    kit::ImageViewLoading::setImage(iconImageView(), QUrl(model.thumb), kit::Image::named("temp"));
+    kit::ImageViewLoading::setImage(iconImageView(), QUrl(model.thumb), QStringLiteral("temp"));
 }

@@ -31,7 +31,7 @@ kit::View* KTRoomScreen::headerView(kit::View* parent, double width, const QUrl&
     image->setCornerRadius(20);
     image->setClipsToBounds(true);
     header->addSubview(image);
-    kit::ImageViewLoading::setImage(image, avatar, kit::Image::named(QStringLiteral("personal_default")));
+    kit::ImageViewLoading::setImage(image, avatar, QStringLiteral("personal_default"));
     return header;
 }
 

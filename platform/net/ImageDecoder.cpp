@@ -94,6 +94,11 @@ ImageDecoder::Result ImageDecoder::decode(QIODevice* device, QSize fit, qint64 m
     if (!scaleWhileDecoding && target != source)
         image = image.scaled(reader.transformation() & QImageIOHandler::TransformationRotate90 ? target.transposed() : target,
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // An opaque picture is kept at three bytes a pixel instead of four: a
+    // quarter less for every photo held, at the cost of widening its lines
+    // as they are drawn.
+    if (!image.hasAlphaChannel() && image.depth() == 32)
+        image = std::move(image).convertToFormat(QImage::Format_RGB888);
     return {image, target != source};
 }
 

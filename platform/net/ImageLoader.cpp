@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace kit {
 
 ImageLoader* ImageLoader::shared()
@@ -53,6 +55,13 @@ ImageLoader::Token ImageLoader::load(const QUrl& url, QObject* context, Completi
 void ImageLoader::loadInto(QObject* target, const QUrl& url, const QImage& placeholder,
                            std::function<void(const QImage&)> apply, Fit fit)
 {
+    auto show = apply ? std::function<void()>([apply, placeholder] { apply(placeholder); }) : std::function<void()>();
+    loadInto(target, url, std::move(show), std::move(apply), std::move(fit));
+}
+
+void ImageLoader::loadInto(QObject* target, const QUrl& url, std::function<void()> showPlaceholder,
+                           std::function<void(const QImage&)> apply, Fit fit)
+{
     if (!target)
         return;
     cancelFor(target);
@@ -64,18 +73,26 @@ void ImageLoader::loadInto(QObject* target, const QUrl& url, const QImage& place
     }
     const quint64 generation = nextGeneration_++;
     targetGeneration_.insert(target, generation);
-    if (apply)
-        apply(placeholder);
 
-    const Token token = load(url, target, guard(target, [this, target, generation, apply](const QImage& image, Source) {
+    // A picture at hand completes inside load(); only one that is not needs
+    // its placeholder, which is then made and shown before load returns.
+    auto atHand = std::make_shared<bool>(false);
+    const Token token = load(url, target, guard(target, [this, target, generation, apply, atHand](const QImage& image, Source) {
         if (targetGeneration_.value(target) != generation)
             return;
         targetLoads_.remove(target);
-        if (!image.isNull() && apply)
-            apply(image);
+        if (!image.isNull()) {
+            *atHand = true;
+            if (apply)
+                apply(image);
+        }
     }), std::move(fit));
-    if (token != 0 && targetGeneration_.value(target) == generation)
+    if (targetGeneration_.value(target) != generation)
+        return;
+    if (token != 0)
         targetLoads_.insert(target, token);
+    if (!*atHand && showPlaceholder)
+        showPlaceholder();
 }
 
 void ImageLoader::cancelFor(QObject* target)

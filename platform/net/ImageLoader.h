@@ -36,11 +36,16 @@ public:
     Token load(const QUrl& url, QObject* context, Completion completion, Fit fit = {});
     void cancel(Token token) { downloader_->cancel(token); }
 
-    // Fills `target` through apply(picture): first with the placeholder, then
-    // with the picture of url once it is there. A newer call for the same
-    // target supersedes the older one (whose download is cancelled), and
-    // nothing is applied after the target has gone. A failed load leaves the
+    // Fills `target` through apply(picture) with the picture of url once it
+    // is there; until then showPlaceholder() shows what stands in for it. A
+    // picture at hand (in memory or on disk) is applied at once and no
+    // placeholder is shown or made. A newer call for the same target
+    // supersedes the older one (whose download is cancelled), and nothing is
+    // applied after the target has gone. A failed load leaves the
     // placeholder.
+    void loadInto(QObject* target, const QUrl& url, std::function<void()> showPlaceholder,
+                  std::function<void(const QImage&)> apply, Fit fit = {});
+    // The same with a placeholder picture, shown through apply.
     void loadInto(QObject* target, const QUrl& url, const QImage& placeholder,
                   std::function<void(const QImage&)> apply, Fit fit = {});
     // Cancels the load running for target, if any.

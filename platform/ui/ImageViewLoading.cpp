@@ -26,28 +26,45 @@ ImageLoader* ImageViewLoading::loader()
 
 void ImageViewLoading::setImage(ImageView* view, const QUrl& url, const Image& placeholder)
 {
+    show(view, url, [placeholder] { return placeholder; });
+}
+
+void ImageViewLoading::setImage(ImageView* view, const QUrl& url, const QString& placeholderName)
+{
+    show(view, url, [placeholderName] { return Image::named(placeholderName); });
+}
+
+void ImageViewLoading::show(ImageView* view, const QUrl& url, std::function<Image()> placeholder)
+{
     ImageLoader* l = loader();
     if (!view || !l)
         return;
-    // The apply function only ever runs while the view lives (the loader
-    // drops it with the view).
+    // Both functions only ever run while the view lives (the placeholder's
+    // inside loadInto, the picture's dropped by the loader with the view).
     l->loadInto(
-        view, url, placeholder.image(),
-        [view, placeholder](const QImage& picture) {
-            if (picture.cacheKey() == placeholder.image().cacheKey())
-                view->setImage(placeholder);
-            else
-                view->setImage(Image(picture));
-        },
-        [view] { return pixelSize(view); });
+        view, url, [view, placeholder = std::move(placeholder)] { view->setImage(placeholder()); },
+        [view](const QImage& picture) { view->setImage(Image(picture)); }, [view] { return pixelSize(view); });
+}
+
+namespace {
+QSize pixelsFor(const QSizeF& points)
+{
+    if (points.isEmpty())
+        return {};
+    return (points * Screen::scale()).toSize().expandedTo(QSize(1, 1));
+}
+} // namespace
+
+void ImageViewLoading::readAhead(const QUrl& url, const QSizeF& points, QObject* context)
+{
+    ImageLoader* l = loader();
+    if (l && !url.isEmpty())
+        l->load(url, context, {}, [pixels = pixelsFor(points)] { return pixels; });
 }
 
 QSize ImageViewLoading::pixelSize(const ImageView* view)
 {
-    const QSizeF points = view ? view->bounds().size() : QSizeF();
-    if (points.isEmpty())
-        return {};
-    return (points * Screen::scale()).toSize().expandedTo(QSize(1, 1));
+    return pixelsFor(view ? view->bounds().size() : QSizeF());
 }
 
 void ImageViewLoading::cancel(ImageView* view)

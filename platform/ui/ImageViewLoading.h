@@ -3,7 +3,10 @@
 #include "platform/ui/Image.h"
 
 #include <QSize>
+#include <QSizeF>
 #include <QUrl>
+
+#include <functional>
 
 namespace kit {
 
@@ -19,12 +22,23 @@ class ImageView;
 class ImageViewLoading {
 public:
     static void setImage(ImageView* view, const QUrl& url, const Image& placeholder = {});
+    // The same with the placeholder named (Image::named), read only when
+    // the picture is not at hand: a cell given a picture already loaded
+    // does not read its placeholder again.
+    static void setImage(ImageView* view, const QUrl& url, const QString& placeholderName);
     static void cancel(ImageView* view);
+    // Reads the picture of url ahead, decoded for an image view `points` in
+    // size, so that a view of that size given it later has it at hand. It
+    // stops with context.
+    static void readAhead(const QUrl& url, const QSizeF& points, QObject* context);
     // The device pixels the view shows a picture at (empty: not laid out).
     static QSize pixelSize(const ImageView* view);
     // The loader used (the shared one unless a test sets its own).
     static void setLoader(ImageLoader* loader);
     static ImageLoader* loader();
+
+private:
+    static void show(ImageView* view, const QUrl& url, std::function<Image()> placeholder);
 };
 
 } // namespace kit

@@ -10,6 +10,10 @@
 #include "platform/ui/Image.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/net/ImageCache.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageViewLoading.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -153,6 +157,30 @@ TEST_F(HomeListTest, HotListShowsRecommendedRoomsUnderTheBannerAndItsLoadMoreOnl
     EXPECT_EQ(list->bases().size(), 8);
     // The banner header sits in the grid's first 160 points.
     EXPECT_EQ(list->baner()->frame().height(), 160);
+}
+
+// The banner strip reads every banner's picture once it has the banners, at
+// the size it shows them, so turning to a banner finds its picture at hand
+// instead of showing the placeholder while it loads.
+TEST_F(HomeListTest, TheBannerStripReadsItsPicturesBeforeTurningToThem)
+{
+    JXBaner strip(QRectF(0, 0, 375, 160));
+    QVariantList banners;
+    QStringList urls;
+    for (int i = 1; i <= 3; ++i) {
+        urls << standin_.apiBaseUrl() + QString("static/banner/%1.jpg").arg(i);
+        banners << QVariantMap{{"imageurl", urls.last()}, {"navtype", ""}, {"adurl", ""}, {"roomid", ""}, {"adtype", "1"}};
+    }
+    strip.setBanerArray(banners);
+    for (int i = 1; i <= 3; ++i) {
+        const QString path = QString("static/banner/%1.jpg").arg(i);
+        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) == 1; })) << path.toStdString();
+    }
+    kit::ImageCache* cache = kit::ImageViewLoading::loader()->cache();
+    const QSize shown = (QSizeF(375, 160) * kit::Screen::scale()).toSize();
+    for (const QString& url : urls)
+        ASSERT_TRUE(waitUntil([&] { return !cache->imageFromMemory(url, shown).isNull(); })) << url.toStdString();
+    settle();
 }
 
 TEST_F(HomeListTest, TileCellsByPosition)

@@ -345,24 +345,61 @@ TEST_F(ImageLoading, LoadIntoShowsPlaceholderAndANewerRequestSupersedesTheOlder)
     EXPECT_EQ(shown.size(), 1u); // the placeholder only
 }
 
+// A picture already at hand is applied before loadInto returns, and its
+// placeholder is never made: cells recycled onto loaded pictures do not read
+// their placeholders again. One that is not at hand shows the placeholder
+// first.
+TEST_F(ImageLoading, LoadIntoMakesNoPlaceholderForAPictureAtHand)
+{
+    auto target = std::make_unique<QObject>();
+    std::vector<QColor> shown;
+    int placeholdersMade = 0;
+    auto apply = [&](const QImage& i) { shown.push_back(i.pixelColor(0, 0)); };
+    auto placeholder = [&] {
+        ++placeholdersMade;
+        shown.push_back(QColor(Qt::gray));
+    };
+
+    loader->loadInto(target.get(), server.url("/blue.png"), placeholder, apply);
+    EXPECT_EQ(placeholdersMade, 1);
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 2; }, 10));
+    EXPECT_EQ(shown[1], QColor(Qt::blue));
+
+    auto recycled = std::make_unique<QObject>();
+    shown.clear();
+    loader->loadInto(recycled.get(), server.url("/blue.png"), placeholder, apply);
+    ASSERT_EQ(shown.size(), 1u); // at once, from memory
+    EXPECT_EQ(shown[0], QColor(Qt::blue));
+    EXPECT_EQ(placeholdersMade, 1);
+    EXPECT_EQ(server.hits("/blue.png"), 1);
+}
+
 // A picture is decoded to cover the size asked for, never enlarged; one whose
 // decoding would take more than the bound, or that is no picture, gives none.
 TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
 {
     const QByteArray photo = largeJpeg(6000, 4000);
+    QFile colour(QStringLiteral(VELTORA_RESOURCES "/00.jpg")); // 375 x 160
+    ASSERT_TRUE(colour.open(QIODevice::ReadOnly));
+    const QByteArray colourJpeg = colour.readAll();
+    // A colour picture without an alpha channel is kept at 3 bytes a pixel,
+    // one with an alpha channel at 4, a grey one at 1.
     struct Case {
         const char* name;
         QByteArray bytes;
         QSize fit;
         QSize expected; // 0 x 0: no picture
         bool reduced;
+        int depth = 0;  // bits a pixel kept (0: no picture)
     } cases[] = {
-        {"6000-px photo for a tile", photo, QSize(180, 110), QSize(180, 120), true},
-        {"6000-px photo, no size given: the screen", photo, QSize(), QSize(2001, 1334), true},
-        {"small picture for a larger view", png(Qt::red, 40), QSize(375, 170), QSize(40, 40), false},
+        {"6000-px grey photo for a tile", photo, QSize(180, 110), QSize(180, 120), true, 8},
+        {"6000-px grey photo, no size given: the screen", photo, QSize(), QSize(2001, 1334), true, 8},
+        {"colour photo", colourJpeg, QSize(75, 32), QSize(75, 32), true, 24},
+        {"small picture for a larger view", png(Qt::red, 40), QSize(375, 170), QSize(40, 40), false, 32},
+        {"see-through picture", png(Qt::transparent, 40), QSize(20, 20), QSize(20, 20), true, 32},
         {"header claiming 60000 x 60000", claimedBmp(60000, 60000), QSize(100, 100), QSize(0, 0), false},
         {"not a picture", QByteArray("hello"), QSize(100, 100), QSize(0, 0), false},
-        {"a GIF", onePixelGif(), QSize(100, 100), QSize(1, 1), false},
+        {"a GIF", onePixelGif(), QSize(100, 100), QSize(1, 1), false, 24},
         {"JPEG's first bytes and nothing of a picture after them", QByteArray("\xFF\xD8\xFF\xE0 no picture"),
          QSize(100, 100), QSize(0, 0), false},
     };
@@ -371,6 +408,7 @@ TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
         const ImageDecoder::Result r = ImageDecoder::decode(c.bytes, c.fit);
         EXPECT_EQ(r.image.size(), c.expected);
         EXPECT_EQ(r.reduced, c.reduced);
+        EXPECT_EQ(r.image.isNull() ? 0 : r.image.depth(), c.depth);
     }
 }
 
