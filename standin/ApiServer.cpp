@@ -38,7 +38,7 @@ QByteArray reasonPhrase(int status)
 }
 } // namespace
 
-ApiServer::ApiServer(QObject* parent) : QObject(parent)
+ApiServer::ApiServer(QObject* parent) : QObject(parent), server_(this)
 {
     connect(&server_, &QTcpServer::newConnection, this, &ApiServer::onNewConnection);
 }

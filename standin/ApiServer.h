@@ -82,7 +82,7 @@ private:
     static void send(QTcpSocket* socket, const HttpReply& reply);
     static void sendError(QTcpSocket* socket, int status);
 
-    QTcpServer server_;
+    QTcpServer server_; // a child, so it moves with this object to a serving thread
     QHostAddress host_;
     quint16 port_ = 0;
     QHash<QString, Handler> routes_;

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QMutex>
 #include <QTcpSocket>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -167,6 +169,45 @@ TEST(StandinLookup, AnswersNothingOnceTheStoreIsGone)
         EXPECT_TRUE(lookup(token).has_value());
     }
     EXPECT_FALSE(lookup(token).has_value());
+}
+
+// The benches run the stand-in on a thread of its own: everything it listens
+// with must go there with it, or Qt warns of children made across threads.
+TEST(StandinOnItsOwnThread, ListensAndAnswersFromThatThread)
+{
+    static QMutex mutex;
+    static QStringList crossThread;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        const QMutexLocker lock(&mutex);
+        if (m.contains(QLatin1String("different thread")))
+            crossThread << m;
+    });
+    QThread thread;
+    thread.start();
+    auto* server = new standin::Standin;
+    server->api().route("Api/Test/hello", [](const HttpRequest&) { return HttpReply::envelope(200, QJsonObject{}); });
+    server->moveToThread(&thread);
+    bool started = false;
+    QMetaObject::invokeMethod(server, [&] { started = server->start(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(started);
+
+    QTcpSocket socket;
+    socket.connectToHost(server->api().host(), server->api().port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /Api/Test/hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    EXPECT_TRUE(waitUntil([&] {
+        reply += socket.readAll();
+        return reply.contains("\"code\":200");
+    }, 10));
+
+    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
+    const QMutexLocker lock(&mutex);
+    EXPECT_TRUE(crossThread.isEmpty()) << crossThread.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
