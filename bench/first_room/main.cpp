@@ -165,7 +165,11 @@ int child(bool loadOnMain, const QString& rtmpHost)
             const qint64 tapNs = StallProbe::steadyNs();
             if (loadOnMain)
                 kit::MediaEngine::shared();
-            kit::Touch::tap(tile);
+            // The list may have been laid out again since (fresh data after
+            // the first): tap the tile that stands first now, as a user would.
+            tile = list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0));
+            if (tile)
+                kit::Touch::tap(tile);
             KTPlayController* room = nullptr;
             spin(20, [&] {
                 room = shownRoom(list);
@@ -174,7 +178,11 @@ int child(bool loadOnMain, const QString& rtmpHost)
             const double picture = sinceTap.nsecsElapsed() / 1e6;
             const double stall = probe.stop();
             if (!room || !room->player() || room->player()->framesShown() == 0) {
-                std::fprintf(stderr, "first_room: the room showed no picture\n");
+                std::fprintf(stderr, "first_room: the room showed no picture (tile %d room %d built %d socket %d engine ready %d player %d status %d error %d playing %d retry %d cover %d)\n",
+                             tile != nullptr, room != nullptr, room && room->isRoomBuilt(), room && room->wedSocketStatus(), kit::MediaEngine::ready(),
+                             room && room->player(), room && room->player() ? int(room->player()->status()) : -1,
+                             room && room->player() ? int(room->player()->lastError().code) : -1,
+                             room && room->player() && room->player()->isPlaying(), room && room->isPlayerRetryPending(), room && room->isCoverShown());
                 result = 1;
             } else {
                 std::printf("stall %.2f picture %.1f\n", stall, picture);
