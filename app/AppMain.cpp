@@ -1,9 +1,9 @@
 #include "app/AppMain.h"
 
 #include "app/AppDelegate.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/graphics/Fonts.h"
+#include "platform/ui/web/WebView.h"
+#include "platform/ui/view/Window.h"
 
 #include <QApplication>
 #include <QFileOpenEvent>

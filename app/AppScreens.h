@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ScreenFactory.h"
+#include "common/helpers/ScreenFactory.h"
 
 // The application's screens as the other folders open them: every screen a
 // folder opens in another is made here.

@@ -2,11 +2,11 @@
 
 #include "account/menu/KTSliderListController.h"
 #include "app/XHTabBarController.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/data/NotificationCenter.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTSliderController::KTSliderController(QObject* parent) : kit::SideMenuController(parent) {}
 

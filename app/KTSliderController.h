@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/View.h"
-#include "platform/ui/SideMenuController.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/screens/SideMenuController.h"
 
 // The root container: the tab bar in the centre, the side menu on the left.
 // "SLIDERNOTI" opens the menu when it is closed and closes it when it is open.

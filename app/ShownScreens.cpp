@@ -2,10 +2,10 @@
 
 #include "content/home/KTHomeBaseController.h"
 #include "content/home/KTHomeController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SideMenuController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/SideMenuController.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "platform/ui/view/Window.h"
 
 kit::SideMenuController* ShownScreens::menu()
 {

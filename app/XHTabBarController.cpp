@@ -1,15 +1,15 @@
 #include "app/XHTabBarController.h"
 
-#include "common/XHNavigationController.h"
-#include "common/ColorExtensions.h"
-#include "common/XHImage.h"
+#include "common/widgets/XHNavigationController.h"
+#include "common/helpers/ColorExtensions.h"
+#include "common/helpers/XHImage.h"
 #include "content/follow/KTAttViewController.h"
 #include "content/data/KTHangqingViewController.h"
 #include "content/home/KTHomeController.h"
 #include "content/school/KTSchoolController.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/view/TabBarItem.h"
 
 XHTabBarController::XHTabBarController(QObject* parent) : kit::TabBarController(parent) {}
 

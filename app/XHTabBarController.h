@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/View.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/screens/TabBarController.h"
 
 class QString;
 

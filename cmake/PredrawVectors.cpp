@@ -7,7 +7,7 @@
 // with whatever fonts are about), is left to be drawn at run time.
 //
 //   veltora_predraw VECTOR_FOLDER DRAWN_FOLDER STAMP_FILE
-#include "platform/ui/Image.h"
+#include "platform/ui/graphics/Image.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,14 +8,14 @@
 #include "demo/DemoWallet.h"
 #include "demo/MenuDemo.h"
 #include "demo/SchoolDemo.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/SideMenuController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/Window.h"
+#include "platform/core/time/Timer.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/screens/SideMenuController.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/view/Window.h"
 
 #include <QDebug>
 

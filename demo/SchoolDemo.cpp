@@ -5,14 +5,14 @@
 #include "content/school/KTSchoolBaseController.h"
 #include "content/school/KTSchoolController.h"
 #include "content/school/KTSchoolDetailController.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SideMenuController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/core/time/Timer.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/SideMenuController.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/web/WebView.h"
+#include "platform/ui/view/Window.h"
 
 #include <QDebug>
 #include <QPointer>

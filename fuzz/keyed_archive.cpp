@@ -1,8 +1,8 @@
 // Keyed archives (the stored account): decoding, and an account read from
 // whatever decodes.
-#include "common/KTAccount.h"
+#include "common/account/KTAccount.h"
 #include "fuzz/FuzzMain.h"
-#include "platform/core/KeyedArchive.h"
+#include "platform/core/data/KeyedArchive.h"
 
 #include <cstddef>
 #include <cstdint>

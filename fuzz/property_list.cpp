@@ -1,6 +1,6 @@
 // Property lists in their XML form: read, and what was read written again.
 #include "fuzz/FuzzMain.h"
-#include "platform/core/PropertyList.h"
+#include "platform/core/data/PropertyList.h"
 
 #include <QVariant>
 #include <cstddef>

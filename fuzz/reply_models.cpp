@@ -1,12 +1,12 @@
 // API replies: decoding, the number and text readings, and every reply model
 // mapped in and back out.
-#include "common/KTAccount.h"
+#include "common/account/KTAccount.h"
 #include "content/home/KTPlayModel.h"
 #include "fuzz/FuzzMain.h"
 #include "live/room/KTChatModel.h"
 #include "live/room/KTStreamModelOne.h"
-#include "platform/core/Json.h"
-#include "platform/core/ModelMapper.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/data/ModelMapper.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

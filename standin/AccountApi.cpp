@@ -4,7 +4,7 @@
 #include "standin/LoginThrottle.h"
 #include "standin/SampleData.h"
 
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 
 #include <memory>
 

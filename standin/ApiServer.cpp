@@ -1,7 +1,7 @@
 #include "standin/ApiServer.h"
 
-#include "platform/core/Guard.h"
-#include "platform/core/Clock.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/time/Clock.h"
 
 #include <QPointer>
 #include <QTcpSocket>

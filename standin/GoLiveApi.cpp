@@ -6,7 +6,7 @@
 #include "standin/HttpRequest.h"
 #include "standin/SampleData.h"
 
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 
 namespace standin {
 

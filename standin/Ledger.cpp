@@ -1,6 +1,6 @@
 #include "standin/Ledger.h"
 
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "standin/LoginThrottle.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

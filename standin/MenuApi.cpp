@@ -1,7 +1,7 @@
 #include "standin/MenuApi.h"
 
-#include "platform/core/Date.h"
-#include "platform/core/Json.h"
+#include "platform/core/time/Date.h"
+#include "platform/core/data/Json.h"
 #include "standin/ApiServer.h"
 #include "standin/HttpReply.h"
 #include "standin/HttpRequest.h"

@@ -1,6 +1,6 @@
 #include "standin/PayCashier.h"
 
-#include "platform/core/Rsa.h"
+#include "platform/core/system/Rsa.h"
 #include "standin/ApiServer.h"
 #include "standin/HttpReply.h"
 #include "standin/HttpRequest.h"

@@ -1,8 +1,8 @@
 #include "standin/RoomServer.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Json.h"
-#include "platform/core/Timer.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/time/Timer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

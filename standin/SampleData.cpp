@@ -1,7 +1,7 @@
 #include "standin/SampleData.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Json.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/data/Json.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "standin/ApiServer.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/time/Clock.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

@@ -13,7 +13,7 @@
 #include "standin/WebPages.h"
 #include "standin/RegisterApi.h"
 
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 
 namespace standin {
 

@@ -1,8 +1,8 @@
 #include "standin/StoreApi.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Json.h"
-#include "platform/core/Rsa.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/system/Rsa.h"
 #include "standin/ApiServer.h"
 #include "standin/HttpReply.h"
 #include "standin/HttpRequest.h"

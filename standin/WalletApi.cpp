@@ -1,6 +1,6 @@
 #include "standin/WalletApi.h"
 
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 #include "standin/ApiServer.h"
 #include "standin/HttpReply.h"
 #include "standin/HttpRequest.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ColorExtensions.h"
+#include "common/helpers/ColorExtensions.h"
 
 #include <QColor>
 #include <QString>

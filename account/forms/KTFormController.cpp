@@ -1,13 +1,13 @@
 #include "account/forms/KTFormController.h"
 
 #include "account/forms/KTAccountForm.h"
-#include "common/AppConfig.h"
-#include "common/JXBarButtonItem.h"
-#include "common/JXTimerButton.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/widgets/JXBarButtonItem.h"
+#include "common/widgets/JXTimerButton.h"
+#include "common/account/KTAccountTool.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TapRecognizer.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/view/TapRecognizer.h"
 
 KTFormController::KTFormController(const char* pageName, QObject* parent)
     : kit::ViewController(parent)

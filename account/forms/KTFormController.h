@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/JXHTTPTool.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "common/net/JXHTTPTool.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextFieldDelegate.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "account/forms/KTPhoneVerification.h"
 
-#include "common/AppConfig.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
-#include "platform/core/Json.h"
-#include "platform/core/Random.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/system/Random.h"
 
 #include <QJsonObject>
 

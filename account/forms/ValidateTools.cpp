@@ -1,7 +1,7 @@
 #include "account/forms/ValidateTools.h"
 
-#include "common/HUDHelper.h"
-#include "platform/ui/TextField.h"
+#include "common/helpers/HUDHelper.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "account/login/CountryTableViewCell.h"
 
-#include "platform/ui/Font.h"
+#include "platform/ui/graphics/Font.h"
 
 CountryTableViewCell::CountryTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : kit::TableViewCell(reuseIdentifier, parent)

@@ -1,12 +1,12 @@
 #include "account/login/CountryTableViewController.h"
 
 #include "account/login/CountryTableViewCell.h"
-#include "common/ColorExtensions.h"
-#include "platform/core/PropertyList.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "common/helpers/ColorExtensions.h"
+#include "platform/core/data/PropertyList.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/screens/NavigationController.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QMap>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "account/forms/KTAccountForm.h"
 #include "account/login/KTForgotNextController.h"
 #include "account/forms/ValidateTools.h"
-#include "common/HUDHelper.h"
+#include "common/helpers/HUDHelper.h"
 
 KTForgotController::KTForgotController(QObject* parent) : KTFormController(kPageName, parent) {}
 

@@ -2,8 +2,8 @@
 
 #include "account/forms/KTFormController.h"
 #include "account/forms/KTPhoneVerification.h"
-#include "common/JXTimerButton.h"
-#include "platform/ui/TextField.h"
+#include "common/widgets/JXTimerButton.h"
+#include "platform/ui/text/TextField.h"
 
 // "找回密码", first step: the phone number and its SMS code; "下一步" opens
 // the new-password step for the number the code was sent to.

@@ -2,8 +2,8 @@
 
 #include "account/forms/KTAccountForm.h"
 #include "account/login/KTForgotModel.h"
-#include "common/HUDHelper.h"
-#include "common/StringHash.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/StringHash.h"
 
 KTForgotNextController::KTForgotNextController(QObject* parent)
     : KTPasswordPairController(kPageName,

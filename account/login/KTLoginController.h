@@ -1,14 +1,14 @@
 #pragma once
 
 #include "account/login/KTOtherLoginView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "common/JXSearchBar.h"
-#include "common/ScreenFactory.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "common/widgets/JXSearchBar.h"
+#include "common/helpers/ScreenFactory.h"
+#include "platform/ui/text/TextFieldDelegate.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <functional>

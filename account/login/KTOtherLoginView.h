@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QPointer>
 

@@ -3,8 +3,8 @@
 #include "account/forms/KTAccountForm.h"
 #include "account/login/KTPwdController.h"
 #include "account/forms/ValidateTools.h"
-#include "common/HUDHelper.h"
-#include "platform/ui/Font.h"
+#include "common/helpers/HUDHelper.h"
+#include "platform/ui/graphics/Font.h"
 
 KTRegisterController::KTRegisterController(QObject* parent) : KTFormController(kPageName, parent) {}
 

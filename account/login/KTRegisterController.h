@@ -2,10 +2,10 @@
 
 #include "account/forms/KTFormController.h"
 #include "account/forms/KTPhoneVerification.h"
-#include "common/JXTimerButton.h"
-#include "common/PooCodeView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
+#include "common/widgets/JXTimerButton.h"
+#include "common/widgets/PooCodeView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/text/TextField.h"
 
 // "注册", first step: the phone number, the picture code, the SMS code and the
 // button that sends it. "下一步" opens the nickname and password step for the

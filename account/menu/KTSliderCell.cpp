@@ -1,10 +1,10 @@
 #include "account/menu/KTSliderCell.h"
 
-#include "common/XHImage.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "common/helpers/XHImage.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
 
 KTSliderCell::KTSliderCell(QWidget* parent) : kit::TableViewCell(QString::fromLatin1(ReuseIdentifier), parent)
 {

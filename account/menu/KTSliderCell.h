@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 #include "account/menu/KTSliderModel.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "account/menu/KTSliderHeaderView.h"
 
-#include "platform/core/Json.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ImageViewLoading.h"
-#include "platform/ui/Label.h"
+#include "platform/core/data/Json.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/ImageViewLoading.h"
+#include "platform/ui/controls/Label.h"
 
 #include <QUrl>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 #include "account/menu/KTSliderHeaderViewDelegate.h"
-#include "common/KTAccount.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WeakDelegate.h"
+#include "common/account/KTAccount.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QPointer>
 #include <optional>

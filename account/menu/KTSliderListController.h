@@ -2,11 +2,11 @@
 
 #include "account/menu/KTSliderHeaderViewDelegate.h"
 #include "account/menu/KTSliderModel.h"
-#include "common/ScreenFactory.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "common/helpers/ScreenFactory.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/media/ImagePickerController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/media/library/ImagePickerController.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "account/profile/KTAttestationViewController.h"
 
 #include "account/profile/KTAttestationNextViewController.h"
-#include "common/ColorExtensions.h"
-#include "common/JXBarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
+#include "common/helpers/ColorExtensions.h"
+#include "common/widgets/JXBarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTAttestationViewController::KTAttestationViewController(QObject* parent) : kit::ViewController(parent) {}
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "account/profile/KTModifiModel.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/media/ImagePickerController.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/media/library/ImagePickerController.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QImage>
 #include <QPointer>

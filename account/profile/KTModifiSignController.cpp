@@ -1,19 +1,19 @@
 #include "account/profile/KTModifiSignController.h"
 
 #include "account/profile/KTProfileUpdate.h"
-#include "common/ColorExtensions.h"
-#include "common/HUDHelper.h"
-#include "common/JXBarButtonItem.h"
-#include "platform/core/Guard.h"
+#include "common/helpers/ColorExtensions.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/widgets/JXBarButtonItem.h"
+#include "platform/core/time/Guard.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapRecognizer.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/TapRecognizer.h"
+#include "platform/ui/text/TextField.h"
 
-#include "common/BSPlaceholderTextView.h"
+#include "common/widgets/BSPlaceholderTextView.h"
 
 KTModifiSignController::KTModifiSignController(QObject* parent) : kit::ViewController(parent) {}
 

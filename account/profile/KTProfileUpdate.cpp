@@ -1,9 +1,9 @@
 #include "account/profile/KTProfileUpdate.h"
 
-#include "common/AppConfig.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
 
 #include <QJsonObject>
 #include <deque>

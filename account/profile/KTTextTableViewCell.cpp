@@ -1,7 +1,7 @@
 #include "account/profile/KTTextTableViewCell.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
 
 KTTextTableViewCell::KTTextTableViewCell(const QRectF& frame, QWidget* parent) : kit::TableViewCell(QString(), parent)
 {

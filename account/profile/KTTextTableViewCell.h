@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 #include "account/profile/KTShuju.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 

@@ -1,17 +1,17 @@
 #include "account/rewards/KTDengjiViewController.h"
 
-#include "common/AppConfig.h"
-#include "common/JXBarButtonItem.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
-#include "common/LXGradientProcessView.h"
-#include "platform/core/Json.h"
+#include "common/net/AppConfig.h"
+#include "common/widgets/JXBarButtonItem.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
+#include "common/widgets/LXGradientProcessView.h"
+#include "platform/core/data/Json.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTDengjiViewController::KTDengjiViewController(QObject* parent) : kit::ViewController(parent) {}
 

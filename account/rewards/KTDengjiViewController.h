@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "common/LXGradientProcessView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "common/widgets/LXGradientProcessView.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 #include "account/rewards/KTSignModel.h"
-#include "common/RWHeaderClickView.h"
-#include "platform/ui/ViewController.h"
+#include "common/widgets/RWHeaderClickView.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 

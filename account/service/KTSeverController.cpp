@@ -1,13 +1,13 @@
 #include "account/service/KTSeverController.h"
 
-#include "common/JXBarButtonItem.h"
-#include "common/KTAccount.h"
-#include "common/KTAccountTool.h"
+#include "common/widgets/JXBarButtonItem.h"
+#include "common/account/KTAccount.h"
+#include "common/account/KTAccountTool.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/ChatViewController.h"
 #include "platform/services/Messaging.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/view/View.h"
 
 #include <QDebug>
 

@@ -2,7 +2,7 @@
 
 #include "platform/services/ChatViewController.h"
 #include "platform/services/ChatViewDataSource.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 

@@ -3,8 +3,8 @@
 #include "account/forms/KTAccountForm.h"
 #include "account/settings/KTShezhiTableViewCell.h"
 #include "account/settings/KTXiuGaiViewController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/view/View.h"
 
 KTAnQuanTableViewController::KTAnQuanTableViewController(QObject* parent)
     : kit::ViewController(parent), array_{QStringLiteral("修改密码")}

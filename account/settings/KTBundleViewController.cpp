@@ -3,11 +3,11 @@
 #include "account/forms/KTAccountForm.h"
 #include "account/login/KTPwdController.h"
 #include "account/forms/ValidateTools.h"
-#include "common/HUDHelper.h"
-#include "common/KTAccountTool.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/account/KTAccountTool.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "account/login/CountryTableViewController.h"
 #include "account/forms/KTPhoneVerification.h"
-#include "common/JXTimerButton.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "common/widgets/JXTimerButton.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "account/forms/KTAccountForm.h"
 #include "account/settings/KTChangeModel.h"
-#include "common/HUDHelper.h"
-#include "common/StringHash.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/StringHash.h"
 
 KTChangeController::KTChangeController(QObject* parent)
     : KTPasswordPairController(

@@ -1,11 +1,11 @@
 #include "account/settings/KTHelpDetailController.h"
 
-#include "common/AppConfig.h"
+#include "common/net/AppConfig.h"
 #include "platform/net/HttpClient.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/web/WebView.h"
 
 KTHelpDetailController::KTHelpDetailController(QObject* parent) : kit::ViewController(parent) {}
 

@@ -1,8 +1,8 @@
 #include "account/settings/KTPhoneNumberViewController.h"
 
 #include "account/forms/KTAccountForm.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTPhoneNumberViewController::KTPhoneNumberViewController(QObject* parent) : kit::ViewController(parent) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 

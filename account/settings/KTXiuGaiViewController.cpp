@@ -3,11 +3,11 @@
 #include "account/forms/KTAccountForm.h"
 #include "account/settings/KTChangeController.h"
 #include "account/forms/ValidateTools.h"
-#include "common/HUDHelper.h"
-#include "common/KTAccountTool.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapRecognizer.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/account/KTAccountTool.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/TapRecognizer.h"
 
 KTXiuGaiViewController::KTXiuGaiViewController(QObject* parent) : kit::ViewController(parent) {}
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "account/forms/KTPhoneVerification.h"
-#include "common/JXTimerButton.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "common/widgets/JXTimerButton.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextFieldDelegate.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 

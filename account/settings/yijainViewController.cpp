@@ -1,20 +1,20 @@
 #include "account/settings/yijainViewController.h"
 
 #include "account/settings/KTSettingFacebackModel.h"
-#include "common/AppConfig.h"
-#include "common/ColorExtensions.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
-#include "platform/core/Guard.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TapRecognizer.h"
-#include "platform/ui/Window.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/ColorExtensions.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
+#include "platform/core/time/Guard.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/view/TapRecognizer.h"
+#include "platform/ui/view/Window.h"
 
-#include "common/BSPlaceholderTextView.h"
+#include "common/widgets/BSPlaceholderTextView.h"
 
 yijainViewController::yijainViewController(QObject* parent) : kit::ViewController(parent) {}
 

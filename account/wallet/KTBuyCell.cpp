@@ -1,9 +1,9 @@
 #include "account/wallet/KTBuyCell.h"
 
-#include "common/ColorExtensions.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "common/helpers/ColorExtensions.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
 
 namespace {
 QColor theme() { return ColorExtensions::themeColor(); }

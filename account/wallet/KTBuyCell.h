@@ -2,11 +2,11 @@
 
 #include "account/wallet/KTBuyCellDelegate.h"
 #include "account/wallet/KTBuyModel.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QPointer>
 

@@ -4,10 +4,10 @@
 #include "account/wallet/KTBuyCellDelegate.h"
 #include "account/wallet/KTBuyModel.h"
 #include "platform/services/ProductsRequest.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "account/wallet/KTChargeButton.h"
 
-#include "common/ColorExtensions.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "common/helpers/ColorExtensions.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
 
 namespace {
 QColor theme() { return ColorExtensions::themeColor(); }

@@ -1,7 +1,7 @@
 #include "account/wallet/KTChargeCell.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
 
 KTChargeCell::KTChargeCell(const QString& reuseIdentifier, QWidget* parent) : kit::TableViewCell(reuseIdentifier, parent)
 {

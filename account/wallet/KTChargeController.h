@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextFieldDelegate.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "account/wallet/KTDetailCell.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
 
 KTDetailCell::KTDetailCell(const QString& reuseIdentifier, QWidget* parent) : kit::TableViewCell(reuseIdentifier, parent)
 {

@@ -1,13 +1,13 @@
 #include "account/wallet/KTDetailController.h"
 
 #include "account/wallet/KTDetailCell.h"
-#include "common/AppConfig.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/screens/NavigationBar.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

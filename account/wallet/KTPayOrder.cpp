@@ -1,6 +1,6 @@
 #include "account/wallet/KTPayOrder.h"
 
-#include "platform/core/Rsa.h"
+#include "platform/core/system/Rsa.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,11 +1,11 @@
 #include "account/wallet/KTPurchaseCoordinator.h"
 
 #include "account/wallet/KTStoreProducts.h"
-#include "common/AppConfig.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
-#include "platform/core/Json.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
+#include "platform/core/data/Json.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PaymentQueue.h"
 

@@ -1,6 +1,6 @@
 #include "account/wallet/KTPurchaseRecords.h"
 
-#include "platform/core/Folders.h"
+#include "platform/core/data/Folders.h"
 
 #include <QCryptographicHash>
 #include <QFile>

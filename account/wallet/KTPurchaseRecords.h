@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/KTAccount.h"
+#include "common/account/KTAccount.h"
 #include "platform/services/StoreProduct.h"
 
 #include <QHash>

@@ -8,8 +8,8 @@
 //   bench_cold_start [pairs]   (15 pairs by default)
 //   bench_cold_start --home DIR   only stores the account in DIR, for a run by
 //                                 hand (VELTORA_HOME=DIR VELTORA_FIRST_PAINT=1)
-#include "common/KTAccount.h"
-#include "common/KTAccountTool.h"
+#include "common/account/KTAccount.h"
+#include "common/account/KTAccountTool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 // fails counts as the timeout, and the failures are printed.
 //
 //   bench_first_frame [URL] [ROUNDS]     URL defaults to $VELTORA_TEST_RTMP_URL
-#include "platform/media/LivePlayer.h"
+#include "platform/media/player/LivePlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,7 +15,7 @@
 // long after the stall ended each side was back at ffmpeg's steady latency.
 //
 //   bench_latency [SECONDS]     the RTMP server from $VELTORA_TEST_RTMP_HOST
-#include "platform/media/LivePlayer.h"
+#include "platform/media/player/LivePlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // the kit mapper, against parsing the same bytes with QJsonDocument and a
 // hand-written loop filling the same model. Rounds alternate (and swap which
 // side goes first) so that both see the same machine load.
-#include "platform/core/Json.h"
-#include "platform/core/ModelMapper.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/data/ModelMapper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -13,11 +13,11 @@
 // beside them. The last lines are the ratios.
 //
 //   scripts/rtmp start && source build/rtmp/env && build/bench/publish/bench_publish [seconds] [rounds]
-#include "platform/media/CaptureImageSequenceSource.h"
-#include "platform/media/CaptureTestPatternSource.h"
-#include "platform/media/CaptureToneSource.h"
-#include "platform/media/LivePublisherConnection.h"
-#include "platform/media/LivePublisherSession.h"
+#include "platform/media/engine/CaptureImageSequenceSource.h"
+#include "platform/media/engine/CaptureTestPatternSource.h"
+#include "platform/media/engine/CaptureToneSource.h"
+#include "platform/media/engine/LivePublisherConnection.h"
+#include "platform/media/publisher/LivePublisherSession.h"
 
 #include "RunEventLoop.h"
 

@@ -23,17 +23,17 @@
 // the main thread carries only what the application does.
 //
 //   bench_room_flood [--seconds 20] [--idle 10] [--chat 1000] [--hearts 100]
-#include "common/AppConfig.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/account/KTAccountTool.h"
 #include "live/room/KTChatModel.h"
 #include "live/room/KTPlayController.h"
-#include "platform/core/FrameClock.h"
-#include "platform/media/LivePlayer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/core/time/FrameClock.h"
+#include "platform/media/player/LivePlayer.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
+#include "platform/ui/web/WebView.h"
+#include "platform/ui/view/Window.h"
 #include "standin/RoomServer.h"
 
 #include "ResourcesDir.h"

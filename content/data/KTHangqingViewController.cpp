@@ -1,16 +1,16 @@
 #include "content/data/KTHangqingViewController.h"
 
-#include "common/JXBarButtonItem.h"
+#include "common/widgets/JXBarButtonItem.h"
 #include "content/data/KTShujuViewController.h"
 #include "content/data/jinshiTableViewController.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/data/NotificationCenter.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/view/View.h"
 
 KTHangqingViewController::KTHangqingViewController(QObject* parent) : KTChildPagesController(parent) {}
 

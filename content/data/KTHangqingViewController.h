@@ -1,11 +1,11 @@
 #pragma once
 
 #include "content/shared/KTChildPagesController.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/controls/SegmentedControl.h"
 
-#include "platform/ui/ScrollViewDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/ScrollViewDelegate.h"
+#include "platform/ui/view/View.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "content/data/KTMarketController.h"
 
-#include "common/XTPopView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "common/widgets/XTPopView.h"
+#include "platform/ui/view/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/screens/NavigationBar.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/view/NavigationItem.h"
 
 #include <QDebug>
 

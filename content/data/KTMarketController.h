@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/XTPopView.h"
-#include "platform/ui/Button.h"
+#include "common/widgets/XTPopView.h"
+#include "platform/ui/controls/Button.h"
 
-#include "common/selectIndexPathDelegate.h"
+#include "common/widgets/selectIndexPathDelegate.h"
 #include "content/data/KTQuotePages.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "content/data/KTPostRowCell.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ImageViewLoading.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/ImageViewLoading.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
 
 #include <QUrl>
 

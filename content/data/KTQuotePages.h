@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/ScrollView.h"
 
-#include "platform/ui/ScrollViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ScrollViewDelegate.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,17 +1,17 @@
 #include "content/data/KTShujuViewController.h"
 
-#include "common/AppConfig.h"
-#include "common/ColorExtensions.h"
-#include "common/HUDHelper.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/ColorExtensions.h"
+#include "common/helpers/HUDHelper.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/web/WebView.h"
 
 #include <QDebug>
 #include <QUrl>

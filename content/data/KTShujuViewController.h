@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/web/WebView.h"
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "content/data/KTZixunViewController.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/view/View.h"
 
 KTZixunViewController::KTZixunViewController(QObject* parent) : kit::ViewController(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 // An empty white screen; nothing opens it.
 class KTZixunViewController : public kit::ViewController {

@@ -1,16 +1,16 @@
 #include "content/data/TableController.h"
 
-#include "common/AppConfig.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/screens/NavigationBar.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 TableController::TableController(QObject* parent) : KTTableScreen(parent) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "content/shared/KTTableScreen.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableView.h"
 
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/ImageScrollView.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TableView.h"
+#include "common/banners/ImageScrollView.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableView.h"
 
 #include "content/shared/KTTableScreen.h"
 #include "content/data/jinshi.h"

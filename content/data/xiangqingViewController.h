@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/screens/NavigationBar.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/web/WebView.h"
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <QString>

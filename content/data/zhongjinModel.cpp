@@ -1,6 +1,6 @@
 #include "content/data/zhongjinModel.h"
 
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

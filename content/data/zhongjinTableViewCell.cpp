@@ -1,9 +1,9 @@
 #include "content/data/zhongjinTableViewCell.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
 
 zhongjinTableViewCell::zhongjinTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : kit::TableViewCell(reuseIdentifier, parent)

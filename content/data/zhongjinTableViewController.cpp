@@ -1,12 +1,12 @@
 #include "content/data/zhongjinTableViewController.h"
 
-#include "common/AppConfig.h"
-#include "common/HUDHelper.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/HUDHelper.h"
 #include "content/data/zhongjinTableViewCell.h"
 #include "platform/net/HttpClient.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/lists/TableView.h"
 
 #include "content/shared/KTTableScreen.h"
 #include "content/data/zhongjinModel.h"

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "content/home/KTPlayModel.h"
-#include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/CollectionViewDelegate.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
 
 #include "content/home/KTRoomOpener.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
 
 // The followed-rooms tab: the live rooms the user follows in the room grid,
 // with pull-to-refresh and a load-more footer (the list has one page). A tap

@@ -1,16 +1,16 @@
 #include "content/follow/KTAttentionController.h"
 
-#include "common/AppConfig.h"
-#include "common/JXBarButtonItem.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
+#include "common/net/AppConfig.h"
+#include "common/widgets/JXBarButtonItem.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
+#include "platform/core/data/NotificationCenter.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTAttentionController::KTAttentionController(QObject* parent) : kit::ViewController(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 // The older follow page, which no screen opens any more: the "atten"
 // picture under a "关注" title, and a followed-rooms request (the token as a

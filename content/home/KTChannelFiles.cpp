@@ -1,6 +1,6 @@
 #include "content/home/KTChannelFiles.h"
 
-#include "platform/core/Folders.h"
+#include "platform/core/data/Folders.h"
 
 #include <QDir>
 

@@ -1,17 +1,17 @@
 #include "content/home/KTHomeBaseController.h"
 
-#include "common/AppConfig.h"
+#include "common/net/AppConfig.h"
 #include "content/shared/KTPageRetry.h"
-#include "common/JXHTTPTool.h"
+#include "common/net/JXHTTPTool.h"
 #include "content/home/KTHomeBaseView.h"
 #include "content/home/KTRoomGrid.h"
 #include "content/home/KTRoomOpener.h"
-#include "platform/core/Json.h"
-#include "platform/core/MainQueue.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/screens/NavigationBar.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/screens/TabBar.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

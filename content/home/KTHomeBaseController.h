@@ -10,10 +10,10 @@
 
 #include "content/home/KTHomeBaseView.h"
 #include "content/home/KTRoomOpener.h"
-#include "platform/core/Owned.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/core/system/Owned.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
 
 // The shared screen of the home tab's five room lists: a two-column grid of
 // room tiles with a pull-to-refresh header and a load-more footer. The hot

@@ -1,9 +1,9 @@
 #include "content/home/KTHomeBaseView.h"
 
-#include "common/AppConfig.h"
-#include "common/JXBaner.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/banners/JXBaner.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/JXBanerDelegate.h"
-#include "platform/ui/View.h"
+#include "common/banners/JXBanerDelegate.h"
+#include "platform/ui/view/View.h"
 
 #include <QPointer>
 

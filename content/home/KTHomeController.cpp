@@ -1,6 +1,6 @@
 #include "content/home/KTHomeController.h"
 
-#include "common/JXBarButtonItem.h"
+#include "common/widgets/JXBarButtonItem.h"
 #include "content/home/KTChannelFiles.h"
 #include "content/home/KTFutureController.h"
 #include "content/home/KTGoodsController.h"
@@ -9,16 +9,16 @@
 #include "content/home/KTHotController.h"
 #include "content/home/KTLifeController.h"
 #include "content/home/KTStockController.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/PropertyList.h"
+#include "platform/core/data/NotificationCenter.h"
+#include "platform/core/data/PropertyList.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/view/View.h"
 
 #include <QVariantMap>
 

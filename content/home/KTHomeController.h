@@ -2,14 +2,14 @@
 
 #include "content/shared/KTChildPagesController.h"
 #include "content/home/HomeSliderViewDelegate.h"
-#include "platform/ui/ScrollViewDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/ScrollViewDelegate.h"
+#include "platform/ui/view/View.h"
 
 #include <QPointer>
 #include <QVariantList>
 
 #include "content/home/KTHomeSliderView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/view/ScrollView.h"
 
 // The home tab: the channel bar across the top and, below it, the room list
 // of the selected channel. The shown channels are re-read from

@@ -1,7 +1,7 @@
 #include "content/home/KTHomeSliderButton.h"
 
-#include "common/ColorExtensions.h"
-#include "platform/ui/Font.h"
+#include "common/helpers/ColorExtensions.h"
+#include "platform/ui/graphics/Font.h"
 
 KTHomeSliderButton::KTHomeSliderButton(QWidget* parent) : kit::Button(kit::Button::Type::Custom, parent)
 {

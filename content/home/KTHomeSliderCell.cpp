@@ -1,8 +1,8 @@
 #include "content/home/KTHomeSliderCell.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
 
 namespace {
 constexpr double kFontSize = 14;

@@ -2,12 +2,12 @@
 
 #include "content/home/KTChannelFiles.h"
 #include "content/home/KTHomeSliderCell.h"
-#include "platform/core/PropertyList.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/core/data/PropertyList.h"
+#include "platform/core/data/UserDefaults.h"
+#include "platform/ui/lists/FlowLayout.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/CollectionViewDelegate.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <QVariantList>
 #include <optional>
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/LongPressRecognizer.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/view/LongPressRecognizer.h"
 
 // The channel editor, pushed by the home tab's more button with the bar's
 // channels. Two groups of channel titles: the shown channels in bar order

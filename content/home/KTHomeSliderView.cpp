@@ -2,12 +2,12 @@
 
 #include "content/home/KTHomeSliderButton.h"
 #include "content/shared/KTSliderBar.h"
-#include "platform/core/Guard.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/core/time/Guard.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QVariantMap>
 

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "content/home/HomeSliderViewDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
 
 #include "content/home/KTHomeSliderButton.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/view/ScrollView.h"
 
 // The home tab's channel bar: one button per shown channel in a sideways
 // scrolling strip (four visible at a time) and a fixed more button at its

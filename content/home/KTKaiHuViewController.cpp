@@ -1,12 +1,12 @@
 #include "content/home/KTKaiHuViewController.h"
 
-#include "common/JXBarButtonItem.h"
+#include "common/widgets/JXBarButtonItem.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/View.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/screens/NavigationBar.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/view/View.h"
 
 #include <QEvent>
 

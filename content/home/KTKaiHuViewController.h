@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/ImageView.h"
 
 // The account-opening page of the side menu: a full-page picture for now.
 // Every touch that begins on the page answers "敬请期待" in an alert; the back

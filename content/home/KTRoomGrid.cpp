@@ -1,14 +1,14 @@
 #include "content/home/KTRoomGrid.h"
-#include "platform/core/ModelMapper.h"
+#include "platform/core/data/ModelMapper.h"
 #include <algorithm>
 #include <QJsonObject>
 #include <QJsonArray>
 
 #include "content/home/KTHomeBaseCell.h"
 #include "content/home/KTHomeBaseRightCell.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/FlowLayout.h"
+#include "platform/ui/graphics/Screen.h"
 
 kit::CollectionView* KTRoomGrid::make(const QRectF& frame, kit::CollectionViewDataSource* dataSource,
                                       kit::CollectionViewDelegate* delegate)

@@ -1,16 +1,16 @@
 #include "content/home/KTRoomOpener.h"
 
-#include "common/AppConfig.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
 #include "live/room/KTPlayController.h"
 #include "live/room/KTPlayerTool.h"
 #include "live/room/KTStreamModelOne.h"
-#include "platform/core/Json.h"
-#include "platform/media/MediaEngine.h"
+#include "platform/core/data/Json.h"
+#include "platform/media/engine/MediaEngine.h"
 #include "platform/net/WebSocketClient.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QJsonObject>
 #include <QUrl>

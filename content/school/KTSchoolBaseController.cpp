@@ -1,15 +1,15 @@
 #include "content/school/KTSchoolBaseController.h"
 
-#include "common/AppConfig.h"
+#include "common/net/AppConfig.h"
 #include "content/shared/KTPageRetry.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
 #include "content/school/KTSchoolBaseLeftCell.h"
 #include "content/school/KTSchoolBaseRightCell.h"
 #include "content/school/KTSchoolDetailController.h"
-#include "platform/core/MainQueue.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Screen.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/ui/lists/FlowLayout.h"
+#include "platform/ui/graphics/Screen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

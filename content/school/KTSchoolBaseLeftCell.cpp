@@ -1,10 +1,10 @@
 #include "content/school/KTSchoolBaseLeftCell.h"
 
-#include "platform/ui/ImageViewLoading.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ImageViewLoading.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 
 #include <QUrl>
 

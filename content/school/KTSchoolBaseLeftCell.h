@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/school/KTSchoolBaseModel.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/lists/CollectionViewCell.h"
 
 #include <QPointer>
 

@@ -1,18 +1,18 @@
 #include "content/school/KTSchoolController.h"
 
-#include "common/AppConfig.h"
-#include "common/JXBarButtonItem.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/widgets/JXBarButtonItem.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
 #include "content/school/KTBaseTeachController.h"
 #include "content/school/KTDataController.h"
 #include "content/school/KTTeachController.h"
 #include "content/school/KTWonderfulController.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/data/NotificationCenter.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/View.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

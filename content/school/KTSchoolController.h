@@ -3,13 +3,13 @@
 #include "content/shared/KTChildPagesController.h"
 #include "content/school/KTSchoolTopSliderModel.h"
 #include "content/school/KTSchoolTopSliderViewDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 #include <QList>
 #include <QPointer>
 
 #include "content/school/KTSchoolTopSliderView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/view/ScrollView.h"
 
 // The school tab: the server's course categories in a bar under the
 // navigation bar and, below it, the course list of the chosen category. The

@@ -1,16 +1,16 @@
 #include "content/school/KTSchoolDetailController.h"
 
-#include "common/AppConfig.h"
-#include "common/ColorExtensions.h"
-#include "common/HUDHelper.h"
-#include "common/JXHTTPTool.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/helpers/ColorExtensions.h"
+#include "common/helpers/HUDHelper.h"
+#include "common/net/JXHTTPTool.h"
+#include "common/account/KTAccountTool.h"
 #include "content/school/KTSchoolGETModel.h"
-#include "platform/core/Guard.h"
+#include "platform/core/time/Guard.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Screen.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "content/school/KTSchoolDetailModel.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <QString>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/web/WebView.h"
 
 // One course: its video page at the top (a web page of the service, played
 // inline and without a tap), its title, date and description, and a back

@@ -1,8 +1,8 @@
 #include "content/school/KTSchoolTopSliderView.h"
 
 #include "content/shared/KTSliderBar.h"
-#include "platform/core/Guard.h"
-#include "platform/ui/Screen.h"
+#include "platform/core/time/Guard.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTSchoolTopSliderView::KTSchoolTopSliderView(const QRectF& frame, QWidget* parent) : kit::View(frame, parent)
 {

@@ -2,14 +2,14 @@
 
 #include "content/school/KTSchoolTopSliderModel.h"
 #include "content/school/KTSchoolTopSliderViewDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QList>
 #include <QPointer>
 
 #include "content/school/KTSchoolTopSliderButton.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/view/ScrollView.h"
 
 // The school tab's category bar: one button per category, a quarter of the
 // screen wide each, in a strip that scrolls sideways when there are more

@@ -1,7 +1,7 @@
 #include "content/shared/KTChildPagesController.h"
 
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/view/View.h"
 
 KTChildPagesController::KTChildPagesController(QObject* parent) : kit::ViewController(parent) {}
 

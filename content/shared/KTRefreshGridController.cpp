@@ -1,6 +1,6 @@
 #include "content/shared/KTRefreshGridController.h"
 
-#include "common/KTAccountTool.h"
+#include "common/account/KTAccountTool.h"
 #include "platform/services/Analytics.h"
 
 KTRefreshGridController::KTRefreshGridController(const char* basePage, QString pageName, QObject* parent)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/CollectionViewDelegate.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "content/shared/KTSliderBar.h"
 
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/view/ScrollView.h"
 
 namespace KTSliderBar {
 

@@ -1,6 +1,6 @@
 #include "content/shared/KTTableScreen.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTTableScreen::KTTableScreen(QObject* parent) : kit::ViewController(parent) {}
 

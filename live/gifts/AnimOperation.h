@@ -2,8 +2,8 @@
 
 #include "live/gifts/GiftModel.h"
 #include "live/gifts/PresentView.h"
-#include "platform/core/Operation.h"
-#include "platform/core/Owned.h"
+#include "platform/core/threads/Operation.h"
+#include "platform/core/system/Owned.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "live/gifts/AnimOperationManager.h"
 
-#include "platform/core/Json.h"
-#include "platform/core/OperationQueue.h"
-#include "platform/ui/View.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/threads/OperationQueue.h"
+#include "platform/ui/view/View.h"
 
 #include <algorithm>
 

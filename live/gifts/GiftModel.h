@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Image.h"
+#include "platform/ui/graphics/Image.h"
 
 #include <QString>
 #include <memory>

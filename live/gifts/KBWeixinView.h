@@ -2,12 +2,12 @@
 
 #include "live/room/KeyBoardView.h"
 #include "live/gifts/NHPresentFlower.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/CollectionViewCell.h"
+#include "platform/ui/lists/CollectionViewDelegate.h"
+#include "platform/ui/view/View.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "live/gifts/KTParentsButton.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
 
 KTParentsButton::KTParentsButton(QWidget* parent) : kit::Button(kit::Button::Type::Custom, parent)
 {

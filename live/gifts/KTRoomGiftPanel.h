@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/ZXRollView.h"
+#include "common/banners/ZXRollView.h"
 #include "live/gifts/KTGiftCatalogue.h"
 #include "live/gifts/KTParentsButton.h"
-#include "platform/core/Owned.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/core/system/Owned.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/View.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -4,15 +4,15 @@
 #include "live/gifts/GSPChatMessage.h"
 #include "live/gifts/GiftModel.h"
 #include "live/gifts/KTGiftCatalogue.h"
-#include "platform/core/Json.h"
-#include "platform/core/MainQueue.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/time/MainQueue.h"
 #include "platform/net/ImageCache.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/View.h"
 
 
 KTRoomGifts::Received KTRoomGifts::read(const QJsonObject& m)

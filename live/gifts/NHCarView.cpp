@@ -1,9 +1,9 @@
 #include "live/gifts/NHCarView.h"
 
-#include "platform/ui/AnimatedImageView.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controls/AnimatedImageView.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/graphics/Screen.h"
 
 #include <QDebug>
 #include <algorithm>

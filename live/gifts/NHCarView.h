@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/AnimatedImageView.h"
+#include "platform/ui/controls/AnimatedImageView.h"
 #include "live/gifts/NHGiftFlight.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "live/gifts/NHGiftFlight.h"
 
-#include "platform/core/Guard.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/ImageView.h"
+#include "platform/core/time/Guard.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/controls/ImageView.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/View.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,13 +1,13 @@
 #include "live/gifts/NHPlaneView.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Random.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/AnimatedImageView.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/system/Random.h"
+#include "platform/core/time/Timer.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/controls/AnimatedImageView.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/graphics/Screen.h"
 
 #include <algorithm>
 #include <cmath>

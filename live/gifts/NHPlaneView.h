@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/AnimatedImageView.h"
-#include "platform/core/Timer.h"
+#include "platform/ui/controls/AnimatedImageView.h"
+#include "platform/core/time/Timer.h"
 #include "live/gifts/NHGiftFlight.h"
 
 #include <QImage>

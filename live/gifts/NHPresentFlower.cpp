@@ -1,13 +1,13 @@
 #include "live/gifts/NHPresentFlower.h"
 
-#include "platform/core/Guard.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/time/Timer.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 
 #include <QDebug>
 #include <algorithm>

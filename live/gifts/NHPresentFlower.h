@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/core/time/Timer.h"
+#include "platform/ui/view/View.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "live/gifts/PresentView.h"
 
-#include "platform/core/Timer.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Font.h"
+#include "platform/core/time/Timer.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/graphics/Font.h"
 
 PresentView::PresentView(QWidget* parent) : kit::View(parent)
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Timer.h"
+#include "platform/core/time/Timer.h"
 #include "live/gifts/GiftModel.h"
 #include "live/gifts/ShakeLabel.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/View.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "live/gifts/ShakeLabel.h"
 
-#include "platform/core/Guard.h"
-#include "platform/ui/Animation.h"
+#include "platform/core/time/Guard.h"
+#include "platform/ui/view/Animation.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

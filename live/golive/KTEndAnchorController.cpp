@@ -2,11 +2,11 @@
 
 #include "live/golive/KTShareButtons.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/View.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/ModelMapper.h"
+#include "platform/core/data/ModelMapper.h"
 
 #include <QString>
 

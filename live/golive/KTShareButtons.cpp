@@ -1,9 +1,9 @@
 #include "live/golive/KTShareButtons.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/view/View.h"
 
 kit::Button* KTShareButtons::shareButton(kit::View* parent, int tag, const QString& name, QObject* context,
                                          std::function<void(kit::Button*)> onTap)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextFieldDelegate.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <QString>

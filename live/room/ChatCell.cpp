@@ -1,13 +1,13 @@
 #include "live/room/ChatCell.h"
 
 #include "live/room/KeyBoardView.h"
-#include "platform/core/Folders.h"
-#include "platform/core/PropertyList.h"
-#include "platform/ui/AnimatedImageView.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/core/data/Folders.h"
+#include "platform/core/data/PropertyList.h"
+#include "platform/ui/controls/AnimatedImageView.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Label.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RichText.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/RichText.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QByteArray>
 #include <QPointer>

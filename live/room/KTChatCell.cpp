@@ -1,10 +1,10 @@
 #include "live/room/KTChatCell.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "live/room/KTChatModel.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 

@@ -3,10 +3,10 @@
 
 #include "live/room/KTPlayController.h"
 
-#include "common/KTAccountTool.h"
+#include "common/account/KTAccountTool.h"
 #include "live/gifts/KTRoomGiftPanel.h"
 #include "live/gifts/KTRoomGifts.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 KTRoomGiftPanel* KTPlayController::roomGiftPanel()
 {

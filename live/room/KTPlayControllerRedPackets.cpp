@@ -3,15 +3,15 @@
 
 #include "live/room/KTPlayController.h"
 
-#include "common/HUDHelper.h"
+#include "common/helpers/HUDHelper.h"
 #include "live/room/KTRoomRedPackets.h"
-#include "platform/core/Json.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
+#include "platform/core/data/Json.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QRegularExpression>
 #include <cmath>

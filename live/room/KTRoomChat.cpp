@@ -1,15 +1,15 @@
 #include "live/room/KTRoomChat.h"
 
 #include "live/room/KTChatCell.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/lists/IndexPath.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/view/View.h"
 
 #include <QVariant>
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "live/room/KTChatModel.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
 
 #include <QColor>
 #include <QJsonObject>

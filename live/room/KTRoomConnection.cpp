@@ -1,9 +1,9 @@
 #include "live/room/KTRoomConnection.h"
 
-#include "common/AppConfig.h"
-#include "platform/core/FrameClock.h"
-#include "platform/core/Json.h"
-#include "platform/core/Timer.h"
+#include "common/net/AppConfig.h"
+#include "platform/core/time/FrameClock.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/time/Timer.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

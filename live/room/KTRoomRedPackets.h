@@ -1,11 +1,11 @@
 #pragma once
 
 #include "live/room/KTDetail.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -4,17 +4,17 @@
 #include "live/gifts/KTRoomGifts.h"
 #include "live/room/KTRoomRedPackets.h"
 
-#include "common/HUDHelper.h"
+#include "common/helpers/HUDHelper.h"
 
-#include "platform/core/Guard.h"
+#include "platform/core/time/Guard.h"
 
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ImageViewLoading.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/ImageViewLoading.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "live/room/KTRoomConnection.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
 
 #include <QImage>
 #include <QJsonObject>

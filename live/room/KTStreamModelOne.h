@@ -1,7 +1,7 @@
 #pragma once
 
 #include "live/room/KTStreamModelTwo.h"
-#include "platform/core/ModelMapper.h"
+#include "platform/core/data/ModelMapper.h"
 
 #include <QJsonValue>
 #include <QString>

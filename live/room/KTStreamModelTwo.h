@@ -4,7 +4,7 @@
 #include "live/room/KTStreamModelFive.h"
 #include "live/room/KTStreamModelSix.h"
 #include "live/room/KTStreamModelThree.h"
-#include "platform/core/ModelMapper.h"
+#include "platform/core/data/ModelMapper.h"
 
 // The host names under which a stream is published and played ("hosts").
 struct KTStreamModelTwo {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/ScrollViewDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/view/ScrollViewDelegate.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,13 +11,13 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "common/GrayPageControl.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/TextViewDelegate.h"
+#include "common/banners/GrayPageControl.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
+#include "platform/ui/text/TextViewDelegate.h"
 
 namespace kit {
 struct KeyboardChange;

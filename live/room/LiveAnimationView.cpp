@@ -1,7 +1,7 @@
 #include "live/room/LiveAnimationView.h"
 
-#include "platform/core/Random.h"
-#include "platform/ui/Animation.h"
+#include "platform/core/system/Random.h"
+#include "platform/ui/view/Animation.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "live/room/LiveHeartsView.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Random.h"
-#include "platform/core/FrameClock.h"
-#include "platform/ui/Animation.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/system/Random.h"
+#include "platform/core/time/FrameClock.h"
+#include "platform/ui/view/Animation.h"
 
 #include <QEvent>
 #include <QPainter>

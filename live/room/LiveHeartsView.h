@@ -1,7 +1,7 @@
 #pragma once
 
 #include "live/room/LiveAnimationView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/LivePlayerAudioOutput.h"
+#include "platform/media/engine/LivePlayerAudioOutput.h"
 
 #include <QObject>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/MediaEngine.h"
+#include "platform/media/engine/MediaEngine.h"
 
 namespace kit {
 

@@ -1,6 +1,6 @@
 #include "platform/mediaengine/AvPlayerSession.h"
 
-#include "platform/media/PicturePlacement.h"
+#include "platform/media/player/PicturePlacement.h"
 #include "platform/mediaengine/LivePlayerPacer.h"
 
 #include <QUrl>

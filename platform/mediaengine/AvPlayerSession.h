@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/LivePlayerSession.h"
+#include "platform/media/engine/LivePlayerSession.h"
 
 #include <atomic>
 #include <memory>

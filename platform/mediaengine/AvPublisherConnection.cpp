@@ -1,7 +1,7 @@
 #include "platform/mediaengine/AvPublisherConnection.h"
 
-#include "platform/media/CaptureAudioSource.h"
-#include "platform/media/CaptureVideoSource.h"
+#include "platform/media/engine/CaptureAudioSource.h"
+#include "platform/media/engine/CaptureVideoSource.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/LivePublisherConnection.h"
+#include "platform/media/engine/LivePublisherConnection.h"
 
 #include <atomic>
 #include <condition_variable>

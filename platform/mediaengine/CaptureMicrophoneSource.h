@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/CaptureAudioSource.h"
+#include "platform/media/engine/CaptureAudioSource.h"
 
 #include <QByteArray>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/CaptureVideoSource.h"
+#include "platform/media/engine/CaptureVideoSource.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "platform/net/HttpClient.h"
 
-#include "platform/core/MainQueue.h"
+#include "platform/core/time/MainQueue.h"
 #include "platform/net/HttpTask.h"
 
 #include <QCoreApplication>

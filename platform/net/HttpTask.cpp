@@ -1,13 +1,13 @@
 #include "platform/net/HttpTask.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Guard.h"
-#include "platform/core/HeapTrim.h"
-#include "platform/core/Json.h"
-#include "platform/core/Timer.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/threads/HeapTrim.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/time/Timer.h"
 
-#include "platform/core/MainQueue.h"
-#include "platform/core/WorkerPool.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/core/threads/WorkerPool.h"
 
 #include <algorithm>
 #include <limits>

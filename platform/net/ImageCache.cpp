@@ -1,12 +1,12 @@
 #include "platform/net/ImageCache.h"
 
-#include "platform/core/Guard.h"
-#include "platform/core/MainQueue.h"
-#include "platform/core/SerialQueue.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/core/threads/SerialQueue.h"
 
 #include <QCoreApplication>
 
-#include "platform/core/Folders.h"
+#include "platform/core/data/Folders.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/net/ImageDownloader.h"
 

@@ -1,7 +1,7 @@
 #include "platform/net/ImageDownloader.h"
 
-#include "platform/core/Guard.h"
-#include "platform/core/WorkerPool.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/threads/WorkerPool.h"
 #include "platform/net/HttpTask.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/net/ImageLoader.h"
 
-#include "platform/core/Guard.h"
+#include "platform/core/time/Guard.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "platform/net/NetworkEngine.h"
 
-#include "platform/core/LoadableLibrary.h"
+#include "platform/core/system/LoadableLibrary.h"
 
 namespace kit {
 

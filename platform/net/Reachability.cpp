@@ -1,6 +1,6 @@
 #include "platform/net/Reachability.h"
 
-#include "platform/core/Timer.h"
+#include "platform/core/time/Timer.h"
 
 #include <vector>
 

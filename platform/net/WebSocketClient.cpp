@@ -1,8 +1,8 @@
 #include "platform/net/WebSocketClient.h"
 
-#include "platform/core/BackgroundSetUp.h"
-#include "platform/core/MainQueue.h"
-#include "platform/core/Timer.h"
+#include "platform/core/threads/BackgroundSetUp.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/core/time/Timer.h"
 #include "platform/net/NetworkEngine.h"
 
 namespace kit {

@@ -1,6 +1,6 @@
 #include "platform/services/Analytics.h"
 
-#include "platform/core/Date.h"
+#include "platform/core/time/Date.h"
 #include "platform/services/ServiceCallLog.h"
 
 #include "platform/net/HttpClient.h"

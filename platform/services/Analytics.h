@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Date.h"
+#include "platform/core/time/Date.h"
 
 #include <QJsonObject>
 #include <QList>

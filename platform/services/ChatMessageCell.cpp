@@ -1,8 +1,8 @@
 #include "platform/services/ChatMessageCell.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
 
 #include <algorithm>
 #include <cmath>

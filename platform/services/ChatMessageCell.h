@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/services/MessagingClient.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 

@@ -2,15 +2,15 @@
 
 #include "platform/services/ChatViewDataSource.h"
 #include "platform/services/MessagingClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
+#include "platform/ui/text/TextFieldDelegate.h"
+#include "platform/ui/view/ViewController.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "platform/services/Messaging.h"
 
-#include "platform/core/MainQueue.h"
+#include "platform/core/time/MainQueue.h"
 #include "platform/services/ServiceCallLog.h"
 
 #include <QCoreApplication>

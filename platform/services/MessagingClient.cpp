@@ -1,8 +1,8 @@
 #include "platform/services/MessagingClient.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Guard.h"
-#include "platform/core/Timer.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/time/Timer.h"
 #include "platform/services/MessagingWire.h"
 #include "platform/services/StropheLibrary.h"
 

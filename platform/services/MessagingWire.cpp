@@ -1,6 +1,6 @@
 #include "platform/services/MessagingWire.h"
 
-#include "platform/core/LoadableLibrary.h"
+#include "platform/core/system/LoadableLibrary.h"
 #include "platform/net/NetworkEngine.h"
 
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "platform/services/PaymentClient.h"
 
-#include "platform/core/Json.h"
-#include "platform/core/MainQueue.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/time/MainQueue.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/ServiceCallLog.h"
 

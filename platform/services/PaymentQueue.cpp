@@ -1,14 +1,14 @@
 #include "platform/services/PaymentQueue.h"
 
-#include "platform/core/Date.h"
-#include "platform/core/Folders.h"
-#include "platform/core/Guard.h"
-#include "platform/core/Json.h"
-#include "platform/core/MainQueue.h"
+#include "platform/core/time/Date.h"
+#include "platform/core/data/Folders.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/data/Json.h"
+#include "platform/core/time/MainQueue.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/StorePurchaseSheet.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/ViewController.h"
+#include "platform/ui/view/Window.h"
 
 #include <QDir>
 #include <QFile>

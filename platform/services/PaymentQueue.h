@@ -2,7 +2,7 @@
 
 #include "platform/services/PaymentTransactionObserver.h"
 #include "platform/services/StoreProduct.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/ui/view/WeakDelegate.h"
 
 #include <QList>
 #include <QObject>

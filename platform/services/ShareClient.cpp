@@ -2,7 +2,7 @@
 
 #include "platform/services/ServiceCallLog.h"
 
-#include "platform/core/MainQueue.h"
+#include "platform/core/time/MainQueue.h"
 
 #include <QHash>
 #include <QSet>

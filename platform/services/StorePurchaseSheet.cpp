@@ -1,11 +1,11 @@
 #include "platform/services/StorePurchaseSheet.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/View.h"
 
 namespace kit {
 

@@ -1,6 +1,6 @@
 #include "platform/services/StropheLibrary.h"
 
-#include "platform/core/LoadableLibrary.h"
+#include "platform/core/system/LoadableLibrary.h"
 
 namespace kit {
 

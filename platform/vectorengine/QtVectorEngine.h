@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/VectorEngine.h"
+#include "platform/ui/graphics/VectorEngine.h"
 
 namespace kit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/WebContent.h"
+#include "platform/ui/web/WebContent.h"
 
 class QWebEngineView;
 

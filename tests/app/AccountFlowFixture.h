@@ -1,10 +1,10 @@
 #pragma once
 
 #include "account/login/KTLoginController.h"
-#include "common/XHNavigationController.h"
-#include "platform/core/Random.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Touch.h"
+#include "common/widgets/XHNavigationController.h"
+#include "platform/core/system/Random.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/view/Touch.h"
 #include "standin/SmsGateway.h"
 #include "tests/app/MenuFixture.h"
 

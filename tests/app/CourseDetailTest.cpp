@@ -1,6 +1,6 @@
 #include "content/school/KTSchoolDetailController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/app/SchoolFixture.h"
 
 #include <QLocale>

@@ -2,14 +2,14 @@
 // playing in the real web engine (offscreen): the clip is made with ffmpeg
 // for the run, and the page's script reads how far the video has played.
 #include "app/XHTabBarController.h"
-#include "common/XHNavigationController.h"
+#include "common/widgets/XHNavigationController.h"
 #include "content/school/KTSchoolController.h"
 #include "content/school/KTSchoolDetailController.h"
 #include "content/school/KTWonderfulController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/web/WebView.h"
 #include "tests/app/MenuFixture.h"
 #include "tests/support/Settled.h"
 

@@ -1,11 +1,11 @@
-#include "common/JXBaner.h"
+#include "common/banners/JXBaner.h"
 #include "content/home/KTChannelFiles.h"
 #include "content/home/KTHomeController.h"
 #include "content/home/KTHotController.h"
 #include "content/home/KTStockController.h"
-#include "platform/core/Clock.h"
-#include "platform/core/PropertyList.h"
-#include "platform/ui/Window.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/data/PropertyList.h"
+#include "platform/ui/view/Window.h"
 #include "tests/app/HomeFixture.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/AppConfig.h"
-#include "common/KTAccountTool.h"
+#include "common/net/AppConfig.h"
+#include "common/account/KTAccountTool.h"
 #include "standin/Standin.h"
 #include "tests/support/Fences.h"
 #include "tests/support/TestSupport.h"

@@ -1,10 +1,10 @@
-#include "common/XHNavigationController.h"
+#include "common/widgets/XHNavigationController.h"
 #include "content/home/KTKaiHuViewController.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/view/BarButtonItem.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/app/MenuFixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "account/login/KTLoginController.h"
-#include "common/XHNavigationController.h"
-#include "common/JXSearchBar.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Touch.h"
+#include "common/widgets/XHNavigationController.h"
+#include "common/widgets/JXSearchBar.h"
+#include "platform/ui/view/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/view/NavigationItem.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/app/MenuFixture.h"
 
 #include <QDir>

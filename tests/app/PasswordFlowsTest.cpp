@@ -7,8 +7,8 @@
 #include "account/login/KTForgotNextController.h"
 #include "account/settings/KTXiuGaiViewController.h"
 #include "platform/services/ShareClient.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
 #include "tests/app/AccountFlowFixture.h"
 #include "tests/support/Settled.h"
 

@@ -5,8 +5,8 @@
 #include "content/school/KTTeachController.h"
 #include "content/school/KTWonderfulController.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/app/SchoolFixture.h"
 
 using testing_support::waitUntil;

@@ -1,7 +1,7 @@
-#include "common/CollectionLog.h"
-#include "common/ColorExtensions.h"
-#include "common/StringHash.h"
-#include "common/StringValid.h"
+#include "common/net/CollectionLog.h"
+#include "common/helpers/ColorExtensions.h"
+#include "common/net/StringHash.h"
+#include "common/net/StringValid.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "common/JXHTTPTool.h"
-#include "platform/core/ModelMapper.h"
+#include "common/net/JXHTTPTool.h"
+#include "platform/core/data/ModelMapper.h"
 #include "standin/Standin.h"
 #include "standin/UserApi.h"
 #include "tests/support/HttpOutcome.h"

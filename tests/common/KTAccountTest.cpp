@@ -1,8 +1,8 @@
-#include "common/KTAccount.h"
-#include "common/KTAccountTool.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Folders.h"
-#include "platform/core/KeyedArchive.h"
+#include "common/account/KTAccount.h"
+#include "common/account/KTAccountTool.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/data/Folders.h"
+#include "platform/core/data/KeyedArchive.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

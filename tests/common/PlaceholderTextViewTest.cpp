@@ -1,4 +1,4 @@
-#include "common/BSPlaceholderTextView.h"
+#include "common/widgets/BSPlaceholderTextView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "account/forms/ValidateTools.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

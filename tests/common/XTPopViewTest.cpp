@@ -1,11 +1,11 @@
 // The popover menu: geometry by arrow type, rows, the weak delegate, and
 // closing by a touch outside the box.
-#include "common/XTPopView.h"
-#include "platform/core/Clock.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/Window.h"
+#include "common/widgets/XTPopView.h"
+#include "platform/core/time/Clock.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

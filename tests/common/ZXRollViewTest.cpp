@@ -1,8 +1,8 @@
-#include "common/ZXRollView.h"
-#include "platform/ui/Touch.h"
-#include "platform/core/Clock.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Window.h"
+#include "common/banners/ZXRollView.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/core/time/Clock.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/TestSupport.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "platform/core/Clock.h"
-#include "platform/core/Date.h"
-#include "platform/core/MainQueue.h"
-#include "platform/core/SerialQueue.h"
-#include "platform/core/Timer.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/time/Date.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/core/threads/SerialQueue.h"
+#include "platform/core/time/Timer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>

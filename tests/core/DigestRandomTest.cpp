@@ -1,5 +1,5 @@
-#include "platform/core/Digest.h"
-#include "platform/core/Random.h"
+#include "platform/core/system/Digest.h"
+#include "platform/core/system/Random.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
-#include "platform/core/Clock.h"
-#include "platform/core/HeapTrim.h"
-#include "platform/core/WorkerPool.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/threads/HeapTrim.h"
+#include "platform/core/threads/WorkerPool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/core/KeyedArchive.h"
+#include "platform/core/data/KeyedArchive.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "platform/core/Guard.h"
-#include "platform/core/Owned.h"
-#include "platform/core/SerialQueue.h"
+#include "platform/core/time/Guard.h"
+#include "platform/core/system/Owned.h"
+#include "platform/core/threads/SerialQueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPointer>

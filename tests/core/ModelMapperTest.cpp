@@ -1,4 +1,4 @@
-#include "platform/core/ModelMapper.h"
+#include "platform/core/data/ModelMapper.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

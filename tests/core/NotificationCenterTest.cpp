@@ -1,4 +1,4 @@
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/data/NotificationCenter.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/core/MainQueue.h"
-#include "platform/core/OperationQueue.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/core/threads/OperationQueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <QMutex>

@@ -1,5 +1,5 @@
-#include "platform/core/Folders.h"
-#include "platform/core/PropertyList.h"
+#include "platform/core/data/Folders.h"
+#include "platform/core/data/PropertyList.h"
 
 #include <QDateTime>
 #include <QDir>

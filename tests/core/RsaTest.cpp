@@ -1,4 +1,4 @@
-#include "platform/core/Rsa.h"
+#include "platform/core/system/Rsa.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

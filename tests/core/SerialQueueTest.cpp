@@ -1,4 +1,4 @@
-#include "platform/core/SerialQueue.h"
+#include "platform/core/threads/SerialQueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/core/Folders.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/data/Folders.h"
+#include "platform/core/data/UserDefaults.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The test list of the data tab's spare classes.
-#include "common/XHNavigationController.h"
+#include "common/widgets/XHNavigationController.h"
 #include "content/data/TableController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
 #include "tests/data/DataFixture.h"
 
 using testing_support::waitUntil;

@@ -1,10 +1,10 @@
 // The web detail page in the real web engine (offscreen), against the
 // stand-in's pages.
 #include "content/data/xiangqingViewController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/web/WebView.h"
 #include "standin/SamplePosts.h"
 #include "standin/WebPages.h"
 #include "tests/data/DataFixture.h"

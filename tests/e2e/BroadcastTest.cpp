@@ -4,12 +4,12 @@
 // the end: publishing stops, "close" goes out and the summary shows.
 #include "tests/live/GoLiveFixture.h"
 
-#include "platform/core/Random.h"
-#include "platform/media/LivePlayer.h"
-#include "platform/media/LivePlayerView.h"
-#include "platform/media/LivePublisherPreviewView.h"
-#include "platform/media/LivePublisherSession.h"
-#include "platform/ui/Label.h"
+#include "platform/core/system/Random.h"
+#include "platform/media/player/LivePlayer.h"
+#include "platform/media/player/LivePlayerView.h"
+#include "platform/media/publisher/LivePublisherPreviewView.h"
+#include "platform/media/publisher/LivePublisherSession.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/net/Reachability.h"
 #include "live/room/KTRoomConnection.h"
 

@@ -5,15 +5,15 @@
 
 #include "live/room/KTChatCell.h"
 #include "live/room/LiveHeartsView.h"
-#include "platform/media/LivePlayer.h"
-#include "platform/media/LivePlayerView.h"
-#include "platform/ui/Snapshot.h"
-#include "platform/ui/Touch.h"
+#include "platform/media/player/LivePlayer.h"
+#include "platform/media/player/LivePlayerView.h"
+#include "platform/ui/graphics/Snapshot.h"
+#include "platform/ui/view/Touch.h"
 
-#include "common/JXHTTPTool.h"
+#include "common/net/JXHTTPTool.h"
 #include "live/room/KTPlayerTool.h"
 #include "live/room/KTStreamModelOne.h"
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 #include "standin/SampleData.h"
 #include "standin/Standin.h"
 

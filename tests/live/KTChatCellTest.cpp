@@ -1,14 +1,14 @@
 #include "live/room/KTChatCell.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QJsonObject>
 #include <QSet>
-#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDataSource.h"
 #include <gtest/gtest.h>
 #include "ResourcesDir.h"
 

@@ -2,15 +2,15 @@
 
 #include "live/room/KTChatCell.h"
 #include "live/room/LiveHeartsView.h"
-#include "platform/core/FrameClock.h"
-#include "platform/media/AudioSession.h"
-#include "platform/media/LivePlayer.h"
-#include "platform/media/LivePlayerView.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/core/time/FrameClock.h"
+#include "platform/media/engine/AudioSession.h"
+#include "platform/media/player/LivePlayer.h"
+#include "platform/media/player/LivePlayerView.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/view/Touch.h"
 
 #include <QJsonDocument>
 

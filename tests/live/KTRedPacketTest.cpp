@@ -2,8 +2,8 @@
 
 #include "live/room/KTDetailTableViewCell.h"
 #include "live/room/KTRoomRedPackets.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/view/Touch.h"
 
 namespace {
 

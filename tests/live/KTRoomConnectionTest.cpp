@@ -1,7 +1,7 @@
 #include "tests/live/RoomFixture.h"
 
-#include "common/AppConfig.h"
-#include "platform/core/FrameClock.h"
+#include "common/net/AppConfig.h"
+#include "platform/core/time/FrameClock.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "live/room/KTPlayerTool.h"
 #include "live/room/KTStreamModelOne.h"
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "live/room/LiveAnimationView.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Random.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/system/Random.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "live/room/KTRoomConnection.h"
-#include "platform/core/Clock.h"
-#include "platform/core/FrameClock.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/time/FrameClock.h"
 #include "platform/net/WebSocketClient.h"
 #include "standin/RoomServer.h"
 #include "tests/support/RoomFence.h"

@@ -6,12 +6,12 @@
 #include "live/room/KTRoomChat.h"
 #include "live/room/KTRoomRedPackets.h"
 #include "live/room/LiveHeartsView.h"
-#include "platform/core/Clock.h"
-#include "platform/core/FrameClock.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Touch.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/time/FrameClock.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // The live player against the local RTMP server (scripts/rtmp, started by
 // scripts/test), plus its pacing and view without a server.
-#include "platform/media/LivePlayer.h"
-#include "platform/core/MainQueue.h"
-#include "platform/media/LivePlayerAudioOutput.h"
-#include "platform/media/MediaEngine.h"
+#include "platform/media/player/LivePlayer.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/media/engine/LivePlayerAudioOutput.h"
+#include "platform/media/engine/MediaEngine.h"
 #include "platform/mediaengine/LivePlayerPacer.h"
-#include "platform/media/LivePlayerView.h"
+#include "platform/media/player/LivePlayerView.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Publishing against the local RTMP server (scripts/rtmp); skipped when the
 // server's environment is absent.
-#include "platform/core/MainQueue.h"
-#include "platform/core/SerialQueue.h"
-#include "platform/media/LivePublisherPreviewView.h"
-#include "platform/media/LivePublisherSession.h"
-#include "platform/media/LivePublisherSessionDelegate.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/core/threads/SerialQueue.h"
+#include "platform/media/publisher/LivePublisherPreviewView.h"
+#include "platform/media/publisher/LivePublisherSession.h"
+#include "platform/media/publisher/LivePublisherSessionDelegate.h"
 #include "tests/media/PublisherStreamProbe.h"
 #include "tests/support/TestSupport.h"
 

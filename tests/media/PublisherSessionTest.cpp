@@ -1,11 +1,11 @@
 // The publisher's parts that need no server: configuration, stream address,
 // beauty filter, preview, camera switch, permission and audio session.
-#include "platform/media/AudioSession.h"
-#include "platform/media/CameraPermission.h"
-#include "platform/media/CaptureTestPatternSource.h"
-#include "platform/media/LivePublisherBeautyFilter.h"
-#include "platform/media/LivePublisherPreviewView.h"
-#include "platform/media/LivePublisherSession.h"
+#include "platform/media/engine/AudioSession.h"
+#include "platform/media/engine/CameraPermission.h"
+#include "platform/media/engine/CaptureTestPatternSource.h"
+#include "platform/media/publisher/LivePublisherBeautyFilter.h"
+#include "platform/media/publisher/LivePublisherPreviewView.h"
+#include "platform/media/publisher/LivePublisherSession.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonArray>

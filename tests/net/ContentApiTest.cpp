@@ -1,4 +1,4 @@
-#include "platform/core/Json.h"
+#include "platform/core/data/Json.h"
 #include "platform/net/HttpClient.h"
 #include "standin/ContentApi.h"
 #include "standin/Standin.h"

@@ -1,5 +1,5 @@
 #include "ResourcesDir.h"
-#include "platform/core/Folders.h"
+#include "platform/core/data/Folders.h"
 #include "platform/net/HttpTask.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDecoder.h"

@@ -1,6 +1,6 @@
 // The messaging client against a real prosody of the test's own, with the
 // stand-in's customer-service desk ("veltoraSever") on the other side.
-#include "platform/core/Clock.h"
+#include "platform/core/time/Clock.h"
 #include "platform/services/MessagingClient.h"
 #include "standin/SampleData.h"
 #include "standin/ServiceDesk.h"

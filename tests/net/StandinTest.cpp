@@ -1,5 +1,5 @@
-#include "platform/core/Clock.h"
-#include "platform/core/Json.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/data/Json.h"
 #include "platform/net/HttpClient.h"
 #include "standin/Standin.h"
 #include "standin/UserApi.h"

@@ -1,4 +1,4 @@
-#include "platform/core/Clock.h"
+#include "platform/core/time/Clock.h"
 #include "platform/net/WebSocketClient.h"
 #include "standin/RoomServer.h"
 #include "tests/support/TestSupport.h"

@@ -1,11 +1,11 @@
-#include "platform/core/Clock.h"
-#include "platform/core/Folders.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/data/Folders.h"
 #include "platform/services/PaymentQueue.h"
 #include "platform/services/StorePurchaseSheet.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/view/ViewController.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

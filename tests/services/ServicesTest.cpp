@@ -1,4 +1,4 @@
-#include "platform/core/Clock.h"
+#include "platform/core/time/Clock.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Messaging.h"
 #include "platform/services/PaymentClient.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ScreenFactory.h"
-#include "platform/ui/ViewController.h"
+#include "common/helpers/ScreenFactory.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QHash>
 #include <QString>

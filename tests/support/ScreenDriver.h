@@ -4,12 +4,12 @@
 // screen suites (menu, login, viewer, host). Header-only: it needs the UI kit,
 // which the core suites do not link.
 
-#include "platform/core/Clock.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/core/time/Clock.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
+#include "platform/ui/view/ViewController.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

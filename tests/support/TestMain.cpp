@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/ui/WebView.h"
+#include "platform/ui/web/WebView.h"
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/MainQueue.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/time/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Clock.h"
+#include "platform/core/time/Clock.h"
 
 #include <QByteArray>
 #include <QString>

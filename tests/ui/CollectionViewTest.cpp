@@ -1,5 +1,5 @@
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/view/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/core/Clock.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/LongPressRecognizer.h"
-#include "platform/ui/Touch.h"
+#include "platform/core/time/Clock.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/view/LongPressRecognizer.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/core/Clock.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Touch.h"
+#include "platform/core/time/Clock.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

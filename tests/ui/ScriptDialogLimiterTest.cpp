@@ -1,7 +1,7 @@
 // How many script dialogs a site gets before it is stopped, by how soon each
 // is asked for after the one before was answered and how long the user reads.
-#include "platform/core/Clock.h"
-#include "platform/ui/ScriptDialogLimiter.h"
+#include "platform/core/time/Clock.h"
+#include "platform/ui/web/ScriptDialogLimiter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/core/Clock.h"
-#include "platform/core/Timer.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Touch.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/time/Timer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/view/ScrollView.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

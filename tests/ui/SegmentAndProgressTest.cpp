@@ -1,8 +1,8 @@
 // The segmented control and the thin progress view.
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/view/Window.h"
 
 #include <gtest/gtest.h>
 #include <limits>

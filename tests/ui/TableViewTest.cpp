@@ -1,6 +1,6 @@
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Touch.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

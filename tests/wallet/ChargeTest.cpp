@@ -1,7 +1,7 @@
 #include "account/wallet/KTChargeCell.h"
 #include "account/wallet/KTChargeController.h"
 #include "account/wallet/KTPayOrder.h"
-#include "platform/core/Rsa.h"
+#include "platform/core/system/Rsa.h"
 #include "platform/services/PaymentClient.h"
 #include "standin/PayCashier.h"
 #include "tests/wallet/WalletFixture.h"

@@ -1,5 +1,5 @@
 #include "account/wallet/KTPurchaseRecords.h"
-#include "platform/core/Rsa.h"
+#include "platform/core/system/Rsa.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpTask.h"
 #include "standin/StoreApi.h"

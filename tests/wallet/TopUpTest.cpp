@@ -1,5 +1,5 @@
 #include "account/wallet/KTMoneyController.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/ImageView.h"
 #include "standin/WalletApi.h"
 #include "tests/wallet/WalletFixture.h"
 

@@ -3,12 +3,12 @@
 #include "account/wallet/KTBuyCell.h"
 #include "account/wallet/KTBuyController.h"
 #include "account/wallet/KTPurchaseCoordinator.h"
-#include "common/XHNavigationController.h"
-#include "platform/core/Folders.h"
+#include "common/widgets/XHNavigationController.h"
+#include "platform/core/data/Folders.h"
 #include "platform/services/PaymentQueue.h"
 #include "platform/services/StorePurchaseSheet.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/view/Touch.h"
 #include "tests/app/MenuFixture.h"
 
 #include <QDir>
