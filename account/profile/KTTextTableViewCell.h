@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/controls/Label.h"
-#include "account/profile/KTShuju.h"
+#include "common/helpers/KTShuju.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>

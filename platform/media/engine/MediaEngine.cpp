@@ -1,8 +1,5 @@
 #include "platform/media/engine/MediaEngine.h"
 
-#include "platform/media/engine/CaptureAudioSource.h"
-#include "platform/media/engine/CaptureVideoSource.h"
-
 #include "platform/core/threads/BackgroundSetUp.h"
 #include "platform/core/system/LoadableLibrary.h"
 

@@ -1,4 +1,5 @@
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/Keyboard.h"
 
 #include "platform/core/time/Guard.h"
 #include "platform/core/time/Timer.h"
@@ -14,6 +15,7 @@ namespace kit {
 ProgressHUD::ProgressHUD(View* view)
     : View(nullptr)
 {
+    setProperty(Keyboard::kAboveKeyboard, true);
     indicator_ = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge);
     label_ = new Label;
     label_->setFont(Font::bold(16));

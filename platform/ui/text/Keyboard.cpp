@@ -3,7 +3,6 @@
 #include "platform/core/time/Timer.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/text/KeyboardPanel.h"
-#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/graphics/Screen.h"
 #include "platform/ui/view/View.h"
 
@@ -34,9 +33,17 @@ void Keyboard::keepOnTop()
     panel_->raise();
     // HUD messages stay above it, as they go to the topmost window.
     for (QObject* child : panel_->parentWidget()->children())
-        if (auto* hud = qobject_cast<ProgressHUD*>(child))
-            hud->raise();
+        if (auto* above = qobject_cast<QWidget*>(child); above && above->property(kAboveKeyboard).toBool())
+            above->raise();
 }
+
+namespace {
+QWidget* (*typingTargetOfInputs)() = nullptr;
+}
+
+void Keyboard::setTypingTarget(QWidget* (*target)()) { typingTargetOfInputs = target; }
+
+QWidget* Keyboard::typingTarget() { return typingTargetOfInputs ? typingTargetOfInputs() : nullptr; }
 
 View* Keyboard::panel() const { return panel_; }
 KeyboardPanel* Keyboard::keys() const { return panel_; }

@@ -64,6 +64,14 @@ public:
     void show(QWidget* window);
     void hide();
 
+    // Where the panel's keys go: the editor of the text input that is first
+    // responder, as the text inputs tell it (nullptr while none takes keys).
+    static void setTypingTarget(QWidget* (*target)());
+    static QWidget* typingTarget();
+    // A widget with this property set stays above the panel (the HUD's
+    // messages go to the topmost window).
+    static constexpr const char* kAboveKeyboard = "kitAboveKeyboard";
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,7 +1,7 @@
 #include "platform/ui/text/KeyboardPanel.h"
 
 #include "platform/ui/graphics/Font.h"
-#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/Keyboard.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -140,8 +140,8 @@ void KeyboardPanel::type(const Key& key)
         buildKeys();
         return;
     }
-    TextField* field = TextField::firstResponder();
-    if (!field)
+    QPointer<QWidget> editor = Keyboard::typingTarget();
+    if (!editor)
         return;
     // The key goes to the field's editor as a key of the real keyboard
     // would, so edits pass the field's delegate the same way.
@@ -154,7 +154,6 @@ void KeyboardPanel::type(const Key& key)
     case Kind::Return: code = Qt::Key_Return; text = QStringLiteral("\r"); break;
     case Kind::SwitchPage: break;
     }
-    QPointer<QLineEdit> editor = field->editor();
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(editor, &press);
     if (editor) { // the return key may have closed the field's screen

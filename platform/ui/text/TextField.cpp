@@ -17,6 +17,8 @@ QPointer<TextField> TextField::current_;
 TextField::TextField(QWidget* parent)
     : Control(parent)
 {
+    View::setEndEditing(&TextField::endEditing);
+    Keyboard::setTypingTarget(&TextField::firstResponderEditor);
     edit_ = new QLineEdit(this);
     edit_->setFrame(false);
     edit_->setFont(Font::system(17));
@@ -227,6 +229,8 @@ bool TextField::resignFirstResponder()
         sendActions(EditingDidEnd);
     return true;
 }
+
+QWidget* TextField::firstResponderEditor() { return current_ ? current_->edit_ : nullptr; }
 
 void TextField::endEditing(QWidget* view)
 {

@@ -58,6 +58,8 @@ public:
     bool resignFirstResponder();
     bool isFirstResponder() const { return current_ == this; }
     static TextField* firstResponder() { return current_; }
+    // The editor of the first responder, where the keyboard panel's keys go.
+    static QWidget* firstResponderEditor();
     // Ends editing of the first responder (a text view too) if it lies within `view`.
     static void endEditing(QWidget* view);
 

@@ -18,6 +18,7 @@ QPointer<TextView> TextView::current_;
 
 TextView::TextView(QWidget* parent) : View(parent)
 {
+    View::setEndEditing(&TextField::endEditing);
     edit_ = new QPlainTextEdit(this);
     edit_->setFrameShape(QFrame::NoFrame);
     edit_->setFont(Font::system(12));

@@ -2,8 +2,6 @@
 
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/graphics/Color.h"
-#include "platform/ui/text/TextField.h"
-#include "platform/ui/view/Window.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -282,18 +280,22 @@ void View::removeFromSuperview()
         return;
     // A text input taken out of its window stops editing: the keyboard
     // does not stay up over a screen that has gone.
-    TextField::endEditing(this);
+    endEditing(this);
     bool wasHidden = hidden_;
     setParent(nullptr);
     hidden_ = wasHidden; // setParent hid the widget; the view's own setting stays
 }
 
-Window* View::viewWindow() const
+namespace {
+void (*endEditingOfInputs)(QWidget*) = nullptr;
+}
+
+void View::setEndEditing(void (*endEditing)(QWidget* view)) { endEditingOfInputs = endEditing; }
+
+void View::endEditing(QWidget* view)
 {
-    for (QWidget* w = const_cast<View*>(this); w; w = w->parentWidget())
-        if (auto* win = qobject_cast<Window*>(w))
-            return win;
-    return nullptr;
+    if (endEditingOfInputs)
+        endEditingOfInputs(view);
 }
 
 QSizeF View::sizeThatFits(const QSizeF&) const { return frame_.size(); }

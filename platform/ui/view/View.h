@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "platform/ui/view/ViewController.h"
 
 namespace kit {
 
@@ -92,11 +91,18 @@ public:
     void insertSubviewAbove(QWidget* view, QWidget* sibling);
     void bringSubviewToFront(QWidget* view);
     void removeFromSuperview();
-    // The kit window the view is in, if any.
+    // What stops the editing of the text inputs inside a view (the view
+    // itself included). The text inputs set it when the first of them is
+    // made; a view taken out of its window, or a screen presented over it,
+    // calls it, so the keyboard never stays up over what the user left.
+    static void setEndEditing(void (*endEditing)(QWidget* view));
+    static void endEditing(QWidget* view);
+    // The kit window the view is in, if any (answered by Window.cpp).
     Window* viewWindow() const;
 
-    // The controller whose view this is, if any.
-    ViewController* viewController() const { return controller_; }
+    // The controller whose view this is, if any (answered by
+    // ViewController.cpp).
+    ViewController* viewController() const;
 
     // Sizing.
     virtual QSizeF sizeThatFits(const QSizeF& size) const;

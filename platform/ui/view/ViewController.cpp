@@ -448,4 +448,8 @@ void ViewController::endAppearanceTransition()
         c->endAppearanceTransition();
 }
 
+// Defined with the controller, which sets it: the base view knows
+// controllers only by name.
+ViewController* View::viewController() const { return controller_; }
+
 } // namespace kit

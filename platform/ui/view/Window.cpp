@@ -174,4 +174,14 @@ void Window::layoutSubviews()
 
 void Window::closeEvent(QCloseEvent* e) { e->accept(); }
 
+// The base view names windows without knowing them: the walk up to the
+// window is the window's to answer.
+Window* View::viewWindow() const
+{
+    for (QWidget* w = const_cast<View*>(this); w; w = w->parentWidget())
+        if (auto* win = qobject_cast<Window*>(w))
+            return win;
+    return nullptr;
+}
+
 } // namespace kit

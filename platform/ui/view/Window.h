@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewController.h"
 
 #include <QPointer>
 #include <functional>
 
 namespace kit {
 
-class ViewController;
 
 // A top-level view. Windows are listed in the order they were made; the key
 // window is the one made key last (and still there). A window is as large
