@@ -1,12 +1,12 @@
 #include "standin/ApiServer.h"
 
 #include "platform/core/time/Guard.h"
-#include "platform/core/time/Clock.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include "platform/core/time/Date.h"
 
 namespace standin {
 
@@ -222,7 +222,7 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
     const QByteArray type = request.header("content-type").toLower();
     if (type.startsWith("application/x-www-form-urlencoded"))
         request.form = decodeForm(request.body);
-    request.receivedAt = kit::Clock::now();
+    request.receivedAt = kit::Date::now();
     handle(socket, std::move(request));
 }
 

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include "platform/core/time/Date.h"
 
 namespace standin {
 
@@ -17,7 +18,7 @@ struct HttpRequest {
     QMap<QString, QString> form;       // decoded form-body parameters
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
-    double receivedAt = 0;             // kit clock
+    kit::Date receivedAt;              // the calendar
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     // A parameter from the form body, else from the query string.

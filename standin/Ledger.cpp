@@ -1,5 +1,6 @@
 #include "standin/Ledger.h"
 
+#include "platform/core/time/Date.h"
 #include "platform/core/data/Json.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ void Ledger::setMoney(const QJsonObject& account, double amount)
 
 void Ledger::addRecord(const QString& uid, const QString& what, const QString& by, const QString& amount)
 {
-    const QDateTime at = QDateTime::currentDateTime();
+    const QDateTime at = kit::Date::now().toDateTime();
     records_[uid].append(QJsonObject{{"createtime", at.toString(QStringLiteral("MM-dd"))},
                                      {"ry", at.toString(QStringLiteral("HH:mm"))},
                                      {"specialdes", what},

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include "platform/core/time/TimePoint.h"
 
 namespace standin {
 
@@ -23,7 +24,7 @@ public:
 private:
     struct Run {
         int wrong = 0;
-        double lockedUntil = 0;
+        kit::TimePoint lockedUntil;
     };
     QHash<QString, Run> runs_;
 };

@@ -483,7 +483,7 @@ void RoomServer::handleLogin(Connection& c, const QJsonObject& m)
     }
 }
 
-bool RoomServer::RateLimit::take(double rate, double burst, double now)
+bool RoomServer::RateLimit::take(double rate, double burst, kit::TimePoint now)
 {
     if (tokens < 0) {
         tokens = burst;

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include "platform/core/time/TimePoint.h"
 
 class QWebSocket;
 class QWebSocketServer;
@@ -161,8 +162,8 @@ private:
     // A token bucket: `rate` messages a second on average, `burst` at once.
     struct RateLimit {
         double tokens = -1; // full on first use
-        double last = 0;
-        bool take(double rate, double burst, double now);
+        kit::TimePoint last;
+        bool take(double rate, double burst, kit::TimePoint now);
     };
     struct Connection {
         int id = 0;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <algorithm>
+#include "platform/core/time/TimePoint.h"
 
 namespace standin {
 
@@ -19,7 +20,7 @@ struct Account {
 };
 struct Token {
     QString uid;
-    double expiresAt = 0;
+    kit::TimePoint expiresAt;
 };
 
 QByteArray passwordHash(const QByteArray& salt, const QString& passwordMd5)

@@ -1,8 +1,8 @@
 #include "standin/SampleQuotes.h"
 
-#include "platform/core/time/Clock.h"
 
 #include <cmath>
+#include "platform/core/time/Date.h"
 
 namespace standin {
 
@@ -29,8 +29,9 @@ const QuoteSeed kQuotes[] = {
 };
 } // namespace
 
-QList<SampleQuote> SampleQuotes::at(double t)
+QList<SampleQuote> SampleQuotes::at(const kit::Date& date)
 {
+    const double t = date.secondsSinceEpoch();
     QList<SampleQuote> out;
     int n = 0;
     for (const QuoteSeed& s : kQuotes) {
@@ -40,7 +41,7 @@ QList<SampleQuote> SampleQuotes::at(double t)
         q.lastClose = s.lastClose;
         const double wave = std::sin(2 * M_PI * t / s.period + n * 1.3);
         q.newPrice = int(std::lround(s.lastClose * (1.0 + s.swing * wave)));
-        const double hourOfDay = std::fmod(std::max(0.0, t), 86400.0) / 3600.0;
+        const double hourOfDay = date.toDateTime().time().msecsSinceStartOfDay() / 3600000.0;
         q.volume = qint64(s.volumePerHour * (1.0 + hourOfDay));
         out.append(q);
         ++n;
@@ -48,6 +49,6 @@ QList<SampleQuote> SampleQuotes::at(double t)
     return out;
 }
 
-QList<SampleQuote> SampleQuotes::now() { return at(kit::Clock::now()); }
+QList<SampleQuote> SampleQuotes::now() { return at(kit::Date::now()); }
 
 } // namespace standin

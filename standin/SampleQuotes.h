@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include "platform/core/time/Date.h"
 
 namespace standin {
 
@@ -15,13 +16,13 @@ struct SampleQuote {
 };
 
 // The quote service's instruments, with figures that move over time: each
-// price swings around its previous close along its own slow wave of the kit
-// clock, and the volume grows through the day. The same moment gives the
+// price swings around its previous close along its own slow wave of the
+// calendar, and the volume grows through the day. The same moment gives the
 // same figures.
 class SampleQuotes {
 public:
-    // The figures at kit-clock time `at` (seconds).
-    static QList<SampleQuote> at(double at);
+    // The figures at the moment `at` of the calendar.
+    static QList<SampleQuote> at(const kit::Date& at);
     // The figures now.
     static QList<SampleQuote> now();
 };

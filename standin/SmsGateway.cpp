@@ -64,7 +64,7 @@ void SmsGateway::install(ApiServer& server)
             return gatewayReply("103", QStringLiteral("内容为空"));
         if (!acceptsMessageTo(mobile))
             return gatewayReply("105", QStringLiteral("发送过于频繁"));
-        const double now = kit::Clock::now();
+        const kit::TimePoint now = kit::Clock::now();
         outbox_.append(Message{mobile, content, now});
         if (const QString code = codeIn(content); !code.isEmpty())
             codes_.insert(mobile, SentCode{code, now, 0});
@@ -78,7 +78,7 @@ void SmsGateway::install(ApiServer& server)
 
 bool SmsGateway::acceptsMessageTo(const QString& mobile) const
 {
-    const double since = kit::Clock::now() - 60;
+    const kit::TimePoint since = kit::Clock::now() - 60;
     int recent = 0;
     for (const Message& m : outbox_)
         if (m.mobile == mobile && m.sentAt > since)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include "platform/core/time/TimePoint.h"
 
 namespace standin {
 
@@ -36,7 +37,7 @@ public:
     struct Message {
         QString mobile;
         QString content;
-        double sentAt = 0; // kit clock
+        kit::TimePoint sentAt;
     };
 
     SmsGateway();
@@ -61,7 +62,7 @@ public:
 private:
     struct SentCode {
         QString code;
-        double sentAt = 0; // kit clock
+        kit::TimePoint sentAt;
         int wrongTries = 0;
     };
     bool acceptsMessageTo(const QString& mobile) const;

@@ -1,6 +1,5 @@
 #include "standin/StoreApi.h"
 
-#include "platform/core/time/Clock.h"
 #include "platform/core/data/Json.h"
 #include "platform/core/system/Rsa.h"
 #include "standin/ApiServer.h"
@@ -10,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include "platform/core/time/Date.h"
 
 namespace standin {
 
@@ -140,7 +140,7 @@ void StoreApi::install(ApiServer& server)
         const QJsonObject entry{{"transaction_id", tid},
                                 {"product_id", product->id},
                                 {"quantity", "1"},
-                                {"purchase_date_ms", QString::number(qint64(kit::Clock::now() * 1000))}};
+                                {"purchase_date_ms", QString::number(qint64(kit::Date::now().secondsSinceEpoch() * 1000))}};
         state->purchases.append(entry);
         state->inApp[device].append(entry);
         const QJsonObject payload{{"receipt_id", QStringLiteral("%1-%2").arg(device).arg(++state->receipts)},

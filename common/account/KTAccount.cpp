@@ -1,6 +1,7 @@
 #include "common/account/KTAccount.h"
 
 #include "platform/core/time/Clock.h"
+#include "platform/core/time/Date.h"
 #include "platform/core/data/Json.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ KTAccount KTAccount::accountWithDict(const QJsonObject& dict)
         account.*f.member = kit::Json::text(dict.value(QLatin1String(f.name)));
     const double seconds = kit::Json::doubleValue(QJsonValue(account.expires));
     const qint64 ms = std::isfinite(seconds) ? qint64(std::llround(seconds * 1000.0)) : 0;
-    account.expires_time = kit::Clock::currentDate().addMSecs(ms);
+    account.expires_time = kit::Date::now().toDateTime().addMSecs(ms);
     return account;
 }
 

@@ -1,6 +1,7 @@
 #include "common/account/KTAccountTool.h"
 
 #include "platform/core/time/Clock.h"
+#include "platform/core/time/Date.h"
 #include "platform/core/data/Folders.h"
 
 #include <QFile>
@@ -109,7 +110,7 @@ std::optional<KTAccount> KTAccountTool::account()
         record = last.record;
     }
     // The expiry is checked on every call: the record stays, the moment moves.
-    if (!record || !record->expires_time.isValid() || kit::Clock::currentDate() > record->expires_time)
+    if (!record || !record->expires_time.isValid() || kit::Date::now().toDateTime() > record->expires_time)
         return std::nullopt;
     return record;
 }

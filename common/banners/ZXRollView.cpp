@@ -61,7 +61,7 @@ void ZXRollView::createComponent()
 
 void ZXRollView::applicationDidEnterBackground()
 {
-    pausedUntil_ = std::numeric_limits<double>::infinity();
+    pausedUntil_ = kit::TimePoint::distantFuture();
 }
 
 void ZXRollView::applicationWillEnterForeground()

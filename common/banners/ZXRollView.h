@@ -9,6 +9,7 @@
 #include "platform/ui/view/ScrollViewDelegate.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/WeakDelegate.h"
+#include "platform/core/time/TimePoint.h"
 
 #include <QColor>
 #include <QList>
@@ -126,5 +127,5 @@ private:
     unsigned cycleCounter_ = 0;
     bool invalidated_ = false;
     bool touched_ = false;
-    double pausedUntil_ = 0;
+    kit::TimePoint pausedUntil_;
 };

@@ -134,7 +134,7 @@ NHPlaneView* NHPlaneView::loadPlaneViewWithPoint(const QPointF& point)
 // One particle emitter: hearts born at its rate while it is active, each
 // flying off in a random direction and falling a little.
 struct NHFighterView::Emitter {
-    double activeFrom = 0, activeUntil = 0; // kit clock
+    kit::TimePoint activeFrom, activeUntil;
     QPointF position;
     QSizeF size;
     double birthRate = 2, lifetime = 60, velocity = 10, velocityRange = 0, speed = 2;
@@ -143,7 +143,7 @@ struct NHFighterView::Emitter {
     struct Particle {
         QPointer<kit::ImageView> view;
         QPointF origin, velocity;
-        double bornAt = 0;
+        kit::TimePoint bornAt;
     };
     QList<Particle> particles;
 };
@@ -230,7 +230,7 @@ int NHFighterView::particleCount() const
 
 void NHFighterView::tick()
 {
-    const double now = kit::Clock::now();
+    const kit::TimePoint now = kit::Clock::now();
     // The five parts turn once every 0.2 s.
     const double angle = std::fmod((now - started_) / kTurnSeconds, 1.0) * 360.0;
     for (kit::ImageView* part : spinningParts())

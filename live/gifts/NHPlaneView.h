@@ -3,6 +3,7 @@
 #include "platform/ui/controls/AnimatedImageView.h"
 #include "platform/core/time/Timer.h"
 #include "live/gifts/NHGiftFlight.h"
+#include "platform/core/time/TimePoint.h"
 
 #include <QImage>
 #include <QList>
@@ -142,5 +143,5 @@ private:
     NHGiftPath path_;
     QList<std::shared_ptr<Emitter>> emitters_;
     QPointer<kit::Timer> timer_;
-    double started_ = 0;
+    kit::TimePoint started_;
 };

@@ -406,7 +406,7 @@ void KeyBoardView::sendTheMessage(kit::Button* sender)
         return;
     // Nothing goes out while the send button counts down.
     kit::Button* button = sender ? sender : sendButton_.data();
-    if (kit::Clock::now() < lockedUntil_)
+    if (lockedUntil_ && kit::Clock::now() < *lockedUntil_)
         return;
     lockedUntil_ = kit::Clock::now() + kSendLock;
     const QString text = textView_->text();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
 #include "platform/ui/text/TextViewDelegate.h"
+#include "platform/core/time/TimePoint.h"
 
 namespace kit {
 struct KeyboardChange;
@@ -159,7 +161,7 @@ private:
     QPointer<FaceBoard> faceBoard_;
     kit::WeakDelegate<KeyBoardViewDelegate> delegate_;
     bool isKeyBoardShow_ = true;
-    double lockedUntil_ = -1e300;
+    std::optional<kit::TimePoint> lockedUntil_; // while the send button counts down
 };
 
 // The small white bar above the gift keyboard, with its message button.

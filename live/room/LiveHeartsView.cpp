@@ -126,7 +126,7 @@ QImage LiveHeartsView::spriteOf(const QColor& fill, qreal devicePixelRatio)
     return image;
 }
 
-LiveHeartsView::Look LiveHeartsView::lookAt(const Heart& heart, double now)
+LiveHeartsView::Look LiveHeartsView::lookAt(const Heart& heart, kit::TimePoint now)
 {
     const double elapsed = std::max(0.0, now - heart.started);
     // The pop: a spring of 0.5 s (damping 0.6, initial velocity 0.8) from
@@ -147,7 +147,7 @@ LiveHeartsView::Look LiveHeartsView::lookAt(const Heart& heart, double now)
 void LiveHeartsView::tick()
 {
     ++steps_;
-    const double now = kit::Clock::now();
+    const kit::TimePoint now = kit::Clock::now();
     // A heart is gone when its fade ends.
     while (!hearts_.empty() && now - hearts_.front().started >= LiveAnimationView::kFadeDuration)
         hearts_.pop_front();

@@ -2,6 +2,7 @@
 
 #include "live/room/LiveAnimationView.h"
 #include "platform/ui/view/View.h"
+#include "platform/core/time/TimePoint.h"
 
 #include <QColor>
 #include <QImage>
@@ -37,7 +38,7 @@ public:
         QColor fillColor;
         QImage sprite; // the heart drawn once at full size, filled and outlined
         LiveAnimationView::FlightPath path;
-        double started = 0; // kit clock
+        kit::TimePoint started;
         Look look;          // as of the latest step (nothing shown before the first)
     };
 
@@ -51,7 +52,7 @@ public:
     const std::deque<Heart>& hearts() const { return hearts_; }
     int count() const { return int(hearts_.size()); }
 
-    static Look lookAt(const Heart& heart, double now);
+    static Look lookAt(const Heart& heart, kit::TimePoint now);
     // Steps taken so far, for tests that check what a heart costs.
     quint64 steps() const { return steps_; }
     // Whether a step waits for the next frame tick.

@@ -163,7 +163,7 @@ void HttpTask::armTimeout(double seconds)
 // that moved) and the overall deadline (counted from the start).
 double HttpTask::nextCheckIn() const
 {
-    const double now = Clock::now();
+    const TimePoint now = Clock::now();
     double next = std::numeric_limits<double>::infinity();
     if (setup_.timeout > 0)
         next = std::min(next, lastActivity_ + setup_.timeout - now);
@@ -176,7 +176,7 @@ void HttpTask::onTimeoutCheck()
 {
     if (finished_)
         return;
-    const double now = Clock::now();
+    const TimePoint now = Clock::now();
     if (setup_.deadline > 0 && now - startedAt_ + 1e-6 >= setup_.deadline) {
         deadlinePassed_ = true;
     } else if (setup_.timeout > 0 && now - lastActivity_ + 1e-6 >= setup_.timeout) {

@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkEngine.h"
+#include "platform/core/time/TimePoint.h"
 
 #include <QObject>
 #include <QPointer>
@@ -83,8 +84,8 @@ private:
     std::unique_ptr<NetworkTransfer> transfer_; // kept until the task goes
     QPointer<Timer> timeoutTimer_;
     QByteArray body_; // what has been read of the reply body so far
-    double lastActivity_ = 0;
-    double startedAt_ = 0;
+    TimePoint lastActivity_;
+    TimePoint startedAt_;
     bool timedOut_ = false;
     bool deadlinePassed_ = false;
     bool tooLarge_ = false;

@@ -17,6 +17,7 @@
 #include "standin/ServiceDesk.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/XmppServer.h"
+#include "platform/core/time/Date.h"
 
 #include <QDir>
 
@@ -153,7 +154,7 @@ TEST_F(ServiceChatTest, TheMenuOpensAChatThatTheServiceAnswers)
     // The first row starts the conversation with its time: today's, from the
     // calendar (the virtual clock's monotonic seconds would read as 1970).
     const QDateTime written = chat->messages().first().time.toDateTime();
-    EXPECT_EQ(written.date(), kit::Clock::currentDate().date());
+    EXPECT_EQ(written.date(), kit::Date::now().toDateTime().date());
     EXPECT_EQ(written.date().year(), 2030);
     EXPECT_EQ(chat->timeText(0), written.toString(QStringLiteral("HH:mm")));
     EXPECT_TRUE(chat->timeText(1).isEmpty());

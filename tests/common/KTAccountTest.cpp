@@ -1,6 +1,7 @@
 #include "common/account/KTAccount.h"
 #include "common/account/KTAccountTool.h"
 #include "platform/core/time/Clock.h"
+#include "platform/core/time/Date.h"
 #include "platform/core/data/Folders.h"
 #include "platform/core/data/KeyedArchive.h"
 #include "tests/support/TestSupport.h"
@@ -70,7 +71,7 @@ TEST_F(AccountStore, AccountWithDictReadsEveryKeyAsText)
 
 TEST_F(AccountStore, ExpiresAsTextOrNumberSetsTheSameExpiry)
 {
-    const QDateTime now = kit::Clock::currentDate();
+    const QDateTime now = kit::Date::now().toDateTime();
     struct Case {
         const char* result;
         qint64 seconds;
@@ -173,8 +174,8 @@ TEST_F(AccountStore, RecordWithoutExpiryCountsAsExpired)
 
     // A reply that does carry expires_time sets it.
     KTAccount timed;
-    kit::Mapper::fill(timed, QJsonObject{{"expires_time", kit::Clock::currentDateSeconds() + 10}});
-    EXPECT_EQ(kit::Clock::currentDate().secsTo(timed.expires_time), 10);
+    kit::Mapper::fill(timed, QJsonObject{{"expires_time", kit::Date::now().secondsSinceEpoch() + 10}});
+    EXPECT_EQ(kit::Date::now().toDateTime().secsTo(timed.expires_time), 10);
 }
 
 TEST_F(AccountStore, UpdateKeepsTheExpiryAndOnlyTouchesTheSameAccount)

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <type_traits>
 #include <QPointer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -64,10 +65,10 @@ TEST(Clock, TimersFireInOrderAtTheirOwnMoment)
     testing_support::VirtualClock vc(1000.0);
     QObject owner;
     std::vector<std::pair<int, double>> fired;
-    Timer::singleShot(0.7, &owner, [&] { fired.push_back({2, Clock::now()}); });
+    Timer::singleShot(0.7, &owner, [&] { fired.push_back({2, Clock::now().secondsSinceOrigin()}); });
     Timer::singleShot(0.2, &owner, [&] {
-        fired.push_back({1, Clock::now()});
-        Timer::singleShot(0.1, &owner, [&] { fired.push_back({3, Clock::now()}); });
+        fired.push_back({1, Clock::now().secondsSinceOrigin()});
+        Timer::singleShot(0.1, &owner, [&] { fired.push_back({3, Clock::now().secondsSinceOrigin()}); });
     });
     Clock::advance(1.0);
     ASSERT_EQ(fired.size(), 3u);
@@ -76,7 +77,7 @@ TEST(Clock, TimersFireInOrderAtTheirOwnMoment)
     EXPECT_EQ(fired[1].first, 3);
     EXPECT_NEAR(fired[1].second, 1000.3, 1e-9);
     EXPECT_EQ(fired[2].first, 2);
-    EXPECT_DOUBLE_EQ(Clock::now(), 1001.0);
+    EXPECT_DOUBLE_EQ(Clock::now().secondsSinceOrigin(), 1001.0);
 }
 
 TEST(Clock, TimerDiesWithItsContext)
@@ -135,23 +136,31 @@ TEST(Clock, PendingTimersKeepTheirDistanceAcrossASwitchOfTimeLines)
     EXPECT_EQ(fired, 2);
 }
 
+// A moment of the monotonic clock is a type of its own: it is no number and
+// no date, and the seconds between two moments are their difference.
+static_assert(!std::is_convertible_v<TimePoint, double>);
+static_assert(!std::is_convertible_v<double, TimePoint>);
+static_assert(!std::is_constructible_v<Date, TimePoint>);
+static_assert(!std::is_convertible_v<TimePoint, Date>);
+static_assert(std::is_same_v<decltype(TimePoint() - TimePoint()), double>);
+static_assert(std::is_same_v<decltype(TimePoint() + 1.0), TimePoint>);
+
 // The calendar is a clock of its own: on virtual time it starts far from the
-// monotonic clock, so a monotonic reading taken for a date would show 1970.
+// monotonic clock, and a change of the system's date moves it alone.
 TEST(Clock, TheCalendarDateIsApartFromTheMonotonicClock)
 {
     testing_support::VirtualClock vc;
-    EXPECT_DOUBLE_EQ(Clock::now(), Clock::kVirtualStart);
+    EXPECT_DOUBLE_EQ(Clock::now().secondsSinceOrigin(), Clock::kVirtualStart);
     const Date start = Date::now();
     EXPECT_EQ(start.toDateTime().toUTC().date(), QDate(2030, 1, 1));
-    EXPECT_EQ(Clock::currentDate(), start.toDateTime());
 
     Clock::advance(90.0);
     EXPECT_DOUBLE_EQ(Date::now().secondsSince(start), 90.0);
-    EXPECT_DOUBLE_EQ(Clock::now(), Clock::kVirtualStart + 90.0);
+    EXPECT_DOUBLE_EQ(Clock::now().secondsSinceOrigin(), Clock::kVirtualStart + 90.0);
     // A change of the system's date moves the calendar only.
     Clock::stepDate(-86400.0);
     EXPECT_EQ(Date::now().toDateTime().toUTC().date(), QDate(2029, 12, 31));
-    EXPECT_DOUBLE_EQ(Clock::now(), Clock::kVirtualStart + 90.0);
+    EXPECT_DOUBLE_EQ(Clock::now().secondsSinceOrigin(), Clock::kVirtualStart + 90.0);
 
     EXPECT_FALSE(Date().isValid());
     EXPECT_FALSE(Date().toDateTime().isValid());

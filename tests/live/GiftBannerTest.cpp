@@ -80,7 +80,7 @@ TEST_F(GiftBannerTest, OneGiftShowsInItsLaneAndLeavesTwoSecondsLater)
 {
     feed("7", "1个【鲜花】");
     ASSERT_TRUE(waitShown("u7", "X 1"));
-    const double shownAt = kit::Clock::now();
+    const kit::TimePoint shownAt = kit::Clock::now();
     PresentView* b = shown("u7");
     EXPECT_EQ(b->frame(), QRectF(0, 300, 187.5, 40));
     EXPECT_EQ(b->giftLabel()->text(), "送了1个【鲜花】");

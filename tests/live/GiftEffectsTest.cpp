@@ -42,7 +42,7 @@ protected:
         kit::Image::setSearchPaths({});
     }
     // Steps the clock to `seconds` after `from`.
-    static void advanceTo(double from, double seconds) { kit::Clock::advance(from + seconds - kit::Clock::now()); }
+    static void advanceTo(kit::TimePoint from, double seconds) { kit::Clock::advance(from + seconds - kit::Clock::now()); }
     static void gone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void shot(const QString& name)
     {
@@ -67,7 +67,7 @@ TEST_F(GiftEffectsTest, CarDrivesToTheMiddleRestsGrowsAndLeaves)
     EXPECT_NE(car->afterWheel()->currentFrame(), before);
 
     room->addSubview(car);
-    const double t0 = kit::Clock::now();
+    const kit::TimePoint t0 = kit::Clock::now();
     car->addAnimationsMoveToPoint(QPointF(-100, 100), QPointF(500, 600));
     // Six segments over 4.0 / 0.7 s: the middle after the first sixth.
     const double segment = 4.0 / 0.7 / 6;
@@ -106,7 +106,7 @@ TEST_F(GiftEffectsTest, CarTuningAndAnEmptyCurveAndAStoppedDrive)
     car->setPositionDuration(2.0);
     car->setPositionSpeed(1.0);
     room->addSubview(car);
-    const double t0 = kit::Clock::now();
+    const kit::TimePoint t0 = kit::Clock::now();
     car->addAnimationsMoveToPoint(QPointF(0, 100), QPointF(200, 100));
     car->setPositionDuration(100); // after the start: no effect
     advanceTo(t0, 1.0);
@@ -131,7 +131,7 @@ TEST_F(GiftEffectsTest, PlaneFliesAtAnEvenPaceGrowsAndDropsPetals)
     EXPECT_EQ(NHPlaneViews::loadPlaneViewWithPoint({})->flightKey(), "planeViews");
     EXPECT_TRUE(plane->planeScrew()->isAnimating());
     room->addSubview(plane);
-    const double t0 = kit::Clock::now();
+    const kit::TimePoint t0 = kit::Clock::now();
     plane->addAnimationsMoveToPoint(QPointF(0, 100), QPointF(580, 100));
     EXPECT_NEAR(plane->scale(), 0.5, 0.01);
     advanceTo(t0, 1.0);
@@ -170,7 +170,7 @@ TEST_F(GiftEffectsTest, FighterSpinsGivesOffHeartsRestsAndLeaves)
     EXPECT_EQ(fighter->frame().size(), QSizeF(240, 262));
     EXPECT_EQ(fighter->emitterCount(), 1);
     room->addSubview(fighter);
-    const double t0 = kit::Clock::now();
+    const kit::TimePoint t0 = kit::Clock::now();
     fighter->addAnimationsMoveToPoint(QPointF(-120, 800), QPointF(600, -200));
 
     // Parts turn once every 0.2 s.
@@ -205,7 +205,7 @@ TEST_F(GiftEffectsTest, FighterSpinsGivesOffHeartsRestsAndLeaves)
 
 TEST_F(GiftEffectsTest, FlowerBannerCountsEachGiftAndFadesAfterQuietTicks)
 {
-    const double t0 = kit::Clock::now();
+    const kit::TimePoint t0 = kit::Clock::now();
     QPointer<NHPresentFlower> flower(new NHPresentFlower(QRectF(0, 200, 375, 50), NHPresentFlower::Normal));
     flower->setAutoHiddenTime(5);
     room->addSubview(flower);
@@ -239,7 +239,7 @@ TEST_F(GiftEffectsTest, FlowerBannerCountsEachGiftAndFadesAfterQuietTicks)
     EXPECT_EQ(flower->num(), 3);
 
     // Five quiet ticks after the last pop, then a one-second fade.
-    const double popEnd = kit::Clock::now() + 0.6 / 2.8;
+    const kit::TimePoint popEnd = kit::Clock::now() + 0.6 / 2.8;
     advanceTo(popEnd, 4.9);
     EXPECT_EQ(NHPresentFlower::countDown(), 4);
     ASSERT_FALSE(flower.isNull());

@@ -542,7 +542,7 @@ TEST_F(GoLiveTest, AnUnansweredCloseStillReachesTheSummary)
     alert->tapAction("确定");
     // "close" goes once the alert has gone.
     ASSERT_TRUE(waitStepping([&] { return standin.rooms().framesOfType("close").size() == 1; }));
-    const double sent = kit::Clock::now();
+    const kit::TimePoint sent = kit::Clock::now();
     ASSERT_TRUE(waitStepping([&] { return a->presentedViewController() == nullptr && !a->isTransitioning(); }));
     kit::Clock::advance(sent + KTAnchorController::kCloseAnswerWait - 0.2 - kit::Clock::now());
     settle();

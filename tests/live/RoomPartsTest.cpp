@@ -319,7 +319,7 @@ TEST_F(RoomPartsTest, ABurstKeepsItsNewestHeartsUpToTheCap)
 {
     auto* hearts = new LiveHeartsView(&room);
     const int burst = LiveHeartsView::kMaxHearts + 15;
-    QList<double> started;
+    QList<kit::TimePoint> started;
     for (int i = 0; i < burst; ++i) {
         hearts->floatHeart();
         started << hearts->hearts().back().started;

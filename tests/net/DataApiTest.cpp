@@ -4,6 +4,7 @@
 #include "standin/SampleQuotes.h"
 #include "standin/Standin.h"
 #include "tests/support/TestSupport.h"
+#include "platform/core/time/Date.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,15 +115,15 @@ TEST_F(DataApiTest, TheQuoteServiceAnswersTheFieldsAskedAndMovesOverTime)
         EXPECT_EQ(get(bad).status, 400) << qPrintable(bad);
 
     // The figures move over time and stay within their swing.
-    const auto a = standin::SampleQuotes::at(1000);
-    const auto b = standin::SampleQuotes::at(1150);
+    const auto a = standin::SampleQuotes::at(kit::Date::fromSecondsSinceEpoch(1000));
+    const auto b = standin::SampleQuotes::at(kit::Date::fromSecondsSinceEpoch(1150));
     bool moved = false;
     for (int i = 0; i < a.size(); ++i) {
         moved = moved || a[i].newPrice != b[i].newPrice;
         EXPECT_LE(std::abs(a[i].newPrice - a[i].lastClose), a[i].lastClose * 0.05) << i;
     }
     EXPECT_TRUE(moved);
-    EXPECT_EQ(standin::SampleQuotes::at(1000)[0].newPrice, a[0].newPrice);
+    EXPECT_EQ(standin::SampleQuotes::at(kit::Date::fromSecondsSinceEpoch(1000))[0].newPrice, a[0].newPrice);
 }
 
 } // namespace

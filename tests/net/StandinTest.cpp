@@ -106,7 +106,7 @@ TEST_F(StandinTest, ScriptsApplyInOrderThenTheRouteAnswersAgain)
 TEST_F(StandinTest, DelayHoldsTheReplyBack)
 {
     server.api().script("Api/Test/hello", ScriptedReply::delayed(0.4));
-    const double start = kit::Clock::now();
+    const kit::TimePoint start = kit::Clock::now();
     EXPECT_EQ(fetch("Api/Test/hello"), R"({"code":200,"result":{"name":"x"}})");
     EXPECT_GE(kit::Clock::now() - start, 0.35);
 }

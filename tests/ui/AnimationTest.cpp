@@ -1,4 +1,5 @@
 #include "platform/core/time/Clock.h"
+#include "platform/core/time/Date.h"
 #include "platform/core/time/Timer.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/view/Animation.h"
@@ -47,11 +48,11 @@ TEST(Animation, DateStepsEitherWayLeaveTimersAndAnimationsOnTime)
         int fired = 0;
         Timer::singleShot(1.0, &v, [&] { ++fired; });
         Animation::animate(1.0, [&] { v.setFrame(QRectF(100, 0, 100, 100)); });
-        const QDateTime before = Clock::currentDate();
+        const QDateTime before = Date::now().toDateTime();
         Clock::advance(0.5);
         Clock::stepDate(step);
-        EXPECT_EQ(before.secsTo(Clock::currentDate()), qint64(step + 0.5));
-        EXPECT_DOUBLE_EQ(Clock::now(), 1000.5);
+        EXPECT_EQ(before.secsTo(Date::now().toDateTime()), qint64(step + 0.5));
+        EXPECT_DOUBLE_EQ(Clock::now().secondsSinceOrigin(), 1000.5);
         Clock::advance(0.01);
         EXPECT_EQ(fired, 0);
         EXPECT_NEAR(v.presentationFrame().left(), 51, 3);

@@ -286,7 +286,7 @@ TEST_F(WebViewOnScreenTest, APageThatAsksAgainAtOnceIsStoppedHoweverSlowlyTheUse
     testing_support::VirtualClock clock;
     QStringList read;
     QPointer<kit::AlertController> seen;
-    double seenAt = 0;
+    kit::TimePoint seenAt;
     bool busy = false;
     QTimer slowUser;
     slowUser.setInterval(20);

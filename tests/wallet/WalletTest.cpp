@@ -1,5 +1,6 @@
 #include "account/wallet/KTDetailCell.h"
 #include "account/wallet/KTDetailController.h"
+#include "platform/core/time/Date.h"
 #include "platform/core/system/Rsa.h"
 #include "platform/ui/view/BarButtonItem.h"
 #include "platform/ui/controls/Label.h"
@@ -329,10 +330,10 @@ TEST_F(WalletTest, AGuestFromALiveRoomBuysWithTheGuestToken)
 TEST_F(WalletTest, RecordsLoadOnceWithTheDayTheyWereMade)
 {
     const KTAccount account = loggedIn(kUser);
-    const QDate before = QDate::currentDate();
+    const QDate before = kit::Date::now().toDateTime().date();
     for (int i = 1; i <= 25; ++i)
         standin_.ledger().addRecord(kUser, QStringLiteral("记录%1").arg(i), "钻石", QStringLiteral("-%1").arg(i));
-    const QDate after = QDate::currentDate();
+    const QDate after = kit::Date::now().toDateTime().date();
     launch(account);
     KTBuyController* wallet = openWallet();
     wallet->detailClick();

@@ -1,14 +1,11 @@
 #include "platform/core/time/Clock.h"
 
-#include "platform/core/time/Date.h"
 #include "platform/core/time/Scheduler.h"
 
 namespace kit {
 
-double Clock::now() { return Scheduler::instance().now(); }
+TimePoint Clock::now() { return TimePoint::fromSecondsSinceOrigin(Scheduler::instance().now()); }
 
-QDateTime Clock::currentDate() { return Date::now().toDateTime(); }
-double Clock::currentDateSeconds() { return Date::now().secondsSinceEpoch(); }
 void Clock::stepDate(double seconds) { Scheduler::instance().stepDate(seconds); }
 
 void Clock::useVirtualTime(double start, double date) { Scheduler::instance().setVirtual(true, start, date); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDateTime>
+#include "platform/core/time/TimePoint.h"
 
 namespace kit {
 
@@ -9,21 +9,16 @@ namespace kit {
 // runs every timer, delay and animation frame that falls due, in order.
 class Clock {
 public:
-    // Seconds on a monotonic clock, for every duration: timers, delays,
+    // The moment on a monotonic clock, for every duration: timers, delays,
     // animation frames, velocities, idle timeouts. It never steps when the
-    // system's date is changed. Its origin means nothing; only differences do.
-    static double now();
-    // The calendar clock (Date::now()) as a QDateTime and as seconds since
-    // the Unix epoch, for what shows or stores a moment. It may step either
-    // way when the system's date is changed.
-    static QDateTime currentDate();
-    static double currentDateSeconds();
+    // system's date is changed. Its origin means nothing; only differences
+    // do. What shows or stores a moment reads the calendar, Date::now().
+    static TimePoint now();
 
-    // Virtual time: now() starts at `start`, the calendar (currentDate(),
-    // Date::now()) at `date` seconds since the epoch, and both move only
-    // through advance(). The two start far apart, so a reading of now() taken
-    // for a date shows 1970 and is seen at once. Switching back to real time
-    // drops nothing: pending timers fire when their real moment comes.
+    // Virtual time: now() starts at `start` seconds from its origin, the
+    // calendar (Date::now()) at `date` seconds since the epoch, and both move only
+    // through advance(). Switching back to real time drops nothing: pending
+    // timers fire when their real moment comes.
     static constexpr double kVirtualStart = 1000.0;
     static constexpr double kVirtualDate = 1893456000.0; // 2030-01-01 00:00 UTC
     static void useVirtualTime(double start = kVirtualStart, double date = kVirtualDate);

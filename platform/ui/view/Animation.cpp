@@ -35,7 +35,7 @@ struct Track {
 };
 
 struct Running {
-    double begin = 0;
+    TimePoint begin;
     double duration = 0;
     Animation::Curve curve = Animation::Curve::EaseInOut;
     double damping = 1;
@@ -237,7 +237,7 @@ private:
 
     void tick()
     {
-        double now = Clock::now();
+        const TimePoint now = Clock::now();
         std::vector<Running*> finished;
         for (auto& r : list_) {
             if (r->done)

@@ -3,6 +3,7 @@
 #include "platform/ui/view/ScrollViewDelegate.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/WeakDelegate.h"
+#include "platform/core/time/TimePoint.h"
 #include "platform/core/time/Timer.h"
 
 #include <QMarginsF>
@@ -150,13 +151,14 @@ private:
     QPointF wheelStart_;
     QPointF pressPoint_;
     QPointF pressOffset_;
-    std::deque<std::pair<double, QPointF>> samples_;
+    std::deque<std::pair<TimePoint, QPointF>> samples_;
 
     QPointer<Timer> animation_;
     QPointer<Timer> wheelEnd_;
     Motion motion_ = Motion::Code;
     QPointF motionFrom_, motionTo_;
-    double motionStart_ = 0, motionDuration_ = 0;
+    TimePoint motionStart_;
+    double motionDuration_ = 0;
 
     WeakDelegate<ScrollViewDelegate> delegate_;
 };

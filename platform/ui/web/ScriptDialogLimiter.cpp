@@ -10,18 +10,18 @@ bool ScriptDialogLimiter::allow(const QString& site)
 {
     if (suppressed_.contains(site))
         return false;
-    const double now = Clock::now();
-    QList<double>& times = shown_[site];
-    times.removeIf([now](double t) { return now - t >= kSpan; });
+    const TimePoint now = Clock::now();
+    QList<TimePoint>& times = shown_[site];
+    times.removeIf([now](TimePoint t) { return now - t >= kSpan; });
     Run& run = runs_[site];
-    const bool inRow = run.length > 0 && run.answeredAt >= 0 && now - run.answeredAt < kGap;
+    const bool inRow = run.length > 0 && run.answeredAt && now - *run.answeredAt < kGap;
     if (times.size() >= kLimit || (inRow && run.length >= kLimit)) {
         suppress(site);
         return false;
     }
     times.append(now);
     run.length = inRow ? run.length + 1 : 1;
-    run.answeredAt = -1;
+    run.answeredAt.reset();
     return true;
 }
 

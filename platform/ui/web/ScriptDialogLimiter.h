@@ -4,6 +4,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
+
+#include "platform/core/time/TimePoint.h"
 
 namespace kit {
 
@@ -31,9 +34,9 @@ private:
 
     struct Run {
         int length = 0;         // dialogs in a row
-        double answeredAt = -1; // when the last of them was answered; -1 while it shows
+        std::optional<TimePoint> answeredAt; // when the last of them was answered; none while it shows
     };
-    QHash<QString, QList<double>> shown_;
+    QHash<QString, QList<TimePoint>> shown_;
     QHash<QString, Run> runs_;
     QSet<QString> suppressed_;
 };
