@@ -13,6 +13,7 @@
 #include "platform/core/system/ApplicationState.h"
 #include "platform/core/data/Json.h"
 #include "platform/core/data/NotificationCenter.h"
+#include "platform/core/data/StoredFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/core/time/Timer.h"
 #include "platform/services/Analytics.h"
@@ -50,7 +51,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
                                   QCoreApplication::applicationDirPath() + QStringLiteral("/predrawn"));
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { kit::StoredFile::setReporter({}); }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
@@ -137,6 +138,10 @@ void AppDelegate::loginMainWindow()
         kit::Window::afterFirstPaint(nullptr, release);
         kit::Timer::singleShot(kFirstPaintWait, QCoreApplication::instance(), release);
     }
+
+    // A stored file that could not be read (not a file, or far too large)
+    // has been set aside: the user hears it once the window stands.
+    kit::StoredFile::setReporter([](const QStringList&) { HUDHelper::showError(kStoredFileSetAside); });
 
     kit::PublishingEnvironment::initialize();
     umLogin();

@@ -49,6 +49,8 @@ public:
     static constexpr double kWindowWait = 3.0;
     // The longest the first window's requests wait for its first paint.
     static constexpr double kFirstPaintWait = 1.0;
+    // Said when a stored file that could not be read has been set aside.
+    static constexpr const char* kStoredFileSetAside = "本地数据文件已损坏，已另存备份";
 
     // Posted (no object) when the system runs low on memory; the image cache
     // empties its memory and cancels its downloads on it.

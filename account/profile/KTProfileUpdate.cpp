@@ -4,6 +4,7 @@
 #include "common/helpers/HUDHelper.h"
 #include "common/net/JXHTTPTool.h"
 #include "common/account/KTAccountTool.h"
+#include "platform/core/time/MainQueue.h"
 
 #include <QJsonObject>
 #include <deque>
@@ -13,6 +14,7 @@ namespace {
 struct Edit {
     KTProfileUpdate::Change change;
     KTProfileUpdate::Done done;
+    QString token; // of the account that made it
 };
 
 // The edits waiting for the one under way (the front one).
@@ -24,24 +26,34 @@ std::deque<Edit>& queue()
 
 void sendFront();
 
-void finishFront(bool ok)
+enum class Outcome { Stored, Failed, Dropped };
+
+void finishFront(Outcome outcome)
 {
     KTProfileUpdate::Done done = std::move(queue().front().done);
     queue().pop_front();
     // The next edit goes out first: one that `done` adds then waits its turn.
     if (!queue().empty())
         sendFront();
-    if (!ok)
+    if (outcome == Outcome::Failed)
         HUDHelper::showError(QStringLiteral("修改失败"));
     if (done)
-        done(ok);
+        done(outcome == Outcome::Stored);
 }
 
 void sendFront()
 {
+    // An edit belongs to the account that made it: once that account has
+    // gone (logged out, another one stored), it is dropped, never sent for
+    // whoever is stored now.
+    const QString token = KTAccountTool::token();
+    if (token.isEmpty() || token != queue().front().token) {
+        // Said to nobody: the account it was for is not here any more.
+        kit::MainQueue::async([] { finishFront(Outcome::Dropped); });
+        return;
+    }
     KTModifiModel model = KTProfileUpdate::modelFromAccount();
     queue().front().change(model);
-    const QString token = model.accesstoken;
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + QLatin1String(KTProfileUpdate::kUpdatePath),
         kit::Mapper::toJson(model).toVariantMap(), nullptr,
@@ -53,9 +65,9 @@ void sendFront()
                 KTAccountTool::update(token, [&reply](KTAccount& a) {
                     kit::Mapper::fill(a, reply.toObject().value("result").toObject());
                 });
-            finishFront(ok);
+            finishFront(ok ? Outcome::Stored : Outcome::Failed);
         },
-        [](const kit::HttpError&) { finishFront(false); });
+        [](const kit::HttpError&) { finishFront(Outcome::Failed); });
 }
 
 } // namespace
@@ -74,7 +86,7 @@ KTModifiModel KTProfileUpdate::modelFromAccount()
 
 void KTProfileUpdate::send(Change change, Done done)
 {
-    queue().push_back(Edit{std::move(change), std::move(done)});
+    queue().push_back(Edit{std::move(change), std::move(done), KTAccountTool::token()});
     if (queue().size() == 1)
         sendFront();
 }

@@ -9,7 +9,9 @@
 // another, each built from the stored record as the edit before it left it,
 // and each answer is stored whether or not the screen that asked is still
 // open. So closing an editor before the answer keeps the edit, and a later
-// edit never sends an older value back.
+// edit never sends an older value back. An edit belongs to the account stored
+// when it was made: if that account has gone by its turn (logged out, another
+// account stored), it is dropped without a word and `done` gets false.
 class KTProfileUpdate {
 public:
     static constexpr const char* kUpdatePath = "Api/User/updateuserInfo";

@@ -9,8 +9,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/PaymentQueue.h"
 
-#include <QFile>
 #include <QJsonArray>
+#include <cmath>
 #include <QJsonObject>
 
 namespace {
@@ -112,14 +112,25 @@ void KTPurchaseCoordinator::purchased(const kit::StoreTransaction& transaction)
     verifyPurchaseWithPaymentTransaction(transaction);
 }
 
+bool KTPurchaseCoordinator::isTemporaryStatus(qint64 status)
+{
+    // The validation service unavailable, or one of its internal errors:
+    // the same receipt can pass when asked again.
+    return status == 21005 || status == 21009 || (status >= 21100 && status <= 21199);
+}
+
 KTPurchaseCoordinator::Proof KTPurchaseCoordinator::checkAnswer(const QJsonValue& answer,
                                                                 const kit::StoreTransaction& transaction)
 {
     // Only the number 0 is a valid receipt: not null, text, true/false, a
-    // list, a fraction or a missing status.
+    // list, a fraction or a missing status. Such an answer is not the
+    // validation service's own, so it is asked again later.
     const QJsonValue status = answer.toObject().value("status");
-    if (!answer.isObject() || !status.isDouble() || status.toDouble() != 0)
+    if (!answer.isObject() || !status.isDouble() || status.toDouble() != std::floor(status.toDouble()))
         return Proof::Invalid;
+    const auto code = qint64(status.toDouble());
+    if (code != 0)
+        return isTemporaryStatus(code) ? Proof::NotNow : Proof::Refused;
     if (transaction.transactionIdentifier.isEmpty())
         return Proof::NotListed;
     for (const QJsonValue& entry : answer.toObject().value("receipt").toObject().value("in_app").toArray()) {
@@ -133,9 +144,7 @@ KTPurchaseCoordinator::Proof KTPurchaseCoordinator::checkAnswer(const QJsonValue
 
 void KTPurchaseCoordinator::verifyPurchaseWithPaymentTransaction(const kit::StoreTransaction& transaction)
 {
-    QFile file(kit::PaymentQueue::appStoreReceiptPath());
-    const QString receipt =
-        QString::fromLatin1((file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()).toBase64());
+    const QString receipt = QString::fromLatin1(kit::PaymentQueue::appStoreReceipt().toBase64());
     kit::HttpClient client;
     client.setAcceptedContentTypes({}); // the answer is read whatever type it is sent as
     client.POSTJSON(
@@ -144,6 +153,12 @@ void KTPurchaseCoordinator::verifyPurchaseWithPaymentTransaction(const kit::Stor
             switch (checkAnswer(answer, transaction)) {
             case Proof::Invalid:
                 giveUp(transaction, QStringLiteral("购买失败，未通过验证！"));
+                break;
+            case Proof::NotNow:
+                giveUp(transaction, QStringLiteral("购买过程中发生错误"));
+                break;
+            case Proof::Refused:
+                putOnRecord(transaction, QStringLiteral("购买凭证未通过验证，已保存记录，请联系客服"));
                 break;
             case Proof::NotListed:
                 putOnRecord(transaction, QStringLiteral("购买凭证中没有这笔交易，已保存记录，请联系客服"));
@@ -193,11 +208,17 @@ void KTPurchaseCoordinator::report(const kit::StoreTransaction& transaction, con
     }
     JXHTTPTool::GET(
         AppConfig::apiBaseUrl() + path, params, {},
-        [this, transaction, buyerSignedIn](const QJsonValue& reply) {
+        [this, transaction, buyerSignedIn, guest = buyer->username.isEmpty()](const QJsonValue& reply) {
             if (JXHTTPTool::replyCode(reply) == 200)
                 credited(transaction);
+            else if (buyerSignedIn)
+                giveUp(transaction, failureMessage(transaction));
+            else if (guest)
+                // A guest account that has been replaced is never signed in
+                // again: its purchase can never be credited to it.
+                putOnRecord(transaction, QStringLiteral("这笔购买属于已失效的游客账号，无法到账，已保存记录，请联系客服"));
             else
-                giveUp(transaction, buyerSignedIn ? failureMessage(transaction) : keptForBuyer());
+                giveUp(transaction, keptForBuyer());
         },
         [this, transaction](const kit::HttpError&) { giveUp(transaction, failureMessage(transaction)); }, this);
 }

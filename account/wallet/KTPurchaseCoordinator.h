@@ -24,14 +24,18 @@
 // 0 and the receipt lists this transaction for this product. The transaction
 // is then reported with the buyer's token, the transaction id and the receipt
 // ("Api/User/Buydiamond" with its pack's diamonds, "Api/User/BuyBalance" for
-// the top-up), and only the report's 200 finishes it. A failure of the check
-// or of the report tells the user and leaves the transaction unfinished, so
-// the store delivers it again at the next start; when the buyer is not the
-// account signed in and the server refuses the buyer's token, the purchase
-// stays kept for the buyer and the user is told so. A transaction that can
-// never be reported (a product the application does not sell, no known
-// buyer, a valid receipt that does not list it) is finished, kept on record
-// (KTPurchaseRecords) and the user told why; it is not tried again.
+// the top-up), and only the report's 200 finishes it. A failure that can pass
+// later (the check or the report unanswered, a status the validation service
+// calls temporary, the report refused while the buyer is signed in) tells the
+// user and leaves the transaction unfinished, so the store delivers it again
+// at the next start; when the buyer is a user who is not signed in and the
+// server refuses the buyer's token, the purchase stays kept for the buyer and
+// the user is told so. A transaction that can never be reported (a product
+// the application does not sell, no known buyer, a receipt the validation
+// service refuses for good, a valid receipt that does not list it, a guest
+// buyer that has been replaced and whose token the server refuses) is
+// finished, kept on record (KTPurchaseRecords) and the user told why, once;
+// it is not tried again.
 // A failed transaction is finished and "交易失败" shown; a restored one is
 // finished.
 class KTPurchaseCoordinator : public QObject, public kit::PaymentTransactionObserver {
@@ -53,9 +57,13 @@ public:
 
     // Whether a receipt check's answer proves the transaction: an object
     // whose "status" is the number 0 and whose receipt lists the
-    // transaction id for the product.
-    enum class Proof { Invalid, NotListed, Proven };
+    // transaction id for the product. Invalid: not an answer of the
+    // validation service (no object, no whole-number status); NotNow: a
+    // status the service gives for a check that can pass later; Refused:
+    // any other status, a refusal of the receipt for good.
+    enum class Proof { Invalid, NotNow, Refused, NotListed, Proven };
     static Proof checkAnswer(const QJsonValue& answer, const kit::StoreTransaction& transaction);
+    static bool isTemporaryStatus(qint64 status);
 
     // Transactions being checked or reported now.
     int inFlight() const { return int(handling_.size()); }

@@ -1,9 +1,9 @@
 #include "account/wallet/KTPurchaseRecords.h"
 
 #include "platform/core/data/Folders.h"
+#include "platform/core/data/StoredFile.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,10 +67,10 @@ void KTPurchaseRecords::putOnRecord(const kit::StoreTransaction& transaction, co
 
 void KTPurchaseRecords::load()
 {
-    QFile f(filePath());
-    if (!f.open(QIODevice::ReadOnly))
+    const auto stored = kit::StoredFile::load(filePath());
+    if (!stored)
         return;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject o = QJsonDocument::fromJson(*stored).object();
     const QJsonObject buyers = o.value("buyers").toObject();
     for (auto it = buyers.begin(); it != buyers.end(); ++it) {
         const QJsonObject b = it.value().toObject();

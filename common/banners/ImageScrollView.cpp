@@ -227,7 +227,7 @@ QString ImageScrollView::cachePath(const QString& name) { return QDir(kit::Folde
 
 QImage ImageScrollView::getImageWithName(const QString& name, QSize fit)
 {
-    return kit::ImageDecoder::decodeFile(cachePath(name), fit).image;
+    return kit::ImageDecoder::decodeStoredFile(cachePath(name), fit, kit::ImageDownloader::kMaxPictureBytes).image;
 }
 
 bool ImageScrollView::saveImage(const QImage& image, const QString& name)

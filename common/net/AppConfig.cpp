@@ -1,6 +1,7 @@
 #include "common/net/AppConfig.h"
 
 #include "platform/core/data/Folders.h"
+#include "platform/core/data/StoredFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -56,8 +57,11 @@ std::unique_ptr<QSettings>& settings()
     static std::unique_ptr<QSettings> s;
     if (!s) {
         QString path = qEnvironmentVariable("VELTORA_CONFIG");
-        if (path.isEmpty())
+        if (path.isEmpty()) {
             path = kit::Folders::root() + "/settings.ini";
+            // QSettings reads the whole file itself: a bad one is set aside first.
+            kit::StoredFile::vet(path);
+        }
         s = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     return s;

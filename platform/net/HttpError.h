@@ -20,6 +20,10 @@ struct HttpError {
     QString message;      // for logs and developers, never shown to users
     QByteArray body;      // the reply body, when one came
     qint64 receivedBytes = 0; // body bytes taken from the network before the request ended
+    // A transport error before anything was sent: the connection was refused,
+    // the host not found, or there is no network engine. The server cannot
+    // have acted on the request.
+    bool unreachable = false;
 
     static QString kindName(Kind kind)
     {

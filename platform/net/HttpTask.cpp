@@ -93,6 +93,7 @@ void HttpTask::start()
             finished_ = true;
             HttpError error;
             error.kind = HttpError::Kind::Transport;
+            error.unreachable = true;
             error.message = QStringLiteral("the network engine is not available");
             finishWithError(error);
         });
@@ -258,6 +259,7 @@ void HttpTask::onFinished()
     }
     if (status == 0) {
         error.kind = HttpError::Kind::Transport;
+        error.unreachable = reply->unreachable();
         error.message = reply->errorString();
         return finishWithError(error);
     }

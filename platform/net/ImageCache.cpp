@@ -143,9 +143,7 @@ QImage ImageCache::imageFromDisk(const QString& key, QSize fit)
     if (key.isEmpty())
         return {};
     const QString path = diskPathForKey(key);
-    if (QFileInfo(path).size() > ImageDownloader::kMaxPictureBytes)
-        return {};
-    const ImageDecoder::Result decoded = ImageDecoder::decodeFile(path, fit);
+    const ImageDecoder::Result decoded = ImageDecoder::decodeStoredFile(path, fit, ImageDownloader::kMaxPictureBytes);
     if (decoded.image.isNull())
         return {};
     keep(key, decoded.image, decoded.reduced);

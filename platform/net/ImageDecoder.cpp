@@ -1,5 +1,7 @@
 #include "platform/net/ImageDecoder.h"
 
+#include "platform/core/data/StoredFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -44,6 +46,14 @@ ImageDecoder::Result ImageDecoder::decodeFile(const QString& path, QSize fit, qi
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return decode(&file, fit, maxBytes);
+}
+
+ImageDecoder::Result ImageDecoder::decodeStoredFile(const QString& path, QSize fit, qint64 maxFileBytes)
+{
+    const StoredFile::Contents stored = StoredFile::read(path, maxFileBytes);
+    if (stored.state != StoredFile::State::Read)
+        return {};
+    return decode(stored.bytes, fit);
 }
 
 QByteArray ImageDecoder::formatOf(const QByteArray& head)

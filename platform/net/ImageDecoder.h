@@ -32,6 +32,10 @@ public:
 
     static Result decode(const QByteArray& data, QSize fit = {}, qint64 maxBytes = kMaxDecodeBytes);
     static Result decodeFile(const QString& path, QSize fit = {}, qint64 maxBytes = kMaxDecodeBytes);
+    // A picture the application stored (a cache file): read through
+    // StoredFile, so only a regular file of at most maxFileBytes is read;
+    // anything else decodes to nothing.
+    static Result decodeStoredFile(const QString& path, QSize fit, qint64 maxFileBytes);
     static Result decode(QIODevice* device, QSize fit, qint64 maxBytes);
 
     // The size a picture of `source` is decoded at for `fit`.

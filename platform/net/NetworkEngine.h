@@ -36,6 +36,9 @@ public:
     virtual bool failed() const = 0;
     virtual QString errorString() const = 0;
     virtual QUrl url() const = 0;
+    // True when the request never reached the server: the connection was
+    // refused or the host (or proxy) not found, so nothing was sent.
+    virtual bool unreachable() const { return false; }
 };
 
 // One WebSocket connection of the network engine (main thread). Reports come

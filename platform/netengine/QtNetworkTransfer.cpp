@@ -72,4 +72,19 @@ QString QtNetworkTransfer::errorString() const { return reply_ ? reply_->errorSt
 
 QUrl QtNetworkTransfer::url() const { return reply_ ? reply_->url() : QUrl(); }
 
+bool QtNetworkTransfer::unreachable() const
+{
+    if (!reply_)
+        return false;
+    switch (reply_->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace kit

@@ -22,6 +22,7 @@ public:
     bool failed() const override;
     QString errorString() const override;
     QUrl url() const override;
+    bool unreachable() const override;
 
 private:
     QPointer<QNetworkReply> reply_;

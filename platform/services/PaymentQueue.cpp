@@ -5,6 +5,7 @@
 #include "platform/core/time/Guard.h"
 #include "platform/core/data/Json.h"
 #include "platform/core/time/MainQueue.h"
+#include "platform/core/data/StoredFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/StorePurchaseSheet.h"
 #include "platform/ui/view/ViewController.h"
@@ -131,12 +132,13 @@ QString PaymentQueue::folder()
 
 QString PaymentQueue::appStoreReceiptPath() { return folder() + QStringLiteral("/receipt"); }
 
+QByteArray PaymentQueue::appStoreReceipt() { return StoredFile::load(appStoreReceiptPath()).value_or(QByteArray()); }
+
 QString PaymentQueue::deviceIdentifier()
 {
     const QString path = folder() + QStringLiteral("/device");
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QString id = QString::fromLatin1(f.readAll()).trimmed();
+    if (const auto stored = StoredFile::load(path)) {
+        const QString id = QString::fromLatin1(*stored).trimmed();
         if (!id.isEmpty())
             return id;
     }
@@ -147,10 +149,13 @@ QString PaymentQueue::deviceIdentifier()
 
 void PaymentQueue::load()
 {
-    QFile f(folder() + QStringLiteral("/transactions.json"));
-    if (!f.open(QIODevice::ReadOnly))
+    // The receipt is read when a purchase is checked; a bad one is set aside
+    // now, with the queue's own file.
+    StoredFile::vet(appStoreReceiptPath());
+    const auto stored = StoredFile::load(folder() + QStringLiteral("/transactions.json"));
+    if (!stored)
         return;
-    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
+    for (const QJsonValue& v : QJsonDocument::fromJson(*stored).array()) {
         const QJsonObject o = v.toObject();
         StoreTransaction t = fromJson(o);
         if (t.localIdentifier.isEmpty())
@@ -259,6 +264,7 @@ void PaymentQueue::update(const QString& localId, StoreTransaction::State state,
             continue;
         t.state = state;
         charging_.remove(localId);
+        retries_.remove(localId);
         t.error = error;
         t.transactionIdentifier = transactionId;
         t.date = Date::now();
@@ -337,6 +343,7 @@ void PaymentQueue::purchase(const QString& localId)
     }
     // On disk before the store is asked, so a charge the application does
     // not live to see answered is asked for again at the next start.
+    const bool firstAsk = !charging_.contains(localId);
     charging_.insert(localId);
     save();
     const QVariantMap form{{QStringLiteral("device"), deviceIdentifier()},
@@ -359,12 +366,26 @@ void PaymentQueue::purchase(const QString& localId)
                 writeFile(appStoreReceiptPath(), *receipt);
             update(localId, StoreTransaction::State::Purchased, {}, Json::text(o.value("transaction_id")));
         },
-        [this, localId](const HttpError& e) {
-            // The store's answer is unknown: it may have charged. The charge
-            // stays on disk and is asked for again at the next start.
-            if (e.kind == HttpError::Kind::Transport || e.kind == HttpError::Kind::Timeout)
+        [this, localId, firstAsk](const HttpError& e) {
+            if (e.kind != HttpError::Kind::Transport && e.kind != HttpError::Kind::Timeout) {
+                update(localId, StoreTransaction::State::Failed, e.message);
                 return;
-            update(localId, StoreTransaction::State::Failed, e.message);
+            }
+            // The store could not be reached by the first ask: it cannot have
+            // charged, and the purchase failed.
+            if (e.unreachable && firstAsk) {
+                update(localId, StoreTransaction::State::Failed, QStringLiteral("the store cannot be reached"));
+                return;
+            }
+            // The store's answer is unknown: it may have charged. The charge
+            // stays on disk; it is asked for again under the same key a few
+            // times while the application runs, and at the next start.
+            const int tries = ++retries_[localId];
+            if (tries <= kRetries)
+                MainQueue::after(kRetryDelay * (1 << (tries - 1)), this, [this, localId] {
+                    if (charging_.contains(localId))
+                        purchase(localId);
+                });
         },
         this);
 }

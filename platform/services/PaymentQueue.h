@@ -4,6 +4,7 @@
 #include "platform/services/StoreProduct.h"
 #include "platform/ui/view/WeakDelegate.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -33,7 +34,10 @@ class ViewController;
 // answers once: when the application ends (or the connection breaks) before
 // the store's answer, the next start asks again with the same key and the
 // store answers with the transaction it made, so a charge is never lost nor
-// made twice.
+// made twice. A charge left unanswered is also asked again a few times while
+// the application runs. A first ask that cannot reach the store at all (the
+// connection refused, no such host) fails the transaction: nothing was
+// charged.
 class PaymentQueue : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +57,9 @@ public:
     // The app receipt file: the store's signed receipt of this device's
     // purchases; absent before the first purchase.
     static QString appStoreReceiptPath();
+    // Its bytes; empty when there is none (a file that is no receipt, such
+    // as a device or one far larger than any receipt, is set aside).
+    static QByteArray appStoreReceipt();
 
     void addTransactionObserver(PaymentTransactionObserver* observer);
     void removeTransactionObserver(PaymentTransactionObserver* observer);
@@ -78,6 +85,9 @@ private:
     QList<WeakDelegate<PaymentTransactionObserver>> observers_;
     QStringList waiting_; // local ids whose sheet is still to come
     QSet<QString> charging_; // local ids whose charge went to the store, answer not yet taken
+    QHash<QString, int> retries_; // asks again of a charge left unanswered, this run
+    static constexpr int kRetries = 3;
+    static constexpr double kRetryDelay = 5.0; // seconds, doubling
     QPointer<StorePurchaseSheet> sheet_; // shown, or waiting for its turn
 };
 

@@ -1,5 +1,6 @@
 #include "account/profile/KTInfoController.h"
 #include "account/profile/KTModifiSignController.h"
+#include "account/profile/KTProfileUpdate.h"
 #include "account/profile/KTUploadPicture.h"
 #include "common/widgets/BSPlaceholderTextView.h"
 #include "account/settings/KTShezhiTableViewCell.h"
@@ -237,6 +238,55 @@ TEST_F(ProfileTest, AnEditOutlivesItsEditorAndALaterEditNeverRevertsIt)
     ASSERT_TRUE(server.has_value());
     EXPECT_EQ(server->value("nickname"), QJsonValue("新昵称"));
     EXPECT_EQ(server->value("gender"), QJsonValue("2"));
+}
+
+// An edit waiting its turn belongs to the account that made it: when that
+// account has gone by then, it is dropped, never sent with the token of the
+// account stored now.
+TEST_F(ProfileTest, AQueuedEditIsNeverSentForAnotherAccount)
+{
+    const QString path = standin::MenuApi::kUpdateUserInfoPath;
+    const QList<QPair<const char*, std::optional<QString>>> cases{
+        {"logged out", std::nullopt},
+        {"another account stored", QStringLiteral("13800000002")},
+    };
+    for (const auto& [name, next] : cases) {
+        SCOPED_TRACE(name);
+        const KTAccount maker = loggedIn("13800000001");
+        launch(maker);
+        standin_.api().script(path, standin::ScriptedReply::held());
+        std::optional<bool> first;
+        std::optional<bool> second;
+        KTProfileUpdate::send([](KTModifiModel& m) { m.nickname = "新昵称"; }, [&](bool ok) { first = ok; });
+        KTProfileUpdate::send([](KTModifiModel& m) { m.signature = "别人的签名"; }, [&](bool ok) { second = ok; });
+        ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(path) == 1; }, 10));
+
+        std::optional<KTAccount> other;
+        if (next) {
+            other = loggedIn(*next);
+            KTAccountTool::saveAccount(*other);
+        } else {
+            KTAccountTool::removeAccount();
+        }
+        EXPECT_EQ(standin_.api().release(path), 1);
+        ASSERT_TRUE(waitUntil([&] { return first.has_value() && second.has_value(); }, 10));
+        EXPECT_FALSE(*second);
+        kit::Clock::advance(1.0);
+        EXPECT_EQ(standin_.api().requestCount(path), 1);
+        for (const auto& r : standin_.api().requests(path))
+            EXPECT_EQ(r.param("accesstoken"), maker.token);
+        if (other) {
+            EXPECT_NE(standin_.data().accountForToken(other->token)->value("signature"), QJsonValue("别人的签名"));
+            EXPECT_NE(KTAccountTool::account()->signature, "别人的签名");
+        }
+        EXPECT_FALSE(hudTexts().contains("修改失败"));
+
+        kit::Clock::advance(2.0);
+        delegate_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        standin_.api().clearScripts();
+        standin_.api().clearLog();
+    }
 }
 
 TEST_F(ProfileTest, NicknameCapLeavesAnOpenChineseCompositionAlone)

@@ -62,7 +62,7 @@ TEST_F(PurchaseTest, OnlyTheNumberZeroIsAValidReceiptStatus)
     const QList<QPair<QJsonValue, bool>> cases{
         {QJsonValue(QJsonValue::Null), false}, {QJsonValue(QStringLiteral("error")), false},
         {QJsonValue(false), false},            {QJsonValue(QJsonArray{}), false},
-        {QJsonValue(0.5), false},              {QJsonValue(21003), false},
+        {QJsonValue(0.5), false},              {QJsonValue(21005), false},
         {QJsonValue(QStringLiteral("0")), false}, {QJsonValue(0), true},
     };
     for (const auto& [status, credits] : cases) {
@@ -76,12 +76,92 @@ TEST_F(PurchaseTest, OnlyTheNumberZeroIsAValidReceiptStatus)
             EXPECT_EQ(standin_.api().requestCount(kBuy), reportsBefore + 1);
             EXPECT_EQ(userDiamonds(), 1036);
         } else {
-            ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败，未通过验证！"); }));
+            const bool temporary = status.isDouble() && status.toDouble() > 1;
+            ASSERT_TRUE(settle([&] {
+                return hudTexts().contains(temporary ? "购买过程中发生错误" : "购买失败，未通过验证！");
+            }));
             EXPECT_EQ(standin_.api().requestCount(kBuy), reportsBefore);
             EXPECT_EQ(unfinished(), 1);
             EXPECT_EQ(userDiamonds(), 1000);
         }
     }
+}
+
+// The validation service's own statuses: one it calls temporary is asked
+// again at the next start; any other refuses the receipt for good, which puts
+// the purchase on record once.
+TEST_F(PurchaseTest, AReceiptRefusedForGoodIsOnRecordOnceAndATemporaryRefusalIsRetried)
+{
+    const QString refused = QStringLiteral("购买凭证未通过验证，已保存记录，请联系客服");
+    const QList<QPair<int, bool>> cases{
+        {StoreApi::kStatusMalformed, false}, {StoreApi::kStatusNotAuthentic, false}, {StoreApi::kStatusUnknown, false},
+        {21005, true}, {21100, true}, {21199, true},
+    };
+    for (const auto& [status, retried] : cases) {
+        SCOPED_TRACE(status);
+        const KTAccount account = loggedIn(kUser);
+        launch(account);
+        buyUncredited(0);
+        const int reports = standin_.api().requestCount(kBuy);
+        QJsonObject answer = genuineAnswer();
+        answer.insert("status", status);
+        standin_.api().script(kVerify, ScriptedReply::raw(200, "application/json", QJsonDocument(answer).toJson()),
+                              -1);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            const int checks = standin_.api().requestCount(kVerify);
+            restart(account);
+            kit::Clock::advance(2.0);
+            ASSERT_TRUE(testing_support::settled());
+            const auto kept = KTPurchaseCoordinator::shared()->records().onRecord();
+            if (retried) {
+                EXPECT_EQ(standin_.api().requestCount(kVerify), checks + 1);
+                EXPECT_EQ(unfinished(), 1);
+                EXPECT_TRUE(kept.isEmpty());
+            } else {
+                // Checked and told at the first start only.
+                EXPECT_EQ(standin_.api().requestCount(kVerify), checks + (start == 1 ? 1 : 0));
+                EXPECT_EQ(unfinished(), 0);
+                ASSERT_EQ(kept.size(), 1);
+                EXPECT_EQ(kept[0].reason, refused);
+            }
+        }
+        EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
+        EXPECT_EQ(userDiamonds(), 1000);
+        end();
+        forgetStore();
+        standin_.api().clearScripts();
+        standin_.api().clearLog();
+    }
+}
+
+// A guest is never signed in again once another account is stored: when the
+// server refuses the lapsed guest's token, the purchase goes on record once
+// instead of asking every later start to sign in to it.
+TEST_F(PurchaseTest, AGuestsPurchaseAfterTheGuestLapsedIsOnRecordOnceAndNeverRetried)
+{
+    const QString reason = QStringLiteral("这笔购买属于已失效的游客账号，无法到账，已保存记录，请联系客服");
+    const KTAccount buyer = ofType("1");
+    launch(buyer);
+    buyUncredited(0);
+    standin_.data().expireToken(buyer.token);
+    const KTAccount next = ofType("1");
+    restart(next);
+    ASSERT_TRUE(settle([&] { return hudTexts().contains(reason); }));
+    ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
+    EXPECT_EQ(params(kBuy, "accesstoken").last(), buyer.token);
+    const auto kept = KTPurchaseCoordinator::shared()->records().onRecord();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].reason, reason);
+
+    const int reports = standin_.api().requestCount(kBuy);
+    restart(next);
+    kit::Clock::advance(2.0);
+    ASSERT_TRUE(testing_support::settled());
+    EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
+    EXPECT_TRUE(hudTexts().isEmpty());
+    EXPECT_EQ(KTPurchaseCoordinator::shared()->records().onRecord().size(), 1);
+    EXPECT_EQ(standin_.data().diamonds(next.token), 0);
 }
 
 // Entries that can never be reported: each is finished, kept on record with

@@ -11,7 +11,9 @@
 #include "tests/support/Fences.h"
 #include "tests/support/Settled.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QTcpServer>
 
 using standin::ScriptedReply;
 using standin::StoreApi;
@@ -205,10 +207,40 @@ TEST_F(WalletTest, AForgedReceiptIsRefusedAndNotReported)
     const QJsonObject reply{{"state", "purchased"}, {"transaction_id", "999"}, {"receipt", QString(forged.toBase64())}};
     standin_.api().script(kPurchase, ScriptedReply::raw(200, "application/json", QJsonDocument(reply).toJson()));
     buyPack(wallet, 2);
-    ASSERT_TRUE(settle([&] { return hudTexts().contains("购买失败，未通过验证！"); }));
+    ASSERT_TRUE(settle([&] { return hudTexts().contains("购买凭证未通过验证，已保存记录，请联系客服"); }));
     EXPECT_EQ(standin_.api().requestCount(kBuy), 0);
-    // Not credited, so not finished either.
-    EXPECT_EQ(unfinished(), 1);
+    // Refused for good: on record, and finished.
+    EXPECT_EQ(unfinished(), 0);
+    EXPECT_EQ(KTPurchaseCoordinator::shared()->records().onRecord().size(), 1);
+}
+
+TEST_F(WalletTest, APurchaseWithTheStoreUnreachableFailsAndLeavesNothingPending)
+{
+    const KTAccount account = loggedIn(kUser);
+    launch(account);
+    KTBuyController* wallet = openWallet();
+    tapPack(wallet, 0);
+    ASSERT_TRUE(settle([] { return kit::StorePurchaseSheet::visibleSheet() != nullptr; }));
+    // The store goes out of reach between its sheet and the charge.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    kit::PaymentQueue::setStoreUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    answerSheet(true);
+    ASSERT_TRUE(settle([&] { return hudTexts().contains("交易失败"); }));
+    EXPECT_EQ(unfinished(), 0);
+    end();
+    EXPECT_TRUE(storedTransactions().isEmpty());
+
+    // Nothing comes back at the next start, with the store in reach again.
+    launch(account);
+    kit::Clock::advance(2.0);
+    ASSERT_TRUE(testing_support::settled());
+    EXPECT_EQ(unfinished(), 0);
+    EXPECT_TRUE(hudTexts().isEmpty());
+    EXPECT_EQ(standin_.api().requestCount(kPurchase), 0);
+    EXPECT_EQ(standin_.data().diamonds(account.token), 1000);
 }
 
 TEST_F(WalletTest, TheReceiptCheckTellsTrueReceiptsFromMadeUpOnes)

@@ -1,6 +1,7 @@
 #include "platform/core/data/KeyedArchive.h"
 
 #include "platform/core/data/Json.h"
+#include "platform/core/data/StoredFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -332,13 +333,13 @@ bool KeyedArchive::writeToFile(const QString& path, QFileDevice::Permissions per
 
 std::optional<KeyedArchive> KeyedArchive::readFromFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = StoredFile::load(path);
+    if (!bytes) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("%1 is missing or not a readable archive file").arg(path);
         return std::nullopt;
     }
-    return decode(file.readAll(), error);
+    return decode(*bytes, error);
 }
 
 } // namespace kit

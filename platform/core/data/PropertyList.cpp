@@ -1,5 +1,7 @@
 #include "platform/core/data/PropertyList.h"
 
+#include "platform/core/data/StoredFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -234,10 +236,8 @@ QByteArray PropertyList::serialize(const QVariant& value)
 
 QVariant PropertyList::read(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return parse(f.readAll());
+    const auto bytes = StoredFile::load(path);
+    return bytes ? parse(*bytes) : QVariant();
 }
 
 bool PropertyList::write(const QString& path, const QVariant& value)

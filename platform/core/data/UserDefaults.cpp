@@ -1,6 +1,7 @@
 #include "platform/core/data/UserDefaults.h"
 
 #include "platform/core/data/Folders.h"
+#include "platform/core/data/StoredFile.h"
 
 #include <QMutexLocker>
 #include <QSettings>
@@ -44,6 +45,8 @@ QSettings& UserDefaults::settings() const
     if (!settings_ || settings_->fileName() != want) {
         if (settings_)
             settings_->sync();
+        // QSettings reads the whole file itself: a bad one is set aside first.
+        StoredFile::vet(want);
         settings_ = std::make_unique<QSettings>(want, QSettings::IniFormat);
     }
     return *settings_;
