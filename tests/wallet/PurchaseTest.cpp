@@ -37,6 +37,20 @@ protected:
         ASSERT_EQ(unfinished(), 1);
         standin_.api().clearScripts();
     }
+    // A purchase put on record: the next start tries nothing again (no check,
+    // no report, no message) and the record stays.
+    void expectNotTriedAgain(const KTAccount& account)
+    {
+        const int reports = standin_.api().requestCount(kBuy);
+        const int checks = standin_.api().requestCount(kVerify);
+        restart(account);
+        kit::Clock::advance(2.0);
+        ASSERT_TRUE(testing_support::settled());
+        EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
+        EXPECT_EQ(standin_.api().requestCount(kVerify), checks);
+        EXPECT_TRUE(hudTexts().isEmpty());
+        EXPECT_EQ(KTPurchaseCoordinator::shared()->records().onRecord().size(), 1);
+    }
     // The receipt check's answer for the device's receipt as the store gives it.
     QJsonObject genuineAnswer()
     {
@@ -107,25 +121,26 @@ TEST_F(PurchaseTest, AReceiptRefusedForGoodIsOnRecordOnceAndATemporaryRefusalIsR
         answer.insert("status", status);
         standin_.api().script(kVerify, ScriptedReply::raw(200, "application/json", QJsonDocument(answer).toJson()),
                               -1);
-        for (int start = 1; start <= 2; ++start) {
+        // Checked at each start while the refusal is temporary; refused for
+        // good, it is checked once, told once and kept on record.
+        for (int start = 1; start <= (retried ? 2 : 1); ++start) {
             SCOPED_TRACE(start);
             const int checks = standin_.api().requestCount(kVerify);
             restart(account);
-            kit::Clock::advance(2.0);
+            ASSERT_TRUE(settle([&] {
+                return hudTexts().contains(retried ? QStringLiteral("购买过程中发生错误") : refused);
+            }));
             ASSERT_TRUE(testing_support::settled());
+            EXPECT_EQ(standin_.api().requestCount(kVerify), checks + 1);
+            EXPECT_EQ(unfinished(), retried ? 1 : 0);
             const auto kept = KTPurchaseCoordinator::shared()->records().onRecord();
-            if (retried) {
-                EXPECT_EQ(standin_.api().requestCount(kVerify), checks + 1);
-                EXPECT_EQ(unfinished(), 1);
-                EXPECT_TRUE(kept.isEmpty());
-            } else {
-                // Checked and told at the first start only.
-                EXPECT_EQ(standin_.api().requestCount(kVerify), checks + (start == 1 ? 1 : 0));
-                EXPECT_EQ(unfinished(), 0);
-                ASSERT_EQ(kept.size(), 1);
+            ASSERT_EQ(kept.size(), retried ? 0 : 1);
+            if (!retried) {
                 EXPECT_EQ(kept[0].reason, refused);
             }
         }
+        if (!retried)
+            expectNotTriedAgain(account);
         EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
         EXPECT_EQ(userDiamonds(), 1000);
         end();
@@ -153,14 +168,7 @@ TEST_F(PurchaseTest, AGuestsPurchaseAfterTheGuestLapsedIsOnRecordOnceAndNeverRet
     const auto kept = KTPurchaseCoordinator::shared()->records().onRecord();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].reason, reason);
-
-    const int reports = standin_.api().requestCount(kBuy);
-    restart(next);
-    kit::Clock::advance(2.0);
-    ASSERT_TRUE(testing_support::settled());
-    EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
-    EXPECT_TRUE(hudTexts().isEmpty());
-    EXPECT_EQ(KTPurchaseCoordinator::shared()->records().onRecord().size(), 1);
+    expectNotTriedAgain(next);
     EXPECT_EQ(standin_.data().diamonds(next.token), 0);
 }
 
@@ -218,14 +226,7 @@ TEST_F(PurchaseTest, ATransactionThatCannotBeProvenIsKeptOnRecordAndNeverCredite
         EXPECT_EQ(kept[0].transactionId, madeUp.value("id").toString());
         EXPECT_EQ(kept[0].reason, c.reason);
 
-        // Not tried again.
-        const int reports = standin_.api().requestCount(kBuy);
-        restart(account);
-        kit::Clock::advance(2.0);
-        ASSERT_TRUE(testing_support::settled());
-        EXPECT_EQ(standin_.api().requestCount(kBuy), reports);
-        EXPECT_TRUE(hudTexts().isEmpty());
-        EXPECT_EQ(KTPurchaseCoordinator::shared()->records().onRecord().size(), 1);
+        expectNotTriedAgain(account);
 
         end();
         forgetStore();

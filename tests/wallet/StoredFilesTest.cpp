@@ -26,6 +26,7 @@ TEST_F(StoredFilesTest, ABadFileInPlaceOfAStoredOneIsSetAsideAndTheApplicationSt
     struct File {
         const char* name;
         std::function<QString()> path;
+        bool account = false; // the account record itself: the start fetches a guest
     };
     struct Kind {
         const char* name;
@@ -35,6 +36,7 @@ TEST_F(StoredFilesTest, ABadFileInPlaceOfAStoredOneIsSetAsideAndTheApplicationSt
         {"purchase records", [] { return KTPurchaseRecords::filePath(); }},
         {"transactions", [] { return storeFile(); }},
         {"receipt", [] { return kit::PaymentQueue::appStoreReceiptPath(); }},
+        {"account record", [] { return KTAccountTool::accountFilePath(); }, true},
     };
     const QList<Kind> kinds{
         {"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
@@ -54,11 +56,13 @@ TEST_F(StoredFilesTest, ABadFileInPlaceOfAStoredOneIsSetAsideAndTheApplicationSt
             ASSERT_TRUE(kind.make(path));
 
             // The window and its screens stand (launch waits for them).
-            launch(account);
+            launch(file.account ? std::nullopt : std::optional<KTAccount>(account));
             ASSERT_TRUE(settle([&] { return hudTexts().contains(AppDelegate::kStoredFileSetAside); }));
-            EXPECT_FALSE(present(path));
             EXPECT_TRUE(present(path + ".bad"));
-            EXPECT_NE(openWallet(), nullptr);
+            EXPECT_FALSE(present(path));
+            if (!file.account) {
+                EXPECT_NE(openWallet(), nullptr);
+            }
 
             end();
             removeEntry(path + ".bad");
