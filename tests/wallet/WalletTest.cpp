@@ -13,6 +13,7 @@
 
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTcpServer>
 
 using standin::ScriptedReply;
@@ -212,6 +213,24 @@ TEST_F(WalletTest, AForgedReceiptIsRefusedAndNotReported)
     // Refused for good: on record, and finished.
     EXPECT_EQ(unfinished(), 0);
     EXPECT_EQ(KTPurchaseCoordinator::shared()->records().onRecord().size(), 1);
+}
+
+// The store's answer to a charge is lost (the connection broke after the
+// charge went out): the charge is asked for again under the same key while
+// the application runs, and credited once.
+TEST_F(WalletTest, AChargeWhoseAnswerWasLostIsAskedAgainWhileTheApplicationRuns)
+{
+    const KTAccount account = loggedIn(kUser);
+    launch(account);
+    standin_.api().script(kPurchase, ScriptedReply::dropped(), 2);
+    buyPack(openWallet(), 0);
+    ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kPurchase) >= 1; }));
+    ASSERT_TRUE(settle([&] { return unfinished() == 0 && standin_.data().diamonds(account.token) == 1036; }, 60));
+    EXPECT_GE(standin_.api().requestCount(kPurchase), 2);
+    const auto keys = params(kPurchase, "request");
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 1);
+    EXPECT_EQ(standin_.store().purchases().size(), 1);
+    EXPECT_FALSE(hudTexts().contains("交易失败"));
 }
 
 TEST_F(WalletTest, APurchaseWithTheStoreUnreachableFailsAndLeavesNothingPending)
