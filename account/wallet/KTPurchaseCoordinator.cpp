@@ -10,8 +10,8 @@
 #include "platform/services/PaymentQueue.h"
 
 #include <QJsonArray>
-#include <cmath>
 #include <QJsonObject>
+#include <cmath>
 
 namespace {
 

@@ -23,8 +23,8 @@ class ViewController;
 // store's confirmation sheet over the key window's top screen (one sheet at a
 // time; later payments wait their turn). "购买" sends the purchase to the
 // store: the transaction becomes purchased, and the app receipt file is
-// replaced by the store's newly signed receipt; the store's refusal, a
-// transport failure or "取消" make it failed. Observers hear every change.
+// replaced by the store's newly signed receipt; the store's refusal, a store
+// that cannot be reached or "取消" make it failed. Observers hear every change.
 //
 // A transaction stays in the queue until finishTransaction. Unfinished
 // transactions outlive the application: they are kept in a file of the
