@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/time/TimePoint.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageDecoder.h"
+#include "platform/core/time/TimePoint.h"
 
 #include <QByteArray>
 #include <QHash>
