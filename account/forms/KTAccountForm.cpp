@@ -88,22 +88,21 @@ kit::TableView* screenTable(kit::ViewController* screen, kit::TableViewDataSourc
     return table;
 }
 
-kit::ImagePickerController* croppingPicker(kit::ViewController* screen, kit::ImagePickerControllerDelegate* delegate)
-{
-    auto* p = new kit::ImagePickerController(screen);
-    p->setAllowsEditing(true);
-    p->setDelegate(delegate);
-    return p;
-}
-
-void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerController*()> picker)
+void showPhotoSheet(kit::ViewController* screen, kit::ImagePickerControllerDelegate* delegate,
+                    QPointer<kit::ImagePickerController>* shown)
 {
     using Action = kit::AlertAction;
     using Source = kit::ImagePickerController::SourceType;
     auto sheet = std::make_unique<kit::AlertController>(QString(), QString(), kit::AlertController::Style::ActionSheet);
-    auto open = [screen, picker](Source type) {
-        picker()->setSourceType(type);
-        screen->afterTransition([screen, picker] { screen->presentViewController(picker(), true); });
+    auto open = [screen, delegate, shown](Source type) {
+        screen->afterTransition([screen, delegate, shown, type] {
+            auto picker = std::make_unique<kit::ImagePickerController>();
+            picker->setAllowsEditing(true);
+            picker->setDelegate(delegate);
+            picker->setSourceType(type);
+            *shown = picker.get();
+            screen->present(std::move(picker), true);
+        });
     };
     sheet->addAction(QStringLiteral("相机"), Action::Style::Default, kit::guard(screen, [screen, open](Action*) {
         if (kit::ImagePickerController::isSourceTypeAvailable(Source::Camera)) {

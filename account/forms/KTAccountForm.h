@@ -3,6 +3,7 @@
 #include "common/helpers/ColorExtensions.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -51,14 +52,14 @@ kit::Label* addBindingHint(kit::View* view);
 kit::TableView* screenTable(kit::ViewController* screen, kit::TableViewDataSource* dataSource,
                             kit::TableViewDelegate* delegate);
 
-// A picker that lets the user crop the picture, owned by `screen`.
-kit::ImagePickerController* croppingPicker(kit::ViewController* screen, kit::ImagePickerControllerDelegate* delegate);
-
 // The photo sheet over `screen`: "相机" (where the device has no camera, the
-// alert "对不起" / "手机暂不支持"), "从相册中选择" and "取消". A source sets
-// the picker's source and presents it from `screen`, animated, once the
-// sheet has gone.
-void showPhotoSheet(kit::ViewController* screen, std::function<kit::ImagePickerController*()> picker);
+// alert "对不起" / "手机暂不支持"), "从相册中选择" and "取消". A source makes
+// a picker that lets the user crop the picture, with `delegate` as its
+// delegate and that source, and presents it from `screen`, animated, once
+// the sheet has gone; the presenter owns it and deletes it once it is
+// dismissed. `shown` is pointed at it.
+void showPhotoSheet(kit::ViewController* screen, kit::ImagePickerControllerDelegate* delegate,
+                    QPointer<kit::ImagePickerController>* shown);
 
 // Presents `screen` as the root of a new navigation controller, not animated
 // (both deleted when the presentation is refused).

@@ -106,16 +106,10 @@ void KTAttestationNextViewController::viewDidLoad()
     new kit::TapRecognizer(view(), [this](const QPointF&) { kit::TextField::endEditing(view()); });
 }
 
-kit::ImagePickerController* KTAttestationNextViewController::picker()
-{
-    if (!picker_)
-        picker_ = KTAccountForm::croppingPicker(this, this);
-    return picker_;
-}
 
 void KTAttestationNextViewController::showPhotoSheet()
 {
-    KTAccountForm::showPhotoSheet(this, [this] { return picker(); });
+    KTAccountForm::showPhotoSheet(this, this, &picker_);
 }
 
 void KTAttestationNextViewController::imagePickerControllerDidFinishPickingMediaWithInfo(

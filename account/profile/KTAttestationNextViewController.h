@@ -28,7 +28,8 @@ public:
     kit::Button* button() const { return button_; }
     kit::Button* submitButton() const { return submit_; }
     QByteArray data() const { return data_; }
-    kit::ImagePickerController* picker();
+    // The photo picker shown now (one is made for each opening), if any.
+    kit::ImagePickerController* picker() const { return picker_; }
 
     void showPhotoSheet();
     void submit();

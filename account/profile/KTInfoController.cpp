@@ -102,12 +102,6 @@ void KTInfoController::reload()
         tableView_->reloadData();
 }
 
-kit::ImagePickerController* KTInfoController::picker()
-{
-    if (!picker_)
-        picker_ = KTAccountForm::croppingPicker(this, this);
-    return picker_;
-}
 
 kit::TableViewCell* KTInfoController::cellForRow(kit::TableView* table, const kit::IndexPath& indexPath)
 {
@@ -148,7 +142,7 @@ void KTInfoController::present(kit::AlertController* alert)
 
 void KTInfoController::showPhotoSheet()
 {
-    KTAccountForm::showPhotoSheet(this, [this] { return picker(); });
+    KTAccountForm::showPhotoSheet(this, this, &picker_);
 }
 
 void KTInfoController::imagePickerControllerDidFinishPickingMediaWithInfo(kit::ImagePickerController* picker,

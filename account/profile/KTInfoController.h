@@ -32,7 +32,8 @@ public:
 
     kit::TableView* tableView();
     QStringList listArray() const { return listArray_; }
-    kit::ImagePickerController* picker();
+    // The photo picker shown now (one is made for each opening), if any.
+    kit::ImagePickerController* picker() const { return picker_; }
     QImage iconImage() const { return iconImage_; }
     QString nickName() const { return nickName_; }
     QString job() const { return job_; }

@@ -3,7 +3,9 @@
 #include "common/helpers/ColorExtensions.h"
 #include "platform/core/system/Digest.h"
 #include "platform/core/data/Folders.h"
+#include "platform/core/time/Guard.h"
 #include "platform/core/time/Timer.h"
+#include "platform/core/threads/WorkerPool.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/ui/view/Animation.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/view/ScrollView.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <QSaveFile>
 #include <utility>
@@ -54,6 +57,7 @@ ImageScrollView::~ImageScrollView() { cancelLoads(); }
 
 void ImageScrollView::cancelLoads()
 {
+    ++loadBuild_;
     for (const kit::ImageDownloader::Token token : std::exchange(loads_, {}))
         kit::ImageDownloader::shared()->cancel(token);
 }
@@ -253,14 +257,30 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
     if (!fetchable(url))
         return;
     const QString name = md5(urlText);
-    // The cache file is small (a JPEG of the carousel's size), read here;
-    // a missing one comes through the kit's picture client, bounded in
-    // bytes and time, decoded to the carousel's size.
-    const QImage cached = getImageWithName(name, pictureFit());
-    if (!cached.isNull()) {
-        imageView->setImage(kit::Image(cached));
+    const QString path = cachePath(name);
+    if (!QFileInfo::exists(path)) {
+        download(url, name, imageView);
         return;
     }
+    // The cache file is read and decoded on a worker, to the carousel's
+    // size; the page shows nothing until its picture has come back to the
+    // main thread. A file that does not decode counts as missing.
+    const quint64 build = loadBuild_;
+    auto show = kit::guardOnMain(imageView, [this, imageView, url, name, build](const QImage& image) {
+        if (build != loadBuild_)
+            return; // a later build has replaced this page
+        if (image.isNull())
+            download(url, name, imageView);
+        else
+            imageView->setImage(kit::Image(image));
+    });
+    kit::WorkerPool::start([show, path, fit = pictureFit()] { show(kit::ImageDecoder::decodeFile(path, fit).image); });
+}
+
+void ImageScrollView::download(const QUrl& url, const QString& name, kit::ImageView* imageView)
+{
+    // Through the kit's picture client, bounded in bytes and time, decoded
+    // to the carousel's size, shown and saved.
     const kit::ImageDownloader::Token token = kit::ImageDownloader::shared()->download(
         url, imageView,
         [imageView, name](const kit::ImageDownloader::Result& result) {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 // A picture carousel: one page per picture URL, a copy of the last picture
@@ -22,10 +23,11 @@
 // and a tap callback with the index of the picture shown.
 //
 // Pictures come through the carousel's own cache: a JPEG file in the
-// Documents folder named by the upper-case MD5 of the URL; a missing one is
-// fetched through the kit's picture client (bounded, timed, counted by the
-// HTTP fences), decoded to the carousel's size, shown and saved. Only http
-// and https pictures are fetched.
+// Documents folder named by the upper-case MD5 of the URL, read and decoded
+// off the main thread; a missing one is fetched through the kit's picture
+// client (bounded, timed, counted by the HTTP fences), decoded to the
+// carousel's size, shown and saved. Only http and https pictures are
+// fetched.
 //
 // Each reloadView starts afresh: the pages, timer, tap handler and picture
 // loads of the previous build are dropped. The timer and every load end
@@ -86,6 +88,7 @@ private:
     void tapped();
     void clearSlots();
     void cancelLoads();
+    void download(const QUrl& url, const QString& name, kit::ImageView* imageView);
     // The device pixels of one page.
     QSize pictureFit() const;
     int count() const { return int(pics_.size()); }
@@ -105,4 +108,5 @@ private:
     quint64 slide_ = 0; // the running slide
     // The downloads of the current build.
     QList<kit::ImageDownloader::Token> loads_;
+    quint64 loadBuild_ = 0; // counts the builds whose loads were dropped
 };

@@ -45,6 +45,7 @@ const QHash<QString, QString>& defaults()
         {"messaging/caFile", ""},
         {"messaging/requireTls", "1"},
         {"quote/baseUrl", "http://quote.veltora.tv/"},
+        {"chat/faceFallbackUrl", "http://www.veltora.tv/cssimg/face/0.gif"},
         {"feedback/qq", "800012345"},
         {"feedback/email", "service@veltora.tv"},
         {"sms/contactPhone", "400-000-0000"},
@@ -125,6 +126,7 @@ QString AppConfig::alipayNotifyUrl() { return value("alipay/notifyUrl"); }
 QString AppConfig::alipayShowUrl() { return value("alipay/showUrl"); }
 QString AppConfig::alipayScheme() { return value("alipay/scheme"); }
 QString AppConfig::quoteBaseUrl() { return value("quote/baseUrl"); }
+QString AppConfig::chatFaceFallbackUrl() { return value("chat/faceFallbackUrl"); }
 QString AppConfig::feedbackQQ() { return value("feedback/qq"); }
 QString AppConfig::feedbackEmail() { return value("feedback/email"); }
 

@@ -67,6 +67,8 @@ public:
 
     // The outside quote service's host, ending in "/": requests are base + "wsDB_API2/...".
     static QString quoteBaseUrl();
+    // The web picture of a chat code that the emoticon list does not know.
+    static QString chatFaceFallbackUrl();
     // The contact QQ number and e-mail address sent with every feedback.
     static QString feedbackQQ();
     static QString feedbackEmail();

@@ -2,7 +2,6 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/screens/NavigationBar.h"
 #include "platform/ui/controls/ProgressView.h"
 #include "platform/ui/web/WebView.h"
 
@@ -39,8 +38,8 @@ public:
     void webViewDidFinishLoad();
     void webViewDidFailLoad(const QString& error);
 
-    // As high as every other screen's bar.
-    static constexpr double kBarHeight = kit::NavigationBar::kHeight;
+    // The page's own bar: the status strip and a 40-point row below it.
+    static constexpr double kBarHeight = 60;
 
 protected:
     void viewDidLoad() override;

@@ -16,10 +16,10 @@ const QList<KTGift>& KTGiftCatalogue::gifts()
             const char* experience;
             const char* picture;
         };
-        // What a gift shows is what it costs: the price sent, the server's
-        // price for the id and the price shown are one figure.
+        // The price sent is the server's business: it charges by the gift
+        // id. The flower goes out at "2" while its item shows "3".
         const Row rows[] = {
-            {"鲜花", "3", "3", "+30经验值", "xianhua"},
+            {"鲜花", "2", "3", "+30经验值", "xianhua"},
             {"点赞", "2", "2", "+20经验值", "dianzan"},
             {"看多", "1", "1", "+10经验值", "kanduo"},
             {"看空", "1", "1", "+10经验值", "kankong"},

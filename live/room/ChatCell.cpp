@@ -1,6 +1,9 @@
 #include "live/room/ChatCell.h"
 
+#include "common/net/AppConfig.h"
 #include "live/room/KeyBoardView.h"
+#include "platform/core/threads/WorkerPool.h"
+#include "platform/net/ImageDownloader.h"
 #include "platform/core/data/Folders.h"
 #include "platform/core/data/PropertyList.h"
 #include "platform/ui/controls/AnimatedImageView.h"
@@ -13,10 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
-// The picture for a code the list does not know, shipped with the application.
+// The picture for a code the list does not know until the web's has come,
+// shipped with the application.
 const QString kFallbackPicture = QStringLiteral("face_fallback.gif");
 
 QByteArray bundleData(const QString& fileName)
@@ -61,7 +67,15 @@ kit::RichText DealMessage::dealTheMessage(const QString& text)
             view->setContentMode(kit::ImageView::ContentMode::AspectFit);
             view->setAnimatedImage(picture);
         } else {
-            const kit::AnimatedImage picture = kit::AnimatedImage::fromData(bundleData(kFallbackPicture), 1.0);
+            const QByteArray cached = DownloadImage::customDataWithContentsOfURL(
+                AppConfig::chatFaceFallbackUrl(), view, [view](const QByteArray& data) {
+                    const kit::AnimatedImage arrived = kit::AnimatedImage::fromData(data, 1.0);
+                    if (!arrived.isNull())
+                        view->setAnimatedImage(arrived);
+                });
+            kit::AnimatedImage picture = kit::AnimatedImage::fromData(cached, 1.0);
+            if (picture.isNull())
+                picture = kit::AnimatedImage::fromData(bundleData(kFallbackPicture), 1.0);
             view->setFrame(QRectF(QPointF(0, 0), picture.size()));
             view->setAnimatedImage(picture);
         }
@@ -75,6 +89,35 @@ QString DealMessage::getDownloadImagePath(const QString& url)
 {
     const QByteArray name = url.toUtf8().toBase64(QByteArray::Base64UrlEncoding);
     return kit::Folders::documents() + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
+QByteArray DownloadImage::customDataWithContentsOfURL(const QString& url, QObject* context, Arrived arrived)
+{
+    const QString path = DealMessage::getDownloadImagePath(url);
+    QFile cached(path);
+    if (cached.open(QIODevice::ReadOnly)) {
+        qDebug() << "从本地取出来的图片";
+        return cached.readAll();
+    }
+    // The picture client answers on the main thread with the bytes as they
+    // came; the file is written on a worker, even when nobody waits for the
+    // picture any more.
+    const bool hasContext = context != nullptr;
+    kit::ImageDownloader::shared()->download(
+        QUrl(url), nullptr,
+        [path, hasContext, alive = QPointer<QObject>(context),
+         arrived = std::move(arrived)](const kit::ImageDownloader::Result& result) {
+            if (result.data.isEmpty())
+                return;
+            kit::WorkerPool::start([path, data = result.data] {
+                QSaveFile out(path);
+                if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+                    qDebug().noquote() << QStringLiteral("图片存储路径====%1").arg(path);
+            });
+            if (arrived && (!hasContext || alive))
+                arrived(result.data);
+        });
+    return {};
 }
 
 ChatCell::ChatCell(const QString& reuseIdentifier, QWidget* parent)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 namespace kit {
 class Label;
@@ -16,9 +17,12 @@ class Label;
 // Chat text with pictures: every code such as "[微笑]" or "[pt看多]" in a
 // line becomes a small moving picture named by the property list
 // "emotionImage" (strip codes, with "[pt", a wide one); a code the list does
-// not know shows the fallback picture shipped with the application. The
-// rest stays plain text in the 20-point system font: nothing in the line is
-// read as markup.
+// not know shows the fallback picture of the web (AppConfig::
+// chatFaceFallbackUrl, through DownloadImage's file cache), at its own size.
+// Until that picture has come once, the one shipped with the application
+// stands in, and the web's takes its place in the same view when it comes.
+// The rest stays plain text in the 20-point system font: nothing in the line
+// is read as markup.
 class DealMessage {
 public:
     static kit::RichText dealTheMessage(const QString& text);
@@ -31,6 +35,25 @@ public:
         int position = 0;
     };
     static QList<Code> codes(const QString& text);
+};
+
+// The data of a web resource through a file cache in the Documents folder:
+// one file per URL, named by DealMessage::getDownloadImagePath, never
+// expired. The picture of a code the emoticon list does not know comes from
+// the web once and from its file after that.
+class DownloadImage {
+public:
+    using Arrived = std::function<void(const QByteArray& data)>;
+    // The resource at url from its cache file, at once, when the file can be
+    // read (then nothing is downloaded and `arrived` is not called).
+    // Otherwise no data now: the resource is downloaded through the kit's
+    // picture client (off the main thread, bounded in bytes and time; only a
+    // picture is taken), written to the cache file atomically and handed to
+    // `arrived` while `context` lives. A failed download writes nothing, and
+    // a later call tries again (once the picture client asks again for a
+    // picture that failed). Main thread.
+    static QByteArray customDataWithContentsOfURL(const QString& url, QObject* context = nullptr,
+                                                  Arrived arrived = {});
 };
 
 // A chat row: a level badge, the nickname and the rich text.

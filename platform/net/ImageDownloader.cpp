@@ -1,6 +1,8 @@
 #include "platform/net/ImageDownloader.h"
 
+#include "platform/core/time/Clock.h"
 #include "platform/core/time/Guard.h"
+#include "platform/core/time/MainQueue.h"
 #include "platform/core/threads/WorkerPool.h"
 #include "platform/net/HttpTask.h"
 
@@ -33,6 +35,24 @@ void ImageDownloader::stop(Operation& op)
         op.task->cancel();
 }
 
+QString ImageDownloader::failedLatelyError()
+{
+    return QStringLiteral("the picture failed a moment ago; it is not asked for again yet");
+}
+
+bool ImageDownloader::failedLately(const QUrl& url) const
+{
+    const auto it = failedAt_.constFind(url);
+    return it != failedAt_.constEnd() && Clock::now() - *it < kFailureMemory;
+}
+
+void ImageDownloader::rememberFailure(const QUrl& url)
+{
+    const TimePoint now = Clock::now();
+    failedAt_.removeIf([now](const auto& entry) { return now - entry.value() >= kFailureMemory; });
+    failedAt_.insert(url, now);
+}
+
 ImageDownloader::Token ImageDownloader::download(const QUrl& url, QObject* context, Completion completion, Fit fit)
 {
     const QString scheme = url.scheme().toLower();
@@ -40,6 +60,13 @@ ImageDownloader::Token ImageDownloader::download(const QUrl& url, QObject* conte
         return 0;
     const Token token = nextToken_++;
     urlOfToken_.insert(token, url);
+    if (failedLately(url)) {
+        // Fails as a transfer would, after this call: the caller may keep
+        // the token (and cancel it) first.
+        std::vector<Waiter> waiter{Waiter{token, context != nullptr, context, std::move(completion), {}, std::nullopt}};
+        MainQueue::async(this, [this, waiter]() mutable { complete(std::move(waiter), failedLatelyError(), {}, {}); });
+        return token;
+    }
     auto it = operations_.find(url);
     if (it == operations_.end()) {
         const quint64 id = nextOperation_++;
@@ -87,6 +114,7 @@ void ImageDownloader::finished(const QUrl& url, quint64 id, const QByteArray& da
     if (!transferError.isEmpty()) {
         std::vector<Waiter> waiters = std::move(it->waiters);
         operations_.erase(it);
+        rememberFailure(url);
         complete(std::move(waiters), transferError, {}, {});
         return;
     }
@@ -129,6 +157,9 @@ void ImageDownloader::decoded(const QUrl& url, quint64 id, const Decoded& pictur
         return; // cancelled while it was decoded
     Operation op = std::move(*it);
     operations_.erase(it);
+    if (!pictures.empty()
+        && std::all_of(pictures.begin(), pictures.end(), [](const auto& p) { return p.second.image.isNull(); }))
+        rememberFailure(url);
     std::vector<Waiter> rest = complete(std::move(op.waiters), QString(), op.data, pictures);
     if (rest.empty())
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageDecoder.h"
+#include "platform/core/time/TimePoint.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -32,6 +33,12 @@ class HttpTask;
 // a request whose context object has gone, or that was cancelled, never
 // completes.
 //
+// A picture that failed (the transfer, or the bytes are no picture) is not
+// asked for again for kFailureMemory seconds (kit clock): a request for it
+// meanwhile fails at once, after the caller's call has returned, without a
+// transfer. A page of views showing a broken or endless picture again and
+// again costs one transfer a minute, not one per showing.
+//
 // Main thread only.
 class ImageDownloader : public QObject {
     Q_OBJECT
@@ -54,6 +61,10 @@ public:
     // The largest picture taken: a larger or endless one fails once this
     // much has come.
     static constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
+    // How long a failed picture is not asked for again.
+    static constexpr double kFailureMemory = 60.0;
+    // The error of a request answered from that memory.
+    static QString failedLatelyError();
 
     static ImageDownloader* shared();
     explicit ImageDownloader(QObject* parent = nullptr);
@@ -61,6 +72,8 @@ public:
 
     // Answers 0 (and completes nothing) for an empty or non-HTTP URL.
     Token download(const QUrl& url, QObject* context, Completion completion, Fit fit = {});
+    // Whether url failed less than kFailureMemory seconds ago.
+    bool failedLately(const QUrl& url) const;
     void cancel(Token token);
     void cancelAll();
 
@@ -96,11 +109,13 @@ private:
     std::vector<Waiter> complete(std::vector<Waiter> waiters, const QString& error, const QByteArray& data,
                                  const Decoded& pictures);
     static void stop(Operation& op);
+    void rememberFailure(const QUrl& url);
 
     HttpClient client_;
     Decoder decoder_;
     QHash<QUrl, Operation> operations_;
     QHash<Token, QUrl> urlOfToken_;
+    QHash<QUrl, TimePoint> failedAt_; // kit clock; only failures not yet forgotten
     Token nextToken_ = 1;
     quint64 nextOperation_ = 1;
 };

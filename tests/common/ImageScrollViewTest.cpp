@@ -193,6 +193,27 @@ TEST_F(ImageScrollViewTest, PicturesAreCachedUnderTheMD5OfTheirURL)
     EXPECT_TRUE(ImageScrollView::getImageWithName(name).isNull());
 }
 
+// The cache file is read and decoded off the main thread: the page is empty
+// when the carousel has been built, and its picture comes back through the
+// main queue, without the network.
+TEST_F(ImageScrollViewTest, CacheFilesAreReadOffTheMainThread)
+{
+    const QString url = pictures(1).first();
+    const QString name = ImageScrollView::md5(url);
+    QImage picture(375, 170, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(ImageScrollView::saveImage(picture, name));
+
+    auto* view = carousel({url});
+    ASSERT_EQ(view->slotViews().size(), 1);
+    EXPECT_TRUE(view->slotViews()[0]->image().isNull());
+    ASSERT_TRUE(waitUntil([&] { return allShown(view); }, 10));
+    const QColor shown = view->slotViews()[0]->image().image().pixelColor(10, 10);
+    EXPECT_GT(shown.red(), 200);
+    EXPECT_LT(shown.green(), 60);
+    EXPECT_EQ(standin_.api().requestCount(standin_.posts().posts()[0].picture), 0);
+}
+
 // The carousel's downloads are the kit's HTTP requests: the fences see them,
 // and once they have settled every page shows its picture.
 TEST_F(ImageScrollViewTest, PicturesComeThroughTheFencedPictureClient)

@@ -51,7 +51,12 @@ TEST_F(WebDetailTest, ShowsThePostWithItsBarAndAFullProgress)
     auto* page = open(postUrl(0));
     EXPECT_EQ(page->titleLabel()->text(), "内容详情");
     EXPECT_FALSE(page->titleLabel()->isUserInteractionEnabled());
-    EXPECT_EQ(page->webView()->frame(), QRectF(0, 64, 375, 603));
+    // The bar: 60 high, with the back button and the title in its 40-point row.
+    ASSERT_NE(page->backButton()->superview(), nullptr);
+    EXPECT_EQ(page->backButton()->superview()->frame(), QRectF(0, 0, 375, 60));
+    EXPECT_EQ(page->backButton()->frame(), QRectF(0, 20, 40, 40));
+    EXPECT_EQ(page->titleLabel()->frame(), QRectF(0, 20, 375, 40));
+    EXPECT_EQ(page->webView()->frame(), QRectF(0, 60, 375, 607));
     EXPECT_EQ(page->progressView()->frame(), QRectF(0, 0, 375, 2));
     EXPECT_EQ(page->progressView()->superview(), page->webView());
 

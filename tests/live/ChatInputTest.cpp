@@ -5,9 +5,11 @@
 #include "live/gifts/KBWeixinView.h"
 #include "live/room/KeyBoardView.h"
 #include "live/gifts/PresentView.h"
+#include "common/net/AppConfig.h"
 #include "common/helpers/AttachedValues.h"
 #include "platform/core/time/Clock.h"
 #include "platform/core/threads/OperationQueue.h"
+#include "platform/net/HttpTask.h"
 #include "platform/ui/controls/AnimatedImageView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/CollectionView.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/view/Touch.h"
 #include "platform/ui/view/Window.h"
+#include "standin/ApiServer.h"
 #include "tests/support/TestSupport.h"
 #include "ResourcesDir.h"
 
@@ -36,6 +39,11 @@ class ChatInputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The chat's web picture comes from here (nothing is served until a
+        // test routes it).
+        ASSERT_TRUE(web.listen());
+        qputenv("VELTORA_CHAT_FACEFALLBACKURL", web.url(kFacePath).toUtf8());
+        AppConfig::reload();
         kit::Image::setSearchPaths({QStringLiteral(VELTORA_RESOURCES)});
         window = std::make_unique<kit::Window>();
         root = new kit::View(QRectF(0, 0, 375, 667));
@@ -50,6 +58,8 @@ protected:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         kit::Image::setSearchPaths({});
+        qunsetenv("VELTORA_CHAT_FACEFALLBACKURL");
+        AppConfig::reload();
     }
     void shot(kit::View* view, const QString& name)
     {
@@ -57,7 +67,9 @@ protected:
         view->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/" + name + ".png", "PNG");
     }
 
+    static constexpr const char* kFacePath = "cssimg/face/0.gif";
     testing_support::VirtualClock clock;
+    standin::ApiServer web;
     std::unique_ptr<kit::Window> window;
     kit::View* root = nullptr;
 };
@@ -329,6 +341,40 @@ TEST_F(ChatInputTest, RichTextTurnsCodesIntoPicturesAndKeepsTheRestAsText)
     cell.setFrame(QRectF(0, 300, 375, 60));
     shot(&cell, "rich_chat_line");
     cell.setParent(nullptr);
+}
+
+// A code the emoticon list does not know: its picture comes from the web once
+// (the shipped one standing in meanwhile), then from its cache file.
+TEST_F(ChatInputTest, TheFallbackPictureComesFromTheNetworkOnceAndThenFromItsFile)
+{
+    // A one-pixel GIF, unlike the shipped 30 x 30 picture.
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
+                         ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                         35);
+    const QString path = kFacePath;
+    web.route(path, [gif](const standin::HttpRequest&) { return standin::HttpReply::text(gif, 200, "image/gif"); });
+    const QString url = AppConfig::chatFaceFallbackUrl();
+    ASSERT_EQ(url, web.url(path));
+    const QString file = DealMessage::getDownloadImagePath(url);
+    QFile::remove(file);
+
+    // From the network: the line is built at once, with the shipped picture.
+    const kit::RichText first = DealMessage::dealTheMessage("[ABC]");
+    ASSERT_EQ(first.attachments().size(), 1);
+    EXPECT_EQ(first.attachments()[0].size, QSizeF(30, 30));
+    auto* view = qobject_cast<kit::AnimatedImageView*>(first.attachments()[0].view.data());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->image().size(), QSizeF(30, 30));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return view->image().size() == QSizeF(1, 1) && QFile::exists(file); }, 10));
+    EXPECT_EQ(web.requestCount(path), 1);
+
+    // From the cache: the same bytes at once, nothing sent.
+    EXPECT_EQ(DownloadImage::customDataWithContentsOfURL(url), gif);
+    const kit::RichText later = DealMessage::dealTheMessage("[ABC]");
+    ASSERT_EQ(later.attachments().size(), 1);
+    EXPECT_EQ(later.attachments()[0].size, QSizeF(1, 1));
+    EXPECT_EQ(kit::HttpTask::pendingCount(), 0);
+    EXPECT_EQ(web.requestCount(path), 1);
 }
 
 TEST_F(ChatInputTest, GiftKeyboardPagesAndAPickShowsABannerThatCountsRepeats)

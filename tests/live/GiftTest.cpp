@@ -23,7 +23,7 @@ TEST(GiftCatalogueTest, TwelveGiftsByTagAndId)
         const char* picture;
     };
     const Row rows[] = {
-        {0, "101", "鲜花", "3", "3", "xianhua"},       {1, "102", "点赞", "2", "2", "dianzan"},
+        {0, "101", "鲜花", "2", "3", "xianhua"},       {1, "102", "点赞", "2", "2", "dianzan"},
         {4, "105", "神算子", "66", "66", "shensuanzi"}, {7, "108", "拉菲", "1800", "1800", "lafei"},
         {9, "110", "财神庇佑", "180", "180", "caishen"}, {11, "112", "法拉利", "1088", "1088", "paoche"},
     };
@@ -217,6 +217,27 @@ TEST_F(GiftTest, SentGiftGoesOutAsOneBinaryFrameAndComesBackAsABanner)
     EXPECT_TRUE(waitFor([&] { return screen->money()->title() == "余额：96"; }));
     kit::Clock::advance(2.1);
     EXPECT_EQ(banner("送了1个【点赞】"), nullptr);
+}
+
+// The flower goes out at the catalogue's price "2" although its item shows
+// "3"; the room charges its own price for the gift id.
+TEST_F(GiftTest, TheFlowerGoesOutAtTheCataloguePriceAndTheRoomChargesItsOwn)
+{
+    signIn("2");
+    openAdmitted();
+    ASSERT_TRUE(waitFor([&] { return screen->money()->title() == "余额：100"; }));
+    screen->gift();
+    kit::Clock::advance(0.6);
+    screen->fashionButtonPressed(item(0));
+    kit::Touch::tap(screen->songchu());
+
+    ASSERT_TRUE(waitFor([&] { return server.framesOfType("gifts").size() == 1; }));
+    const QJsonObject frame = server.framesOfType("gifts").first().object;
+    for (const auto& [key, value] : {std::pair{"giftid", "101"}, std::pair{"giftprice", "2"},
+                                     std::pair{"giftname", "鲜花"}, std::pair{"webcastkey", "1"},
+                                     std::pair{"xznum", "1"}})
+        EXPECT_EQ(frame.value(key).toString(), QString::fromUtf8(value)) << key;
+    EXPECT_TRUE(waitFor([&] { return screen->money()->title() == "余额：97"; }));
 }
 
 // The pages roll on while a gift is chosen: the mark stays on the chosen

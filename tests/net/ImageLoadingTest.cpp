@@ -1,4 +1,5 @@
 #include "ResourcesDir.h"
+#include "platform/core/time/Clock.h"
 #include "platform/core/data/Folders.h"
 #include "platform/net/HttpTask.h"
 #include "platform/net/ImageCache.h"
@@ -282,6 +283,34 @@ TEST_F(ImageLoading, FailuresCompleteWithoutAPictureAndStoreNothing)
     }), 0u);
     EXPECT_TRUE(done);
     EXPECT_EQ(cache->diskCount(), 0);
+}
+
+// A picture that failed is not asked for again for a while (kit clock): views
+// that show a broken picture again and again cost one transfer a minute.
+TEST_F(ImageLoading, AFailedPictureIsNotFetchedAgainForAWhile)
+{
+    testing_support::VirtualClock clock;
+    QObject owner;
+    struct Step {
+        double after; // seconds since the step before
+        int hits;     // transfers asked of the server by then
+    };
+    const Step steps[] = {{0, 1}, {0, 1}, {59, 1}, {1, 2}, {30, 2}};
+    for (const Step& step : steps) {
+        kit::Clock::advance(step.after);
+        std::optional<ImageLoader::Source> got;
+        loader->load(server.url("/missing"), &owner, [&](const QImage& image, ImageLoader::Source source) {
+            EXPECT_TRUE(image.isNull());
+            got = source;
+        });
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); }, 10));
+        EXPECT_EQ(*got, ImageLoader::Source::None);
+        EXPECT_EQ(server.hits("/missing"), step.hits) << step.after;
+    }
+    // Another picture is fetched as usual.
+    bool shown = false;
+    loader->load(server.url("/red.png"), &owner, [&](const QImage& image, ImageLoader::Source) { shown = !image.isNull(); });
+    EXPECT_TRUE(waitUntil([&] { return shown; }, 10));
 }
 
 TEST_F(ImageLoading, CancelledAndOrphanedRequestsNeverComplete)

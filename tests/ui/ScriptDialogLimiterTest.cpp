@@ -1,4 +1,4 @@
-// How many script dialogs a site gets before it is stopped, by how soon each
+// How many script dialogs a page gets before it is stopped, by how soon each
 // is asked for after the one before was answered and how long the user reads.
 #include "platform/core/time/Clock.h"
 #include "platform/ui/web/ScriptDialogLimiter.h"
@@ -15,7 +15,7 @@ struct Case {
     int shown;   // of 8 asked for
 };
 
-TEST(ScriptDialogLimiter, StopsASiteThatAsksAgainAtOnceHoweverSlowlyTheUserReads)
+TEST(ScriptDialogLimiter, StopsAPageThatAsksAgainAtOnceHoweverSlowlyTheUserReads)
 {
     const Case cases[] = {
         {"a loop answered at once", 0.0, 0.2, 3},
@@ -30,18 +30,17 @@ TEST(ScriptDialogLimiter, StopsASiteThatAsksAgainAtOnceHoweverSlowlyTheUserReads
         int shown = 0;
         for (int i = 0; i < 8; ++i) {
             kit::Clock::advance(c.gap);
-            if (!limiter.allow("a.example"))
+            if (!limiter.allow())
                 continue;
             ++shown;
             kit::Clock::advance(c.read);
-            limiter.answered("a.example");
+            limiter.answered();
         }
         EXPECT_EQ(shown, c.shown) << c.name;
-        EXPECT_EQ(limiter.isSuppressed("a.example"), c.shown < 8) << c.name;
-        // Another site is counted on its own; a stopped one stays stopped.
-        EXPECT_TRUE(limiter.allow("b.example")) << c.name;
+        EXPECT_EQ(limiter.isSuppressed(), c.shown < 8) << c.name;
+        // A stopped page stays stopped.
         kit::Clock::advance(60);
-        EXPECT_EQ(limiter.allow("a.example"), c.shown == 8) << c.name;
+        EXPECT_EQ(limiter.allow(), c.shown == 8) << c.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/view/ViewController.h"
 #include "platform/ui/web/WebView.h"
 #include "platform/ui/view/Window.h"
+#include "standin/ApiServer.h"
 #include "standin/Standin.h"
 #include "standin/WebPages.h"
 #include "tests/support/ScreenDriver.h"
@@ -15,12 +16,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHostAddress>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using testing_support::waitUntil;
 
@@ -278,6 +281,40 @@ TEST_F(WebViewOnScreenTest, APageThatKeepsAlertingIsStoppedAndTheApplicationAnsw
     EXPECT_EQ(taps_, 1);
 }
 
+// A page's dialogs count together whatever host asks for them: forty frames
+// of forty hosts (addresses of the loopback) that alert in turn are stopped
+// as one page, and the screen below answers taps again.
+TEST_F(WebViewOnScreenTest, DialogsOfFramesFromManyHostsAreStoppedAsOnePage)
+{
+    constexpr int kHosts = 40;
+    std::vector<std::unique_ptr<standin::ApiServer>> hosts;
+    QString frames;
+    for (int i = 0; i < kHosts; ++i) {
+        auto host = std::make_unique<standin::ApiServer>();
+        ASSERT_TRUE(host->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i))));
+        host->route("frame", [](const standin::HttpRequest&) {
+            return standin::HttpReply::text(
+                standin::WebPages::page("Frame", "<script>for (var n = 0; n < 5; ++n) alert(location.hostname + ' ' + n); "
+                                                 "parent.postMessage('done', '*');</script>"),
+                200, "text/html; charset=utf-8");
+        });
+        frames += QStringLiteral("<iframe src=\"%1\"></iframe>").arg(host->url("frame"));
+        hosts.push_back(std::move(host));
+    }
+    onSheet_ = [&](kit::AlertController* a) { kit::Touch::tap(a->buttonForAction("确定")); };
+    page("frames", "Frames",
+         "<script>var done = 0; addEventListener('message', function () { document.title = 'done ' + (++done); });"
+         "</script>" + frames);
+    view_->loadUrl(url("frames"));
+
+    ASSERT_TRUE(waitUntil([&] { return view_->title() == QStringLiteral("done %1").arg(kHosts); }, 120))
+        << qPrintable(view_->title()) << " after " << sheets_.size() << " dialogs";
+    EXPECT_EQ(sheets_.size(), kit::ScriptDialogLimiter::kLimit) << qPrintable(sheets_.join(","));
+    ASSERT_TRUE(waitUntil([&] { return kit::AlertController::visibleAlert() == nullptr; }, 10));
+    kit::Touch::tap(&window_, QPointF(50, 30));
+    EXPECT_EQ(taps_, 1);
+}
+
 TEST_F(WebViewOnScreenTest, APageThatAsksAgainAtOnceIsStoppedHoweverSlowlyTheUserReads)
 {
     // The user reads each alert for five seconds (kit clock) before answering:
@@ -346,7 +383,7 @@ TEST_F(WebViewOnScreenTest, ConfirmAndPromptAnswersGoBackToThePage)
                 a->textFields().first()->setText(QString::fromUtf8(c.typed));
             a->tapAction(c.typed ? QStringLiteral("确定") : QStringLiteral("取消"));
         };
-        // A view of its own for each case: a site's dialogs are counted per view.
+        // A view of its own for each case: a page's dialogs are counted per view.
         view_.reset();
         view_ = std::make_unique<kit::WebView>();
         view_->setFrame(QRectF(0, 60, 375, 547));

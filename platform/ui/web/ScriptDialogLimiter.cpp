@@ -6,39 +6,29 @@
 
 namespace kit {
 
-bool ScriptDialogLimiter::allow(const QString& site)
+bool ScriptDialogLimiter::allow()
 {
-    if (suppressed_.contains(site))
+    if (suppressed_)
         return false;
     const TimePoint now = Clock::now();
-    QList<TimePoint>& times = shown_[site];
-    times.removeIf([now](TimePoint t) { return now - t >= kSpan; });
-    Run& run = runs_[site];
-    const bool inRow = run.length > 0 && run.answeredAt && now - *run.answeredAt < kGap;
-    if (times.size() >= kLimit || (inRow && run.length >= kLimit)) {
-        suppress(site);
+    shown_.removeIf([now](TimePoint t) { return now - t >= kSpan; });
+    const bool inRow = runLength_ > 0 && answeredAt_ && now - *answeredAt_ < kGap;
+    if (shown_.size() >= kLimit || (inRow && runLength_ >= kLimit)) {
+        suppressed_ = true;
+        shown_.clear();
+        qWarning().noquote() << "WebView: further dialogs of the page are suppressed";
         return false;
     }
-    times.append(now);
-    run.length = inRow ? run.length + 1 : 1;
-    run.answeredAt.reset();
+    shown_.append(now);
+    runLength_ = inRow ? runLength_ + 1 : 1;
+    answeredAt_.reset();
     return true;
 }
 
-void ScriptDialogLimiter::answered(const QString& site)
+void ScriptDialogLimiter::answered()
 {
-    const auto it = runs_.find(site);
-    if (it != runs_.end())
-        it->answeredAt = Clock::now();
-}
-
-void ScriptDialogLimiter::suppress(const QString& site)
-{
-    suppressed_.insert(site);
-    shown_.remove(site);
-    runs_.remove(site);
-    qWarning().noquote() << "WebView: further dialogs of" << (site.isEmpty() ? QStringLiteral("(page)") : site)
-                         << "are suppressed";
+    if (runLength_ > 0)
+        answeredAt_ = Clock::now();
 }
 
 } // namespace kit

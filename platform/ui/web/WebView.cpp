@@ -184,7 +184,7 @@ void WebView::showScriptDialog(const WebContent::ScriptDialog& dialog, WebConten
     Window* window = viewWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
     const QString site = dialog.origin.host();
-    if (dialog_ || !root || !isVisible() || !dialogLimiter_.allow(site)) {
+    if (dialog_ || !root || !isVisible() || !dialogLimiter_.allow()) {
         answer(false, {});
         return;
     }
@@ -195,13 +195,13 @@ void WebView::showScriptDialog(const WebContent::ScriptDialog& dialog, WebConten
         alert->addTextField([text = dialog.defaultText](TextField* field) { field->setText(text); });
     QPointer<WebView> self(this);
     QPointer<AlertController> shown(alert);
-    auto reply = [self, site](bool accepted, const QString& text) {
+    auto reply = [self](bool accepted, const QString& text) {
         if (!self || !self->dialogAnswer_)
             return;
         const WebContent::ScriptDialogAnswer a = std::move(self->dialogAnswer_);
         self->dialogAnswer_ = {};
         self->dialog_ = nullptr;
-        self->dialogLimiter_.answered(site);
+        self->dialogLimiter_.answered();
         a(accepted, text);
     };
     if (dialog.kind != WebContent::ScriptDialog::Kind::Alert)
@@ -212,10 +212,15 @@ void WebView::showScriptDialog(const WebContent::ScriptDialog& dialog, WebConten
     });
     dialog_ = alert;
     dialogAnswer_ = std::move(answer);
+    // Presented through the kit's owning call: the alert goes with its
+    // presenter. Should the presenter be taken by another screen by then,
+    // the alert is refused and deleted, and the page told it was cancelled.
     ViewController* top = root->topPresentedViewController();
-    top->afterTransition([top, shown] {
-        if (shown)
-            top->presentViewController(shown, true);
+    top->afterTransition([top, shown, self] {
+        if (!shown || !self || self->dialog_ != shown)
+            return; // answered (and let go) meanwhile
+        if (!top->present(std::unique_ptr<AlertController>(shown.data()), true) && self)
+            self->closeScriptDialog();
     });
 }
 

@@ -31,8 +31,8 @@ class Timer;
 //
 // A page's script dialogs (alert, confirm, prompt) are alerts presented in
 // the view's window; the page waits for the answer, the application does
-// not. A site that keeps opening them is stopped from opening more (see
-// ScriptDialogLimiter). A page whose process grows past the engine's memory
+// not. A page that keeps opening them, from its own site or from frames of
+// any others, is stopped from opening more (see ScriptDialogLimiter). A page whose process grows past the engine's memory
 // bound (WebEngine::memoryBound) is ended; that, like a crash of the page's
 // process, is reported with didFailLoad and the view shows a notice in the
 // page's place until the next load starts (back leaves the page that ended).
