@@ -8,6 +8,8 @@
 #include <QUrl>
 #include "platform/core/time/Date.h"
 #include <algorithm>
+#include <memory>
+#include <sys/socket.h>
 
 namespace standin {
 
@@ -183,7 +185,19 @@ void ApiServer::refuse(QTcpSocket* socket, Pending& p, int status)
     p.handled = true;
     buffered_ -= p.buffer.size();
     p.buffer = QByteArray();
-    sendError(socket, status);
+    // The client may still be sending what was refused: closing with its
+    // data unread would reset the connection under it, reply and all. So
+    // only this side ends once the reply is out; what still comes is read
+    // and dropped until the client closes, or kLingerMs have passed.
+    auto ended = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket, ended] {
+        if (*ended || socket->bytesToWrite() > 0)
+            return;
+        *ended = true;
+        ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    });
+    socket->write(replyBytes(HttpReply::text(reasonPhrase(status), status)));
+    QTimer::singleShot(kLingerMs, socket, [socket] { socket->abort(); });
 }
 
 void ApiServer::onReadyRead(QTcpSocket* socket)
@@ -362,7 +376,7 @@ HttpReply ApiServer::answer(const HttpRequest& request) const
     return best ? (*best)(request) : HttpReply::notFound();
 }
 
-void ApiServer::send(QTcpSocket* socket, const HttpReply& reply)
+QByteArray ApiServer::replyBytes(const HttpReply& reply)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
                      + "\r\n";
@@ -373,13 +387,13 @@ void ApiServer::send(QTcpSocket* socket, const HttpReply& reply)
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
-    socket->write(out);
-    socket->disconnectFromHost();
+    return out;
 }
 
-void ApiServer::sendError(QTcpSocket* socket, int status)
+void ApiServer::send(QTcpSocket* socket, const HttpReply& reply)
 {
-    send(socket, HttpReply::text(reasonPhrase(status), status));
+    socket->write(replyBytes(reply));
+    socket->disconnectFromHost();
 }
 
 } // namespace standin

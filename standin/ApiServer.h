@@ -92,6 +92,7 @@ private:
         bool handled = false;
     };
     static constexpr qint64 kReadChunk = 256 * 1024;
+    static constexpr int kLingerMs = 5000; // how long a refused request's rest is read and dropped
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     // Reads the header in p.buffer (up to headerEnd) into p.request; answers
@@ -101,8 +102,8 @@ private:
     void refuse(QTcpSocket* socket, Pending& p, int status);
     void handle(QTcpSocket* socket, HttpRequest request);
     HttpReply answer(const HttpRequest& request) const;
+    static QByteArray replyBytes(const HttpReply& reply);
     static void send(QTcpSocket* socket, const HttpReply& reply);
-    static void sendError(QTcpSocket* socket, int status);
 
     QTcpServer server_; // a child, so it moves with this object to a serving thread
     QHostAddress host_;

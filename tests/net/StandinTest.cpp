@@ -141,7 +141,7 @@ TEST_F(StandinTest, RequestsPastTheirBoundsAreRefusedBeforeTheyAreKept)
     EXPECT_TRUE(server.api().requests().isEmpty());
 
     // Bodies of 30 MB on several connections at once: each is refused after
-    // its header, with a piece of its body already sent.
+    // its header, and its client, still sending, gets to read the refusal.
     const qint64 huge = 30 * 1024 * 1024;
     std::vector<std::unique_ptr<QTcpSocket>> uploads;
     for (const char* path : {"/verifyReceipt", "/Api/User/Iosface", "/Api/Test/hello"}) {
@@ -150,7 +150,7 @@ TEST_F(StandinTest, RequestsPastTheirBoundsAreRefusedBeforeTheyAreKept)
             socket->connectToHost(server.api().host(), server.api().port());
             ASSERT_TRUE(socket->waitForConnected(5000));
             socket->write("POST " + QByteArray(path) + " HTTP/1.1\r\nHost: x\r\nContent-Length: "
-                          + QByteArray::number(huge) + "\r\n\r\n" + QByteArray(64 * 1024, 'x'));
+                          + QByteArray::number(huge) + "\r\n\r\n" + QByteArray(1024 * 1024, 'x'));
             uploads.push_back(std::move(socket));
         }
     }
