@@ -7,12 +7,17 @@
 #include <QTimer>
 #include <QUrl>
 #include "platform/core/time/Date.h"
+#include <algorithm>
+#include <memory>
+#include <sys/socket.h>
 
 namespace standin {
 
 namespace {
-constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
-constexpr qsizetype kMaxBodyBytes = 32 * 1024 * 1024;
+// Requests logged with bodies up to this size; of a larger one the log keeps
+// the header, the body's size and the form's short values.
+constexpr qsizetype kMaxLoggedBody = 1024 * 1024;
+constexpr qsizetype kMaxLoggedFormValue = 4 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -142,17 +147,57 @@ QMap<QString, QString> ApiServer::decodeForm(const QByteArray& encoded)
     return out;
 }
 
+void ApiServer::setBodyLimit(const QString& path, qsizetype bytes) { bodyLimits_.insert(normalizedPath(path), bytes); }
+
+qsizetype ApiServer::bodyLimit(const QString& path) const
+{
+    return bodyLimits_.value(normalizedPath(path), kDefaultBodyLimit);
+}
+
 void ApiServer::onNewConnection()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
+        // The socket takes in no more than this before it is read, so what
+        // a connection holds is what the server chose to keep.
+        socket->setReadBufferSize(kReadChunk);
         pending_.insert(socket, Pending{});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            pending_.remove(socket);
+            if (auto it = pending_.find(socket); it != pending_.end()) {
+                buffered_ -= it->buffer.size();
+                pending_.erase(it);
+            }
             socket->deleteLater();
         });
     }
+}
+
+void ApiServer::keep(Pending& p, const QByteArray& bytes)
+{
+    p.buffer += bytes;
+    buffered_ += bytes.size();
+    peakBuffered_ = std::max(peakBuffered_, buffered_);
+}
+
+void ApiServer::refuse(QTcpSocket* socket, Pending& p, int status)
+{
+    p.handled = true;
+    buffered_ -= p.buffer.size();
+    p.buffer = QByteArray();
+    // The client may still be sending what was refused: closing with its
+    // data unread would reset the connection under it, reply and all. So
+    // only this side ends once the reply is out; what still comes is read
+    // and dropped until the client closes, or kLingerMs have passed.
+    auto ended = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket, ended] {
+        if (*ended || socket->bytesToWrite() > 0)
+            return;
+        *ended = true;
+        ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    });
+    socket->write(replyBytes(HttpReply::text(reasonPhrase(status), status)));
+    QTimer::singleShot(kLingerMs, socket, [socket] { socket->abort(); });
 }
 
 void ApiServer::onReadyRead(QTcpSocket* socket)
@@ -162,26 +207,48 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
         return;
     Pending& p = it.value();
     if (p.handled) {
-        socket->readAll(); // one request per connection: the rest is ignored
+        socket->skip(socket->bytesAvailable()); // one request per connection: the rest is dropped unread
         return;
     }
-    p.buffer += socket->readAll();
 
-    const qsizetype headerEnd = p.buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        if (p.buffer.size() > kMaxHeaderBytes) {
-            p.handled = true;
-            sendError(socket, 431);
+    if (!p.request) {
+        // The header, however it arrives: never more of it than the bound
+        // (and its blank line) is kept.
+        keep(p, socket->read(kMaxHeaderBytes + 4 - p.buffer.size()));
+        const qsizetype headerEnd = p.buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0 || headerEnd > kMaxHeaderBytes) {
+            if (headerEnd >= 0 || p.buffer.size() >= kMaxHeaderBytes + 4)
+                refuse(socket, p, 431);
+            return;
         }
-        return;
+        const int status = parseHeader(p, headerEnd);
+        if (status != 0)
+            return refuse(socket, p, status);
     }
+
+    // The body, as it arrives, never past its declared length.
+    keep(p, socket->read(p.length - p.buffer.size()));
+    if (p.buffer.size() < p.length)
+        return; // the rest of the body is still coming
+    HttpRequest request = std::move(*p.request);
+    request.body = std::move(p.buffer);
+    buffered_ -= request.body.size();
+    p.buffer = QByteArray();
+    p.request.reset();
+    p.handled = true;
+    const QByteArray type = request.header("content-type").toLower();
+    if (type.startsWith("application/x-www-form-urlencoded"))
+        request.form = decodeForm(request.body);
+    request.receivedAt = kit::Date::now();
+    handle(socket, std::move(request));
+}
+
+int ApiServer::parseHeader(Pending& p, qsizetype headerEnd)
+{
     const QList<QByteArray> lines = p.buffer.left(headerEnd).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.")) {
-        p.handled = true;
-        sendError(socket, 400);
-        return;
-    }
+    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
+        return 400;
 
     HttpRequest request;
     request.method = requestLine[0];
@@ -192,22 +259,8 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
             continue;
         request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
-    if (request.headers.contains("transfer-encoding")) {
-        p.handled = true;
-        sendError(socket, 501);
-        return;
-    }
-    bool ok = true;
-    const qint64 length = request.headers.value("content-length", "0").toLongLong(&ok);
-    if (!ok || length < 0 || length > kMaxBodyBytes) {
-        p.handled = true;
-        sendError(socket, length > kMaxBodyBytes ? 413 : 400);
-        return;
-    }
-    if (p.buffer.size() < headerEnd + 4 + length)
-        return; // the rest of the body is still coming
-    request.body = p.buffer.mid(headerEnd + 4, length);
-    p.handled = true;
+    if (request.headers.contains("transfer-encoding"))
+        return 501;
 
     QByteArray target = requestLine[1];
     if (target.startsWith("http://")) { // absolute form
@@ -219,16 +272,43 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
     request.rawQuery = q < 0 ? QByteArray() : target.mid(q + 1);
     request.path = normalizedPath(QString::fromUtf8(QByteArray::fromPercentEncoding(request.rawPath)));
     request.query = decodeForm(request.rawQuery);
-    const QByteArray type = request.header("content-type").toLower();
-    if (type.startsWith("application/x-www-form-urlencoded"))
-        request.form = decodeForm(request.body);
-    request.receivedAt = kit::Date::now();
-    handle(socket, std::move(request));
+
+    bool ok = true;
+    const qint64 length = request.headers.value("content-length", "0").toLongLong(&ok);
+    if (!ok || length < 0)
+        return 400;
+    // Refused before any of it is read: a body past its route's bound is
+    // never taken in.
+    if (length > bodyLimit(request.path))
+        return 413;
+
+    // What came with the header is the start of the body.
+    const QByteArray rest = p.buffer.mid(headerEnd + 4);
+    buffered_ -= p.buffer.size() - rest.size();
+    p.buffer = rest;
+    if (p.buffer.size() > length) {
+        buffered_ -= p.buffer.size() - length;
+        p.buffer.truncate(length);
+    }
+    p.buffer.reserve(length); // within its bound: held once, never regrown
+    p.length = length;
+    p.request = std::move(request);
+    return 0;
 }
 
 void ApiServer::handle(QTcpSocket* socket, HttpRequest request)
 {
-    log_.append(request);
+    request.bodySize = request.body.size();
+    if (request.bodySize > kMaxLoggedBody) {
+        HttpRequest logged = request;
+        logged.body.clear();
+        for (auto it = logged.form.begin(); it != logged.form.end(); ++it)
+            if (it.value().size() > kMaxLoggedFormValue)
+                it.value().clear();
+        log_.append(logged);
+    } else {
+        log_.append(request);
+    }
     emit requestReceived(request);
 
     std::optional<ScriptedReply> scripted;
@@ -296,7 +376,7 @@ HttpReply ApiServer::answer(const HttpRequest& request) const
     return best ? (*best)(request) : HttpReply::notFound();
 }
 
-void ApiServer::send(QTcpSocket* socket, const HttpReply& reply)
+QByteArray ApiServer::replyBytes(const HttpReply& reply)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
                      + "\r\n";
@@ -307,13 +387,13 @@ void ApiServer::send(QTcpSocket* socket, const HttpReply& reply)
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
-    socket->write(out);
-    socket->disconnectFromHost();
+    return out;
 }
 
-void ApiServer::sendError(QTcpSocket* socket, int status)
+void ApiServer::send(QTcpSocket* socket, const HttpReply& reply)
 {
-    send(socket, HttpReply::text(reasonPhrase(status), status));
+    socket->write(replyBytes(reply));
+    socket->disconnectFromHost();
 }
 
 } // namespace standin

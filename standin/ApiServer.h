@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTcpServer>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -45,6 +46,19 @@ public:
     void route(const QString& path, Handler handler);
     void routePrefix(const QString& prefix, Handler handler);
 
+    // Bounds on what a request may bring. A header past kMaxHeaderBytes is
+    // answered 431, however it arrives; a body past its path's bound (set
+    // here, else kDefaultBodyLimit) 413 as soon as its header declares it,
+    // and none of it is read. A body within its bound is kept as it arrives.
+    static constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+    static constexpr qsizetype kDefaultBodyLimit = 1024 * 1024;
+    void setBodyLimit(const QString& path, qsizetype bytes);
+    qsizetype bodyLimit(const QString& path) const;
+    // The most request bytes (headers and bodies of requests still being
+    // received, on all connections together) the server has held at once.
+    qsizetype peakBufferedBytes() const { return peakBuffered_; }
+    qsizetype bufferedBytes() const { return buffered_; }
+
     // The next `times` requests to `path` get this reply; times < 0 scripts
     // every request until clearScripts(). Scripts for a path queue up.
     void script(const QString& path, const ScriptedReply& reply, int times = 1);
@@ -72,15 +86,24 @@ signals:
 
 private:
     struct Pending {
-        QByteArray buffer;
+        QByteArray buffer;                  // the header until it is read, then the body
+        std::optional<HttpRequest> request; // once the header is read
+        qint64 length = 0;                  // the body's declared length
         bool handled = false;
     };
+    static constexpr qint64 kReadChunk = 256 * 1024;
+    static constexpr int kLingerMs = 5000; // how long a refused request's rest is read and dropped
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    // Reads the header in p.buffer (up to headerEnd) into p.request; answers
+    // the status to refuse the request with, or 0.
+    int parseHeader(Pending& p, qsizetype headerEnd);
+    void keep(Pending& p, const QByteArray& bytes);
+    void refuse(QTcpSocket* socket, Pending& p, int status);
     void handle(QTcpSocket* socket, HttpRequest request);
     HttpReply answer(const HttpRequest& request) const;
+    static QByteArray replyBytes(const HttpReply& reply);
     static void send(QTcpSocket* socket, const HttpReply& reply);
-    static void sendError(QTcpSocket* socket, int status);
 
     QTcpServer server_; // a child, so it moves with this object to a serving thread
     QHostAddress host_;
@@ -94,6 +117,9 @@ private:
     QHash<QString, QList<Script>> scripts_;
     QHash<QString, QList<std::function<void()>>> held_;
     QHash<QTcpSocket*, Pending> pending_;
+    QHash<QString, qsizetype> bodyLimits_;
+    qsizetype buffered_ = 0;
+    qsizetype peakBuffered_ = 0;
     QList<HttpRequest> log_;
 };
 

@@ -13,6 +13,13 @@
 
 namespace standin {
 
+qint64 GiftApi::costInCents(qint64 diamonds)
+{
+    // Whole cents, any part of a cent charged in full: parts bought one by
+    // one never cost less than the whole bought at once.
+    return (diamonds * 100 + kDiamondsPerYuan - 1) / kDiamondsPerYuan;
+}
+
 void GiftApi::install(ApiServer& server, SampleData& data, Ledger& ledger)
 {
     server.route(QLatin1String(kBalancePath), [&data, &ledger](const HttpRequest& request) {
@@ -34,7 +41,7 @@ void GiftApi::install(ApiServer& server, SampleData& data, Ledger& ledger)
         if (!digits.match(asked).hasMatch() || asked.toLongLong() < 1)
             return HttpReply::envelope(kCodeRefused);
         const qint64 diamonds = asked.toLongLong();
-        const double cost = double(diamonds) / kDiamondsPerYuan;
+        const double cost = costInCents(diamonds) / 100.0;
         const double balance = ledger.money(*account);
         if (balance + 1e-9 < cost)
             return HttpReply::envelope(kCodeRefused);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace standin {
 
 class ApiServer;
@@ -22,6 +24,10 @@ public:
     static constexpr int kCodeBadToken = 401;
     // Diamonds per yuan, as the store's products price them (36 for 6).
     static constexpr int kDiamondsPerYuan = 6;
+
+    // What `diamonds` cost from the money balance, in cents, rounded up to
+    // the cent.
+    static qint64 costInCents(qint64 diamonds);
 
     static void install(ApiServer& server, SampleData& data, Ledger& ledger);
 };

@@ -15,9 +15,11 @@ struct HttpRequest {
     QByteArray rawPath;                // as sent, with the leading "/"
     QByteArray rawQuery;               // as sent, without "?"
     QMap<QString, QString> query;      // decoded query parameters
-    QMap<QString, QString> form;       // decoded form-body parameters
+    QMap<QString, QString> form;       // decoded form-body parameters (in the log, values over 4 KB
+                                       // of a body over 1 MB are empty)
     QMap<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
+    QByteArray body;                   // in the log, empty for a body over 1 MB
+    qsizetype bodySize = 0;            // the body's length as received
     kit::Date receivedAt;              // the calendar
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }

@@ -264,6 +264,12 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
         return HttpReply::envelope(200, *data.accountForToken(token));
     });
 
+    // A picture travels as the text form of its bytes ("<89504e47 ...>",
+    // then form-encoded): under three bytes of body a byte. The routes take
+    // a body that can hold a picture somewhat past the largest taken, so such
+    // a picture gets its own answer rather than a bare refusal.
+    server.setBodyLimit(QLatin1String(kAvatarPath), 4 * qsizetype(kMaxPictureBytes));
+    server.setBodyLimit(QLatin1String(kAttestationPath), 4 * qsizetype(kMaxPictureBytes));
     auto uploads = std::make_shared<QHash<QString, QByteArray>>();
     server.route(QLatin1String(kAvatarPath), [&data, &server, uploads](const HttpRequest& r) {
         const QString token = textField(r, QStringLiteral("accesstoken"));

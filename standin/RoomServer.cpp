@@ -106,12 +106,12 @@ std::optional<RoomServer::Account> RoomServer::accountOf(const QString& token) c
     return a;
 }
 
-void RoomServer::changeBalance(const QString& token, double balance)
+void RoomServer::changeBalance(const QString& token, double balance, Change why)
 {
     balance = std::round(balance * 100.0) / 100.0;
     if (balanceHook_) {
         balances_.remove(token);
-        balanceHook_(token, balance);
+        balanceHook_(token, balance, why);
     } else {
         balances_.insert(token, balance);
     }
@@ -461,6 +461,8 @@ void RoomServer::handleLogin(Connection& c, const QJsonObject& m)
     }
     if (!it->live)
         return reply(c, "login", "44");
+    if (host)
+        broadcasts_[roomid].hostToken = token;
 
     const QString previousRoom = c.token.isEmpty() ? QString() : c.roomid;
     const bool wasViewer = !c.host && !previousRoom.isEmpty();
@@ -545,8 +547,13 @@ void RoomServer::handleGifts(Connection& c, const QJsonObject& m)
     if (a->balance < cost)
         return reply(c, "gifts", "3");
     const double left = a->balance - cost;
-    changeBalance(c.token, left);
-    broadcasts_[c.roomid].received += cost;
+    changeBalance(c.token, left, Change::GiftSent);
+    Broadcast& b = broadcasts_[c.roomid];
+    b.received += cost;
+    // The host earns what the room gives, as the summary will report it.
+    const QString host = b.hostToken.isEmpty() ? rooms_.value(c.roomid).hostToken : b.hostToken;
+    if (!host.isEmpty() && accountOf(host))
+        changeBalance(host, balanceOf(host) + cost, Change::GiftReceived);
     deliverToRoom(c.roomid, {{"type", "gifts"},
                              {"code", "11"},
                              {"giftid", giftid},
@@ -575,7 +582,7 @@ void RoomServer::handleSendRedPacket(Connection& c, const QJsonObject& m)
     const double amount = cents / 100.0;
     if (a->balance < amount)
         return reply(c, "sendredpacket", "5");
-    changeBalance(c.token, a->balance - amount);
+    changeBalance(c.token, a->balance - amount, Change::RedPacketSent);
 
     // Every share is at least one diamond; a whole amount splits into whole diamonds.
     const qint64 unit = cents % 100 == 0 ? 100 : 1;
@@ -618,7 +625,7 @@ void RoomServer::handleGetRedPacket(Connection& c, const QJsonObject& m)
         return reply(c, "getredpacket", "3");
     const qint64 share = it->shares.takeFirst();
     it->grabs.append({c.token, a->nickname, a->headimg, share});
-    changeBalance(c.token, a->balance + share / 100.0);
+    changeBalance(c.token, a->balance + share / 100.0, Change::RedPacketGrabbed);
     reply(c, "getredpacket", "11",
           {{"money", money(share / 100.0)},
            {"fhb", QJsonObject{{"headimg", it->senderHeadimg}, {"nickname", it->senderNickname}}}});

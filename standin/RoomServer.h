@@ -28,7 +28,8 @@ class Timer;
 // Viewers are admitted only to live rooms; the room's host logging in opens
 // its broadcast. Chat lines, hearts and gifts go to the whole room, the
 // sender included, with code "11"; audience changes go out as login code
-// "11". Gifts are priced here by gift id and paid from the sender's balance;
+// "11". Gifts are priced here by gift id, paid from the sender's balance and
+// credited to the room's host (what the host's summary reports as received);
 // red packets are split here and each user grabs at most once. A "ping" goes
 // to every connection on an interval, and a connection that has not answered
 // the previous one by the next is dropped. The host's "close" ends the
@@ -49,8 +50,10 @@ public:
         double balance = 0; // diamonds
     };
     using AccountLookup = std::function<std::optional<Account>(const QString& token)>;
+    // Why the server changes an account's diamond balance.
+    enum class Change { GiftSent, GiftReceived, RedPacketSent, RedPacketGrabbed };
     // Told whenever the server changes an account's diamond balance.
-    using BalanceHook = std::function<void(const QString& token, double balance)>;
+    using BalanceHook = std::function<void(const QString& token, double balance, Change why)>;
 
     struct Room {
         QString hostToken;
@@ -195,8 +198,9 @@ private:
         QList<Grab> grabs;
     };
     struct Broadcast {
+        QString hostToken;     // the token the host logged in with
         QSet<QString> viewers; // user ids seen during the broadcast
-        double received = 0;   // diamonds from gifts
+        double received = 0;   // diamonds from gifts, credited to the host as they come
     };
 
     void onNewConnection();
@@ -213,7 +217,7 @@ private:
     void handleClose(Connection& c, const QJsonObject& m);
 
     std::optional<Account> accountOf(const QString& token) const;
-    void changeBalance(const QString& token, double balance);
+    void changeBalance(const QString& token, double balance, Change why);
     bool webcastMatches(const Connection& c, const QJsonObject& m) const;
     void reply(Connection& c, const QString& type, const QString& code, QJsonObject extra = {});
     void deliver(int connection, const QJsonObject& message);

@@ -105,6 +105,21 @@ struct SampleData::State {
     int broadcasts = 0;
     QStringList hostApplications;         // uids under review, in the order sent
     bool approvesHostsAtOnce = false;
+    MessagingHook messagingHook;
+
+    // A messaging login of the account's own ("emcid", "emcpwd"), made on
+    // the messaging server through the hook.
+    void giveMessagingLogin(Account& a) const
+    {
+        QByteArray id(8, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(id.data()), 2);
+        const QString emcid = QStringLiteral("veltora_") + QString::fromLatin1(id.toHex());
+        const QString emcpwd = newToken().left(20);
+        a.fields.insert("emcid", emcid);
+        a.fields.insert("emcpwd", emcpwd);
+        if (messagingHook)
+            messagingHook(emcid, emcpwd);
+    }
 
     // The account behind a valid token.
     std::optional<QString> uid(const QString& token) const
@@ -200,6 +215,8 @@ SampleData::SampleData() : state_(std::make_shared<State>())
                            {QStringLiteral("1102"), QStringLiteral("1107")});
 }
 
+void SampleData::setMessagingHook(MessagingHook hook) { state_->messagingHook = std::move(hook); }
+
 QList<QPair<QString, QString>> SampleData::messagingAccounts() const
 {
     QList<QPair<QString, QString>> out;
@@ -226,6 +243,7 @@ QJsonObject SampleData::newGuestAccount()
     a.fields.insert("expervalue", "0");
     a.fields.insert("balance", "0");
     a.fields.insert("usertype", "0");
+    state_->giveMessagingLogin(a);
     state_->accounts.insert(uid, a);
     return state_->issue(uid);
 }
@@ -248,6 +266,8 @@ QString SampleData::addUser(const QJsonObject& fields, const QString& password)
     }
     if (!password.isEmpty())
         setPassword(a, md5Hex(password));
+    if (kit::Json::text(a.fields.value("emcid")).isEmpty() || kit::Json::text(a.fields.value("emcpwd")).isEmpty())
+        state_->giveMessagingLogin(a);
     state_->accounts.insert(uid, a);
     return uid;
 }
@@ -307,6 +327,7 @@ SampleData::RegisterResult SampleData::registerUser(const QString& phone, const 
     a.fields.insert("balance", "0");
     a.fields.insert("usertype", "1");
     setPassword(a, passwordMd5);
+    state_->giveMessagingLogin(a);
     state_->accounts.insert(phone, a);
     return RegisterResult::Registered;
 }
@@ -353,6 +374,7 @@ QJsonObject SampleData::socialLogin(const QString& openid, const QString& nickna
         a.fields.insert("gradeid", "1");
         a.fields.insert("expervalue", "0");
         a.fields.insert("usertype", "1");
+        state_->giveMessagingLogin(a);
         state_->accounts.insert(uid, a);
     }
     return state_->issue(uid);

@@ -82,9 +82,14 @@ public:
 
     static QString md5Hex(const QString& text);
 
-    // The messaging logins (emcid, emcpwd) of the accounts that have one;
-    // guests have none.
+    // The messaging logins (emcid, emcpwd) of the accounts. Every account
+    // has one of its own, guests too: made with the account (registration,
+    // social login, a guest token, addUser without one).
     QList<QPair<QString, QString>> messagingAccounts() const;
+    // Told of each messaging login made from now on, so the messaging server
+    // gets the account; none by default.
+    using MessagingHook = std::function<void(const QString& emcid, const QString& emcpwd)>;
+    void setMessagingHook(MessagingHook hook);
 
     // ---- Rooms
 

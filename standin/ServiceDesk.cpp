@@ -89,14 +89,58 @@ ServiceDesk::ServiceDesk(SampleData& data, const MessagingServer& server, QObjec
     connect(client_, &kit::MessagingClient::messageAdded, this, &ServiceDesk::answer);
 }
 
+ServiceDesk::~ServiceDesk()
+{
+    data_.setMessagingHook({});
+    if (making_) {
+        making_->disconnect(this);
+        making_->kill();
+        making_->waitForFinished(5000);
+    }
+}
+
 bool ServiceDesk::start()
 {
     QList<QPair<QString, QString>> accounts = data_.messagingAccounts();
     accounts.append({QString::fromLatin1(kAccount), password_});
     if (!server_.addAccounts(accounts))
         return false;
+    data_.setMessagingHook([this](const QString& user, const QString& password) {
+        toMake_.append({user, password});
+        if (!making_)
+            makeNextAccount();
+    });
     client_->login(QString::fromLatin1(kAccount), password_);
     return true;
+}
+
+void ServiceDesk::makeNextAccount(bool asNew)
+{
+    if (toMake_.isEmpty())
+        return;
+    const auto [user, password] = toMake_.first();
+    const QString jid = user + QLatin1Char('@') + server_.domain;
+    // adduser refuses an existing account: then its password is set instead.
+    making_ = runProsodyctl(server_.config, asNew ? QStringLiteral("adduser") : QStringLiteral("passwd"), jid,
+                            password)
+                  .release();
+    making_->setParent(this);
+    auto done = [this, asNew, user](bool made) {
+        making_->deleteLater();
+        making_ = nullptr;
+        if (!made && asNew)
+            return makeNextAccount(false);
+        toMake_.removeFirst();
+        emit accountMade(user, made);
+        makeNextAccount();
+    };
+    connect(making_, &QProcess::finished, this, [done](int code, QProcess::ExitStatus status) {
+        done(status == QProcess::NormalExit && code == 0);
+    });
+    connect(making_, &QProcess::errorOccurred, this, [this, done](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && making_)
+            done(false);
+    });
 }
 
 void ServiceDesk::sendTo(const QString& user, const QString& text) { client_->send(user, text); }

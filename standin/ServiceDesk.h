@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+class QProcess;
+
 namespace standin {
 
 class SampleData;
@@ -36,6 +38,11 @@ struct MessagingServer {
 // The service's customer-service desk: the messaging account "veltoraSever",
 // kept logged in, that answers every conversation: a greeting to a user's
 // first message, then a short acknowledgement of each message.
+//
+// It also makes the messaging accounts: those of the sample data when it
+// starts, then each account's login as the sample data makes it (a
+// registration, a social login, a guest), one prosodyctl run at a time, in
+// the background.
 class ServiceDesk : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +51,7 @@ public:
     static QString acknowledgement();
 
     ServiceDesk(SampleData& data, const MessagingServer& server, QObject* parent = nullptr);
+    ~ServiceDesk() override;
 
     // Makes the messaging accounts of the sample data's users and the desk's
     // own on the server, then logs the desk in (the login completes on the
@@ -55,18 +63,27 @@ public:
     QStringList received(const QString& user) const { return received_.value(user.toLower()); }
     // Writes to a user as the desk (stored by the server if the user is away).
     void sendTo(const QString& user, const QString& text);
+    // Messaging accounts still to be made on the server (the one being made
+    // included).
+    int accountsToMake() const { return int(toMake_.size()); }
 
 signals:
     void messageReceived(const QString& user, const QString& text);
+    // A messaging account made after the start; `made` false when the server
+    // would not take it.
+    void accountMade(const QString& user, bool made);
 
 private:
     void answer(const kit::MessagingMessage& message);
+    void makeNextAccount(bool asNew = true);
 
     SampleData& data_;
     MessagingServer server_;
     QString password_;
     kit::MessagingClient* client_;
     QHash<QString, QStringList> received_;
+    QList<QPair<QString, QString>> toMake_; // the first is being made
+    QProcess* making_ = nullptr;
 };
 
 } // namespace standin

@@ -60,14 +60,20 @@ void Standin::connectRoomServer()
         return r;
     });
     Ledger* ledger = &ledger_;
-    room_->setBalanceHook([data, ledger](const QString& token, double balance) {
+    room_->setBalanceHook([data, ledger](const QString& token, double balance, RoomServer::Change why) {
         const qint64 before = data->diamonds(token);
         data->setDiamonds(token, qint64(balance));
         const qint64 change = qint64(balance) - before;
+        QString what;
+        switch (why) {
+        case RoomServer::Change::GiftSent:
+        case RoomServer::Change::RedPacketSent: what = QStringLiteral("直播间送出"); break;
+        case RoomServer::Change::GiftReceived: what = QStringLiteral("直播间收到礼物"); break;
+        case RoomServer::Change::RedPacketGrabbed: what = QStringLiteral("抢到红包"); break;
+        }
         if (const auto a = data->accountForToken(token); a && change != 0)
-            ledger->addRecord(kit::Json::text(a->value("username")),
-                              change < 0 ? QStringLiteral("直播间送出") : QStringLiteral("抢到红包"),
-                              QStringLiteral("钻石"), QString::asprintf("%+lld", static_cast<long long>(change)));
+            ledger->addRecord(kit::Json::text(a->value("username")), what, QStringLiteral("钻石"),
+                              QString::asprintf("%+lld", static_cast<long long>(change)));
     });
     room_->setHostCheck([accounts](const QString& token, const QString& roomid) {
         auto a = accounts(token);

@@ -21,7 +21,7 @@ struct StoreApi::State {
     int transactions = 0;
     int receipts = 0;
     QList<QJsonObject> purchases;                   // in order
-    QHash<QString, QJsonArray> inApp;               // by device
+    QHash<QString, QJsonArray> inApp;               // by device: transactions not finished
     QHash<QString, QByteArray> latestReceipt;       // by device: the receipt file
     QSet<QByteArray> issuedPayloads;                // every payload signed and handed out
     QHash<QString, QJsonObject> answered;           // by device and request key: the purchase made
@@ -93,6 +93,75 @@ QJsonObject StoreApi::validate(const QByteArray& body) const
     return {{"status", 0}, {"receipt", QJsonDocument::fromJson(*payload).object()}};
 }
 
+QJsonObject StoreApi::purchase(const QString& device, const QString& productId,
+                               const QString& applicationUsername, const QString& request)
+{
+    State* state = state_.get();
+    static const QRegularExpression deviceForm(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+    const auto product = state->product(productId);
+    auto failed = [](const QString& error) { return QJsonObject{{"state", "failed"}, {"error", error}}; };
+    if (!deviceForm.match(device).hasMatch())
+        return failed(QStringLiteral("unknown device"));
+    if (applicationUsername.size() > kMaxApplicationUsername)
+        return failed(QStringLiteral("application username too long"));
+    // A request asked again (its answer was lost): the transaction made
+    // for it, never a second charge.
+    const QString key = request.isEmpty() ? QString() : device + QLatin1Char('/') + request;
+    if (!key.isEmpty() && state->answered.contains(key))
+        return state->answered.value(key);
+    if (state->refuse)
+        return failed(QStringLiteral("payments refused"));
+    if (state->failures > 0) {
+        --state->failures;
+        return failed(QStringLiteral("purchase failed"));
+    }
+    if (!product)
+        return failed(QStringLiteral("unknown product"));
+    const QString tid = QStringLiteral("1000000%1").arg(++state->transactions, 6, 10, QLatin1Char('0'));
+    QJsonObject entry{{"transaction_id", tid},
+                      {"product_id", product->id},
+                      {"quantity", "1"},
+                      {"purchase_date_ms", QString::number(qint64(kit::Date::now().secondsSinceEpoch() * 1000))}};
+    if (!applicationUsername.isEmpty())
+        entry.insert("application_username", applicationUsername);
+    state->purchases.append(entry);
+    state->inApp[device].append(entry);
+    const QJsonObject payload{{"receipt_id", QStringLiteral("%1-%2").arg(device).arg(++state->receipts)},
+                              {"bundle_id", "tv.veltora.app"},
+                              {"device", device},
+                              {"in_app", state->inApp.value(device)}};
+    const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    const auto sig = kit::Rsa::sign(bytes, state->privateKey, kit::Rsa::Hash::Sha256);
+    if (!sig)
+        return failed(QStringLiteral("store error"));
+    state->issuedPayloads.insert(bytes);
+    const QByteArray file = receiptFile(bytes, *sig);
+    state->latestReceipt.insert(device, file);
+    const QJsonObject answer{{"state", "purchased"},
+                             {"transaction_id", tid},
+                             {"product_id", product->id},
+                             {"receipt", QString::fromLatin1(file.toBase64())}};
+    if (!key.isEmpty())
+        state->answered.insert(key, answer);
+    return answer;
+}
+
+bool StoreApi::finish(const QString& device, const QString& transactionId)
+{
+    auto it = state_->inApp.find(device);
+    if (it == state_->inApp.end() || transactionId.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < it->size(); ++i) {
+        if (kit::Json::text(it->at(i).toObject().value("transaction_id")) == transactionId) {
+            it->removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QJsonArray StoreApi::unfinished(const QString& device) const { return state_->inApp.value(device); }
+
 void StoreApi::install(ApiServer& server)
 {
     auto state = state_;
@@ -109,58 +178,21 @@ void StoreApi::install(ApiServer& server)
         return HttpReply::json(QJsonObject{{"products", found}, {"invalid", invalid}});
     });
 
-    server.route(QLatin1String(kPurchasePath), [state](const HttpRequest& request) {
+    server.route(QLatin1String(kPurchasePath), [this](const HttpRequest& request) {
         if (request.method != "POST")
             return HttpReply::json(QJsonObject{{"error", "POST only"}}, 405);
-        static const QRegularExpression deviceForm(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
-        const QString device = request.param(QStringLiteral("device"));
-        const QString productId = request.param(QStringLiteral("product"));
-        const auto product = state->product(productId);
-        auto failed = [](const QString& error) {
-            return HttpReply::json(QJsonObject{{"state", "failed"}, {"error", error}});
-        };
-        if (!deviceForm.match(device).hasMatch())
-            return failed(QStringLiteral("unknown device"));
-        // A request asked again (its answer was lost): the transaction made
-        // for it, never a second charge.
-        const QString key = request.hasParam(QStringLiteral("request"))
-                                ? device + QLatin1Char('/') + request.param(QStringLiteral("request"))
-                                : QString();
-        if (!key.isEmpty() && state->answered.contains(key))
-            return HttpReply::json(state->answered.value(key));
-        if (state->refuse)
-            return failed(QStringLiteral("payments refused"));
-        if (state->failures > 0) {
-            --state->failures;
-            return failed(QStringLiteral("purchase failed"));
-        }
-        if (!product)
-            return failed(QStringLiteral("unknown product"));
-        const QString tid = QStringLiteral("1000000%1").arg(++state->transactions, 6, 10, QLatin1Char('0'));
-        const QJsonObject entry{{"transaction_id", tid},
-                                {"product_id", product->id},
-                                {"quantity", "1"},
-                                {"purchase_date_ms", QString::number(qint64(kit::Date::now().secondsSinceEpoch() * 1000))}};
-        state->purchases.append(entry);
-        state->inApp[device].append(entry);
-        const QJsonObject payload{{"receipt_id", QStringLiteral("%1-%2").arg(device).arg(++state->receipts)},
-                                  {"bundle_id", "tv.veltora.app"},
-                                  {"device", device},
-                                  {"in_app", state->inApp.value(device)}};
-        const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
-        const auto sig = kit::Rsa::sign(bytes, state->privateKey, kit::Rsa::Hash::Sha256);
-        if (!sig)
-            return failed(QStringLiteral("store error"));
-        state->issuedPayloads.insert(bytes);
-        const QByteArray file = receiptFile(bytes, *sig);
-        state->latestReceipt.insert(device, file);
-        const QJsonObject answer{{"state", "purchased"},
-                                 {"transaction_id", tid},
-                                 {"product_id", product->id},
-                                 {"receipt", QString::fromLatin1(file.toBase64())}};
-        if (!key.isEmpty())
-            state->answered.insert(key, answer);
-        return HttpReply::json(answer);
+        const QString key = request.hasParam(QStringLiteral("request")) ? request.param(QStringLiteral("request"))
+                                                                       : QString();
+        return HttpReply::json(purchase(request.param(QStringLiteral("device")),
+                                        request.param(QStringLiteral("product")),
+                                        request.param(QStringLiteral("application_username")), key));
+    });
+
+    server.route(QLatin1String(kFinishPath), [this](const HttpRequest& request) {
+        if (request.method != "POST")
+            return HttpReply::json(QJsonObject{{"error", "POST only"}}, 405);
+        return HttpReply::json(QJsonObject{{"finished", finish(request.param(QStringLiteral("device")),
+                                                               request.param(QStringLiteral("transaction_id")))}});
     });
 
     server.route(QLatin1String(kReceiptPath), [state](const HttpRequest& request) {

@@ -8,6 +8,7 @@
 #include "standin/SampleData.h"
 #include "standin/StoreApi.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,26 +27,43 @@ const QHash<QString, QString>& packProducts()
     return products;
 }
 
-// Whether the request's receipt, as the store checks it, lists the request's
-// transaction for `product`.
-bool proven(const StoreApi& store, const HttpRequest& request, const QString& product)
+// The opaque name under which the application names the buyer of a payment:
+// the SHA-256 (hex) of "user:" and the username, or of "guest:" and the
+// token for an account without a username.
+QString buyerName(const QJsonObject& account, const QString& token)
+{
+    const QString username = kit::Json::text(account.value("username"));
+    const QString identity =
+        username.isEmpty() ? QStringLiteral("guest:") + token : QStringLiteral("user:") + username;
+    return QString::fromLatin1(QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// What the request's receipt, as the store checks it, proves of the
+// request's transaction for `product`.
+enum class Proof { None, AnotherBuyer, Proven };
+Proof proof(const StoreApi& store, const HttpRequest& request, const QString& product, const QJsonObject& account)
 {
     const QString transaction = request.param(QStringLiteral("transaction_id"));
     const QString receipt = request.param(QStringLiteral("receipt"));
     if (transaction.isEmpty() || receipt.isEmpty())
-        return false;
+        return Proof::None;
     const QJsonObject answer =
         store.validate(QJsonDocument(QJsonObject{{"receipt-data", receipt}}).toJson(QJsonDocument::Compact));
     const QJsonValue status = answer.value("status");
     if (!status.isDouble() || status.toDouble() != 0)
-        return false;
+        return Proof::None;
     for (const QJsonValue& entry : answer.value("receipt").toObject().value("in_app").toArray()) {
         const QJsonObject o = entry.toObject();
-        if (kit::Json::text(o.value("transaction_id")) == transaction
-            && kit::Json::text(o.value("product_id")) == product)
-            return true;
+        if (kit::Json::text(o.value("transaction_id")) != transaction
+            || kit::Json::text(o.value("product_id")) != product)
+            continue;
+        // Only the buyer named when the payment was made: a receipt is no
+        // bearer voucher that whoever holds it may cash.
+        const QString buyer = kit::Json::text(o.value("application_username"));
+        const QString token = request.param(QStringLiteral("accesstoken"));
+        return !buyer.isEmpty() && buyer == buyerName(account, token) ? Proof::Proven : Proof::AnotherBuyer;
     }
-    return false;
+    return Proof::None;
 }
 
 } // namespace
@@ -58,7 +76,8 @@ void WalletApi::install(ApiServer& server, SampleData& data, Ledger& ledger, con
         if (!account)
             return HttpReply::envelope(kCodeBadToken);
         const QString diamonds = request.param(QStringLiteral("diamonds"));
-        if (!packProducts().contains(diamonds) || !proven(store, request, packProducts().value(diamonds)))
+        if (!packProducts().contains(diamonds)
+            || proof(store, request, packProducts().value(diamonds), *account) != Proof::Proven)
             return HttpReply::envelope(kCodeRefused);
         if (ledger.markCredited(request.param(QStringLiteral("transaction_id")))) {
             data.setDiamonds(token, data.diamonds(token) + diamonds.toLongLong());
@@ -74,7 +93,7 @@ void WalletApi::install(ApiServer& server, SampleData& data, Ledger& ledger, con
         if (!account)
             return HttpReply::envelope(kCodeBadToken);
         if (request.param(QStringLiteral("balance")) != QLatin1String("98")
-            || !proven(store, request, QStringLiteral("com.quillon.balance")))
+            || proof(store, request, QStringLiteral("com.quillon.balance"), *account) != Proof::Proven)
             return HttpReply::envelope(kCodeRefused);
         if (ledger.markCredited(request.param(QStringLiteral("transaction_id")))) {
             ledger.setMoney(*account, ledger.money(*account) + 98);

@@ -15,13 +15,17 @@ class StoreApi;
 // A credit needs its proof: "transaction_id" and "receipt" (base64 of the
 // device's receipt file, as the receipt check takes it). The service checks
 // the receipt with the store itself and credits only a transaction the
-// receipt lists for the product of that pack (or of the top-up). A
-// transaction is credited once: reported again, it is answered as a success
-// with the balance as it stands, and nothing is added.
+// receipt lists for the product of that pack (or of the top-up), and only to
+// its buyer: the account the payment named (its application username, the
+// SHA-256 of "user:" + username, or of "guest:" + token for an account
+// without one). The same transaction from any other account is refused. A
+// transaction is credited once: reported again by its buyer, it is answered
+// as a success with the balance as it stands, and nothing is added.
 //
 // Replies are the envelope; a missing, unknown or expired token gets
 // kCodeBadToken, what a rule refuses (a count that is not one of the packs,
-// an amount that is not a top-up, a credit without proof) kCodeRefused.
+// an amount that is not a top-up, a credit without proof or by another
+// account than the buyer) kCodeRefused.
 class WalletApi {
 public:
     static constexpr const char* kBuyDiamondPath = "Api/User/Buydiamond";

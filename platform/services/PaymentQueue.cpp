@@ -249,11 +249,25 @@ void PaymentQueue::addPayment(const StorePayment& payment)
 void PaymentQueue::finishTransaction(const StoreTransaction& transaction)
 {
     const auto before = transactions_.size();
-    transactions_.removeIf([&transaction](const StoreTransaction& t) {
-        return t.localIdentifier == transaction.localIdentifier && t.state != StoreTransaction::State::Purchasing;
+    QString transactionId;
+    transactions_.removeIf([&transaction, &transactionId](const StoreTransaction& t) {
+        const bool finished =
+            t.localIdentifier == transaction.localIdentifier && t.state != StoreTransaction::State::Purchasing;
+        if (finished && t.state != StoreTransaction::State::Failed)
+            transactionId = t.transactionIdentifier;
+        return finished;
     });
-    if (transactions_.size() != before)
-        save();
+    if (transactions_.size() == before)
+        return;
+    save();
+    // The store hears of it, so the receipts it issues from now on leave the
+    // finished transaction out. Unheard (no store, a broken connection), the
+    // transaction only stays listed a little longer.
+    if (!transactionId.isEmpty() && !baseUrl().isEmpty())
+        HttpClient().POST(baseUrl() + QStringLiteral("store/finish"),
+                          QVariantMap{{QStringLiteral("device"), deviceIdentifier()},
+                                      {QStringLiteral("transaction_id"), transactionId}},
+                          {}, [](const QJsonValue&) {}, [](const HttpError&) {}, this);
 }
 
 void PaymentQueue::update(const QString& localId, StoreTransaction::State state, const QString& error,
@@ -349,7 +363,8 @@ void PaymentQueue::purchase(const QString& localId)
     const QVariantMap form{{QStringLiteral("device"), deviceIdentifier()},
                            {QStringLiteral("product"), payment.productIdentifier},
                            {QStringLiteral("quantity"), payment.quantity},
-                           {QStringLiteral("request"), localId}};
+                           {QStringLiteral("request"), localId},
+                           {QStringLiteral("application_username"), payment.applicationUsername}};
     HttpClient().POST(
         baseUrl() + QStringLiteral("store/purchase"), form, {},
         [this, localId](const QJsonValue& reply) {

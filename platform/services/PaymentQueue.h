@@ -26,6 +26,11 @@ class ViewController;
 // replaced by the store's newly signed receipt; the store's refusal, a store
 // that cannot be reached or "取消" make it failed. Observers hear every change.
 //
+// The store's receipt lists the transactions the device has not finished:
+// finishing one tells the store ("store/finish"). The payment's application
+// username goes to the store with the purchase and into the transaction's
+// receipt entry, so the service can tell whose purchase it is.
+//
 // A transaction stays in the queue until finishTransaction. Unfinished
 // transactions outlive the application: they are kept in a file of the
 // application root, and a new queue (the next start) delivers them to each

@@ -14,7 +14,10 @@
 #include "platform/ui/graphics/Screen.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/view/Touch.h"
+#include "platform/net/HttpClient.h"
+#include "standin/AccountApi.h"
 #include "standin/ServiceDesk.h"
+#include "tests/support/HttpOutcome.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/XmppServer.h"
 #include "platform/core/time/Date.h"
@@ -275,12 +278,12 @@ TEST_F(ServiceChatTest, WithoutUsableMessagingLoginTheScreenOpensAndSaysItCannot
     const struct {
         const char* name;
         bool guest;
-    } cases[] = {{"guest", true}, {"wrong password", false}};
+    } cases[] = {{"guest without a messaging login", true}, {"wrong password", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KTAccount account = loggedIn("13800000001");
         if (c.guest)
-            account = ofType("1");
+            account = ofType("1", {{"emcid", QJsonValue::Null}, {"emcpwd", QJsonValue::Null}});
         else
             account.emcpwd = "wrong-password";
         launch(account);
@@ -304,6 +307,57 @@ TEST_F(ServiceChatTest, WithoutUsableMessagingLoginTheScreenOpensAndSaysItCannot
         kit::Messaging::reset();
         KTAccountTool::removeAccount();
     }
+}
+
+// Every account the service makes has a messaging login of its own that the
+// messaging server takes: a user who has just registered (as the login
+// reply gives it), a guest, a social login.
+TEST_F(ServiceChatTest, NewAccountsChatWithTheService)
+{
+    ASSERT_EQ(standin_.data().registerUser("13712345678", QStringLiteral("新来的"), StringHash::md5String("abc123")),
+              standin::SampleData::RegisterResult::Registered);
+    testing_support::HttpOutcome login;
+    kit::HttpClient().POST(standin_.api().url(standin::AccountApi::kLoginPath),
+                           {{"username", "13712345678"}, {"userpwd", StringHash::md5String("abc123")}}, nullptr,
+                           login.success(), login.failure());
+    ASSERT_TRUE(login.wait());
+    ASSERT_TRUE(login.value.has_value());
+    const QJsonObject reply = login.value->toObject();
+    ASSERT_EQ(reply.value("code").toInt(), 200);
+    const KTAccount registered = KTAccount::accountWithDict(reply.value("result").toObject());
+    const KTAccount guest = KTAccount::accountWithDict(standin_.data().newGuestAccount());
+    const KTAccount social =
+        KTAccount::accountWithDict(standin_.data().socialLogin("openid-1", QStringLiteral("微信新人"), QString()));
+    ASSERT_TRUE(settle([&] { return desk_->accountsToMake() == 0; }));
+
+    const struct {
+        const char* name;
+        KTAccount account;
+    } cases[] = {{"registered", registered}, {"guest", guest}, {"social", social}};
+    QSet<QString> ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.account.emcid.isEmpty());
+        ASSERT_FALSE(c.account.emcpwd.isEmpty());
+        ids.insert(c.account.emcid);
+        launch(c.account);
+        KTSeverController* screen = openAsHelpDoes();
+        ASSERT_NE(screen, nullptr);
+        ChatViewController* chat = screen->chatViewController();
+        ASSERT_NE(chat, nullptr);
+        ASSERT_TRUE(settle([] { return kit::Messaging::isLoggedIn(); }));
+        EXPECT_EQ(kit::Messaging::loggedInUser(), c.account.emcid);
+        type(chat, QStringLiteral("新用户你好"));
+        ASSERT_TRUE(settle([&] { return shown(chat).size() == 3; }));
+        EXPECT_EQ(desk_->received(c.account.emcid), QStringList{QStringLiteral("新用户你好")});
+        EXPECT_EQ(shown(chat).last(), "<" + standin::ServiceDesk::acknowledgement());
+        screen->back();
+        kit::Clock::advance(1.0);
+        delegate_.reset();
+        kit::Messaging::reset();
+        KTAccountTool::removeAccount();
+    }
+    EXPECT_EQ(ids.size(), 3);
 }
 
 TEST_F(ServiceChatTest, TheServerRestartingMidChatLosesNothing)

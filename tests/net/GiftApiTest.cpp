@@ -72,3 +72,32 @@ TEST_F(GiftApiTest, DiamondsAreBoughtFromTheMoneyBalanceWhileItLasts)
                   .toInt(),
               standin::GiftApi::kCodeBadToken);
 }
+
+// Parts of a purchase bought one by one never cost less than the whole, and
+// the whole never less than its price: a part of a cent is charged in full.
+TEST_F(GiftApiTest, PartsOfAPurchaseNeverCostLessThanTheWhole)
+{
+    const QJsonObject account = *server.data().accountForToken(token);
+    // What buying these counts one after the other takes from a balance of 10.
+    auto cost = [&](const QList<int>& counts) {
+        server.ledger().setMoney(account, 10);
+        for (int n : counts)
+            EXPECT_EQ(get(standin::GiftApi::kBuyWithMoneyPath, {{"accesstoken", token}, {"diamonds", n}})
+                          .value("code")
+                          .toInt(),
+                      200);
+        return qRound64((10 - server.ledger().money(account)) * 100);
+    };
+    struct Case {
+        int whole;
+        QList<int> parts;
+    };
+    for (const Case& c : {Case{4, {2, 2}}, Case{2, {1, 1}}, Case{10, {5, 5}}, Case{7, {3, 4}}, Case{8, {1, 7}},
+                          Case{36, {18, 18}}}) {
+        SCOPED_TRACE(c.whole);
+        const qint64 whole = cost({c.whole});
+        EXPECT_GE(whole * standin::GiftApi::kDiamondsPerYuan, c.whole * 100);
+        EXPECT_LT((whole - 1) * standin::GiftApi::kDiamondsPerYuan, c.whole * 100);
+        EXPECT_GE(cost(c.parts), whole);
+    }
+}

@@ -51,7 +51,7 @@ protected:
                 return std::nullopt;
             return *it;
         });
-        server.setBalanceHook([this](const QString& token, double balance) {
+        server.setBalanceHook([this](const QString& token, double balance, RoomServer::Change) {
             accounts[token].balance = balance;
             hookCalls++;
         });
@@ -199,7 +199,8 @@ TEST_F(RoomServerTest, ChatHeartsAndGiftsReachTheWholeRoomWithCode11)
         EXPECT_EQ(g.value("veltoramoney"), QJsonValue("34"));
     }
     EXPECT_EQ(accounts["tok-a"].balance, 34);
-    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(accounts["tok-host"].balance, 66); // the room's host earns the gift
+    EXPECT_EQ(hookCalls, 2);
 }
 
 TEST_F(RoomServerTest, RefusesWhatACarefulServerWould)
@@ -307,6 +308,35 @@ TEST_F(RoomServerTest, HostCloseAnswersWithTheFiguresAndTellsViewersZhuboout)
     EXPECT_EQ(a->ofType("zhuboout").size(), 1);
     EXPECT_TRUE(host->ofType("zhuboout").isEmpty());
     EXPECT_FALSE(server.room("r1")->live);
+}
+
+// What the host's summary reports as received is what the host's balance
+// gained: every gift of the broadcast, from whoever sent it, the host too.
+TEST_F(RoomServerTest, TheHostIsCreditedWhatTheSummaryReports)
+{
+    accounts["tok-host"].balance = 5;
+    auto host = join("tok-host");
+    auto a = join("tok-a");
+    auto b = join("tok-b");
+    auto gift = [](const char* giftid, const char* count) {
+        return QJsonObject{{"type", "gifts"}, {"touserid", "r1"}, {"webcastid", 501}, {"webcastkey", "1"},
+                           {"giftid", giftid}, {"xznum", count}};
+    };
+    a->send(gift("105", "1"));  // 66
+    b->send(gift("101", "3"));  // 9
+    host->send(gift("103", "2")); // 2, from the host's own balance
+    b->send(gift("106", "1"));  // refused: not enough
+    a->send({{"type", "sendredpacket"}, {"amount", "10"}, {"num", "1"}, {"webcastid", 501}}); // not a gift
+    ASSERT_TRUE(waitUntil([&] { return host->ofType("gifts").size() == 3 && b->ofType("gifts").size() == 4; }));
+    fence({a.get(), b.get(), host.get()}, "sendredpacket", 1);
+    EXPECT_EQ(accounts["tok-a"].balance, 100 - 66 - 10);
+    EXPECT_EQ(accounts["tok-b"].balance, 10 - 9);
+
+    host->send({{"type", "close"}, {"roomid", "r1"}, {"webcastid", 501}});
+    ASSERT_TRUE(waitUntil([&] { return !host->ofType("close").isEmpty(); }));
+    const QString received = host->last("close").value("veltoramoney").toString();
+    EXPECT_EQ(received, "77");
+    EXPECT_EQ(accounts["tok-host"].balance, 5 + received.toDouble() - 2);
 }
 
 TEST_F(RoomServerTest, PingsOnItsIntervalAndDropsPeersThatStopAnswering)

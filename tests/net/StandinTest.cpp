@@ -11,7 +11,9 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using standin::HttpReply;
 using standin::HttpRequest;
@@ -125,6 +127,67 @@ TEST_F(StandinTest, RawRequestsAreParsedOrRefusedSafely)
     EXPECT_TRUE(exchange({"POST / HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n"}).startsWith("HTTP/1.1 413 "));
     EXPECT_TRUE(exchange({"GET / HTTP/1.1\r\nX: " + QByteArray(70000, 'a')}).startsWith("HTTP/1.1 431 "));
     EXPECT_EQ(server.api().requests().size(), 1);
+}
+
+// Bounds hold however a request arrives: a header past its bound is refused
+// when it comes in one read too, and a body past its route's bound is
+// refused as soon as its header declares it, none of it kept, while other
+// requests are answered.
+TEST_F(StandinTest, RequestsPastTheirBoundsAreRefusedBeforeTheyAreKept)
+{
+    const QByteArray bigHeader = "GET /Api/Test/hello HTTP/1.1\r\nX: "
+                                 + QByteArray(standin::ApiServer::kMaxHeaderBytes + 100, 'a') + "\r\n\r\n";
+    EXPECT_TRUE(exchange({bigHeader}).startsWith("HTTP/1.1 431 "));
+    EXPECT_TRUE(server.api().requests().isEmpty());
+
+    // Bodies of 30 MB on several connections at once: each is refused after
+    // its header, and its client, still sending, gets to read the refusal.
+    const qint64 huge = 30 * 1024 * 1024;
+    std::vector<std::unique_ptr<QTcpSocket>> uploads;
+    for (const char* path : {"/verifyReceipt", "/Api/User/Iosface", "/Api/Test/hello"}) {
+        for (int i = 0; i < 2; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(server.api().host(), server.api().port());
+            ASSERT_TRUE(socket->waitForConnected(5000));
+            socket->write("POST " + QByteArray(path) + " HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                          + QByteArray::number(huge) + "\r\n\r\n" + QByteArray(1024 * 1024, 'x'));
+            uploads.push_back(std::move(socket));
+        }
+    }
+    // Meanwhile another request is answered.
+    EXPECT_EQ(fetch("Api/Test/hello"), R"({"code":200,"result":{"name":"x"}})");
+    for (auto& socket : uploads) {
+        QByteArray reply;
+        EXPECT_TRUE(waitUntil([&] {
+            reply += socket->readAll();
+            return reply.contains("\r\n\r\n");
+        }, 10));
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 413 ")) << reply.left(40).constData();
+    }
+    EXPECT_LT(server.api().peakBufferedBytes(), standin::ApiServer::kMaxHeaderBytes + 64 * 1024);
+
+    // A body within its route's bound is taken whole, and what the server
+    // holds of it never passes the body itself (and its header).
+    server.api().setBodyLimit("Api/Test/hello", 3 * 1024 * 1024);
+    const QByteArray form = "name=" + QByteArray(2 * 1024 * 1024, 'y');
+    QTcpSocket socket;
+    socket.connectToHost(server.api().host(), server.api().port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /Api/Test/hello HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                 "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    QByteArray reply;
+    EXPECT_TRUE(waitUntil([&] {
+        reply += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 20));
+    reply += socket.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_LT(server.api().peakBufferedBytes(), form.size() + 1024);
+    EXPECT_EQ(server.api().bufferedBytes(), 0);
+    // The log keeps what a test needs of a large body, not the body.
+    const standin::HttpRequest logged = server.api().requests("Api/Test/hello").last();
+    EXPECT_EQ(logged.bodySize, form.size());
+    EXPECT_TRUE(logged.body.isEmpty());
 }
 
 TEST_F(StandinTest, AccountsByTokenLoginAndExpiry)

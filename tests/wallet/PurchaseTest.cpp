@@ -313,7 +313,8 @@ TEST_F(PurchaseTest, TheServerCreditsOnlyAProvenTransactionAndOnlyOnce)
         {"a top-up proven by a pack", WalletApi::kBuyBalancePath,
          with(proven, {{"diamonds", QVariant()}, {"balance", "98"}}), WalletApi::kCodeRefused},
         {"the same report again", kBuy, proven, 200},
-        {"the same proof from another account", kBuy, with(proven, {{"accesstoken", guest.token}}), 200},
+        {"the same proof from another account", kBuy, with(proven, {{"accesstoken", guest.token}}),
+         WalletApi::kCodeRefused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +328,72 @@ TEST_F(PurchaseTest, TheServerCreditsOnlyAProvenTransactionAndOnlyOnce)
     EXPECT_EQ(standin_.data().diamonds(guest.token), 0);
     EXPECT_EQ(standin_.ledger().records(kUser).size(), 1);
     EXPECT_EQ(standin_.ledger().money(*standin_.data().accountForToken(guest.token)), 0);
+}
+
+// A receipt is no voucher for whoever holds it: another account that reports
+// the buyer's transaction first is refused, and the buyer is still credited.
+TEST_F(PurchaseTest, AnotherAccountReportingTheReceiptIsRefusedAndTheBuyerCredited)
+{
+    const KTAccount buyer = loggedIn(kUser);
+    launch(buyer);
+    buyUncredited(2);
+    const standin::HttpRequest report = standin_.api().requests(kBuy).value(0);
+    ASSERT_EQ(report.param("diamonds"), "588");
+
+    const KTAccount other = loggedIn("13800000002"); // 50 diamonds
+    const KTAccount guest = ofType("1");
+    for (const KTAccount& thief : {other, guest}) {
+        SCOPED_TRACE(thief.nickname.toStdString());
+        testing_support::HttpOutcome out;
+        kit::HttpClient().GET(standin_.api().url(kBuy),
+                              {{"accesstoken", thief.token},
+                               {"diamonds", "588"},
+                               {"transaction_id", report.param("transaction_id")},
+                               {"receipt", report.param("receipt")}},
+                              nullptr, out.success(), out.failure());
+        ASSERT_TRUE(out.wait());
+        ASSERT_TRUE(out.value.has_value());
+        EXPECT_EQ(out.value->toObject().value("code").toInt(), WalletApi::kCodeRefused);
+    }
+    EXPECT_EQ(standin_.data().diamonds(other.token), 50);
+    EXPECT_EQ(standin_.data().diamonds(guest.token), 0);
+
+    // The buyer's own report at the next start is credited.
+    restart(loggedIn(kUser));
+    ASSERT_TRUE(settle([&] { return unfinished() == 0; }));
+    EXPECT_EQ(userDiamonds(), 1588);
+    EXPECT_EQ(standin_.data().diamonds(other.token), 50);
+}
+
+// The store's receipt lists what the device has not finished: after
+// hundreds of purchases the credit report (which carries the receipt in its
+// query) stays as small as after the first.
+TEST_F(PurchaseTest, TheReportStaysSmallHoweverManyPurchasesTheDeviceMade)
+{
+    launch(loggedIn(kUser));
+    KTBuyController* wallet = presentWallet();
+    buyPack(wallet, 0);
+    ASSERT_TRUE(settle([&] { return unfinished() == 0 && userDiamonds() == 1036; }));
+    QFile deviceFile(kit::Folders::root() + "/Library/Store/device");
+    ASSERT_TRUE(deviceFile.open(QIODevice::ReadOnly));
+    const QString device = QString::fromLatin1(deviceFile.readAll()).trimmed();
+    // The application told the store it finished the transaction.
+    ASSERT_TRUE(settle([&] { return standin_.store().unfinished(device).isEmpty(); }));
+
+    // Many more purchases on the device, each finished, straight at the store.
+    for (int i = 0; i < 398; ++i) {
+        const QJsonObject bought = standin_.store().purchase(device, "com.quillon.gift1", "someone");
+        ASSERT_EQ(bought.value("state").toString(), "purchased");
+        ASSERT_TRUE(standin_.store().finish(device, bought.value("transaction_id").toString()));
+    }
+
+    buyPack(wallet, 0);
+    ASSERT_TRUE(settle([&] { return unfinished() == 0 && userDiamonds() == 1072; }));
+    const standin::HttpRequest report = standin_.api().requests(kBuy).last();
+    const qsizetype requestLine = report.method.size() + report.rawPath.size() + report.rawQuery.size() + 11;
+    EXPECT_LT(requestLine, 2048);
+    ASSERT_TRUE(settle([&] { return standin_.store().unfinished(device).isEmpty(); }));
+    EXPECT_EQ(standin_.store().purchases().size(), 400);
 }
 
 TEST_F(PurchaseTest, ARetryAfterLogOutGoesToTheBuyerNeverToTheNewGuest)
