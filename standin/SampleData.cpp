@@ -105,6 +105,7 @@ struct SampleData::State {
     int broadcasts = 0;
     QStringList hostApplications;         // uids under review, in the order sent
     bool approvesHostsAtOnce = false;
+    bool hostFieldsInAnswers = true;
 
     // The account behind a valid token.
     std::optional<QString> uid(const QString& token) const
@@ -606,6 +607,10 @@ int SampleData::approveHostApplications()
     }
     return n;
 }
+
+void SampleData::setHostFieldsInAnswers(bool carried) { state_->hostFieldsInAnswers = carried; }
+
+bool SampleData::hostFieldsInAnswers() const { return state_->hostFieldsInAnswers; }
 
 void SampleData::setApprovesHostsAtOnce(bool approve)
 {
