@@ -75,6 +75,10 @@ public:
         session_ = anchor->session();
         if (!testing_support::waitUntil([&] { return session_->streamState() == kit::LivePublisherStreamState::Error; }, 10))
             return false;
+        // The state changes before its report is queued for the main thread:
+        // that report is let through before the counting starts.
+        if (!testing_support::mainQueueFence())
+            return false;
         errors_ = 1;
         QObject::connect(session_, &kit::LivePublisherSession::streamStateChanged, session_,
                          [this](kit::LivePublisherStreamState st) {
@@ -86,11 +90,14 @@ public:
     kit::LivePublisherSession* session() const { return session_; }
     // n starts have been asked for and refused, and the screen has heard of
     // each (settle: a fence for what is still on its way).
-    bool failedStarts(int n, const std::function<void()>& settle)
+    ::testing::AssertionResult failedStarts(int n, const std::function<void()>& settle)
     {
         const bool ok = testing_support::waitUntil([&] { return anchor_->startRequests() == n && errors_ == n; }, 10);
         settle();
-        return ok;
+        if (ok)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waiting for " << n << " refused starts: " << anchor_->startRequests()
+                                             << " asked for, " << errors_ << " refused";
     }
 
 private:
