@@ -45,7 +45,7 @@ void AccountApi::install(ApiServer& server, SampleData& data)
         // answer also carries what its account record needs for its room.
         const QString token = r.param(QStringLiteral("accesstoken"));
         QJsonObject result{{"status", int(data.hostStatus(token))}};
-        if (const QJsonObject host = data.hostAccountFields(token); !host.isEmpty())
+        if (const QJsonObject host = data.hostAccountFields(token); !host.isEmpty() && data.hostFieldsInAnswers())
             result.insert("account", host);
         return HttpReply::envelope(200, result);
     });

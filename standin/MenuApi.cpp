@@ -314,7 +314,7 @@ void MenuApi::install(ApiServer& server, SampleData& data, const SamplePosts& po
         QJsonObject reply{{"code", 200}, {"result", QStringLiteral("上传成功")}};
         reply.insert("status", int(data.hostStatus(token)));
         // Approved at once: the account's host fields, as a login gives them.
-        if (const QJsonObject host = data.hostAccountFields(token); !host.isEmpty())
+        if (const QJsonObject host = data.hostAccountFields(token); !host.isEmpty() && data.hostFieldsInAnswers())
             reply.insert("account", host);
         return HttpReply::json(reply);
     });

@@ -120,6 +120,7 @@ struct SampleData::State {
         if (messagingHook)
             messagingHook(emcid, emcpwd);
     }
+    bool hostFieldsInAnswers = true;
 
     // The account behind a valid token.
     std::optional<QString> uid(const QString& token) const
@@ -628,6 +629,10 @@ int SampleData::approveHostApplications()
     }
     return n;
 }
+
+void SampleData::setHostFieldsInAnswers(bool carried) { state_->hostFieldsInAnswers = carried; }
+
+bool SampleData::hostFieldsInAnswers() const { return state_->hostFieldsInAnswers; }
 
 void SampleData::setApprovesHostsAtOnce(bool approve)
 {

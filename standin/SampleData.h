@@ -145,6 +145,11 @@ public:
     // the air); answers how many.
     int approveHostApplications();
     void setApprovesHostsAtOnce(bool approve);
+    // Whether the go-live check and the papers' answer carry the host's
+    // fields as an "account" object (default on); off, they answer only
+    // what the service documents, as a service without that object does.
+    void setHostFieldsInAnswers(bool carried);
+    bool hostFieldsInAnswers() const;
 
 private:
     struct State;

@@ -243,12 +243,21 @@ void KTSliderListController::sliderHeaderViewDidClickLive(KTSliderHeaderView*, k
                 return;
             const QJsonObject result = reply.toObject().value("result").toObject();
             switch (kit::Json::intValue(result.value("status"))) {
-            case 1:
+            case 1: {
                 // A host approved since the last login: the record gets its
-                // room before the broadcast needs it.
+                // room before the broadcast needs it, when the answer carries
+                // the host's fields. Without them, a record that has no room
+                // yet gets it only from a new login: the host is asked to
+                // log in again rather than go live into no room.
                 KTAccountTool::updateAccount(token, result.value("account").toObject());
+                const auto record = KTAccountTool::account();
+                if (!record || record->roomid.isEmpty()) {
+                    HUDHelper::showError(QStringLiteral("主播认证已通过，请重新登录后开始直播"));
+                    break;
+                }
                 openWelcomeLive();
                 break;
+            }
             case 2: openAttestation(); break;
             case 3: HUDHelper::showError(QStringLiteral("信息正在审核，请耐心等待...")); break;
             default: break;

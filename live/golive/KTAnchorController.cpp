@@ -550,6 +550,9 @@ void KTAnchorController::roomConnectionDidReceiveMessage(KTRoomConnection*, cons
     case KTRoomReaction::LoginRefused:
         loginRefused();
         break;
+    case KTRoomReaction::RoomLost:
+        roomLost();
+        break;
     default:
         break;
     }
@@ -582,6 +585,28 @@ void KTAnchorController::loginRefused()
                                            kit::AlertController::Style::Alert);
     alert->addAction(KTRoomMessage::alertAction(), kit::AlertAction::Style::Cancel,
                      kit::guard(this, [this](kit::AlertAction*) { afterTransition([this] { dismissViewController(true); }); }));
+    showAlert(alert);
+}
+
+void KTAnchorController::roomLost()
+{
+    if (ending_)
+        return;
+    // The broadcast is on air and stays so: only its room is gone (a
+    // reconnect the room no longer lets in, as once the token has run out).
+    // The connection has nothing more to carry; the host chooses whether to
+    // end or to try the room again.
+    if (socket_)
+        socket_->close();
+    auto* alert = new kit::AlertController(KTRoomMessage::alertTitle(), QStringLiteral("直播间连接已断开，直播画面仍在继续"),
+                                           kit::AlertController::Style::Alert);
+    alert->addAction(QStringLiteral("退出直播间"), kit::AlertAction::Style::Default,
+                     kit::guard(this, [this](kit::AlertAction*) { cancelLiveWithExpersion(); }));
+    alert->addAction(QStringLiteral("尝试重新连接"), kit::AlertAction::Style::Cancel,
+                     kit::guard(this, [this](kit::AlertAction*) {
+                         if (socket_ && !ending_)
+                             socket_->connectToRoom();
+                     }));
     showAlert(alert);
 }
 
@@ -683,8 +708,9 @@ void KTAnchorController::cancel()
 void KTAnchorController::cancelLive()
 {
     endPublishing();
-    const auto account = currentAccount();
-    const bool sent = socket_ && socket_->sendClose(account ? account->roomid : QString());
+    // The room the connection logged in to is the one that ends, whatever the
+    // stored record says by now (it answers nothing once its time is up).
+    const bool sent = socket_ && socket_->sendClose(socket_->roomid());
     if (!sent) {
         // Nothing will answer: the host is not left on a stopped screen.
         closeUnanswered();

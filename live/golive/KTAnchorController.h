@@ -55,7 +55,9 @@ struct KeyboardChange;
 //
 // The room: the host joins its own room over the room connection, sees the
 // audience count, the chat and the hearts of the room, and chats. If the
-// room does not let the host in, publishing stops and the host is told.
+// room does not let the host in, publishing stops and the host is told; if
+// it stops letting the host in later (a reconnect refused), the picture goes
+// on and the host is told the room's connection is lost.
 // Ending:
 // after the host confirms, publishing stops and "close" goes to the room
 // server; its answer opens the summary with the server's figures. If no
@@ -203,6 +205,9 @@ public:
     // The room did not let the host in: publishing stops and the host is
     // told ("返回" leaves the broadcasting screen).
     void loginRefused();
+    // A re-login after the host was in was refused: the picture goes on, the
+    // host is told the room's connection is lost and may end or try again.
+    void roomLost();
     bool hasEnded() const { return ending_; }
 
     // Nothing calls it: the host's level gates nothing.

@@ -219,7 +219,7 @@ void KTRoomConnection::decide(KTRoomRole role, bool admitted, KTRoomMessage* m)
         else if (!viewer && c == 4)
             react(admitted ? R::None : R::Admitted);
         else if (c == 1 || c == 2 || c == 3 || c == 5 || c == 44)
-            react(viewer ? R::NoAnchor : R::LoginRefused);
+            react(viewer ? R::NoAnchor : (admitted ? R::RoomLost : R::LoginRefused));
     } else if (t == "chat") {
         if (c == 11)
             react(R::ChatLine);

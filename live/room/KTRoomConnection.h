@@ -27,6 +27,7 @@ enum class KTRoomReaction {
     Admitted,                // first admitting login reply: webcastid is set; start the room
     NoAnchor,                // viewer: the room has no broadcast running
     LoginRefused,            // broadcaster: the room did not let the host in (codes 1, 2, 3, 5, 44)
+    RoomLost,                // broadcaster: the same codes after the host was in (a re-login refused)
     Audience,                // show personText() as the audience count
     ChatLine,                // a chat line for the list ("nickname", "content", "gradeid")
     Heart,                   // float one heart

@@ -18,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -220,14 +221,9 @@ bool KTRoomRedPackets::handle(const KTRoomMessage& message)
         }
         return true;
     case KTRoomReaction::RedPacketOpened:
-        xianshi(message.body);
-        return true;
     case KTRoomReaction::RedPacketMissed:
-        Fail();
-        return true;
     case KTRoomReaction::RedPacketGrabRefused:
-        grabRefused();
-        HUDHelper::showError(message.text);
+        grabAnswered(message);
         return true;
     case KTRoomReaction::RedPacketReceivers:
         detail(message.body);
@@ -240,6 +236,39 @@ bool KTRoomRedPackets::handle(const KTRoomMessage& message)
     }
 }
 
+quint64 KTRoomRedPackets::packetAnswered()
+{
+    // An answer to no grab of ours (the room may send one unasked) is taken
+    // as one for the packet on screen.
+    if (unanswered_.isEmpty())
+        return shown_;
+    const quint64 packet = unanswered_.takeFirst();
+    return packet == shown_ ? packet : 0;
+}
+
+void KTRoomRedPackets::grabAnswered(const KTRoomMessage& message)
+{
+    const quint64 packet = packetAnswered();
+    // A late answer for a packet that has gone, or one more answer for a
+    // packet already won, leaves the screen as it is.
+    if (packet == 0 || won_)
+        return;
+    switch (message.reaction) {
+    case KTRoomReaction::RedPacketOpened:
+        xianshi(message.body);
+        break;
+    case KTRoomReaction::RedPacketMissed:
+        Fail();
+        break;
+    case KTRoomReaction::RedPacketGrabRefused:
+        grabRefused();
+        HUDHelper::showError(message.text);
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- the packet on screen ------------------------------------------------------------
 
 void KTRoomRedPackets::xianshiHongBao(const QJsonObject& announcement)
@@ -247,6 +276,8 @@ void KTRoomRedPackets::xianshiHongBao(const QJsonObject& announcement)
     if (!screenView_)
         return;
     IsXianshi_ = 1;
+    shown_ = ++lastShown_;
+    won_ = false;
     dict1_ = announcement;
     const Packet p = packet(
         screenView_, this, [this] { qiang(); }, [this] { tuichu(); });
@@ -259,6 +290,7 @@ void KTRoomRedPackets::tuichu()
 {
     stopGrabWait();
     IsXianshi_ = 0;
+    shown_ = 0;
     discard(grab_);
     grab_ = nullptr;
     discard(container_);
@@ -267,8 +299,9 @@ void KTRoomRedPackets::tuichu()
 
 void KTRoomRedPackets::qiang()
 {
-    // One grab per packet: the turned button takes no second tap.
-    if (!grab_ || !grab_->isEnabled())
+    // One grab per packet: the turned button takes no second tap, and a
+    // packet already won takes no further grab.
+    if (!grab_ || !grab_->isEnabled() || won_)
         return;
     KTRoomConnection* connection = room();
     if (!connection || !connection->getRedPacket(kit::Json::text(dict1_.value(QStringLiteral("result"))))) {
@@ -276,6 +309,7 @@ void KTRoomRedPackets::qiang()
         tuichu();
         return;
     }
+    unanswered_.append(shown_);
     grab_->setEnabled(false);
     discard(Guanbi_);
     Guanbi_ = nullptr;
@@ -298,6 +332,8 @@ void KTRoomRedPackets::stopGrabWait()
 
 void KTRoomRedPackets::connectionDropped()
 {
+    // Nothing sent on the connection that dropped will be answered.
+    unanswered_.clear();
     if (isGrabPending())
         grabUnanswered();
 }
@@ -339,6 +375,7 @@ void KTRoomRedPackets::shanchu()
     discard(container_);
     container_ = nullptr;
     IsXianshi_ = 0;
+    shown_ = 0;
 }
 
 // ---- the result card ------------------------------------------------------------------
@@ -347,8 +384,10 @@ void KTRoomRedPackets::xianshi(const QJsonObject& reply)
 {
     stopGrabWait();
     IsXianshi_ = 1;
-    kit::Timer::singleShot(1.0, this, [this, reply] {
-        if (room())
+    won_ = true;
+    // The card shows only while its packet is still the one on screen.
+    kit::Timer::singleShot(1.0, this, [this, reply, packet = shown_] {
+        if (room() && shown_ == packet)
             showResultCard(reply);
     });
 }
@@ -362,13 +401,24 @@ void KTRoomRedPackets::showResultCard(const QJsonObject& reply)
     // One result card at a time.
     discard(imageView_);
     const QString amount = style_.amountText ? style_.amountText(reply.value(QStringLiteral("money"))) : QString();
+    // Closing the card closes its own packet, never one shown after it.
+    auto own = std::make_shared<QPointer<kit::ImageView>>();
     imageView_ = resultCard(
-        screenView_, reply, amount, style_.unit, this, [this] { yichu(); }, [this](kit::Button* b) { look(b); });
+        screenView_, reply, amount, style_.unit, this,
+        [this, own, packet = shown_] {
+            if (shown_ == packet && imageView_.data() == own->data())
+                yichu();
+            else
+                discard(*own);
+        },
+        [this](kit::Button* b) { look(b); });
+    *own = imageView_;
 }
 
 void KTRoomRedPackets::yichu()
 {
     IsXianshi_ = 0;
+    shown_ = 0;
     discard(imageView_);
     imageView_ = nullptr;
     discard(container_);
@@ -403,6 +453,7 @@ void KTRoomRedPackets::detail(const QJsonObject& reply)
 void KTRoomRedPackets::yichuxiangqing()
 {
     IsXianshi_ = 0;
+    shown_ = 0;
     discard(imageView2_);
     imageView2_ = nullptr;
     tableview2_ = nullptr;

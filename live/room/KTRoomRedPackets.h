@@ -33,6 +33,13 @@ struct IndexPath;
 // past a drop of the connection: then the packet turns back with its close
 // button and its grab button working again, so it can always be closed and
 // a later packet can show.
+//
+// The room answers grabs in the order they were sent, on the connection
+// they were sent on, and an answer does not name its packet: each answer
+// goes to the packet of the oldest grab still unanswered. An answer that
+// comes late, for a packet no longer on screen, changes nothing; once a
+// grab of the packet on screen has won, later answers for it change nothing
+// either; and a card closes only its own packet.
 class KTRoomRedPackets : public QObject, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -80,6 +87,8 @@ public:
     void connectionDropped();
     // A grab has been sent and its answer is awaited.
     bool isGrabPending() const;
+    // Grabs sent on the current connection and not answered yet.
+    int unansweredGrabs() const { return int(unanswered_.size()); }
     void Fail();
     void shanchu();
     void xianshi(const QJsonObject& reply);
@@ -101,6 +110,11 @@ public:
 private:
     KTRoomConnection* room() const { return connection_ ? connection_() : nullptr; }
     void showResultCard(const QJsonObject& reply);
+    // The packet on screen that a grab answer is for, or 0 when the answer
+    // is for a packet no longer shown.
+    quint64 packetAnswered();
+    // Takes one grab answer in.
+    void grabAnswered(const KTRoomMessage& message);
     // Ends the wait for a grab's answer (an answer came, or the packet went).
     void stopGrabWait();
     // No answer will come: the packet is as it was before the grab.
@@ -112,6 +126,12 @@ private:
 
     int IsXianshi_ = 0;
     QJsonObject dict1_;
+    // The packet on screen (0: none), numbered as shown; whether one of its
+    // grabs has won; the packets of the grabs still unanswered, oldest first.
+    quint64 shown_ = 0;
+    quint64 lastShown_ = 0;
+    bool won_ = false;
+    QList<quint64> unanswered_;
     QPointer<kit::View> container_;
     QPointer<kit::Button> grab_, Guanbi_;
     QPointer<kit::Timer> grabWait_;

@@ -210,6 +210,8 @@ void AvPublisherConnection::run()
     m.vst = avformat_new_stream(m.oc, nullptr);
     avcodec_parameters_from_context(m.vst->codecpar, m.venc);
     m.vst->time_base = m.venc->time_base;
+    // The rate goes into the stream's metadata ("framerate"), for players.
+    m.vst->avg_frame_rate = m.venc->framerate;
     m.ast = avformat_new_stream(m.oc, nullptr);
     avcodec_parameters_from_context(m.ast->codecpar, m.aenc);
     m.ast->time_base = m.aenc->time_base;

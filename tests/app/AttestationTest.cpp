@@ -184,6 +184,40 @@ TEST_F(AttestationTest, FormChecksThenUploadsAndTheGoLiveCheckFollowsTheReview)
     EXPECT_FALSE(host->roomcode.isEmpty());
 }
 
+// The go-live check that finds the account approved, answered with the
+// host's fields and without them (as a service that sends only what its
+// answers document): without them, a record that has no room yet sends the
+// host to log in again instead of into a broadcast without a room; a new
+// login brings the room.
+TEST_F(AttestationTest, TheGoLiveCheckAfterApprovalWithAndWithoutTheHostsFields)
+{
+    struct Case {
+        const char* name;
+        bool fieldsInAnswer;
+        bool logsInAgain;
+        QString shown; // the screen opened, or the message
+        bool hasRoom;  // the record has the room afterwards
+    };
+    const QList<Case> cases{
+        {"fields left out", false, false, "主播认证已通过，请重新登录后开始直播", false},
+        {"fields carried", true, false, "KTWelcomeLiveController", true},
+        {"fields left out, after a new login", false, true, "KTWelcomeLiveController", true},
+    };
+    launch(loggedIn("13800000001"));
+    const KTAccount before = *KTAccountTool::account();
+    ASSERT_TRUE(before.roomid.isEmpty());
+    ASSERT_TRUE(standin_.data().applyForHost(before.token));
+    ASSERT_EQ(standin_.data().approveHostApplications(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTAccountTool::saveAccount(c.logsInAgain ? loggedIn("13800000001") : before);
+        standin_.data().setHostFieldsInAnswers(c.fieldsInAnswer);
+        EXPECT_EQ(liveCheck(), c.shown);
+        ASSERT_TRUE(KTAccountTool::account().has_value());
+        EXPECT_EQ(!KTAccountTool::account()->roomid.isEmpty(), c.hasRoom);
+    }
+}
+
 // With the review passed at once, the approval's answer makes the account a
 // host with its room, and the very first broadcast holds its room: the
 // audience count, the host's chat, the viewers' hearts, the summary's

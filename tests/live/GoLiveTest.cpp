@@ -10,6 +10,7 @@
 #include "live/room/LiveHeartsView.h"
 #include "platform/core/data/Json.h"
 #include "platform/core/threads/OperationQueue.h"
+#include "platform/core/threads/SerialQueue.h"
 #include "platform/media/engine/AudioSession.h"
 #include "platform/media/publisher/LivePublisherSession.h"
 #include "platform/net/Reachability.h"
@@ -22,6 +23,9 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -42,6 +46,65 @@ int heartCount(kit::View* view)
 }
 
 using GoLiveTest = GoLiveFixture;
+
+// The camera's test pattern published to an address that refuses every
+// connection: each start the screen asks for ends in an Error report, then
+// in its completion on the main queue.
+class RefusingPublisher {
+public:
+    explicit RefusingPublisher(standin::Standin& standin)
+    {
+        qputenv("VELTORA_CAMERA_TEST_PATTERN", "1");
+        qputenv("VELTORA_MICROPHONE_TONE", "1");
+        kit::CameraPermission::setStatus(kit::CameraPermission::Status::Authorized);
+        standin.setRtmpHost("127.0.0.1:1");
+    }
+    ~RefusingPublisher()
+    {
+        qunsetenv("VELTORA_CAMERA_TEST_PATTERN");
+        qunsetenv("VELTORA_MICROPHONE_TONE");
+    }
+
+    // Waits for the screen's session and its first refused start, then
+    // counts the refusals from there on.
+    bool watch(KTAnchorController* anchor)
+    {
+        anchor_ = anchor;
+        if (!testing_support::waitUntil([&] { return anchor->session() != nullptr && anchor->startRequests() == 1; }, 20))
+            return false;
+        session_ = anchor->session();
+        if (!testing_support::waitUntil([&] { return session_->streamState() == kit::LivePublisherStreamState::Error; }, 10))
+            return false;
+        // The state changes before its report is queued for the main thread:
+        // that report is let through before the counting starts.
+        if (!testing_support::mainQueueFence())
+            return false;
+        errors_ = 1;
+        QObject::connect(session_, &kit::LivePublisherSession::streamStateChanged, session_,
+                         [this](kit::LivePublisherStreamState st) {
+                             if (st == kit::LivePublisherStreamState::Error)
+                                 ++errors_;
+                         });
+        return true;
+    }
+    kit::LivePublisherSession* session() const { return session_; }
+    // n starts have been asked for and refused, and the screen has heard of
+    // each (settle: a fence for what is still on its way).
+    ::testing::AssertionResult failedStarts(int n, const std::function<void()>& settle)
+    {
+        const bool ok = testing_support::waitUntil([&] { return anchor_->startRequests() == n && errors_ == n; }, 10);
+        settle();
+        if (ok)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waiting for " << n << " refused starts: " << anchor_->startRequests()
+                                             << " asked for, " << errors_ << " refused";
+    }
+
+private:
+    KTAnchorController* anchor_ = nullptr;
+    QPointer<kit::LivePublisherSession> session_;
+    int errors_ = 0;
+};
 
 TEST_F(GoLiveTest, PreLiveScreenStartsWithStocksChosenAndTheShareRowHidden)
 {
@@ -480,28 +543,14 @@ TEST_F(GoLiveTest, ARoomThatRefusesTheHostStopsTheBroadcastAndSaysSo)
 // the host sees the broadcast interrupted all along.
 TEST_F(GoLiveTest, AfterAnOutagePublishingStartsAgainWithAGrowingPause)
 {
-    qputenv("VELTORA_CAMERA_TEST_PATTERN", "1");
-    qputenv("VELTORA_MICROPHONE_TONE", "1");
-    kit::CameraPermission::setStatus(kit::CameraPermission::Status::Authorized);
-    standin.setRtmpHost("127.0.0.1:1");
+    RefusingPublisher publisher(standin);
     KTAnchorController* a = goLive();
     ASSERT_NE(a, nullptr);
-    ASSERT_TRUE(waitFor([&] { return a->session() != nullptr && a->startRequests() == 1; }, 20));
-    kit::LivePublisherSession* s = a->session();
+    ASSERT_TRUE(publisher.watch(a));
+    kit::LivePublisherSession* s = publisher.session();
     // Each refused start reports Error on the main queue just before its
     // completion; one more pass of the queue runs the completion.
-    ASSERT_TRUE(waitFor([&] { return s->streamState() == kit::LivePublisherStreamState::Error; }));
-    settle();
-    int errors = 1;
-    QObject::connect(s, &kit::LivePublisherSession::streamStateChanged, s, [&](kit::LivePublisherStreamState st) {
-        if (st == kit::LivePublisherStreamState::Error)
-            ++errors;
-    });
-    auto failedStarts = [&](int n) {
-        const bool ok = waitFor([&] { return a->startRequests() == n && errors == n; });
-        settle();
-        return ok;
-    };
+    auto failedStarts = [&](int n) { return publisher.failedStarts(n, [this] { settle(); }); };
     ASSERT_TRUE(failedStarts(1));
 
     kit::Reachability::simulateStatus(kit::Reachability::NotReachable);
@@ -524,8 +573,78 @@ TEST_F(GoLiveTest, AfterAnOutagePublishingStartsAgainWithAGrowingPause)
     EXPECT_EQ(KTAnchorController::resumeDelay(20), 30);
 
     kit::Reachability::clearSimulatedStatus();
-    qunsetenv("VELTORA_CAMERA_TEST_PATTERN");
-    qunsetenv("VELTORA_MICROPHONE_TONE");
+}
+
+// A publishing connection that keeps dropping, and whose starts keep
+// failing: the first start after the drop is at once, each further one
+// waits twice as long (1 s, 2 s, 4 s), and a drop while one waits adds none.
+TEST_F(GoLiveTest, RepeatedPublishingDropsStartAgainAfterGrowingPauses)
+{
+    RefusingPublisher publisher(standin);
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(publisher.watch(a));
+    auto failedStarts = [&](int n) { return publisher.failedStarts(n, [this] { settle(); }); };
+    ASSERT_TRUE(failedStarts(1));
+
+    a->publisherSessionDidDisconnectWithError(publisher.session(), {});
+    ASSERT_TRUE(failedStarts(2)) << "the first start after a drop is at once";
+    a->publisherSessionDidDisconnectWithError(publisher.session(), {});
+    EXPECT_EQ(a->startRequests(), 2) << "a drop while a start waits adds none";
+    for (const auto& [pause, starts] : {std::pair{1.0, 3}, std::pair{2.0, 4}, std::pair{4.0, 5}}) {
+        kit::Clock::advance(pause - 0.05);
+        settle();
+        EXPECT_EQ(a->startRequests(), starts - 1) << pause;
+        kit::Clock::advance(0.1);
+        ASSERT_TRUE(failedStarts(starts)) << pause;
+    }
+    EXPECT_FALSE(a->isInterrupted()) << "the network is there: no notice";
+}
+
+// Releasing the screen ends its session on the session queue and deletes it
+// on the main thread afterwards; the main thread does not wait for the
+// queue meanwhile (here the queue is held busy while the screen goes).
+TEST_F(GoLiveTest, TheSessionEndsOnItsQueueWithoutHoldingTheMainThread)
+{
+    RefusingPublisher publisher(standin);
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(publisher.watch(a));
+    settle();
+    QPointer<kit::LivePublisherSession> s(publisher.session());
+
+    struct Gate {
+        std::atomic<bool> holding {false}, open {false};
+    };
+    auto gate = std::make_shared<Gate>();
+    struct OpenAtEnd {
+        std::shared_ptr<Gate> gate;
+        ~OpenAtEnd() { gate->open = true; }
+    } openAtEnd {gate};
+    a->sessionQueue()->async([gate] {
+        gate->holding = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!gate->open && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(waitFor([&] { return gate->holding.load(); }));
+
+    QPointer<KTAnchorController> anchorAlive(a);
+    root->dismissViewController(false);
+    kit::Clock::advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(anchorAlive.isNull()) << "the screen went while its queue was busy";
+    ASSERT_FALSE(s.isNull());
+    EXPECT_FALSE(s->isDestroyed());
+
+    // The queue ends the session while the main thread runs nothing.
+    gate->open = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!s->isDestroyed() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(s->isDestroyed()) << "ended on the session queue";
+    EXPECT_FALSE(s.isNull()) << "not deleted off the main thread";
+    EXPECT_TRUE(waitFor([&] { return s.isNull(); })) << "then deleted on the main thread";
 }
 
 TEST_F(GoLiveTest, AnUnansweredCloseStillReachesTheSummary)
@@ -780,3 +899,92 @@ TEST_F(GoLiveTest, HostSeesAViewersRedPacketGrabsItAndAsksForTheReceivers)
     EXPECT_EQ(kit::Json::text(a->dict1().value("result")), "80");
 }
 
+
+namespace {
+
+// A viewer in the host's room, admitted, that only listens.
+struct ViewerInRoom {
+    Listener screen;
+    KTRoomConnection* connection = nullptr;
+
+    bool told(KTRoomReaction reaction) const
+    {
+        for (const auto& m : screen.messages)
+            if (m.reaction == reaction)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// The stored account runs out while the host is on air (its record answers
+// nothing from then on): the end still closes the room the connection
+// logged in to, the viewers are told and the summary has the room's figures.
+TEST_F(GoLiveTest, AnEndAfterTheStoredAccountRanOutClosesTheRoom)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    ViewerInRoom viewer;
+    const QString viewerToken = standin.data().login(kViewer, standin::SampleData::md5Hex("123456"))->value("token").toString();
+    viewer.connection = new KTRoomConnection(KTRoomRole::Viewer, viewerToken, "1001", roomUrl(), &viewer.screen);
+    viewer.connection->setDelegate(&viewer.screen);
+    viewer.connection->connectToRoom();
+    ASSERT_TRUE(waitFor([&] { return viewer.connection->isAdmitted(); }));
+
+    kit::Clock::advance(standin::SampleData::kTokenLifetime + 1);
+    ASSERT_FALSE(KTAccountTool::account().has_value()) << "the record has run out";
+
+    kit::Touch::tap(a->cancelBtn());
+    kit::AlertController* alert = waitForAlert("确定结束直播");
+    ASSERT_NE(alert, nullptr);
+    alert->tapAction("确定");
+    ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
+    const auto closes = standin.rooms().framesOfType("close");
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(closes.first().object.value("roomid").toString(), "1001");
+    EXPECT_TRUE(waitFor([&] { return viewer.told(KTRoomReaction::BroadcastEnded); }));
+    EXPECT_EQ(summary()->peoplesLabel()->text(), "1") << "the room's own figures";
+    EXPECT_FALSE(standin.rooms().room("1001")->live);
+}
+
+// Once on air, a reconnect the room refuses (the token has run out by then)
+// does not take the broadcast off the air: the host is told the room's
+// connection is lost, publishing goes on, and the host chooses to try again
+// or to end.
+TEST_F(GoLiveTest, ARefusedReloginAfterAdmissionKeepsPublishingAndTellsTheHost)
+{
+    KTAnchorController* a = goLive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
+    kit::Clock::advance(standin::SampleData::kTokenLifetime + 1);
+    standin.rooms().dropAll();
+
+    kit::AlertController* lost = waitForAlert(KTRoomMessage::alertTitle());
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->message(), "直播间连接已断开，直播画面仍在继续");
+    const auto logins = standin.rooms().framesOfType("login");
+    ASSERT_EQ(logins.size(), 2) << "the reconnect logged in again";
+    EXPECT_FALSE(a->hasEnded());
+    EXPECT_EQ(summary(), nullptr);
+    // Publishing goes on: a lost publishing connection still starts again.
+    const int starts = a->startRequests();
+    a->publisherSessionDidDisconnectWithError(nullptr, {});
+    EXPECT_EQ(a->startRequests(), starts + 1);
+
+    // Trying again logs in again (and is refused again while the token is out).
+    const QPointer<kit::AlertController> first(lost);
+    ASSERT_TRUE(lost->tapAction("尝试重新连接"));
+    lost = testing_support::waitForAlert(
+        [&](kit::AlertController* shown) { return shown != first.data() && shown->alertTitle() == KTRoomMessage::alertTitle(); });
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(standin.rooms().framesOfType("login").size(), 3);
+    EXPECT_FALSE(a->hasEnded());
+
+    // Ending from there: the summary, and publishing stops.
+    ASSERT_TRUE(lost->tapAction("退出直播间"));
+    ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
+    EXPECT_EQ(summary()->peoplesLabel()->text(), "系统正在统计");
+    EXPECT_TRUE(a->hasEnded());
+}

@@ -368,6 +368,69 @@ TEST_F(KTRedPacketTest, AGrabWithoutAnswerLeavesAPacketThatCanBeClosed)
     }
 }
 
+// A grab answered after its wait had given up, when the viewer has grabbed
+// the same packet again: the room's two answers (the late win and the
+// refusal of the second grab) both belong to that packet, in either order.
+// Neither may reach a packet announced after it, and closing the result
+// card closes only its own packet.
+TEST_F(KTRedPacketTest, ALateGrabAnswerNeverRemovesANewerPacket)
+{
+    struct Case {
+        const char* name;
+        bool winFirst;   // the late win comes before the refusal
+        bool cardShows;  // the win's card shows (its packet is still on screen)
+        bool newerShows; // the packet announced after the answers shows
+    };
+    const QJsonObject win{{"type", "getredpacket"}, {"code", "11"}, {"money", "3"}, {"fhb", QJsonObject{{"headimg", ""}}}};
+    const QJsonObject refusal{{"type", "getredpacket"}, {"code", "7"}};
+    openAdmitted();
+    int id = 9000;
+    for (const Case& c : {Case{"win, then refusal", true, true, false}, Case{"refusal, then win", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        clearHuds();
+        const QString older = QString::number(++id), newer = QString::number(++id);
+        const auto grabsBefore = server.framesOfType("getredpacket").size();
+        server.ignore("getredpacket", 2); // the answers come from the test
+        announce(older);
+        ASSERT_TRUE(waitFor([&] { return screen->robButton() != nullptr; }));
+        kit::Touch::tap(screen->robButton());
+        ASSERT_TRUE(waitFor([&] { return server.framesOfType("getredpacket").size() == grabsBefore + 1; }));
+        settle();
+        kit::Clock::advance(KTRoomRedPackets::kGrabAnswerWait + 0.1);
+        ASSERT_TRUE(screen->robButton()->isEnabled()) << "the wait gave up";
+        ASSERT_TRUE(waitStepping([&] { return hudTexts().isEmpty(); }));
+        kit::Touch::tap(screen->robButton());
+        ASSERT_TRUE(waitFor([&] { return server.framesOfType("getredpacket").size() == grabsBefore + 2; }));
+
+        server.sendJson(viewerConnection(), c.winFirst ? win : refusal);
+        server.sendJson(viewerConnection(), c.winFirst ? refusal : win);
+        settle();
+        announce(newer);
+        settle();
+        const bool newerShown = kit::Json::text(screen->dict1().value("result")) == newer;
+        EXPECT_EQ(newerShown, c.newerShows);
+        QPointer<kit::View> newerPacket(newerShown ? screen->showRedBg() : nullptr);
+
+        kit::Clock::advance(1.1);
+        ASSERT_TRUE(waitStepping([&] { return hudTexts().isEmpty(); }));
+        EXPECT_EQ(screen->imageView() != nullptr, c.cardShows);
+        if (kit::ImageView* card = screen->imageView()) {
+            auto* close = find<kit::Button>(card, [](kit::Button* b) { return b->title() == "关闭"; });
+            ASSERT_NE(close, nullptr);
+            kit::Touch::tap(close);
+        }
+        if (newerShown) {
+            ASSERT_FALSE(newerPacket.isNull()) << "a late answer took the newer packet away";
+            EXPECT_EQ(screen->showRedBg(), newerPacket.data());
+            EXPECT_EQ(screen->IsXianshi(), 1);
+            ASSERT_NE(screen->Guanbi(), nullptr) << "the newer packet is untouched";
+            kit::Touch::tap(screen->Guanbi());
+        }
+        EXPECT_EQ(screen->showRedBg(), nullptr);
+        EXPECT_EQ(screen->IsXianshi(), 0);
+    }
+}
+
 TEST_F(KTRedPacketTest, RoomRefusesAPacketBeyondTheBalance)
 {
     openAdmitted();

@@ -103,7 +103,7 @@ TEST(KTRoomMessageReading, ReactionsFollowTypeCodeAndSide)
         {R"({"type":"login","code":"0"})", KTRoomRole::Broadcaster, false, R::None, ""},
         {R"({"type":"login","code":"4"})", KTRoomRole::Broadcaster, false, R::Admitted, ""},
         {R"({"type":"login","code":"44"})", KTRoomRole::Broadcaster, false, R::LoginRefused, ""},
-        {R"({"type":"login","code":"1"})", KTRoomRole::Broadcaster, true, R::LoginRefused, ""},
+        {R"({"type":"login","code":"1"})", KTRoomRole::Broadcaster, true, R::RoomLost, ""},
         {R"({"type":"chat"})", KTRoomRole::Viewer, true, R::ErrorMessage, "游客不能发言，请登录"},
         {R"({"type":"chat","code":"0","cy":"敏感词语"})", KTRoomRole::Viewer, true, R::ErrorMessage, "请勿输入敏感词语"},
         {R"({"type":"chat","code":"2"})", KTRoomRole::Broadcaster, true, R::ErrorMessage, "发送失败，数据异常"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -59,7 +60,20 @@ bool PublisherStreamProbe::open(const QString& url, double timeoutSeconds)
     if (r < 0)
         return false; // avformat_open_input frees the context on failure
     r = avformat_find_stream_info(d->ic, nullptr);
-    return r >= 0;
+    if (r < 0)
+        return false;
+    // The publisher's onMetaData as the server passes it on: "framerate",
+    // or "fps" where the server writes the metadata anew (nginx-rtmp).
+    for (const char* key : {"framerate", "fps"}) {
+        if (const AVDictionaryEntry* e = av_dict_get(d->ic->metadata, key, nullptr, 0); e && metadataFrameRate <= 0)
+            metadataFrameRate = QString::fromUtf8(e->value).toDouble();
+    }
+    for (unsigned i = 0; i < d->ic->nb_streams && metadataFrameRate <= 0; ++i) {
+        const AVStream* st = d->ic->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && st->avg_frame_rate.den > 0)
+            metadataFrameRate = av_q2d(st->avg_frame_rate);
+    }
+    return true;
 }
 
 void PublisherStreamProbe::readFor(double seconds, bool discard, int minPictures)
@@ -135,6 +149,15 @@ void PublisherStreamProbe::readFor(double seconds, bool discard, int minPictures
     }
 }
 
+bool PublisherStreamProbe::readUntilKeyFrames(int keyFrames, double seconds)
+{
+    const double end = nowSeconds() + seconds;
+    auto keys = [&] { return std::count(videoKey.begin(), videoKey.end(), true); };
+    while (keys() < keyFrames && nowSeconds() < end && readError == 0)
+        readFor(0.5);
+    return keys() >= keyFrames;
+}
+
 bool PublisherStreamProbe::readUntil(const std::function<bool(const Picture&)>& seen, double seconds)
 {
     d->until = seen;
@@ -146,18 +169,15 @@ bool PublisherStreamProbe::readUntil(const std::function<bool(const Picture&)>& 
     return found;
 }
 
-double PublisherStreamProbe::frameRate() const
+bool PublisherStreamProbe::onFrameGrid(double rate) const
 {
-    // From the typical spacing of the pictures' time stamps, so that a few
-    // pictures skipped on a busy machine do not count as a lower rate.
-    std::vector<double> gaps;
-    for (size_t i = 1; i < videoPts.size(); ++i)
-        if (videoPts[i] > videoPts[i - 1])
-            gaps.push_back(videoPts[i] - videoPts[i - 1]);
-    if (gaps.empty())
-        return 0;
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    return 1.0 / gaps[gaps.size() / 2];
+    // FLV time stamps are whole milliseconds: a frame of 1/30 s is 33 or 34.
+    for (size_t i = 1; i < videoPts.size(); ++i) {
+        const double frames = (videoPts[i] - videoPts[i - 1]) * rate;
+        if (frames < 0.5 || std::abs(frames - std::round(frames)) > 0.05)
+            return false;
+    }
+    return videoPts.size() >= 2;
 }
 
 QString PublisherStreamProbe::summary() const

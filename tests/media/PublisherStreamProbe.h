@@ -25,11 +25,16 @@ public:
     // busy machine and resumes at the next key frame). discard drops what
     // was read (pictures already in flight when the publisher changed).
     void readFor(double seconds, bool discard = false, int minPictures = 0);
+    // Reads on (keeping what it reads) until `keyFrames` key frames have
+    // been read in all; false when they have not within `seconds`.
+    bool readUntilKeyFrames(int keyFrames, double seconds);
     // Reads on, dropping what it reads, until a decoded picture satisfies
     // seen (a change of the publisher has reached the stream); false when
     // none did within `seconds`.
     bool readUntil(const std::function<bool(const Picture&)>& seen, double seconds);
 
+    // The video frame rate the stream's metadata gives (0 when it gives none).
+    double metadataFrameRate = 0;
     int videoProfile = -1;
     int videoLevel = -1;
     int width = 0;
@@ -44,7 +49,10 @@ public:
     int readError = 0;    // what ended the last read early (0: time was up)
     QString summary() const;
 
-    double frameRate() const;
+    // Whether every gap between the pictures' time stamps is a whole number
+    // of frames at `rate` (the pictures sit on that rate's grid; pictures
+    // skipped leave gaps of several frames).
+    bool onFrameGrid(double rate) const;
     // The largest number of frames from one key frame to the next (0 when
     // fewer than two key frames were seen).
     int largestKeyFrameGap(int* keyFrames = nullptr) const;
