@@ -185,6 +185,7 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
 
     HttpRequest request;
     request.method = requestLine[0];
+    request.peer = socket->peerAddress();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');

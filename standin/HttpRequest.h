@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ struct HttpRequest {
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
     kit::Date receivedAt;              // the calendar
+    QHostAddress peer;                 // the client's address, what per-client limits count by
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     // A parameter from the form body, else from the query string.
