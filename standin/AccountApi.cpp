@@ -2,34 +2,36 @@
 
 #include "standin/ApiServer.h"
 #include "standin/LoginThrottle.h"
+#include "standin/PhoneNumber.h"
 #include "standin/SampleData.h"
 
 #include "platform/core/data/Json.h"
 
-#include <memory>
-
 namespace standin {
 
-void AccountApi::install(ApiServer& server, SampleData& data)
+void AccountApi::install(ApiServer& server, SampleData& data, LoginThrottle& throttle)
 {
     // A fresh token for a user whose username and password digest match;
-    // -129 for anything else (no such user, wrong password, missing fields),
-    // and for every try while repeated wrong passwords hold the username
-    // locked.
-    auto throttle = std::make_shared<LoginThrottle>();
-    server.route(QLatin1String(kLoginPath), [&data, throttle](const HttpRequest& r) {
-        const QString username = r.param(QStringLiteral("username"));
+    // -129 for anything else (no such user, wrong password, missing fields,
+    // a number in look-alike digits), and for every try of a client while
+    // its wrong passwords hold it locked. A phone number logs in in any of
+    // its forms ("+8613800000001" is "13800000001").
+    server.route(QLatin1String(kLoginPath), [&data, &throttle](const HttpRequest& r) {
+        const QString typed = r.param(QStringLiteral("username"));
         const QString userpwd = r.param(QStringLiteral("userpwd"));
-        if (username.isEmpty() || userpwd.isEmpty())
+        if (typed.isEmpty() || userpwd.isEmpty() || PhoneNumber::hasForeignDigits(typed))
             return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("账号或密码有误"));
-        if (throttle->isLocked(username))
-            return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("尝试次数过多，请稍后再试"));
+        const QString number = PhoneNumber::canonical(typed);
+        const QString username = number.isEmpty() ? typed : number;
+        const QString client = clientOf(r.peer);
+        if (throttle.isLocked(client, username))
+            return HttpReply::envelope(kCodeWrongLogin, tooManyTries());
         auto account = data.login(username, userpwd);
         if (!account) {
-            throttle->noteWrong(username);
+            throttle.noteWrong(client, username);
             return HttpReply::envelope(kCodeWrongLogin, QStringLiteral("账号或密码有误"));
         }
-        throttle->noteRight(username);
+        throttle.noteRight(client, username);
         return HttpReply::envelope(200, *account);
     });
 

@@ -252,6 +252,7 @@ int ApiServer::parseHeader(Pending& p, qsizetype headerEnd)
 
     HttpRequest request;
     request.method = requestLine[0];
+    request.peer = socket->peerAddress();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');

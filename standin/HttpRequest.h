@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct HttpRequest {
     QByteArray body;                   // in the log, empty for a body over 1 MB
     qsizetype bodySize = 0;            // the body's length as received
     kit::Date receivedAt;              // the calendar
+    QHostAddress peer;                 // the client's address, what per-client limits count by
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     // A parameter from the form body, else from the query string.

@@ -7,20 +7,31 @@
 
 namespace standin {
 
-bool LoginThrottle::isLocked(const QString& username) const
+LoginThrottle::LoginThrottle()
+    : runs_(kCapacity, [](const Run& r) { return std::max(r.lockedUntil, r.lastWrong + kRunMemory); }),
+      clients_(kClientWindow, kClientWrongTries, kCapacity)
 {
-    const auto it = runs_.constFind(username);
-    return it != runs_.constEnd() && kit::Clock::now() < it->lockedUntil;
 }
 
-void LoginThrottle::noteWrong(const QString& username)
+bool LoginThrottle::isLocked(const QString& client, const QString& username) const
 {
-    Run& run = runs_[username];
+    if (clients_.reached(client))
+        return true;
+    const Run* run = runs_.find(runKey(client, username));
+    return run && kit::Clock::now() < run->lockedUntil;
+}
+
+void LoginThrottle::noteWrong(const QString& client, const QString& username)
+{
+    clients_.note(client);
+    Run& run = runs_.entry(runKey(client, username));
+    const kit::TimePoint now = kit::Clock::now();
+    run.lastWrong = now;
     ++run.wrong;
     if (run.wrong < kFreeTries)
         return;
     const double lock = std::min(kLongestLock, kFirstLock * std::pow(2.0, std::min(run.wrong - kFreeTries, 10)));
-    run.lockedUntil = kit::Clock::now() + lock;
+    run.lockedUntil = now + lock;
 }
 
 } // namespace standin

@@ -1,9 +1,14 @@
 #include "standin/RegisterApi.h"
 
+#include "standin/AccountApi.h"
 #include "standin/ApiServer.h"
+#include "standin/LoginThrottle.h"
+#include "standin/PhoneNumber.h"
 #include "standin/SampleData.h"
 #include "standin/SmsGateway.h"
 #include "standin/SocialIdentities.h"
+
+#include "platform/core/data/Json.h"
 
 #include <optional>
 
@@ -11,24 +16,16 @@ namespace standin {
 
 namespace {
 
-bool isPhoneNumber(const QString& s)
-{
-    if (s.size() != 11)
-        return false;
-    for (QChar c : s)
-        if (!c.isDigit())
-            return false;
-    return true;
-}
-
 // Nothing when the request's "smscode" is the fresh code last sent to
-// `phone`; else the refusal to answer. The route uses the code up once the
-// change is made.
+// `phone` (in its one form); else the refusal to answer. The route uses the
+// code up once the change is made.
 std::optional<HttpReply> refusedProof(SmsGateway& sms, const QString& phone, const HttpRequest& r)
 {
     switch (sms.checkCode(phone, r.param(QStringLiteral("smscode")))) {
     case SmsGateway::CodeCheck::Accepted:
         return std::nullopt;
+    case SmsGateway::CodeCheck::NumberLocked:
+        return HttpReply::envelope(RegisterApi::kCodeRefused, AccountApi::tooManyTries());
     case SmsGateway::CodeCheck::Expired:
         return HttpReply::envelope(RegisterApi::kCodeRefused, QStringLiteral("验证码已过期"));
     case SmsGateway::CodeCheck::TooManyWrong:
@@ -42,13 +39,14 @@ std::optional<HttpReply> refusedProof(SmsGateway& sms, const QString& phone, con
 
 } // namespace
 
-void RegisterApi::install(ApiServer& server, SampleData& data, SmsGateway& sms, const SocialIdentities& identities)
+void RegisterApi::install(ApiServer& server, SampleData& data, SmsGateway& sms, LoginThrottle& throttle,
+                          const SocialIdentities& identities)
 {
     server.route(QLatin1String(kRegisterPath), [&data, &sms](const HttpRequest& r) {
-        const QString username = r.param(QStringLiteral("username"));
+        const QString username = PhoneNumber::canonical(r.param(QStringLiteral("username")));
         const QString nickname = r.param(QStringLiteral("nickname"));
         const QString userpwd = r.param(QStringLiteral("userpwd"));
-        if (!isPhoneNumber(username) || nickname.trimmed().isEmpty() || !SampleData::isMd5Hex(userpwd))
+        if (username.isEmpty() || nickname.trimmed().isEmpty() || !SampleData::isMd5Hex(userpwd))
             return HttpReply::envelope(kCodeRefused, QStringLiteral("参数有误"));
         if (auto refused = refusedProof(sms, username, r))
             return *refused;
@@ -65,9 +63,9 @@ void RegisterApi::install(ApiServer& server, SampleData& data, SmsGateway& sms, 
     });
 
     server.route(QLatin1String(kRecoverPath), [&data, &sms](const HttpRequest& r) {
-        const QString phone = r.param(QStringLiteral("phone"));
+        const QString phone = PhoneNumber::canonical(r.param(QStringLiteral("phone")));
         const QString userpwd = r.param(QStringLiteral("userpwd"));
-        if (!isPhoneNumber(phone) || !SampleData::isMd5Hex(userpwd))
+        if (phone.isEmpty() || !SampleData::isMd5Hex(userpwd))
             return HttpReply::envelope(kCodeRefused, QStringLiteral("修改失败"));
         if (auto refused = refusedProof(sms, phone, r))
             return *refused;
@@ -77,19 +75,32 @@ void RegisterApi::install(ApiServer& server, SampleData& data, SmsGateway& sms, 
         return HttpReply::envelope(200, QStringLiteral("修改成功"));
     });
 
-    server.route(QLatin1String(kChangePath), [&data, &sms](const HttpRequest& r) {
-        if (!data.accountForToken(r.param(QStringLiteral("accesstoken"))))
+    // The code proves the account's own number, whatever number the request
+    // names; a wrong old password counts toward the client's lock as a wrong
+    // login does, and a locked client changes nothing.
+    server.route(QLatin1String(kChangePath), [&data, &sms, &throttle](const HttpRequest& r) {
+        const QString token = r.param(QStringLiteral("accesstoken"));
+        const auto account = data.accountForToken(token);
+        if (!account)
             return HttpReply::envelope(kCodeBadToken, QStringLiteral("请先登录"));
-        if (auto refused = refusedProof(sms, r.param(QStringLiteral("phone")), r))
+        const QString username = kit::Json::text(account->value("username"));
+        const QString client = clientOf(r.peer);
+        if (throttle.isLocked(client, username))
+            return HttpReply::envelope(kCodeRefused, AccountApi::tooManyTries());
+        const QString ownNumber = PhoneNumber::canonical(kit::Json::text(account->value("phone")));
+        if (auto refused = refusedProof(sms, ownNumber, r))
             return *refused;
-        switch (data.changePassword(r.param(QStringLiteral("accesstoken")), r.param(QStringLiteral("olduserpwd")),
+        switch (data.changePassword(token, r.param(QStringLiteral("olduserpwd")),
                                     r.param(QStringLiteral("newuserpwd")))) {
         case SampleData::ChangeResult::Changed:
-            sms.useCode(r.param(QStringLiteral("phone")));
+            sms.useCode(ownNumber);
+            throttle.noteRight(client, username);
             return HttpReply::envelope(200, QStringLiteral("修改成功"));
         case SampleData::ChangeResult::UnknownToken:
             return HttpReply::envelope(kCodeBadToken, QStringLiteral("请先登录"));
         case SampleData::ChangeResult::WrongPassword:
+            throttle.noteWrong(client, username);
+            break;
         case SampleData::ChangeResult::Malformed:
             break;
         }

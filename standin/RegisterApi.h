@@ -3,6 +3,7 @@
 namespace standin {
 
 class ApiServer;
+class LoginThrottle;
 class SampleData;
 class SmsGateway;
 class SocialIdentities;
@@ -15,16 +16,23 @@ class SocialIdentities;
 // arrive as MD5 digests and are kept salted and hashed again; none is logged.
 //
 // Registration, recovery and change carry the proof that the user holds the
-// number: "smscode", the code the SMS gateway last sent to that number
-// (the username of a registration, "phone" otherwise), unexpired and used
-// once (SmsGateway::takeCode). The social login carries "platformtoken", the
-// access token of the platform's login, and succeeds only for an identity
-// that the local identity layer vouches for (SocialIdentities).
+// number: "smscode", the code the SMS gateway last sent to that number,
+// unexpired and used once (SmsGateway::checkCode): for a registration the
+// number it names ("username"), for a recovery "phone", and for a change
+// the account's own number, whatever "phone" the request names, so that a
+// code sent to some other number the caller holds proves nothing. Numbers
+// count by their one form (PhoneNumber::canonical); one in any other form is
+// refused. A wrong old password counts toward the same lock as a wrong
+// login (LoginThrottle), and a locked-out client changes no password.
 //
-// Replies: 200 done; 300 refused (no or a wrong code, a number or nickname
-// already registered, an unknown number, a wrong old password, an identity
-// nobody vouches for, missing or malformed fields); 401 an unknown or expired
-// token where one is required.
+// The social login carries "platformtoken", the access token of the
+// platform's login, and succeeds only for an identity that the local
+// identity layer vouches for (SocialIdentities).
+//
+// Replies: 200 done; 300 refused (no or a wrong code, a locked-out client or
+// number, a number or nickname already registered, an unknown number, a
+// wrong old password, an identity nobody vouches for, missing or malformed
+// fields); 401 an unknown or expired token where one is required.
 class RegisterApi {
 public:
     static constexpr const char* kRegisterPath = "Api/Account/register";
@@ -34,7 +42,8 @@ public:
     static constexpr int kCodeRefused = 300;
     static constexpr int kCodeBadToken = 401;
 
-    static void install(ApiServer& server, SampleData& data, SmsGateway& sms, const SocialIdentities& identities);
+    static void install(ApiServer& server, SampleData& data, SmsGateway& sms, LoginThrottle& throttle,
+                        const SocialIdentities& identities);
 };
 
 } // namespace standin

@@ -1,11 +1,13 @@
 #include "standin/SmsGateway.h"
 
 #include "standin/ApiServer.h"
+#include "standin/PhoneNumber.h"
 
 #include "platform/core/time/Clock.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 
 namespace standin {
@@ -27,19 +29,18 @@ QString codeIn(const QString& content)
     return code.match(content).captured(1);
 }
 
-bool isMobile(const QString& s)
-{
-    if (s.isEmpty() || s.size() > 20)
-        return false;
-    for (QChar c : s)
-        if (!c.isDigit())
-            return false;
-    return true;
-}
-
 } // namespace
 
-SmsGateway::SmsGateway() : uid_(QLatin1String(kDefaultUid)), password_(QLatin1String(kDefaultPassword)) {}
+SmsGateway::SmsGateway()
+    : uid_(QLatin1String(kDefaultUid)), password_(QLatin1String(kDefaultPassword)),
+      // A code is kept a while past its lifetime, so that a late try hears
+      // that it has expired.
+      codes_(kTableCapacity, [](const SentCode& c) { return c.sentAt + 2 * kCodeLifetime; }),
+      numberSends_(60, kMessagesPerMinute, kTableCapacity),
+      clientSends_(kClientWindow, kMessagesPerClient, kTableCapacity),
+      wrongCodes_(kWrongCodeWindow, kWrongCodesPerNumber, kTableCapacity)
+{
+}
 
 void SmsGateway::setAccount(const QString& uid, const QString& password)
 {
@@ -56,18 +57,21 @@ void SmsGateway::install(ApiServer& server)
         const QString pwd = r.param(QStringLiteral("pwd"));
         if (uid.isEmpty() || pwd.isEmpty() || uid != uid_ || pwd != password_)
             return gatewayReply("101", QStringLiteral("验证失败"));
-        const QString mobile = r.param(QStringLiteral("mobile"));
-        if (!isMobile(mobile))
+        const QString mobile = PhoneNumber::canonical(r.param(QStringLiteral("mobile")));
+        if (mobile.isEmpty())
             return gatewayReply("102", QStringLiteral("号码有误"));
         const QString content = r.param(QStringLiteral("content"));
         if (content.isEmpty())
             return gatewayReply("103", QStringLiteral("内容为空"));
-        if (!acceptsMessageTo(mobile))
+        const QString client = clientOf(r.peer);
+        if (numberSends_.reached(mobile) || clientSends_.reached(client))
             return gatewayReply("105", QStringLiteral("发送过于频繁"));
+        numberSends_.note(mobile);
+        clientSends_.note(client);
         const kit::TimePoint now = kit::Clock::now();
-        outbox_.append(Message{mobile, content, now});
+        keep(Message{mobile, content, now});
         if (const QString code = codeIn(content); !code.isEmpty())
-            codes_.insert(mobile, SentCode{code, now, 0});
+            codes_.entry(mobile) = SentCode{code, now, 0};
         if (print_) {
             std::fprintf(stderr, "sms to %s: %s\n", qPrintable(mobile), content.toUtf8().constData());
             std::fflush(stderr);
@@ -76,32 +80,45 @@ void SmsGateway::install(ApiServer& server)
     });
 }
 
-bool SmsGateway::acceptsMessageTo(const QString& mobile) const
+void SmsGateway::keep(const Message& message)
 {
-    const kit::TimePoint since = kit::Clock::now() - 60;
-    int recent = 0;
-    for (const Message& m : outbox_)
-        if (m.mobile == mobile && m.sentAt > since)
-            ++recent;
-    return recent < kMessagesPerMinute;
+    outbox_.append(message);
+    const kit::TimePoint since = message.sentAt - kOutboxLifetime;
+    qsizetype drop = std::max<qsizetype>(0, outbox_.size() - kOutboxCapacity);
+    while (drop < outbox_.size() && outbox_[drop].sentAt <= since)
+        ++drop;
+    outbox_.remove(0, drop);
 }
 
 SmsGateway::CodeCheck SmsGateway::checkCode(const QString& mobile, const QString& code)
 {
-    const auto it = codes_.find(mobile);
-    if (mobile.isEmpty() || it == codes_.end())
+    const QString number = PhoneNumber::canonical(mobile);
+    if (number.isEmpty())
         return CodeCheck::NoCode;
-    if (it->wrongTries >= kMaxWrongCodes)
+    if (wrongCodes_.reached(number))
+        return CodeCheck::NumberLocked;
+    SentCode* sent = codes_.find(number);
+    if (!sent)
+        return CodeCheck::NoCode;
+    if (sent->wrongTries >= kMaxWrongCodes)
         return CodeCheck::TooManyWrong;
-    if (kit::Clock::now() - it->sentAt > kCodeLifetime) {
-        codes_.erase(it);
+    if (kit::Clock::now() - sent->sentAt > kCodeLifetime) {
+        codes_.remove(number);
         return CodeCheck::Expired;
     }
-    if (code != it->code) {
-        ++it->wrongTries;
+    if (code != sent->code) {
+        ++sent->wrongTries;
+        wrongCodes_.note(number);
         return CodeCheck::Wrong;
     }
     return CodeCheck::Accepted;
+}
+
+void SmsGateway::useCode(const QString& mobile) { codes_.remove(PhoneNumber::canonical(mobile)); }
+
+int SmsGateway::heldEntries() const
+{
+    return codes_.size() + numberSends_.size() + clientSends_.size() + wrongCodes_.size();
 }
 
 } // namespace standin

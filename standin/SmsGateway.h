@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "standin/RateLimit.h"
+
 #include <QList>
 #include <QString>
 #include "platform/core/time/TimePoint.h"
@@ -14,28 +15,47 @@ class ApiServer;
 // the account and answers as the gateway does, a JSON object under
 // text/html: {"stat": "100", "message": "发送成功"} when the message is taken;
 // "101" a wrong or missing account, "102" a missing or malformed number,
-// "103" no content, "104" an unknown action, "105" too many messages to one
-// number (more than kMessagesPerMinute in the last minute). Every message
-// taken goes to the outbox and is printed to the log (stderr), so a person
-// running the demo can read the code; the account's password is never
-// printed.
+// "103" no content, "104" an unknown action, "105" too many messages: more
+// than kMessagesPerMinute to one number in the last minute, or more than
+// kMessagesPerClient from one client (by its address, across numbers) in
+// the last kClientWindow seconds. Every message taken goes to the outbox and
+// is printed to the log (stderr), so a person running the demo can read the
+// code; the account's password is never printed.
+//
+// A number counts by its one form (PhoneNumber::canonical): "+8613800000001"
+// and "13800000001" are one number, with one limit and one code; a number in
+// any other form, such as in full-width digits, is refused ("102").
 //
 // The gateway also remembers the verification code of the last message to
 // each number, so that the account routes can ask whether a code proves the
 // number: it does for kCodeLifetime seconds after it was sent, once, and a
-// number's code is void after kMaxWrongCodes wrong tries.
+// code is void after kMaxWrongCodes wrong tries. Wrong tries also count
+// against the number, whatever codes were sent: after kWrongCodesPerNumber
+// of them within kWrongCodeWindow seconds no code proves the number until
+// the oldest leaves the window, so sending new codes buys no more guesses.
+//
+// Nothing grows without bound: the outbox keeps the last kOutboxCapacity
+// messages of the last kOutboxLifetime seconds, and the tables by number
+// and by client forget what has lapsed and hold at most kTableCapacity keys.
 class SmsGateway {
 public:
     static constexpr const char* kPath = "sms/";
     static constexpr int kMessagesPerMinute = 3;
+    static constexpr int kMessagesPerClient = 10;
+    static constexpr double kClientWindow = 600; // seconds
     static constexpr double kCodeLifetime = 600; // seconds
     static constexpr int kMaxWrongCodes = 5;
+    static constexpr int kWrongCodesPerNumber = 10;
+    static constexpr double kWrongCodeWindow = 3600; // seconds
+    static constexpr int kOutboxCapacity = 200;
+    static constexpr double kOutboxLifetime = 3600; // seconds
+    static constexpr int kTableCapacity = 10000;
     // The stand-in's own gateway account (no real service's).
     static constexpr const char* kDefaultUid = "veltoras";
     static constexpr const char* kDefaultPassword = "5e8a3c1f9b7d2a4e6c0f8b1d3a5e7c9f";
 
     struct Message {
-        QString mobile;
+        QString mobile; // its one form
         QString content;
         kit::TimePoint sentAt;
     };
@@ -52,12 +72,17 @@ public:
     // Prints each message taken to stderr (on by default).
     void setPrintsMessages(bool on) { print_ = on; }
 
-    enum class CodeCheck { Accepted, NoCode, Wrong, Expired, TooManyWrong };
-    // Whether `code` is the code last sent to `mobile`, still fresh and not
-    // void. A wrong one counts against the number's code.
+    enum class CodeCheck { Accepted, NoCode, Wrong, Expired, TooManyWrong, NumberLocked };
+    // Whether `code` is the code last sent to `mobile` (in any of its
+    // forms), still fresh and not void. A wrong one counts against the code
+    // and against the number.
     CodeCheck checkCode(const QString& mobile, const QString& code);
     // The number's code has served: it proves nothing more.
-    void useCode(const QString& mobile) { codes_.remove(mobile); }
+    void useCode(const QString& mobile);
+
+    // Entries held in the tables by number and by client (for checking
+    // that they stay bounded).
+    int heldEntries() const;
 
 private:
     struct SentCode {
@@ -65,12 +90,15 @@ private:
         kit::TimePoint sentAt;
         int wrongTries = 0;
     };
-    bool acceptsMessageTo(const QString& mobile) const;
+    void keep(const Message& message);
 
     QString uid_;
     QString password_;
     QList<Message> outbox_;
-    QHash<QString, SentCode> codes_; // by number
+    BoundedTable<SentCode> codes_;  // by number
+    RecentEvents numberSends_;      // messages taken, by number
+    RecentEvents clientSends_;      // messages taken, by client
+    RecentEvents wrongCodes_;       // wrong codes, by number
     bool print_ = true;
 };
 

@@ -25,7 +25,7 @@ Standin::Standin(QObject* parent)
     UserApi::install(*api_, data_);
     ContentApi::install(*api_, data_, pictures_);
     GoLiveApi::install(*api_, data_);
-    AccountApi::install(*api_, data_);
+    AccountApi::install(*api_, data_, loginThrottle_);
     GiftApi::install(*api_, data_, ledger_);
     WalletApi::install(*api_, data_, ledger_, store_);
     store_.install(*api_);
@@ -37,7 +37,7 @@ Standin::Standin(QObject* parent)
     SchoolApi::install(*api_, data_, pictures_, courses_);
     if (const QString clip = qEnvironmentVariable("VELTORA_COURSE_CLIP"); !clip.isEmpty())
         courses_.loadClip(clip);
-    RegisterApi::install(*api_, data_, sms_, identities_);
+    RegisterApi::install(*api_, data_, sms_, loginThrottle_, identities_);
     sms_.install(*api_);
     connectRoomServer();
 }

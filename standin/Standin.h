@@ -2,6 +2,7 @@
 
 #include "standin/ApiServer.h"
 #include "standin/Ledger.h"
+#include "standin/LoginThrottle.h"
 #include "standin/PayCashier.h"
 #include "standin/StoreApi.h"
 #include "standin/RoomServer.h"
@@ -71,6 +72,7 @@ private:
     SamplePosts posts_;
     SampleCourses courses_;
     SmsGateway sms_;
+    LoginThrottle loginThrottle_; // logins and password changes share it
     SocialIdentities identities_;
     ApiServer* api_;   // child; goes before data_
     RoomServer* room_; // child; goes before data_
