@@ -111,11 +111,21 @@ void scheduleFirstWalk(AppDelegate* delegate)
     if (!data.isEmpty()) {
         steps.append({QStringLiteral("the tab bar"), [] { return dataTab() != nullptr; },
                       [] { ShownScreens::tabs()->setSelectedIndex(3); }});
+        // Loaded, and drawn: a second after the engine says so.
+        auto loadedAt = std::make_shared<QElapsedTimer>();
         steps.append({QStringLiteral("the data tab's market-data page"),
-                      [] {
+                      [loadedAt] {
                           KTHangqingViewController* tab = dataTab();
                           kit::WebView* web = tab && tab->shuju() ? tab->shuju()->webView() : nullptr;
-                          return tab && tab->segment() && web && !web->isLoading() && web->estimatedProgress() >= 1.0;
+                          const bool loaded = tab && tab->segment() && web && !web->url().isEmpty() && !web->isLoading()
+                                              && web->estimatedProgress() >= 1.0 && !web->title().isEmpty();
+                          if (!loaded) {
+                              loadedAt->invalidate();
+                              return false;
+                          }
+                          if (!loadedAt->isValid())
+                              loadedAt->start();
+                          return loadedAt->elapsed() >= 1000;
                       },
                       [data] {
                           saveWindow(data + "market.png");
@@ -154,7 +164,7 @@ void scheduleFirstWalk(AppDelegate* delegate)
         steps.append({QStringLiteral("the room playing"),
                       [] {
                           KTPlayController* r = shownRoom();
-                          return r && !r->isTransitioning() && r->player() && r->player()->isPlaying()
+                          return r && r->isAppeared() && r->player() && r->player()->isPlaying()
                                  && !r->isCoverShown();
                       },
                       [room] { saveWindow(room); }});

@@ -112,13 +112,13 @@ QList<DemoSteps::Step> steps(const QString& folder)
         {QStringLiteral("the choice of how to pay"),
          [] {
              kit::AlertController* alert = kit::AlertController::visibleAlert();
-             return alert && !alert->isTransitioning() && alert->buttonForAction(QStringLiteral("苹果商店购买"));
+             return alert && alert->isAppeared() && alert->buttonForAction(QStringLiteral("苹果商店购买"));
          },
          [] { kit::AlertController::visibleAlert()->tapAction(QStringLiteral("苹果商店购买")); }},
         {QStringLiteral("the store's sheet"),
          [] {
              kit::StorePurchaseSheet* sheet = kit::StorePurchaseSheet::visibleSheet();
-             return sheet && !sheet->isTransitioning();
+             return sheet && sheet->isAppeared();
          },
          [folder] {
              save(folder, QStringLiteral("store-sheet.png"));
