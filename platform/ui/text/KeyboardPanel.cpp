@@ -2,6 +2,7 @@
 
 #include "platform/ui/graphics/Font.h"
 #include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
