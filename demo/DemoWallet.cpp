@@ -9,7 +9,6 @@
 #include "common/account/KTAccountTool.h"
 #include "common/net/StringHash.h"
 #include "live/room/KTPlayController.h"
-#include "platform/core/time/Timer.h"
 #include "platform/services/StorePurchaseSheet.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -21,6 +20,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 namespace DemoWallet {
 
@@ -46,18 +46,6 @@ KTBuyController* walletOver(KTPlayController* room)
     return nav ? qobject_cast<KTBuyController*>(nav->viewControllers().value(0)) : nullptr;
 }
 
-// Runs the steps one after the other, each `gap` seconds after the one before.
-void chain(AppDelegate* delegate, QList<std::function<void()>> steps, double gap)
-{
-    if (steps.isEmpty())
-        return;
-    auto step = steps.takeFirst();
-    kit::Timer::singleShot(gap, delegate, [delegate, step, steps, gap] {
-        step();
-        chain(delegate, steps, gap);
-    });
-}
-
 } // namespace
 
 void signInSampleUser()
@@ -77,70 +65,89 @@ void signInSampleUser()
         {});
 }
 
-void schedule(AppDelegate* delegate, double after)
+QList<DemoSteps::Step> steps(const QString& folder)
 {
-    const QString folder = qEnvironmentVariable("VELTORA_DEMO_WALLET");
-    if (folder.isEmpty())
-        return;
-    kit::Timer::singleShot(1.5, delegate, [] { signInSampleUser(); });
-    bool ok = false;
-    double start = qEnvironmentVariable("VELTORA_DEMO_WALLET_DELAY").toDouble(&ok);
-    if (!ok || start < 0)
-        start = 11.0 + after;
     auto before = std::make_shared<QString>();
-    kit::Timer::singleShot(start, delegate, [delegate, folder, before] {
-        KTPlayController* room = openRoom();
-        if (!room) {
-            qWarning().noquote() << "demo: no room open for the wallet walk";
-            return;
-        }
-        room->gift();
-        QPointer<KTPlayController> r(room);
-        chain(delegate,
-              {
-                  [r] {
-                      if (r && r->money())
-                          kit::Touch::tap(r->money()); // the balance button: the wallet comes up
-                  },
-                  [r, folder, before] {
-                      KTBuyController* wallet = walletOver(r);
-                      if (!wallet) {
-                          qWarning().noquote() << "demo: the balance button opened no wallet";
-                          return;
-                      }
-                      save(folder, QStringLiteral("wallet.png"));
-                      *before = wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
-                      if (auto* cell = qobject_cast<KTBuyCell*>(
-                              wallet->tableView()->cellForRow(kit::IndexPath::forRow(2, 0))))
-                          kit::Touch::tap(cell->priceButton());
-                  },
-                  [] {
-                      if (auto* alert = kit::AlertController::visibleAlert())
-                          alert->tapAction(QStringLiteral("苹果商店购买"));
-                  },
-                  [folder] {
-                      if (auto* sheet = kit::StorePurchaseSheet::visibleSheet()) {
-                          save(folder, QStringLiteral("store-sheet.png"));
-                          kit::Touch::tap(sheet->buyButton());
-                      }
-                  },
-                  [r] {
-                      if (KTBuyController* wallet = walletOver(r))
-                          wallet->detailClick();
-                  },
-                  [r] {
-                      if (KTBuyController* wallet = walletOver(r))
-                          wallet->navigationController()->popViewController(true);
-                  },
-                  [r, folder, before] {
-                      KTBuyController* wallet = walletOver(r);
-                      const QString balance = wallet && wallet->priceLabel() ? wallet->priceLabel()->text() : QString();
-                      save(folder, QStringLiteral("wallet-after.png"));
-                      qInfo().noquote() << "demo: wallet balance before" << *before << "after" << balance;
-                  },
-              },
-              2.0);
-    });
+    auto room = std::make_shared<QPointer<KTPlayController>>();
+    auto wallet = [room] { return walletOver(*room); };
+    // The wallet's navigation stack, settled (no push, pop or presentation
+    // under way).
+    auto settled = [room, wallet] {
+        KTBuyController* w = wallet();
+        kit::NavigationController* nav = w ? w->navigationController() : nullptr;
+        return nav && !nav->isTransitioning() && !(*room)->isTransitioning() && nav->topViewController()
+               && nav->topViewController()->isAppeared();
+    };
+    return {
+        {QStringLiteral("the room"), [] { return openRoom() != nullptr; },
+         [room] {
+             *room = openRoom();
+             (*room)->gift();
+         }},
+        {QStringLiteral("the gift panel open, with its balance"),
+         [room] {
+             KTPlayController* r = *room;
+             kit::Button* money = r ? r->money() : nullptr;
+             kit::View* strip = money ? money->superview() : nullptr;
+             kit::View* panel = strip ? strip->superview() : nullptr;
+             // At rest on screen (no longer sliding up), the balance in.
+             return panel && panel->presentationFrame() == panel->frame()
+                    && panel->frame().bottom() <= r->view()->bounds().height() && !money->isViewHidden()
+                    && money->isEnabled() && money->title().contains(QStringLiteral("余额："));
+         },
+         [room] { kit::Touch::tap((*room)->money()); }}, // the wallet comes up
+        {QStringLiteral("the wallet with its balance"),
+         [wallet, settled] {
+             KTBuyController* w = wallet();
+             return w && settled() && w->priceLabel() && !w->priceLabel()->text().isEmpty()
+                    && w->tableView()->cellForRow(kit::IndexPath::forRow(2, 0));
+         },
+         [wallet, folder, before] {
+             KTBuyController* w = wallet();
+             save(folder, QStringLiteral("wallet.png"));
+             *before = w->priceLabel()->text();
+             if (auto* cell = qobject_cast<KTBuyCell*>(w->tableView()->cellForRow(kit::IndexPath::forRow(2, 0))))
+                 kit::Touch::tap(cell->priceButton());
+         }},
+        {QStringLiteral("the choice of how to pay"),
+         [] {
+             kit::AlertController* alert = kit::AlertController::visibleAlert();
+             return alert && alert->isAppeared() && alert->buttonForAction(QStringLiteral("苹果商店购买"));
+         },
+         [] { kit::AlertController::visibleAlert()->tapAction(QStringLiteral("苹果商店购买")); }},
+        {QStringLiteral("the store's sheet"),
+         [] {
+             kit::StorePurchaseSheet* sheet = kit::StorePurchaseSheet::visibleSheet();
+             return sheet && sheet->isAppeared();
+         },
+         [folder] {
+             save(folder, QStringLiteral("store-sheet.png"));
+             kit::Touch::tap(kit::StorePurchaseSheet::visibleSheet()->buyButton());
+         }},
+        {QStringLiteral("the wallet's new balance"),
+         [wallet, settled, before] {
+             KTBuyController* w = wallet();
+             return w && settled() && !kit::StorePurchaseSheet::visibleSheet() && !kit::AlertController::visibleAlert()
+                    && w->priceLabel()->text() != *before;
+         },
+         [wallet] { wallet()->detailClick(); }},
+        {QStringLiteral("the transaction records"),
+         [wallet, settled] {
+             KTBuyController* w = wallet();
+             return w && settled() && w->navigationController()->topViewController() != w;
+         },
+         [wallet] { wallet()->navigationController()->popViewController(true); }},
+        {QStringLiteral("the wallet again"),
+         [wallet, settled] {
+             KTBuyController* w = wallet();
+             return w && settled() && w->navigationController()->topViewController() == w;
+         },
+         [wallet, folder, before] {
+             save(folder, QStringLiteral("wallet-after.png"));
+             qInfo().noquote() << "demo: wallet balance before" << *before << "after"
+                               << wallet()->priceLabel()->text();
+         }},
+    };
 }
 
 } // namespace DemoWallet

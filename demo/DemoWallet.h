@@ -1,16 +1,16 @@
 #pragma once
 
-class AppDelegate;
+#include "demo/DemoSteps.h"
 
 // The demo's walk through the wallet (VELTORA_DEMO_WALLET = a folder for its
-// pictures): it signs in the stand-in's sample user at once, and once the
-// demo's room is open it opens the gift panel, taps the balance button (the
-// wallet comes up), buys the 588 pack through the store's sheet, and shows
-// the wallet again with the new balance, saving wallet.png, store-sheet.png
-// and wallet-after.png on the way.
+// pictures), for a signed-in user in the demo's room: it opens the gift
+// panel, taps the balance button (the wallet comes up), buys the 588 pack
+// through the store's sheet, opens the records and shows the wallet again
+// with the new balance, saving wallet.png, store-sheet.png and
+// wallet-after.png on the way.
 namespace DemoWallet {
 // Signs in the stand-in's sample user (13800000001) and stores the account.
 void signInSampleUser();
-// `after`: seconds the demo spends on other screens first.
-void schedule(AppDelegate* delegate, double after = 0);
+// The walk's steps, each waiting for what the one before opened.
+QList<DemoSteps::Step> steps(const QString& folder);
 }

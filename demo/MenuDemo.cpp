@@ -8,6 +8,7 @@
 #include "account/settings/KTShezhiViewController.h"
 #include "account/settings/yijainViewController.h"
 #include "app/AppDelegate.h"
+#include "demo/DemoSteps.h"
 #include "demo/DemoWallet.h"
 #include "app/KTSliderController.h"
 #include "common/account/KTAccountTool.h"
@@ -188,16 +189,6 @@ struct Walk {
 };
 
 void step(std::shared_ptr<Walk> walk);
-// Runs `then` once `ready` holds, looking every 40 ms, at most `tries` times.
-void pollUntil(std::shared_ptr<Walk> walk, std::function<bool()> ready, std::function<void()> then, int tries)
-{
-    if (ready() || tries <= 0) {
-        then();
-        return;
-    }
-    kit::Timer::singleShot(0.04, walk->delegate, [walk, ready, then, tries] { pollUntil(walk, ready, then, tries - 1); });
-}
-
 // Runs the entry's steps from `index`, then goes back and on to the next entry.
 void runSteps(std::shared_ptr<Walk> walk, Entry entry, int index)
 {
@@ -223,8 +214,8 @@ void runSteps(std::shared_ptr<Walk> walk, Entry entry, int index)
         kit::Timer::singleShot(s.wait, walk->delegate, finish);
         return;
     }
-    // Polled, for a message that shows for less than a second.
-    pollUntil(walk, s.ready, finish, 200);
+    // Looked for often, as a message shows for less than a second.
+    DemoSteps::waitFor(walk->delegate, entry.label, s.ready, finish, 8.0);
 }
 
 // Opens the menu (as the shell's menu button does), taps the entry, and

@@ -20,7 +20,10 @@ void KTForgotController::viewDidLoad()
 
 kit::TextField* KTForgotController::phoneTextField()
 {
-    return formField(phoneTextField_, QStringLiteral("请输入您的手机号"));
+    if (!phoneTextField_)
+        formField(phoneTextField_, QStringLiteral("请输入您的手机号"))
+            ->setKeyboardType(kit::TextField::KeyboardType::NumberPad);
+    return phoneTextField_;
 }
 
 kit::TextField* KTForgotController::pwdTextField()

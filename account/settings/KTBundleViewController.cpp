@@ -73,6 +73,7 @@ void KTBundleViewController::setUPChushiHua()
     countryText_ = dial;
 
     phoneTextField_ = borderedField(QRectF(100, 140, w - 200, 40));
+    phoneTextField_->setKeyboardType(kit::TextField::KeyboardType::NumberPad);
     view()->addSubview(phoneTextField_);
 
     auto* send = KTAccountForm::codeButton(QStringLiteral("发验证码"), 15);

@@ -25,6 +25,7 @@ void KTXiuGaiViewController::phoneText()
 
     auto* phone = KTAccountForm::roundedField(QStringLiteral("请输入你的手机号"), this);
     phone->setFrame(QRectF(20, 40, w - 40, 40));
+    phone->setKeyboardType(kit::TextField::KeyboardType::NumberPad);
     view()->addSubview(phone);
     textField_ = phone;
 

@@ -79,9 +79,10 @@ void KTRoomGiftPanel::build()
     panel->addSubview(strip);
 
     auto* money = new kit::Button(kit::Button::Type::Custom);
-    // Sized while still empty: an empty button is 30 x 34 points.
+    // Sized while still empty: an empty button is 30 x 34 points, as the
+    // phone sizes one; the icon and the mark take their size from that.
     money->sizeToFit();
-    if (money->frame().height() <= 0)
+    if (money->frame().height() < 34)
         money->setSize(QSizeF(30, 34));
     money->setOrigin(QPointF(10, money->frame().y()));
     money->setTitle(QStringLiteral("余额 : 0"));
@@ -90,6 +91,7 @@ void KTRoomGiftPanel::build()
     money->addAction(this, kit::Control::TouchUpInside, [this](kit::Control*) { chongzhiClick(); });
     money_ = money;
     const double bh = money->frame().height();
+    lineHeight_ = bh;
 
     auto* icon = new kit::ImageView(kit::Image::named(QStringLiteral("zhuanshi")));
     icon->setFrame(QRectF(money->frame().width() + 20, bh / 4, bh / 2, bh / 2));
@@ -265,6 +267,8 @@ void KTRoomGiftPanel::placeBalanceControls(double gap)
     if (!money_)
         return;
     money_->sizeToFit();
+    // The fitted title stays on the line the icon and the mark are centred on.
+    money_->setOrigin(QPointF(money_->frame().x(), (lineHeight_ - money_->frame().height()) / 2));
     if (diamoImageView_) {
         QRectF f = diamoImageView_->frame();
         f.moveLeft(money_->frame().width() + 20);

@@ -106,5 +106,6 @@ private:
     // out of order, and an older one never overwrites a newer balance.
     quint64 balanceAsked_ = 0;
     quint64 balanceShown_ = 0;
+    double lineHeight_ = 34; // of the balance line: the empty balance button's height
     bool open_ = false;
 };

@@ -3,6 +3,11 @@
 #include "platform/core/time/Timer.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/graphics/Font.h"
+#include "platform/ui/graphics/Screen.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 
 PresentView::PresentView(QWidget* parent) : kit::View(parent)
 {
@@ -46,14 +51,46 @@ void PresentView::layoutSubviews()
     headImageView_->setBorderColor(Qt::cyan);
     headImageView_->setCornerRadius(h / 2);
     headImageView_->setClipsToBounds(true);
-    giftImageView_->setFrame(QRectF(w - 50, h - 50, 50, 50));
-    const double a = h;
-    nameLabel_->setFrame(QRectF(a + 5, 5, 3 * a, 10));
-    giftLabel_->setFrame(QRectF(a + 5, a - 15, 3 * a, 10));
+    giftImageView_->setFrame(QRectF(w - kPictureSize, h - kPictureSize, kPictureSize, kPictureSize));
+    placeTexts();
     bgImageView_->setFrame(bounds());
     bgImageView_->setCornerRadius(h / 2);
     bgImageView_->setClipsToBounds(true);
     placeCounter();
+}
+
+void PresentView::fitWidth()
+{
+    // Half the screen, the lane's width, holds a nickname and a gift text of
+    // about six characters before the picture; a longer one widens the
+    // banner, up to the screen less the counter's room at its right, and
+    // past that is cut short.
+    if (laneWidth_ <= 0)
+        laneWidth_ = frame().width();
+    const double h = frame().height();
+    const double text = std::max(kit::Label::measure(nameLabel_->text(), nameLabel_->font()).width(),
+                                 kit::Label::measure(giftLabel_->text(), giftLabel_->font()).width());
+    const double needed = h + 5 + text + kTextToPicture + kPictureSize;
+    const double most = kit::Screen::mainSize().width() - kCounterRoom;
+    QRectF f = frame();
+    f.setWidth(std::max(laneWidth_, std::min(needed, most)));
+    setFrame(f);
+}
+
+void PresentView::placeTexts()
+{
+    // The nickname over "送了<gift>", right of the avatar: each line as high
+    // as its font's ascent and descent, the two centred in the banner, and
+    // ending before the gift picture (a longer text is cut short with "…").
+    const double h = frame().height();
+    const double left = h + 5;
+    const double right = giftImageView_->frame().x() - kTextToPicture;
+    const double width = std::max(0.0, right - left);
+    const double nameHeight = std::ceil(QFontMetricsF(nameLabel_->font()).height());
+    const double giftHeight = std::ceil(QFontMetricsF(giftLabel_->font()).height());
+    const double top = std::max(0.0, (h - nameHeight - giftHeight) / 2);
+    nameLabel_->setFrame(QRectF(left, top, width, nameHeight));
+    giftLabel_->setFrame(QRectF(left, top + nameHeight, width, giftHeight));
 }
 
 void PresentView::placeCounter()
@@ -99,6 +136,7 @@ void PresentView::setModel(const GiftModel::Ptr& model)
     giftImageView_->setImage(model->giftImage);
     nameLabel_->setText(model->name);
     giftLabel_->setText(QStringLiteral("送了") + model->giftName);
+    fitWidth();
     if (model->giftCount > 1)
         animCount_ = model->giftCount - 1;
 }

@@ -12,7 +12,10 @@
 
 
 // One gift banner: the sender's round avatar, nickname and "送了<gift>", the
-// gift picture at its right end and the combo counter "X n" beside it.
+// gift picture at its right end and the combo counter "X n" beside it. The
+// two lines show whole and end before the picture: a banner whose text is
+// longer than its lane's width holds grows to fit it, up to the screen less
+// the counter's room, and text longer still is cut short with "…".
 //
 // It slides in at the left edge, counts one combo step at once, and hides
 // 2.0 s after its last combo step; hiding calls completeBlock with the count
@@ -59,11 +62,16 @@ public:
     bool isHidePending() const { return hideTimer_ != nullptr; }
 
     static constexpr double kHideDelay = 2.0;
+    static constexpr double kPictureSize = 50;   // the gift picture, at the right end
+    static constexpr double kTextToPicture = 4;  // between the text and the picture
+    static constexpr double kCounterRoom = 60;   // right of a banner, for the counter
 
 protected:
     void layoutSubviews() override;
 
 private:
+    void fitWidth();
+    void placeTexts();
     void placeCounter();
     void removeCounter();
 
@@ -76,6 +84,7 @@ private:
     QPointer<ShakeLabel> skLabel_;
     qint64 animCount_ = 0;
     QRectF originFrame_;
+    double laneWidth_ = 0; // the width the lane gave
     CompleteBlock completeBlock_;
     QPointer<kit::Timer> hideTimer_;
 };

@@ -237,9 +237,12 @@ void KTPlayController::roomConnectionShouldShowReconnectAlert(KTRoomConnection* 
     if (left_)
         return;
     showAlert(KTRoomScreen::reconnectAlert(connection, alert));
+    askAboutPlayer(); // behind the room's question, if it was waiting
 }
 
 void KTPlayController::roomConnectionShouldLeave(KTRoomConnection*) { buttonPressed(); }
+
+void KTPlayController::roomConnectionDidConnect(KTRoomConnection*) { askAboutPlayer(); }
 
 void KTPlayController::roomConnectionDidDisconnect(KTRoomConnection*, const QString&)
 {
@@ -413,17 +416,10 @@ void KTPlayController::tryReconnect(kit::Button*)
     if (left_ || ended_ || !player_)
         return;
     if (reconnectCount_ > 1) {
-        auto* alert = new kit::AlertController(QStringLiteral("提示"), QStringLiteral("当前网络状态不好，请检查网络设置"),
-                                               kit::AlertController::Style::Alert);
-        alert->addAction(QStringLiteral("重连"), kit::AlertAction::Style::Default,
-                         kit::guard(this, [this](kit::AlertAction*) {
-                             if (!left_ && !ended_ && player_)
-                                 player_->play();
-                         }));
-        alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel,
-                         kit::guard(this, [this](kit::AlertAction*) { buttonPressed(); }));
-        showAlert(alert);
         kit::IdleTimer::setDisabled(false);
+        playerQuestionWaits_ = true;
+        if (!socket_ || !socket_->isReconnecting())
+            askAboutPlayer();
         return;
     }
     reconnectCount_ += 1;
@@ -434,6 +430,23 @@ void KTPlayController::tryReconnect(kit::Button*)
         if (!left_ && !ended_ && player_)
             player_->play();
     });
+}
+
+void KTPlayController::askAboutPlayer()
+{
+    if (!playerQuestionWaits_ || left_ || ended_)
+        return;
+    playerQuestionWaits_ = false;
+    auto* alert = new kit::AlertController(QStringLiteral("提示"), QStringLiteral("当前网络状态不好，请检查网络设置"),
+                                           kit::AlertController::Style::Alert);
+    alert->addAction(QStringLiteral("退出"), kit::AlertAction::Style::Cancel,
+                     kit::guard(this, [this](kit::AlertAction*) { buttonPressed(); }));
+    alert->addAction(QStringLiteral("重连"), kit::AlertAction::Style::Default,
+                     kit::guard(this, [this](kit::AlertAction*) {
+                         if (!left_ && !ended_ && player_)
+                             player_->play();
+                     }));
+    showAlert(alert);
 }
 
 void KTPlayController::endPlayerRetries()

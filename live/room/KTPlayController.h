@@ -171,6 +171,10 @@ public:
     void buttonPressed(kit::Button* button = nullptr); // leave the room
     void backHuanchong(kit::Button* button = nullptr);  // leave from the cover
     void tryReconnect(kit::Button* button = nullptr);
+    // The player's question ("重连" or "退出"). While the room connection is
+    // coming back by itself it waits: when both drop, the room's question
+    // always comes first, the player's after it.
+    void askAboutPlayer();
     void chat();
     void ChatMessage();
     void commentTableViewTouchInSide();
@@ -194,6 +198,7 @@ public:
     void roomConnectionShouldShowReconnectAlert(KTRoomConnection* connection, const KTRoomAlert& alert) override;
     void roomConnectionShouldLeave(KTRoomConnection* connection) override;
     void roomConnectionDidDisconnect(KTRoomConnection* connection, const QString& error) override;
+    void roomConnectionDidConnect(KTRoomConnection* connection) override;
 
     // kit::LivePlayerListener
     void livePlayerStatusChanged(kit::LivePlayer* player, kit::LivePlayerStatus status) override;
@@ -288,6 +293,7 @@ private:
     KTRoomConnection* socket_ = nullptr;
     kit::LivePlayer* player_ = nullptr;
     int reconnectCount_ = 0;
+    bool playerQuestionWaits_ = false;
     QPointer<kit::Timer> playerRetry_;
     bool left_ = false;
     bool ended_ = false;

@@ -26,8 +26,10 @@ KTRoomAlert KTRoomAlert::reconnect()
     KTRoomAlert a;
     a.title = QStringLiteral("温馨提示");
     a.message = QStringLiteral("当前网络状态不稳定");
-    a.actions = {{QStringLiteral("退出直播间"), Style::Default, Choice::Leave},
-                 {QStringLiteral("尝试重新连接"), Style::Cancel, Choice::Retry}};
+    // As the player's question has it: leaving on the left (the cancel
+    // place), trying again on the right.
+    a.actions = {{QStringLiteral("退出直播间"), Style::Cancel, Choice::Leave},
+                 {QStringLiteral("尝试重新连接"), Style::Default, Choice::Retry}};
     return a;
 }
 
@@ -84,6 +86,7 @@ void KTRoomConnection::connectToRoom()
 void KTRoomConnection::close()
 {
     closedOnPurpose_ = true;
+    down_ = false;
     alertUp_ = false;
     if (pendingReconnect_)
         pendingReconnect_->invalidate();
@@ -288,6 +291,7 @@ void KTRoomConnection::decide(KTRoomRole role, bool admitted, KTRoomMessage* m)
 
 void KTRoomConnection::webSocketDidConnect(kit::WebSocketClient*)
 {
+    down_ = false;
     sendLogin();
     if (auto* d = delegate())
         d->roomConnectionDidConnect(this);
@@ -378,6 +382,7 @@ void KTRoomConnection::webSocketDidDisconnect(kit::WebSocketClient*, const QStri
         return;
     }
     wedSocketStatus_ = true;
+    down_ = true;
     if (auto* d = delegate())
         d->roomConnectionDidDisconnect(this, error);
     // A screen that has gone, or that closed the room while hearing of the

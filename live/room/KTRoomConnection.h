@@ -145,6 +145,9 @@ public:
     void answerReconnectAlert(KTRoomAlert::Choice choice);
     bool isReconnectPending() const;
     bool isReconnectAlertUp() const { return alertUp_; }
+    // Dropped and trying to come back by itself, the user not asked yet:
+    // from an unplanned drop until it connects again or asks.
+    bool isReconnecting() const { return down_ && !alertUp_; }
 
     kit::WebSocketClient* socket() const { return socket_; }
     // The running broadcast's id, as the admitting login reply carried it
@@ -208,6 +211,7 @@ private:
     bool admitted_ = false;
     bool closedOnPurpose_ = false;
     bool alertUp_ = false;
+    bool down_ = false;
     QPointer<kit::Timer> pendingReconnect_;
     QStringList inbox_;
     bool frameRequested_ = false;

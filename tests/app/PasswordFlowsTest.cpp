@@ -5,12 +5,19 @@
 #include "account/settings/KTChangeController.h"
 #include "account/login/KTForgotController.h"
 #include "account/login/KTForgotNextController.h"
+#include "account/login/KTRegisterController.h"
 #include "account/settings/KTXiuGaiViewController.h"
 #include "platform/services/ShareClient.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/KeyboardPanel.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/app/AccountFlowFixture.h"
 #include "tests/support/Settled.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <functional>
 
 using testing_support::waitUntil;
 
@@ -359,3 +366,49 @@ TEST_F(SocialLoginTest, AreaIsNotShownAndALoginStoresTheServersAccountWithoutLog
 }
 
 } // namespace
+
+// Every field for a phone number takes digits only, typed or pasted, and
+// raises the pad of digits.
+TEST_F(BindingTest, PhoneNumberFieldsTakeDigitsOnlyAndShowTheDigitPad)
+{
+    struct Case {
+        const char* screen;
+        std::function<kit::ViewController*()> make;
+        std::function<kit::TextField*(kit::ViewController*)> field;
+    };
+    const Case cases[] = {
+        {"register", [] { return new KTRegisterController; },
+         [](kit::ViewController* s) { return static_cast<KTRegisterController*>(s)->photoTextField(); }},
+        {"recovery", [] { return new KTForgotController; },
+         [](kit::ViewController* s) { return static_cast<KTForgotController*>(s)->phoneTextField(); }},
+        {"change", [] { return new KTXiuGaiViewController; },
+         [](kit::ViewController* s) { return static_cast<KTXiuGaiViewController*>(s)->textField(); }},
+        {"binding", [this] { return bind_.data(); },
+         [](kit::ViewController* s) { return static_cast<KTBundleViewController*>(s)->phoneTextField(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        kit::ViewController* screen = c.make();
+        if (screen != bind_)
+            nav_->pushViewController(screen, false);
+        kit::Clock::advance(1.0);
+        kit::TextField* field = c.field(screen);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->keyboardType(), kit::TextField::KeyboardType::NumberPad);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        kit::Clock::advance(0.5);
+        testing_support::type(field, "1a38-b0 0");
+        EXPECT_EQ(field->text(), "13800");
+        QGuiApplication::clipboard()->setText("138o0000001");
+        field->editor()->paste();
+        EXPECT_EQ(field->text(), "13800");
+        ASSERT_NE(kit::Keyboard::shared()->keys(), nullptr);
+        EXPECT_EQ(kit::Keyboard::shared()->keys()->pad(), kit::KeyboardPanel::Pad::Number);
+        EXPECT_TRUE(kit::Keyboard::shared()->keys()->keyFrame("q").isNull());
+        field->resignFirstResponder();
+        kit::Clock::advance(0.5);
+        if (screen != bind_)
+            nav_->popViewController(false);
+        kit::Clock::advance(1.0);
+    }
+}

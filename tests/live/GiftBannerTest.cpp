@@ -9,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 #include "ResourcesDir.h"
 
+#include <QFontMetricsF>
 #include <QJsonObject>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -82,10 +83,13 @@ TEST_F(GiftBannerTest, OneGiftShowsInItsLaneAndLeavesTwoSecondsLater)
     ASSERT_TRUE(waitShown("u7", "X 1"));
     const kit::TimePoint shownAt = kit::Clock::now();
     PresentView* b = shown("u7");
-    EXPECT_EQ(b->frame(), QRectF(0, 300, 187.5, 40));
+    // At the left edge, half the screen wide or as wide as its text needs.
+    EXPECT_EQ(b->frame().topLeft(), QPointF(0, 300));
+    EXPECT_EQ(b->frame().height(), 40);
+    EXPECT_GE(b->frame().width(), 187.5);
     EXPECT_EQ(b->giftLabel()->text(), "送了1个【鲜花】");
     // The counter stands right of the banner and above it.
-    EXPECT_EQ(b->skLabel()->frame(), QRectF(192.5, 280, 50, 30));
+    EXPECT_EQ(b->skLabel()->frame(), QRectF(b->frame().right() + 5, 280, 50, 30));
 
     kit::Clock::advance(shownAt + 1.95 - kit::Clock::now());
     EXPECT_NE(shown("u7"), nullptr);
@@ -293,4 +297,46 @@ TEST_F(GiftBannerTest, AReceivedGiftBecomesABannerTheCarOrNothing)
     EXPECT_EQ(orphan.receive(message({{"code", "11"}, {"giftid", "112"}})).kind, Kind::Car);
     EXPECT_TRUE(orphan.cars().isEmpty());
     kit::Image::setSearchPaths({});
+}
+
+// A banner's two lines show whole (as high as their font) inside the banner,
+// and end before the gift picture: a long nickname or gift text is cut
+// short with "…" there rather than running under the picture.
+TEST_F(GiftBannerTest, TheTextShowsWholeAndEndsBeforeTheGiftPicture)
+{
+    struct Case {
+        const char* name;
+        const char* gift;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"小明", "1个【鲜花】", false},
+        {"一个名字非常非常非常非常非常长的观众朋友们", "88个【财气冲天】【财神庇佑】【香槟】", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresentView banner;
+        banner.setFrame(QRectF(0, 240, 187.5, 40)); // the even lane's
+        auto m = GiftModel::create();
+        m->name = QString::fromUtf8(c.name);
+        m->giftName = QString::fromUtf8(c.gift);
+        banner.setModel(m);
+        banner.layoutIfNeeded();
+        // As wide as the lane or wider, leaving the counter its room.
+        EXPECT_GE(banner.frame().width(), 187.5);
+        EXPECT_LE(banner.frame().right(), 375 - 55);
+        const QRectF picture = banner.giftImageView()->frame();
+        for (kit::Label* label : {banner.nameLabel(), banner.giftLabel()}) {
+            const QRectF f = label->frame();
+            EXPECT_GE(f.height(), QFontMetricsF(label->font()).height());
+            EXPECT_GE(f.top(), 0);
+            EXPECT_LE(f.bottom(), 40);
+            EXPECT_GT(f.left(), banner.headImageView()->frame().right());
+            EXPECT_LE(f.right(), picture.left());
+            const QStringList lines = label->visibleLines();
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines.first().endsWith(QStringLiteral("…")), c.cut) << lines.first().toStdString();
+        }
+        EXPECT_LE(banner.nameLabel()->frame().bottom(), banner.giftLabel()->frame().top());
+    }
 }

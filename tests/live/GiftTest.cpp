@@ -10,6 +10,8 @@
 #include "tests/support/FakeScreens.h"
 
 #include <QDir>
+#include <QImage>
+#include <functional>
 #include <cmath>
 
 TEST(GiftCatalogueTest, TwelveGiftsByTagAndId)
@@ -415,4 +417,43 @@ TEST_F(GiftTest, ADragAcrossTheWrapComesToRestAndATapChoosesWhatShows)
     EXPECT_EQ(pager->currentPage(), 0);
     kit::Touch::tap(pager, item(0)->mapTo(pager, item(0)->bounds().center()));
     EXPECT_EQ(screen->selectedButton(), item(0));
+}
+
+// The balance line: the balance button, then the diamond icon half its
+// first height and the " > " mark, all on one line, the icon and the mark
+// drawn after the button's title.
+TEST_F(GiftTest, TheBalanceLineShowsTheDiamondAndTheMarkAfterTheBalance)
+{
+    signIn("2");
+    openAdmitted();
+    kit::Button* money = screen->money();
+    ASSERT_TRUE(waitFor([&] { return money->title() == "余额：100"; }));
+    kit::ImageView* icon = screen->diamoImageView();
+    kit::Label* mark = screen->moreLabel();
+    EXPECT_EQ(icon->frame().size(), QSizeF(17, 17));
+    EXPECT_EQ(icon->frame().y(), 34 / 4.0);
+    EXPECT_EQ(mark->frame().size(), QSizeF(34 * 2 / 3.0, 34 * 2 / 3.0));
+    EXPECT_EQ(mark->text(), " > ");
+    EXPECT_GT(icon->frame().left(), money->frame().right());
+    EXPECT_GT(mark->frame().left(), icon->frame().right());
+    EXPECT_DOUBLE_EQ(money->frame().center().y(), icon->frame().center().y());
+    EXPECT_DOUBLE_EQ(mark->frame().center().y(), icon->frame().center().y());
+    EXPECT_GE(mark->frame().width(), kit::Label::measure(mark->text(), mark->font()).width());
+
+    // Drawn: the diamond's blue and the mark's white right of the title.
+    screen->gift();
+    kit::Clock::advance(0.6);
+    const QImage shown = screen->view()->grab().toImage();
+    auto count = [&](kit::View* v, double dx, const std::function<bool(QColor)>& is) {
+        const QRect r = v->convertRectToView(v->bounds(), screen->view()).translated(dx, 0).toRect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += is(shown.pixelColor(x, y));
+        return n;
+    };
+    auto blue = [](QColor c) { return c.blue() > 180 && c.red() < 150; };
+    auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+    EXPECT_GT(count(icon, 0, blue), 20);
+    EXPECT_GT(count(mark, 0, white), count(mark, mark->frame().width() + 10, white) + 5);
 }

@@ -343,6 +343,30 @@ TEST_F(KTPlayControllerTest, PlayerAndRoomFailingTogetherBothComeBack)
     ASSERT_TRUE(waitFor([&] { return screen->chatDataArray().size() == rows + 1; }));
 }
 
+// The player and the room connection drop together: the room's question
+// comes first and the player's after it, whichever gave up first; both put
+// trying again on the right, leaving on the left.
+TEST_F(KTPlayControllerTest, WhenBothDropTheRoomAsksFirstAndBothPutRetryOnTheRight)
+{
+    openAdmitted("0", refusedUrl());
+    // The room server goes away: the connection tries three times by itself,
+    // two seconds apart, then asks; the player gives up on the way.
+    server.close();
+    auto rightOf = [](kit::AlertController* a, const char* right, const char* left) {
+        kit::Button* r = a->buttonForAction(QString::fromUtf8(right));
+        kit::Button* l = a->buttonForAction(QString::fromUtf8(left));
+        return r && l && r->frame().center().y() == l->frame().center().y() && r->frame().x() > l->frame().x();
+    };
+    ASSERT_TRUE(waitForAlert("当前网络状态不稳定"));
+    EXPECT_GE(screen->reconnectCount(), 2);
+    EXPECT_TRUE(rightOf(alert(), "尝试重新连接", "退出直播间"));
+    EXPECT_TRUE(alert()->tapAction("尝试重新连接"));
+    ASSERT_TRUE(waitForAlert("当前网络状态不好，请检查网络设置"));
+    EXPECT_TRUE(rightOf(alert(), "重连", "退出"));
+    EXPECT_TRUE(alert()->tapAction("退出"));
+    EXPECT_TRUE(dismissed());
+}
+
 TEST_F(KTPlayControllerTest, LeavingEndsPlayerRetriesAndReconnects)
 {
     openAdmitted("0", refusedUrl());

@@ -3,6 +3,7 @@
 #include "live/room/KTDetailTableViewCell.h"
 #include "live/room/KTRoomRedPackets.h"
 #include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/KeyboardPanel.h"
 #include "platform/ui/view/Touch.h"
 
 namespace {
@@ -108,6 +109,31 @@ TEST_F(KTRedPacketTest, SheetLaysOutItsInputsAndEchoesTheAmount)
     kit::Touch::tap(screen->redView(), QPointF(20, 20));
     EXPECT_EQ(screen->redView(), nullptr);
     EXPECT_TRUE(waitFor([&] { return server.framesOfType("heart").size() == hearts + 1; }));
+}
+
+// The amount and the number of people take digits only, typed or pasted,
+// on the pad of digits.
+TEST_F(KTRedPacketTest, AmountAndCountTakeDigitsOnTheDigitPad)
+{
+    openAdmitted();
+    kit::Touch::tap(screen->hongbaoButton());
+    ASSERT_NE(screen->redView(), nullptr);
+    for (kit::TextField* field : {screen->redMoneyTextField(), screen->redCountTextField()}) {
+        SCOPED_TRACE(field->placeholder().toStdString());
+        EXPECT_EQ(field->keyboardType(), kit::TextField::KeyboardType::NumberPad);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        kit::Clock::advance(0.5);
+        type(field, "1e0 x");
+        EXPECT_EQ(field->text(), "10");
+        testing_support::paste(field, "5个");
+        EXPECT_EQ(field->text(), "10");
+        kit::KeyboardPanel* keys = kit::Keyboard::shared()->keys();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->pad(), kit::KeyboardPanel::Pad::Number);
+        kit::Touch::tap(keys, keys->keyFrame("5").center());
+        EXPECT_EQ(field->text(), "105");
+    }
+    EXPECT_EQ(screen->moneyLabel()->text(), "¥ 105");
 }
 
 TEST_F(KTRedPacketTest, ChecksRefuseInOrderAndOnlyAValidPacketGoesOut)

@@ -224,10 +224,12 @@ TEST_F(KTRoomConnectionTest, ThreeAutomaticReconnectsTwoSecondsApartThenTheAlert
     EXPECT_EQ(a.title, "温馨提示");
     EXPECT_EQ(a.message, "当前网络状态不稳定");
     ASSERT_EQ(a.actions.size(), 2);
+    // Leaving in the cancel place (left), trying again on the right, as in
+    // the player's question.
     EXPECT_EQ(a.actions[0].title, "退出直播间");
-    EXPECT_EQ(a.actions[0].style, KTRoomAlert::Style::Default);
+    EXPECT_EQ(a.actions[0].style, KTRoomAlert::Style::Cancel);
     EXPECT_EQ(a.actions[1].title, "尝试重新连接");
-    EXPECT_EQ(a.actions[1].style, KTRoomAlert::Style::Cancel);
+    EXPECT_EQ(a.actions[1].style, KTRoomAlert::Style::Default);
     kit::Clock::advance(10.0);
     settle();
     EXPECT_EQ(logins(), 4);

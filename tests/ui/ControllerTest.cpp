@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -486,4 +487,65 @@ TEST_F(Controllers, ActionSheetKeepsCancelApart)
     sheet->tapAction("取消");
     Clock::advance(0.5);
     EXPECT_EQ(ran, QStringList{"取消"});
+}
+
+// Whatever is presented while a field is being typed into (an action sheet,
+// an alert, a screen) ends the typing first: the keyboard goes down and the
+// presented view is what lies on top, where the keyboard was too.
+TEST_F(Controllers, APresentationWhileTypingShowsAboveEverything)
+{
+    struct Case {
+        const char* name;
+        std::function<ViewController*()> make;
+    };
+    const Case cases[] = {
+        {"action sheet",
+         [] {
+             auto* sheet = new AlertController("", "", AlertController::Style::ActionSheet);
+             sheet->addAction("相机", AlertAction::Style::Default);
+             sheet->addAction("从相册中选择", AlertAction::Style::Default);
+             sheet->addAction("取消", AlertAction::Style::Cancel);
+             return sheet;
+         }},
+        {"alert",
+         [] {
+             auto* alert = new AlertController("对不起", "手机暂不支持", AlertController::Style::Alert);
+             alert->addAction("取消", AlertAction::Style::Cancel);
+             return alert;
+         }},
+        {"screen",
+         [] {
+             auto* screen = new ViewController;
+             screen->view()->setBackgroundColor(Qt::white);
+             return screen;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        auto* root = new Screen("root", &log);
+        w.setRootViewController(root);
+        w.makeKeyAndVisible();
+        auto* field = new TextField(QRectF(100, 30, 265, 50));
+        root->view()->addSubview(field);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        Clock::advance(0.5);
+        ASSERT_TRUE(Keyboard::shared()->isShown());
+
+        ViewController* shown = c.make();
+        root->presentViewController(shown, true);
+        Clock::advance(1.0);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(field->isFirstResponder());
+        EXPECT_FALSE(Keyboard::shared()->isShown());
+        // Where the keyboard stood, and at the top, the touch reaches the
+        // presented view (for the sheet: its cancel button at the bottom).
+        for (QPointF p : {QPointF(187, 640), QPointF(187, 20)}) {
+            QWidget* hit = Touch::target(&w, p);
+            EXPECT_TRUE(hit && (hit == shown->view() || shown->view()->isAncestorOf(hit)))
+                << p.x() << "," << p.y() << " " << (hit ? hit->metaObject()->className() : "nothing");
+        }
+        root->dismissViewController(false);
+        Clock::advance(1.0);
+    }
 }

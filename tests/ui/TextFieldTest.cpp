@@ -1,4 +1,5 @@
 #include "platform/core/time/Clock.h"
+#include "platform/ui/graphics/Font.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/KeyboardPanel.h"
 #include "platform/ui/overlays/ProgressHUD.h"
@@ -9,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -253,4 +255,105 @@ TEST(Keyboard, ATapIntoAnEditableTextViewRaisesTheKeyboard)
     Clock::advance(0.3);
     EXPECT_FALSE(box->isFirstResponder());
     EXPECT_FALSE(Keyboard::shared()->isShown());
+}
+
+// A field that asks for a number, decimal or phone pad takes only what that
+// pad has, typed on the real keyboard or pasted (text set in code is left
+// alone), and the simulated keyboard shows a pad of digits for it; a plain
+// field shows the letters.
+TEST(Keyboard, NumberPadsTakeTheirCharactersOnlyAndShowDigits)
+{
+    struct Case {
+        TextField::KeyboardType type;
+        const char* typed;
+        const char* kept;
+        const char* pasted;
+        const char* afterPaste;
+        std::vector<const char*> keys;
+        std::vector<const char*> noKeys;
+    };
+    using K = TextField::KeyboardType;
+    const Case cases[] = {
+        {K::NumberPad, "a1.b2+x", "12", "3c", "12", {"1", "5", "9", "0", "⌫"}, {"q", ".", "+", "空格"}},
+        {K::DecimalPad, "a1.b2.+", "1.2", "34", "1.234", {"1", "0", ".", "⌫"}, {"q", "+"}},
+        {K::PhonePad, "a1.b2+#", "12+#", "x9", "12+#", {"1", "0", "+", "⌫"}, {"q", "."}},
+        {K::Default, "a1.b", "a1.b", "z", "a1.bz", {"q", "123", "空格"}, {"+"}},
+    };
+    testing_support::VirtualClock clock;
+    Window window;
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* field = new TextField(QRectF(20, 60, 335, 40));
+        window.addSubview(field);
+        field->setKeyboardType(c.type);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        Clock::advance(0.3);
+        type(field, c.typed);
+        EXPECT_EQ(field->text(), c.kept);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        field->editor()->paste();
+        EXPECT_EQ(field->text(), c.afterPaste);
+
+        KeyboardPanel* keys = Keyboard::shared()->keys();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->showsDigits(), c.type != K::Default);
+        for (const char* key : c.keys)
+            EXPECT_FALSE(keys->keyFrame(key).isNull()) << key;
+        for (const char* key : c.noKeys)
+            EXPECT_TRUE(keys->keyFrame(key).isNull()) << key;
+        // The pad's keys type into the field.
+        if (c.type != K::Default) {
+            field->setText(QString());
+            for (const char* key : {"1", "0", "⌫", "7"})
+                Touch::tap(keys, keys->keyFrame(key).center());
+            EXPECT_EQ(field->text(), "17");
+        }
+        // Text set in code is taken as it is.
+        field->setText("12.5");
+        EXPECT_EQ(field->text(), "12.5");
+        delete field;
+        Clock::advance(1);
+    }
+}
+
+// The placeholder stays while the field is being edited, whatever the
+// alignment, until something is typed, and comes back when it is deleted.
+TEST(Keyboard, ThePlaceholderStaysWhileEditingUntilTextIsTyped)
+{
+    testing_support::VirtualClock clock;
+    Window window;
+    window.show();
+    auto placeholderPixels = [](TextField* field) {
+        const QImage image = field->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        return red;
+    };
+    for (Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+        SCOPED_TRACE(int(alignment));
+        auto* field = new TextField(QRectF(0, 180, 375, 60));
+        window.addSubview(field);
+        field->setFont(Font::system(35));
+        field->setTextColor(Qt::black);
+        field->setPlaceholderColor(Qt::red);
+        field->setPlaceholder("Name it");
+        field->setTextAlignment(alignment);
+        EXPECT_GT(placeholderPixels(field), 20);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        Clock::advance(0.3);
+        EXPECT_TRUE(field->isShowingPlaceholder());
+        EXPECT_GT(placeholderPixels(field), 20);
+        type(field, "a");
+        EXPECT_FALSE(field->isShowingPlaceholder());
+        EXPECT_EQ(placeholderPixels(field), 0);
+        backspace(field);
+        EXPECT_GT(placeholderPixels(field), 20);
+        delete field;
+        Clock::advance(1);
+    }
 }

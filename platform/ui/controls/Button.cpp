@@ -170,7 +170,9 @@ QRectF Button::imageRect() const
 
 QSizeF Button::sizeThatFits(const QSizeF&) const
 {
-    QSizeF is = imageSize(), ts = titleSize();
+    // No image or no title takes no room (not a size of -1).
+    const auto room = [](QSizeF s) { return s.isValid() ? s : QSizeF(0, 0); };
+    QSizeF is = room(imageSize()), ts = room(titleSize());
     return QSizeF(is.width() + ts.width() + contentInsets_.left() + contentInsets_.right(),
                   std::max(is.height(), ts.height()) + contentInsets_.top() + contentInsets_.bottom());
 }

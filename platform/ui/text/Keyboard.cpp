@@ -28,7 +28,8 @@ bool Keyboard::eventFilter(QObject* watched, QEvent* event)
 void Keyboard::keepOnTop()
 {
     raisePending_ = false;
-    if (!panel_ || panel_->isViewHidden())
+    // A keyboard on its way down stays beneath what was just added.
+    if (!panel_ || panel_->isViewHidden() || !shown_)
         return;
     panel_->raise();
     // HUD messages stay above it, as they go to the topmost window.
@@ -44,6 +45,12 @@ QWidget* (*typingTargetOfInputs)() = nullptr;
 void Keyboard::setTypingTarget(QWidget* (*target)()) { typingTargetOfInputs = target; }
 
 QWidget* Keyboard::typingTarget() { return typingTargetOfInputs ? typingTargetOfInputs() : nullptr; }
+
+void Keyboard::inputChanged()
+{
+    if (panel_)
+        panel_->refresh();
+}
 
 View* Keyboard::panel() const { return panel_; }
 KeyboardPanel* Keyboard::keys() const { return panel_; }
@@ -150,6 +157,7 @@ void Keyboard::show(QWidget* window)
             panel_ = new KeyboardPanel(window);
             window->installEventFilter(this);
         }
+        panel_->refresh();
         const double h = window->height();
         Animation::performWithoutAnimation(
             [&] { panel_->setFrame(QRectF(0, h, window->width(), kHeight)); });

@@ -63,6 +63,9 @@ public:
     // Used by text inputs as they become and resign first responder.
     void show(QWidget* window);
     void hide();
+    // The input that is first responder, or the keys it asks for, changed:
+    // the panel shows the keys of the input now editing.
+    void inputChanged();
 
     // Where the panel's keys go: the editor of the text input that is first
     // responder, as the text inputs tell it (nullptr while none takes keys).

@@ -2,6 +2,7 @@
 
 #include "platform/ui/graphics/Font.h"
 #include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -37,9 +38,53 @@ KeyboardPanel::KeyboardPanel(QWidget* parent)
 
 void KeyboardPanel::layoutSubviews() { buildKeys(); }
 
+void KeyboardPanel::refresh()
+{
+    Pad pad = Pad::None;
+    if (TextField* field = TextField::firstResponder()) {
+        switch (field->keyboardType()) {
+        case TextField::KeyboardType::NumberPad: pad = Pad::Number; break;
+        case TextField::KeyboardType::DecimalPad: pad = Pad::Decimal; break;
+        case TextField::KeyboardType::PhonePad: pad = Pad::Phone; break;
+        case TextField::KeyboardType::Email:
+        case TextField::KeyboardType::Default: break;
+        }
+    }
+    if (pad != pad_)
+        digits_ = false; // the letters come back first after a pad
+    pad_ = pad;
+    buildKeys();
+}
+
+// Four rows of three: 1 2 3, 4 5 6, 7 8 9, then the point or "+" (a
+// number pad leaves that place empty), 0 and backspace.
+void KeyboardPanel::buildPad()
+{
+    const QRectF b = bounds();
+    const double rowHeight = (b.height() - kMargin) / 4;
+    const double keyWidth = (b.width() - 2 * kMargin) / 3;
+    auto add = [this, rowHeight, keyWidth](const QString& label, Kind kind, int row, int column) {
+        const QRectF cell(kMargin + column * keyWidth, kMargin + row * rowHeight, keyWidth, rowHeight);
+        keys_.push_back(Key{label, kind, cell.adjusted(kGap / 2, kGap / 2, -kGap / 2, -kGap / 2)});
+    };
+    for (int i = 0; i < 9; ++i)
+        add(QString::number(i + 1), Kind::Character, i / 3, i % 3);
+    if (pad_ == Pad::Decimal)
+        add(QStringLiteral("."), Kind::Character, 3, 0);
+    else if (pad_ == Pad::Phone)
+        add(QStringLiteral("+"), Kind::Character, 3, 0);
+    add(QStringLiteral("0"), Kind::Character, 3, 1);
+    add(QStringLiteral("⌫"), Kind::Backspace, 3, 2);
+    update();
+}
+
 void KeyboardPanel::buildKeys()
 {
     keys_.clear();
+    if (pad_ != Pad::None) {
+        buildPad();
+        return;
+    }
     const QRectF b = bounds();
     const double rowHeight = (b.height() - kMargin) / 4;
     const double keyWidth = (b.width() - 2 * kMargin) / 10;

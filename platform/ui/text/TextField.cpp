@@ -9,8 +9,66 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace kit {
+
+namespace {
+
+// The editor draws the field's placeholder itself: while the text is empty,
+// editing or not, whatever the alignment (Qt's own placeholder leaves a
+// centred field blank once it has the focus).
+class Editor : public QLineEdit {
+public:
+    Editor(TextField* field)
+        : QLineEdit(field)
+        , field_(field)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (field_->isShowingPlaceholder()) {
+            QStyleOptionFrame option;
+            initStyleOption(&option);
+            // Where the editor puts its text (the contents less its margins
+            // of 2 and 1 points).
+            const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                                .marginsRemoved(textMargins())
+                                .adjusted(2, 1, -2, -1);
+            QPainter p(this);
+            p.setFont(font());
+            p.setPen(palette().color(QPalette::PlaceholderText));
+            const QString shown = fontMetrics().elidedText(field_->placeholder(), Qt::ElideRight, r.width());
+            p.drawText(r, int(QStyle::visualAlignment(layoutDirection(), alignment())), shown);
+        }
+        QLineEdit::paintEvent(e);
+    }
+
+private:
+    TextField* field_;
+};
+
+// What each kind of keyboard lets into the field, typed or pasted.
+const QRegularExpression* allowedInput(TextField::KeyboardType type)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    static const QRegularExpression decimal(QStringLiteral("[0-9]*[.]?[0-9]*"));
+    static const QRegularExpression dialable(QStringLiteral("[0-9+*#]*"));
+    switch (type) {
+    case TextField::KeyboardType::NumberPad: return &digits;
+    case TextField::KeyboardType::DecimalPad: return &decimal;
+    case TextField::KeyboardType::PhonePad: return &dialable;
+    case TextField::KeyboardType::Email:
+    case TextField::KeyboardType::Default: break;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 QPointer<TextField> TextField::current_;
 
@@ -19,7 +77,7 @@ TextField::TextField(QWidget* parent)
 {
     View::setEndEditing(&TextField::endEditing);
     Keyboard::setTypingTarget(&TextField::firstResponderEditor);
-    edit_ = new QLineEdit(this);
+    edit_ = new Editor(this);
     edit_->setFrame(false);
     edit_->setFont(Font::system(17));
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -57,8 +115,18 @@ void TextField::setText(const QString& text)
     marked_.clear();
 }
 
-QString TextField::placeholder() const { return edit_->placeholderText(); }
-void TextField::setPlaceholder(const QString& text) { edit_->setPlaceholderText(text); }
+QString TextField::placeholder() const { return placeholder_; }
+
+void TextField::setPlaceholder(const QString& text)
+{
+    placeholder_ = text;
+    edit_->update();
+}
+
+bool TextField::isShowingPlaceholder() const
+{
+    return !placeholder_.isEmpty() && edit_->text().isEmpty() && marked_.isEmpty();
+}
 
 void TextField::setPlaceholderColor(const QColor& color)
 {
@@ -111,6 +179,11 @@ void TextField::setKeyboardType(KeyboardType type)
         break;
     }
     edit_->setInputMethodHints(hints);
+    // Text set in code is not checked; what is typed or pasted is.
+    const QRegularExpression* allowed = allowedInput(type);
+    edit_->setValidator(allowed ? new QRegularExpressionValidator(*allowed, edit_) : nullptr);
+    if (current_ == this)
+        Keyboard::shared()->inputChanged();
 }
 
 Qt::Alignment TextField::textAlignment() const { return edit_->alignment() & Qt::AlignHorizontal_Mask; }
@@ -177,6 +250,7 @@ bool TextField::becomeFirstResponder()
     }
     current_ = this;
     setClearButtonMode(clearMode_);
+    Keyboard::shared()->inputChanged();
     if (isVisible()) {
         takeFocus();
         if (!keyboardUp)

@@ -22,8 +22,11 @@ public:
     enum class BorderStyle { None, Line, RoundedRect };
     enum class ClearButtonMode { Never, WhileEditing, Always };
     enum class ReturnKey { Default, Go, Search, Send, Done, Next };
-    // The kind of keyboard the field asks for. On the desktop it is a hint to
-    // the input method; typing is not filtered.
+    // The kind of keyboard the field asks for: the simulated keyboard shows
+    // its keys (a pad of digits for the number, decimal and phone pads), and
+    // what the real keyboard types or a paste brings is held to it: digits
+    // only on a number pad, digits and one point on a decimal pad, digits
+    // and + * # on a phone pad. Text set in code is taken as it is.
     enum class KeyboardType { Default, NumberPad, DecimalPad, PhonePad, Email };
 
     explicit TextField(QWidget* parent = nullptr);
@@ -34,6 +37,9 @@ public:
     void setText(const QString& text);
     QString placeholder() const;
     void setPlaceholder(const QString& text);
+    // The placeholder shows while the field holds no text, typed or being
+    // composed, also while editing.
+    bool isShowingPlaceholder() const;
     // The placeholder's colour (a light grey unless set).
     QColor placeholderColor() const { return placeholderColor_; }
     void setPlaceholderColor(const QColor& color);
@@ -84,6 +90,7 @@ private:
 
     QLineEdit* edit_ = nullptr;
     QString accepted_;
+    QString placeholder_;
     QString marked_;
     QColor textColor_ = QColor(Qt::black);
     QColor placeholderColor_ = QColor(199, 199, 205);

@@ -199,6 +199,9 @@ void ViewController::presentViewController(ViewController* vc, bool animated, Co
         qWarning() << "kit: cannot present" << vc << "from" << presenter << "whose view is not in a window";
         return;
     }
+    // Whatever is being typed ends first: the keyboard goes down, so the
+    // presented screen (a sheet, an alert) shows above everything.
+    View::endEditing(win);
     presenter->presented_ = vc;
     vc->presenting_ = presenter;
     if (!vc->parent()) {
