@@ -34,6 +34,8 @@ protected:
         kit::Clock::advance(0.5);
         auto* nav = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
         EXPECT_NE(nav, nullptr);
+        // A row takes touches once the settings and the menu have come to rest.
+        EXPECT_TRUE(nav && testing_support::endTransitions(nav));
         nav_ = nav;
         return nav ? qobject_cast<KTShezhiViewController*>(nav->viewControllers().value(0)) : nullptr;
     }
