@@ -298,7 +298,9 @@ bool AvPlayerSession::Worker::open()
     if (ret < 0) {
         // avformat_open_input frees the context on failure.
         format = nullptr;
-        if (timedOut)
+        // The socket's own bound (rw_timeout) can end the open before the
+        // interrupt callback is polled again: that is the same timeout.
+        if (timedOut || ret == AVERROR(ETIMEDOUT))
             fail(LivePlayerError::Code::Timeout, QStringLiteral("no answer within %1 s").arg(session->options_.packetTimeout));
         else
             fail(LivePlayerError::Code::OpenFailed, avError(ret));

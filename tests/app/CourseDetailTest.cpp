@@ -226,7 +226,7 @@ TEST_F(CourseDetailTest, RefusedOrFailedFavouriteChangesNeitherServerNorButton)
 
 TEST_F(CourseDetailTest, TapBeforeTheDetailAndQuickTapsEachSendARequest)
 {
-    standin_.api().script(DetailPath, standin::ScriptedReply::delayed(0.5));
+    standin_.api().script(DetailPath, standin::ScriptedReply::held());
     auto* detail = new KTSchoolDetailController;
     detail->setNid(Nid);
     show(detail);
@@ -234,6 +234,8 @@ TEST_F(CourseDetailTest, TapBeforeTheDetailAndQuickTapsEachSendARequest)
     kit::Touch::tap(detail->collectButton());
     ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(FavoritePath) == 2; }, 15));
     EXPECT_EQ(standin_.api().requestCount(UnfavoritePath), 0);
+    EXPECT_TRUE(detail->titleLabel()->text().isEmpty());
+    EXPECT_EQ(standin_.api().release(DetailPath), 1);
     ASSERT_TRUE(waitUntil([&] { return !detail->titleLabel()->text().isEmpty(); }, 15));
     EXPECT_TRUE(serverKeeps());
 }
@@ -248,7 +250,7 @@ TEST_F(CourseDetailTest, BackLeavesAndALateReplyStillShowsItsMessage)
     ASSERT_EQ(host->presentedViewController(), detail);
     ASSERT_TRUE(waitUntil([&] { return !detail->titleLabel()->text().isEmpty(); }, 15));
 
-    standin_.api().script(FavoritePath, standin::ScriptedReply::delayed(0.3));
+    standin_.api().script(FavoritePath, standin::ScriptedReply::held());
     QPointer<KTSchoolDetailController> guard(detail);
     kit::Touch::tap(detail->collectButton());
     kit::Touch::tap(detail->backButton());
@@ -256,6 +258,9 @@ TEST_F(CourseDetailTest, BackLeavesAndALateReplyStillShowsItsMessage)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_TRUE(guard.isNull());
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(FavoritePath) == 1; }, 15));
+    EXPECT_TRUE(hudTexts().isEmpty());
+    EXPECT_EQ(standin_.api().release(FavoritePath), 1);
     ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("收藏成功"); }, 15));
     EXPECT_TRUE(serverKeeps());
 }

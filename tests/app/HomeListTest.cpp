@@ -298,9 +298,11 @@ TEST_F(OpenRoomTest, FillerTapAndSecondTapsOpenNothingMore)
     settle();
     EXPECT_EQ(standin_.api().requestCount(RoomPath), 0);
 
-    standin_.api().script(RoomPath, standin::ScriptedReply::delayed(0.3));
+    standin_.api().script(RoomPath, standin::ScriptedReply::held());
     tap(list, 0);
     tap(list, 2); // while the first request runs
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(RoomPath) == 1; }));
+    EXPECT_EQ(standin_.api().release(RoomPath), 1);
     ASSERT_TRUE(waitUntil([&] { return list->presentedViewController() != nullptr; }));
     kit::ViewController* viewer = list->presentedViewController();
     tap(list, 0); // while the viewer is up

@@ -254,10 +254,18 @@ TEST_F(ServiceChatTest, ThousandsOfStoredMessagesJoinTheListMeasuredOnce)
     const int count = 2000;
     for (int i = 0; i < count; ++i)
         desk_->sendTo("veltora10001", QStringLiteral("第%1条通知").arg(i));
-    ASSERT_TRUE(settle([&] {
+    // However long the machine takes, for as long as messages keep going out.
+    const auto sentCount = [&] {
+        const auto sent = desk_->client()->conversation("veltora10001");
+        return std::count_if(sent.begin(), sent.end(), [](const kit::MessagingMessage& m) {
+            return m.status == kit::MessagingMessage::Status::Sent;
+        });
+    };
+    ASSERT_TRUE(testing_support::waitWhileProgressing([&] {
+        kit::Clock::advance(0.01);
         const auto sent = desk_->client()->conversation("veltora10001");
         return sent.size() == count && sent.last().status == kit::MessagingMessage::Status::Sent;
-    }, 60));
+    }, sentCount));
     launch(loggedIn("13800000001"));
     KTSeverController* screen = openFromMenu();
     ASSERT_NE(screen, nullptr);
@@ -265,7 +273,11 @@ TEST_F(ServiceChatTest, ThousandsOfStoredMessagesJoinTheListMeasuredOnce)
     const int reloads = chat->reloadCount();
     const int measured = chat->measurementCount();
     const int batches = chat->batchCount();
-    ASSERT_TRUE(settle([&] { return chat->tableView()->numberOfRows(0) == count; }, 60));
+    const auto rows = [&] { return chat->tableView()->numberOfRows(0); };
+    ASSERT_TRUE(testing_support::waitWhileProgressing([&] {
+        kit::Clock::advance(0.01);
+        return rows() == count;
+    }, rows));
     EXPECT_EQ(chat->measurementCount() - measured, count);
     EXPECT_EQ(chat->reloadCount(), reloads);
     EXPECT_GT(chat->batchCount(), batches);

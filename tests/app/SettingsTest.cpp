@@ -34,6 +34,8 @@ protected:
         kit::Clock::advance(0.5);
         auto* nav = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
         EXPECT_NE(nav, nullptr);
+        // A row takes touches once the settings and the menu have come to rest.
+        EXPECT_TRUE(nav && testing_support::endTransitions(nav));
         nav_ = nav;
         return nav ? qobject_cast<KTShezhiViewController*>(nav->viewControllers().value(0)) : nullptr;
     }
@@ -169,12 +171,14 @@ TEST_F(SettingsTest, LogOutStoresANewGuestAccountAndTheMenuShowsIt)
     const int before = standin_.api().requestCount(guestPath);
     KTShezhiViewController* s = openSettings();
     ASSERT_NE(s, nullptr);
-    standin_.api().script(guestPath, standin::ScriptedReply::delayed(1.0));
+    standin_.api().script(guestPath, standin::ScriptedReply::held());
     tapRow(s, 3, 0);
     // The screen closes at once, with an animation; success waits for the guest account.
     EXPECT_TRUE(slider_->isTransitioning());
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(guestPath) == before + 1; }, 10));
     EXPECT_FALSE(KTAccountTool::account().has_value());
     EXPECT_FALSE(hudTexts().contains("退出成功"));
+    EXPECT_EQ(standin_.api().release(guestPath), 1);
     ASSERT_TRUE(waitUntil([&] { return KTAccountTool::account().has_value(); }, 10));
     EXPECT_EQ(standin_.api().requestCount(guestPath), before + 1);
     const auto guest = KTAccountTool::account();
@@ -239,7 +243,7 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
         pages << url;
         return std::make_unique<kit::ViewController>();
     });
-    standin_.api().script(standin::MenuApi::kHelpListPath, standin::ScriptedReply::delayed(1.0));
+    standin_.api().script(standin::MenuApi::kHelpListPath, standin::ScriptedReply::held());
     KTShezhiViewController* s = openSettings();
     ASSERT_NE(s, nullptr);
     tapRow(s, 2, 0);
@@ -265,6 +269,8 @@ TEST_F(SettingsTest, HelpListArticlesServiceAndAbout)
     kit::Touch::tap(heading);
     kit::Clock::advance(0.5);
     EXPECT_EQ(nav_->topViewController(), help);
+    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(standin::MenuApi::kHelpListPath) == 1; }, 10));
+    EXPECT_EQ(standin_.api().release(standin::MenuApi::kHelpListPath), 1);
     ASSERT_TRUE(waitUntil([&] { return help->tableView()->numberOfRows(0) == 5; }, 10));
     kit::TableViewCell* first = help->tableView()->cellForRow(kit::IndexPath::forRow(1, 0));
     EXPECT_EQ(first->textLabel()->text(), "如何注册和登录账号？");

@@ -184,13 +184,16 @@ TEST_F(PostsFeedTest, ARefusalOrAFailureKeepsTheFeedAndShowsIt)
 TEST_F(PostsFeedTest, ALoadMoreOvertakenByARefreshIsDropped)
 {
     auto* feed = showFeed();
-    auto slow = standin::ScriptedReply::delayed(0.6);
-    standin_.api().script(pagePath(2), slow);
+    // The second page's reply is held until the refresh has been answered.
+    standin_.api().script(pagePath(2), standin::ScriptedReply::held());
     feed->loadMoreJokes();
     ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(pagePath(2)) == 1; }));
     feed->loadNewJokes();
     EXPECT_FALSE(feed->loadMoreFooter()->isRefreshing());
-    ASSERT_TRUE(waitUntil([&] { return standin_.api().requestCount(pagePath(1)) == 3; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return standin_.api().requestCount(pagePath(1)) == 3 && !feed->refreshHeader()->isRefreshing();
+    }));
+    EXPECT_EQ(standin_.api().release(pagePath(2)), 1);
     settle(); // the overtaken page's late reply too
     EXPECT_EQ(feed->jokes().size(), 10);
     EXPECT_EQ(titles(feed).last(), posts()[9].title);

@@ -524,7 +524,9 @@ TEST(PlayerSilentServer, TimesOutAndStopsAtOnceWhileConnecting)
         QElapsedTimer t;
         t.start();
         player.stop();
-        EXPECT_LT(t.elapsed(), 100);
+        // At once: well before the packet timeout that a stop waiting on the
+        // silent connection would have to reach.
+        EXPECT_LT(t.elapsed(), o.packetTimeout * 1000 / 2);
         EXPECT_EQ(player.status(), LivePlayerStatus::Stopped);
         // Nothing more comes from the ended play: its workers end, and what
         // they reported before has run.

@@ -250,7 +250,7 @@ TEST_F(HttpClientTest, RequestFromAnotherThreadCompletesOnTheMainThread)
 
 TEST_F(HttpClientTest, NoCallbackAfterTheContextIsGone)
 {
-    api().script("Api/slow", ScriptedReply::delayed(0.3));
+    api().script("Api/slow", ScriptedReply::held());
     auto* owner = new QObject;
     bool called = false;
     HttpClient().GET(url("Api/slow"), {{"k", "v"}}, [&](const kit::HttpProgress&) { called = true; },
@@ -259,8 +259,9 @@ TEST_F(HttpClientTest, NoCallbackAfterTheContextIsGone)
     ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/slow") == 1; }));
     delete owner;
     // The reply still comes (and the request was sent), but nobody hears it.
+    EXPECT_EQ(api().release("Api/slow"), 1);
+    ASSERT_TRUE(waitUntil([] { return kit::HttpTask::pendingCount() == 0; }));
     Outcome later;
-    api().script("Api/after", ScriptedReply::delayed(0.6));
     HttpClient().GET(url("Api/after"), {}, nullptr, later.success(), later.failure());
     ASSERT_TRUE(later.wait());
     EXPECT_FALSE(called);
@@ -268,7 +269,7 @@ TEST_F(HttpClientTest, NoCallbackAfterTheContextIsGone)
 
 TEST_F(HttpClientTest, CancelledTaskReportsNothing)
 {
-    api().script("Api/slow", ScriptedReply::delayed(0.3));
+    api().script("Api/slow", ScriptedReply::held());
     Outcome out;
     QPointer<kit::HttpTask> task = HttpClient().GET(url("Api/slow"), {}, nullptr, out.success(), out.failure());
     ASSERT_TRUE(waitUntil([&] { return api().requestCount("Api/slow") == 1; }));
@@ -280,6 +281,11 @@ TEST_F(HttpClientTest, CancelledTaskReportsNothing)
         return !task;
     }));
     EXPECT_EQ(kit::HttpTask::pendingCount(), 0);
+    // The reply that comes after all is heard by nobody.
+    EXPECT_EQ(api().release("Api/slow"), 1);
+    Outcome later;
+    HttpClient().GET(url("Api/after"), {}, nullptr, later.success(), later.failure());
+    ASSERT_TRUE(later.wait());
     EXPECT_EQ(out.calls, 0);
 }
 

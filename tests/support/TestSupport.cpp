@@ -42,6 +42,18 @@ bool waitUntil(const std::function<bool()>& pred, double seconds)
     return true;
 }
 
+bool waitWhileProgressing(const std::function<bool()>& pred, const std::function<qint64()>& progress, double stall)
+{
+    for (;;) {
+        const qint64 last = progress();
+        bool done = false;
+        if (!waitUntil([&] { return (done = pred()) || progress() != last; }, stall))
+            return false;
+        if (done)
+            return true;
+    }
+}
+
 bool mainQueueFence(double seconds)
 {
     auto passed = std::make_shared<bool>(false);

@@ -12,6 +12,13 @@ namespace testing_support {
 // Spins the event loop on real time until pred() holds or `seconds` pass.
 bool waitUntil(const std::function<bool()>& pred, double seconds = 5.0);
 
+// Spins the event loop on real time until pred() holds, for as long as the
+// work moves: fails only when progress() has stood still for `stall` seconds.
+// For bulk work whose length depends on the machine and its load, where a
+// fixed bound on the whole would be a guess.
+bool waitWhileProgressing(const std::function<bool()>& pred, const std::function<qint64()>& progress,
+                          double stall = 30.0);
+
 // Whether this process has mapped a library whose file name starts with
 // `fileName` (from /proc/self/maps).
 bool isLibraryMapped(const QByteArray& fileName);

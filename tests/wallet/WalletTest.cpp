@@ -33,9 +33,11 @@ class WalletTest : public WalletFixture {};
 TEST_F(WalletTest, PacksShowAtOnceAndTheHeaderOnlyAfterTheBalanceReply)
 {
     launch(loggedIn(kUser));
-    standin_.api().script(kBalance, ScriptedReply::delayed(0.3));
+    // The balance reply is held until the checks before it are done.
+    standin_.api().script(kBalance, ScriptedReply::held());
     KTBuyController* wallet = openWallet();
     ASSERT_NE(wallet, nullptr);
+    ASSERT_TRUE(settle([&] { return standin_.api().requestCount(kBalance) == 1; }));
     EXPECT_EQ(wallet->title(), "我的账户");
     EXPECT_EQ(wallet->navigationItem()->rightBarButtonItem() != nullptr, true);
     // The packs are there before any reply; the header is not.
@@ -51,6 +53,7 @@ TEST_F(WalletTest, PacksShowAtOnceAndTheHeaderOnlyAfterTheBalanceReply)
     EXPECT_EQ(wallet->tableView()->tableHeaderView(), nullptr);
     EXPECT_EQ(wallet->tableView()->tableFooterView()->frame().height(), 240);
 
+    EXPECT_EQ(standin_.api().release(kBalance), 1);
     ASSERT_TRUE(settle([&] { return wallet->priceLabel() != nullptr; }));
     EXPECT_EQ(wallet->priceLabel()->text(), "1000");
     EXPECT_EQ(wallet->tableView()->tableHeaderView()->frame().height(), 120);
