@@ -240,6 +240,7 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
     if (type.startsWith("application/x-www-form-urlencoded"))
         request.form = decodeForm(request.body);
     request.receivedAt = kit::Date::now();
+    request.peer = socket->peerAddress();
     handle(socket, std::move(request));
 }
 
@@ -252,7 +253,6 @@ int ApiServer::parseHeader(Pending& p, qsizetype headerEnd)
 
     HttpRequest request;
     request.method = requestLine[0];
-    request.peer = socket->peerAddress();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');
