@@ -2,7 +2,6 @@
 
 #include "platform/core/time/Date.h"
 #include "platform/core/time/MainQueue.h"
-#include "platform/core/system/Owned.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/services/ChatMessageCell.h"
 #include "platform/services/ChatViewDataSource.h"
@@ -152,6 +151,8 @@ void ChatViewController::layout()
     const double sendWidth = 60;
     input_->setFrame(QRectF(8, 8, b.width() - 24 - sendWidth, kInputBarHeight - 16));
     send_->setFrame(QRectF(b.width() - 8 - sendWidth, 8, sendWidth, kInputBarHeight - 16));
+    const double tableHeight = table_->frame().height();
+    const bool atBottom = table_->contentOffset().y() >= table_->maximumContentOffset().y() - 0.5;
     table_->setFrame(QRectF(0, top, b.width(), std::max(0.0, bottom - kInputBarHeight - top)));
     view()->bringSubviewToFront(strip_);
     // Rows measured for another width are measured again.
@@ -159,6 +160,18 @@ void ChatViewController::layout()
         heights_.clear();
         heightsWidth_ = -1;
         reloadList();
+    }
+    // A list that showed its newest messages still does at its new height
+    // (the screen's first layout comes after the list was filled and scrolled
+    // while it had no height); another keeps its place within the content.
+    if (table_->frame().height() != tableHeight) {
+        if (atBottom) {
+            scrollToBottom(false);
+        } else {
+            const double y = std::clamp(table_->contentOffset().y(), table_->minimumContentOffset().y(),
+                                        table_->maximumContentOffset().y());
+            table_->setContentOffset(QPointF(table_->contentOffset().x(), y));
+        }
     }
 }
 
@@ -261,10 +274,10 @@ void ChatViewController::sendInput()
     if (client_ && !client_->fitsInOneMessage(peer_, text)) {
         // The server would close the connection for it: refused here, and
         // the text stays in the input to be shortened.
-        auto* alert = new AlertController(QString(), QString::fromUtf8(kTooLongText), AlertController::Style::Alert);
+        auto alert = std::make_unique<AlertController>(QString(), QString::fromUtf8(kTooLongText),
+                                                       AlertController::Style::Alert);
         alert->addAction(QStringLiteral("确定"), AlertAction::Style::Cancel);
-        Owned<AlertController> held(alert);
-        presentViewController(alert, true);
+        present(std::move(alert), true);
         return;
     }
     input_->setText(QString());

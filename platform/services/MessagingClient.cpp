@@ -1,51 +1,23 @@
 #include "platform/services/MessagingClient.h"
 
-#include "platform/core/time/Clock.h"
-#include "platform/core/time/Guard.h"
 #include "platform/core/time/Timer.h"
-#include "platform/services/MessagingWire.h"
-#include "platform/services/StropheLibrary.h"
+#include "platform/services/XmppLink.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSocketNotifier>
-#include <QThreadPool>
-#include <QTimer>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
+#include <algorithm>
 
 namespace kit {
 
 namespace {
 
-const char* const kPingNs = "urn:xmpp:ping";
-const char* const kDelayNs = "urn:xmpp:delay";
 const char* const kAckPrefix = "ack-";
 // What a message stanza adds to its escaped text: the element, its type,
 // addressee, id and the body element, with room to spare.
 const int kStanzaOverhead = 512;
-// How often the connection is served besides socket reports: libstrophe's
-// own timers, a connect in progress, data left in a TLS buffer.
-const int kPumpWhileConnectingMs = 20;
-const int kPumpMs = 100;
-
-// libstrophe's functions; only called once the context exists, which
-// means the library is loaded.
-const StropheLibrary::Functions& xmpp() { return *StropheLibrary::functions(); }
-
-// libstrophe's warnings and errors only; its debug output carries the raw
-// stream (SASL exchanges included) and is never written.
-void logHandler(void* userdata, xmpp_log_level_t level, const char* area, const char* msg)
-{
-    auto* client = static_cast<MessagingClient*>(userdata);
-    if (level < XMPP_LEVEL_WARN || !client)
-        return;
-    client->libraryReport(level == XMPP_LEVEL_ERROR, QString::fromUtf8(area), QString::fromUtf8(msg));
-}
 
 QString randomResource()
 {
@@ -64,101 +36,27 @@ QString cleanText(const QString& text)
     return out;
 }
 
+// "user@domain/resource" without its resource.
+QString bareAddress(const QString& jid)
+{
+    const qsizetype slash = jid.indexOf(QLatin1Char('/'));
+    return slash >= 0 ? jid.left(slash) : jid;
+}
+
 } // namespace
 
-// One connection attempt. libstrophe reports to it until it is released.
-struct MessagingClient::Link {
-    MessagingClient* client = nullptr;
-    xmpp_conn_t* conn = nullptr;
-    bool established = false;
-    bool closing = false; // we asked for the disconnect
-    bool disconnected = false;
-    bool authFailed = false;
-    MessagingWire* wire = nullptr; // the line to the server libstrophe talks through
-};
-
-struct LinkCallbacks {
-    static QHash<xmpp_conn_t*, MessagingClient::Link*>& links()
-    {
-        static QHash<xmpp_conn_t*, MessagingClient::Link*> map;
-        return map;
-    }
-
-    static void onConnection(xmpp_conn_t*, xmpp_conn_event_t event, int error,
-                             xmpp_stream_error_t* streamError, void* userdata)
-    {
-        auto* link = static_cast<MessagingClient::Link*>(userdata);
-        if (!link->client)
-            return;
-        if (event == XMPP_CONN_CONNECT)
-            link->client->linkConnected(link);
-        else if (event == XMPP_CONN_DISCONNECT || event == XMPP_CONN_FAIL)
-            link->client->linkDisconnected(link, error, streamError != nullptr);
-    }
-
-    static int onSocket(xmpp_conn_t* conn, void* sock)
-    {
-        const int result = xmpp().sockopt_cb_keepalive(conn, sock);
-        MessagingClient::Link* link = links().value(conn);
-        if (link && link->client)
-            link->client->socketCreated(link, *static_cast<int*>(sock));
-        return result;
-    }
-
-    static int onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
-    {
-        auto* link = static_cast<MessagingClient::Link*>(userdata);
-        if (link->client && !link->closing)
-            link->client->messageStanza(stanza);
-        return 1;
-    }
-
-    static int onIqResult(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata)
-    {
-        auto* link = static_cast<MessagingClient::Link*>(userdata);
-        if (link->client && !link->closing)
-            link->client->ackStanza(stanza);
-        return 1;
-    }
-};
-
-MessagingClient::MessagingClient(QObject* parent) : QObject(parent), resource_(randomResource())
+MessagingClient::MessagingClient(QObject* parent)
+    : QObject(parent)
+    , resource_(randomResource())
+    , link_(std::make_unique<XmppLink>([this](const XmppEvent& event) { linkEvent(event); }))
 {
-    pumpTimer_ = new QTimer(this);
-    connect(pumpTimer_, &QTimer::timeout, this, &MessagingClient::pump);
 }
 
 MessagingClient::~MessagingClient()
 {
     waiters_.clear();
-    if (link_) {
-        link_->client = nullptr;
-        dead_.append(link_.release());
-    }
-    for (Link* l : dead_)
-        l->client = nullptr;
-    delete notifier_;
-    notifier_ = nullptr;
-    for (Link* l : std::as_const(dead_)) {
-        LinkCallbacks::links().remove(l->conn);
-        xmpp().conn_release(l->conn);
-        delete l->wire;
-        delete l;
-    }
-    dead_.clear();
-    if (ctx_)
-        xmpp().ctx_free(ctx_);
-}
-
-bool MessagingClient::makeContext()
-{
-    if (ctx_)
-        return true;
-    if (!StropheLibrary::functions())
-        return false;
-    logger_ = std::make_unique<xmpp_log_t>(xmpp_log_t{&logHandler, this});
-    ctx_ = xmpp().ctx_new(nullptr, logger_.get());
-    return ctx_ != nullptr;
+    outbox_.clear();
+    link_.reset();
 }
 
 void MessagingClient::setServer(const QString& host, int port, const QString& domain)
@@ -168,22 +66,19 @@ void MessagingClient::setServer(const QString& host, int port, const QString& do
     domain_ = domain;
 }
 
+void MessagingClient::setConsoleLog(bool on)
+{
+    consoleLog_ = on;
+    link_->setConsoleLog(on);
+}
+
 void MessagingClient::setSecurity(bool requireTls, const QString& caFile)
 {
     requireTls_ = requireTls;
     caFile_ = caFile;
 }
 
-int MessagingClient::droppedStanzas() const
-{
-    int n = droppedStanzas_;
-    for (const Link* l : dead_)
-        if (l->wire)
-            n += l->wire->droppedStanzas();
-    if (link_ && link_->wire)
-        n += link_->wire->droppedStanzas();
-    return n;
-}
+int MessagingClient::droppedStanzas() const { return link_->droppedStanzas(); }
 
 void MessagingClient::setTimeouts(double login, double answer)
 {
@@ -211,20 +106,11 @@ bool MessagingClient::isValidUserName(const QString& name)
     return re.match(name).hasMatch();
 }
 
-void MessagingClient::libraryReport(bool error, const QString& area, const QString& text)
-{
-    // The library's way of saying that the server took none of its login
-    // attempts: the stream is ended next, and trying again would not help.
-    if (error && link_ && (area == QLatin1String("auth") || text.contains(QLatin1String("authenticate"))))
-        link_->authFailed = true;
-    if (consoleLog_)
-        qDebug().noquote() << "messaging:" << (error ? "error:" : "warning:") << text;
-}
+bool MessagingClient::hasSocket() const { return link_->hasSocket(); }
 
 bool MessagingClient::hasTimers() const
 {
-    return pumpTimer_->isActive() || pumpPosted_ || !retryTimer_.isNull() || lookupId_ >= 0 || loginTimer_
-        || stableTimer_ || keepAliveTimer_ || answerTimer_;
+    return link_->hasTimers() || retryTimer_ || loginTimer_ || stableTimer_ || keepAliveTimer_ || answerTimer_;
 }
 
 void MessagingClient::stopLinkTimers()
@@ -247,7 +133,44 @@ void MessagingClient::setState(State state)
     if (state_ == state)
         return;
     state_ = state;
-    emit stateChanged(state);
+    outbox_.append(Signal{Signal::Kind::State, state, {}});
+}
+
+void MessagingClient::addMessage(const MessagingMessage& message)
+{
+    store_.add(account_, message);
+    outbox_.append(Signal{Signal::Kind::Added, state_, message});
+}
+
+void MessagingClient::setStatus(const QString& id, MessagingMessage::Status to, QList<MessagingMessage::Status> from)
+{
+    if (const auto changed = store_.setStatus(account_, id, to, std::move(from)))
+        outbox_.append(Signal{Signal::Kind::Changed, state_, *changed});
+}
+
+void MessagingClient::deliver()
+{
+    if (delivering_)
+        return;
+    delivering_ = true;
+    const QPointer<MessagingClient> alive(this);
+    while (!outbox_.isEmpty()) {
+        const Signal next = outbox_.takeFirst();
+        switch (next.kind) {
+        case Signal::Kind::State:
+            emit stateChanged(next.state);
+            break;
+        case Signal::Kind::Added:
+            emit messageAdded(next.message);
+            break;
+        case Signal::Kind::Changed:
+            emit messageChanged(next.message);
+            break;
+        }
+        if (!alive)
+            return;
+    }
+    delivering_ = false;
 }
 
 void MessagingClient::login(const QString& user, const QString& password, Done done, QObject* context)
@@ -259,29 +182,36 @@ void MessagingClient::login(const QString& user, const QString& password, Done d
         return;
     }
     if (!user_.isEmpty() && (user != user_ || password != password_))
-        logout();
+        endLogin();
+    account_ = user.toLower();
     if (user.isEmpty() || password.isEmpty() || !isValidUserName(user) || host_.isEmpty() || port_ <= 0
         || domain_.isEmpty()) {
         log(QStringLiteral("login refused here: unusable user name, password or server"));
         setState(State::Failed);
         finishLogin(MessagingError{MessagingError::InvalidCredentials, "user name, password or server missing"});
         failPending();
+        deliver();
         return;
     }
     user_ = user;
     password_ = password;
     retryDelay_ = 0;
     if (!active_) {
-        setState(State::Suspended);
-        return; // connects when the application comes back
-    }
-    if (link_ && !link_->closing)
-        return; // already on its way
-    setState(State::Connecting);
-    connectNow();
+        setState(State::Suspended); // connects when the application comes back
+    } else if (!link_->isOpen()) {
+        setState(State::Connecting);
+        connectNow();
+    } // else already on its way
+    deliver();
 }
 
 void MessagingClient::logout()
+{
+    endLogin();
+    deliver();
+}
+
+void MessagingClient::endLogin()
 {
     const bool had = !user_.isEmpty();
     user_.clear();
@@ -290,6 +220,7 @@ void MessagingClient::logout()
         retryTimer_->invalidate();
     dropConnection();
     failPending();
+    account_.clear();
     if (had)
         log(QStringLiteral("logged out"));
     setState(State::LoggedOut);
@@ -306,217 +237,65 @@ void MessagingClient::setActive(bool active)
         dropConnection();
         if (!user_.isEmpty() && state_ != State::Failed)
             setState(State::Suspended);
-        return;
-    }
-    if (!user_.isEmpty() && state_ == State::Suspended) {
+    } else if (!user_.isEmpty() && state_ == State::Suspended) {
         setState(State::Reconnecting);
         connectNow();
     }
+    deliver();
 }
 
 void MessagingClient::connectNow()
 {
-    if (user_.isEmpty() || !active_ || lookupId_ >= 0)
+    if (user_.isEmpty() || !active_ || link_->isOpen())
         return;
-    if (link_) {
-        if (!link_->closing)
-            return;
-        dead_.append(link_.release());
-    }
-    if (isAddress(host_)) {
-        connectTo(host_);
-        return;
-    }
-    // A name is looked up first, off the main thread: libstrophe's own
-    // lookup would wait for the name server inside the event loop.
-    static int lookups = 0;
-    const int id = lookupId_ = ++lookups & 0x3fffffff;
-    auto found = guardOnMain(this, [this, id](const QString& address) {
-        if (id != lookupId_)
-            return; // given up meanwhile
-        lookupId_ = -1;
-        if (user_.isEmpty() || !active_ || link_)
-            return;
-        if (address.isEmpty()) {
-            log(QStringLiteral("cannot find %1").arg(host_));
-            connectionLost(false);
-            return;
-        }
-        connectTo(address);
-    });
-    QThreadPool::globalInstance()->start([found, host = host_.toUtf8()] { found(lookUp(host)); });
-}
-
-bool MessagingClient::isAddress(const QString& host)
-{
-    const QByteArray text = host.toLatin1();
-    unsigned char buffer[sizeof(in6_addr)];
-    return ::inet_pton(AF_INET, text.constData(), buffer) == 1 || ::inet_pton(AF_INET6, text.constData(), buffer) == 1;
-}
-
-QString MessagingClient::lookUp(const QByteArray& host)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(host.constData(), nullptr, &hints, &list) != 0 || !list)
-        return QString();
-    // An IPv4 address where there is one.
-    const addrinfo* chosen = list;
-    for (const addrinfo* a = list; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            chosen = a;
-            break;
-        }
-    }
-    char text[INET6_ADDRSTRLEN] = {};
-    const void* address = chosen->ai_family == AF_INET
-        ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(chosen->ai_addr)->sin_addr)
-        : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(chosen->ai_addr)->sin6_addr);
-    const bool ok = ::inet_ntop(chosen->ai_family, address, text, sizeof(text)) != nullptr;
-    ::freeaddrinfo(list);
-    return ok ? QString::fromLatin1(text) : QString();
-}
-
-void MessagingClient::connectTo(const QString& address)
-{
-    if (!makeContext()) {
-        log(QStringLiteral("cannot start: %1 is not available").arg(QLatin1String(StropheLibrary::kFileName)));
-        connectionLost(false);
-        return;
-    }
-    auto* ctx = ctx_;
-    auto link = std::make_unique<Link>();
-    link->client = this;
-    link->conn = xmpp().conn_new(ctx);
-    LinkCallbacks::links().insert(link->conn, link.get());
-    const QByteArray jid = QStringLiteral("%1@%2/%3").arg(user_, domain_, resource_).toUtf8();
-    const QByteArray pass = password_.toUtf8();
-    xmpp().conn_set_jid(link->conn, jid.constData());
-    xmpp().conn_set_pass(link->conn, pass.constData());
-    xmpp().conn_set_sockopt_callback(link->conn, &LinkCallbacks::onSocket);
-    xmpp().handler_add(link->conn, &LinkCallbacks::onMessage, nullptr, "message", nullptr, link.get());
-    xmpp().handler_add(link->conn, &LinkCallbacks::onIqResult, nullptr, "iq", nullptr, link.get());
-    // libstrophe talks to the server through the wire, which does the TLS
-    // and bounds what reaches libstrophe's parser.
-    xmpp().conn_set_flags(link->conn, XMPP_CONN_FLAG_DISABLE_TLS);
-    MessagingWire::Options options;
-    options.host = address;
-    options.port = port_;
-    options.domain = domain_;
-    options.requireTls = requireTls_;
-    options.caFile = caFile_;
-    options.maxDepth = kMaxInboundDepth;
-    options.maxStanzaBytes = 2 * qsizetype(maxStanzaBytes_);
-    link->wire = MessagingWire::make(options);
-    log(QStringLiteral("connecting %1@%2 to %3:%4%5")
-            .arg(user_, domain_, address)
-            .arg(port_)
-            .arg(requireTls_ ? QString() : QStringLiteral(" (TLS not required)")));
-    Link* raw = link.get();
-    link_ = std::move(link);
-    const quint16 local = raw->wire ? raw->wire->start() : 0;
-    if (local == 0 || xmpp().connect_client(raw->conn, "127.0.0.1", local, &LinkCallbacks::onConnection, raw)
-                          != XMPP_EOK) {
-        linkDisconnected(raw, -1, false);
-        return;
-    }
-    pumpTimer_->start(kPumpWhileConnectingMs);
-    schedulePump();
+    XmppLink::Target target;
+    target.host = host_;
+    target.port = port_;
+    target.domain = domain_;
+    target.jid = QStringLiteral("%1@%2/%3").arg(user_, domain_, resource_);
+    target.password = password_;
+    target.requireTls = requireTls_;
+    target.caFile = caFile_;
+    target.maxDepth = kMaxInboundDepth;
+    target.maxStanzaBytes = 2 * qsizetype(maxStanzaBytes_);
+    link_->open(target);
     // A server that takes the connection and then says nothing.
+    if (loginTimer_)
+        loginTimer_->invalidate();
     loginTimer_ = Timer::singleShot(loginTimeout_, this, [this] {
         loginTimer_ = nullptr;
         connectionTimedOut(QStringLiteral("no answer to the login"));
+        deliver();
     });
 }
 
 void MessagingClient::dropConnection()
 {
-    lookupId_ = -1; // a lookup under way is given up: its answer is dropped
     stopLinkTimers();
-    if (!link_)
-        return;
-    Link* link = link_.release();
-    link->closing = true;
-    dead_.append(link);
-    if (!link->disconnected && xmpp().conn_is_disconnected(link->conn) == 0)
-        xmpp().disconnect(link->conn);
-    // The stream is closed now; the socket and the pump go once the link is
-    // released, which needs no wait on a connection being let go.
-    delete notifier_;
-    notifier_ = nullptr;
-    releaseDeadLinks();
+    link_->close();
 }
 
-void MessagingClient::releaseDeadLinks()
+void MessagingClient::linkEvent(const XmppEvent& event)
 {
-    // A link is released outside libstrophe's own calls only.
-    if (inRun_) {
-        schedulePump();
-        return;
+    switch (event.kind) {
+    case XmppEvent::Kind::Connected:
+        linkConnected();
+        break;
+    case XmppEvent::Kind::Disconnected:
+        linkDisconnected(event);
+        break;
+    case XmppEvent::Kind::Message:
+        messageStanza(event);
+        break;
+    case XmppEvent::Kind::IqResult:
+        ackStanza(event);
+        break;
     }
-    const QList<Link*> dead = dead_;
-    dead_.clear();
-    for (Link* l : dead) {
-        l->client = nullptr;
-        LinkCallbacks::links().remove(l->conn);
-        xmpp().conn_release(l->conn);
-        if (l->wire) {
-            droppedStanzas_ += l->wire->droppedStanzas();
-            l->wire->release();
-        }
-        delete l;
-    }
-    if (!link_) {
-        fd_ = -1;
-        delete notifier_;
-        notifier_ = nullptr;
-        pumpTimer_->stop();
-    }
+    deliver();
 }
 
-void MessagingClient::socketCreated(Link* link, int fd)
+void MessagingClient::linkConnected()
 {
-    if (link != link_.get())
-        return;
-    if (link->wire)
-        link->wire->setClientSocket(fd);
-    delete notifier_;
-    fd_ = fd;
-    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &MessagingClient::schedulePump);
-}
-
-void MessagingClient::schedulePump()
-{
-    if (pumpPosted_)
-        return;
-    pumpPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        pumpPosted_ = false;
-        pump();
-    }, Qt::QueuedConnection);
-}
-
-void MessagingClient::pump()
-{
-    if (inRun_)
-        return;
-    if (link_ || !dead_.isEmpty()) {
-        inRun_ = true;
-        xmpp().run_once(ctx_, 0);
-        inRun_ = false;
-    }
-    if (!dead_.isEmpty())
-        releaseDeadLinks();
-}
-
-void MessagingClient::linkConnected(Link* link)
-{
-    if (link != link_.get())
-        return;
-    link->established = true;
     if (loginTimer_)
         loginTimer_->invalidate();
     loginTimer_ = nullptr;
@@ -527,67 +306,48 @@ void MessagingClient::linkConnected(Link* link)
         retryDelay_ = 0;
     });
     keepAliveTimer_ = Timer::repeating(kKeepAliveInterval, this, [this] {
-        if (link_ && link_->established)
+        if (link_->isEstablished())
             sendPing();
     });
-    pumpTimer_->start(kPumpMs);
-    // Available presence: the server hands over what it stored meanwhile.
-    xmpp_stanza_t* presence = xmpp().presence_new(ctx_);
-    xmpp().send(link->conn, presence);
-    xmpp().stanza_release(presence);
+    link_->sendPresence();
     log(QStringLiteral("logged in as %1").arg(user_));
     lastError_.reset();
     setState(State::Connected);
     transmitPending();
-    schedulePump();
     finishLogin(std::nullopt);
 }
 
-void MessagingClient::linkDisconnected(Link* link, int error, bool streamError)
+void MessagingClient::failLogin(MessagingError error)
 {
-    link->disconnected = true;
-    if (link != link_.get() || link->closing) {
-        schedulePump();
-        return;
-    }
-    dead_.append(link_.release());
+    user_.clear();
+    password_.clear();
+    lastError_ = std::move(error);
+    setState(State::Failed);
+    failPending();
+    finishLogin(lastError_);
+}
+
+void MessagingClient::linkDisconnected(const XmppEvent& event)
+{
     stopLinkTimers();
-    fd_ = -1;
-    if (notifier_) {
-        notifier_->setEnabled(false);
-        notifier_->deleteLater();
-        notifier_ = nullptr;
-    }
-    schedulePump(); // releases the link outside this call
-    if (link->wire && (link->wire->failure() == MessagingWire::Failure::Insecure
-                       || link->wire->failure() == MessagingWire::Failure::Tls)) {
+    if (event.insecure) {
         // Trying again would meet the same server: no retry.
-        log(QStringLiteral("no safe connection: %1").arg(link->wire->failureText()));
-        user_.clear();
-        password_.clear();
-        lastError_ = MessagingError{MessagingError::Insecure, link->wire->failureText()};
-        setState(State::Failed);
-        failPending();
-        finishLogin(lastError_);
+        log(QStringLiteral("no safe connection: %1").arg(event.failureText));
+        failLogin(MessagingError{MessagingError::Insecure, event.failureText});
         return;
     }
-    if (link->authFailed && !link->established) {
+    if (event.refused) {
         log(QStringLiteral("login of %1 refused by the server").arg(user_));
-        user_.clear();
-        password_.clear();
-        lastError_ = MessagingError{MessagingError::Refused, "the server refused the login"};
-        setState(State::Failed);
-        failPending();
-        finishLogin(lastError_);
+        failLogin(MessagingError{MessagingError::Refused, "the server refused the login"});
         return;
     }
     log(QStringLiteral("connection lost (error %1%2%3)")
-            .arg(error)
-            .arg(streamError ? ", stream error" : "")
-            .arg(link->wire && !link->wire->failureText().isEmpty() ? ", " + link->wire->failureText() : QString()));
-    if (link->established)
+            .arg(event.error)
+            .arg(event.streamError ? ", stream error" : "")
+            .arg(event.failureText.isEmpty() ? QString() : ", " + event.failureText));
+    if (event.established)
         blameFirstUnanswered();
-    connectionLost(link->established);
+    connectionLost(event.established);
 }
 
 // The connection ended with messages unanswered. The first of them is the
@@ -603,10 +363,7 @@ void MessagingClient::blameFirstUnanswered()
             log(QStringLiteral("a message ended %1 connections; it is not sent again").arg(drops));
             pendingIds_.removeAll(id);
             drops_.remove(id);
-            if (MessagingMessage* m = findMessage(id); m && m->status == MessagingMessage::Status::Pending) {
-                m->status = MessagingMessage::Status::Failed;
-                emit messageChanged(*m);
-            }
+            setStatus(id, MessagingMessage::Status::Failed, {MessagingMessage::Status::Pending});
         }
         break;
     }
@@ -648,6 +405,7 @@ void MessagingClient::scheduleReconnect()
     retryTimer_ = Timer::singleShot(retryDelay_, this, [this] {
         retryTimer_ = nullptr;
         connectNow();
+        deliver();
     });
 }
 
@@ -679,35 +437,28 @@ QString MessagingClient::send(const QString& peer, const QString& text)
     const bool canWait = fits && !user_.isEmpty() && isValidUserName(m.peer) && state_ != State::Failed;
     m.status = canWait ? MessagingMessage::Status::Pending : MessagingMessage::Status::Failed;
     addMessage(m);
-    if (!canWait)
-        return m.id;
-    pendingIds_.append(m.id);
-    if (state_ == State::Connected && link_ && link_->established) {
-        transmit(*findMessage(m.id));
-        schedulePump();
+    if (canWait) {
+        pendingIds_.append(m.id);
+        if (state_ == State::Connected && link_->isEstablished())
+            transmit(m);
     }
-    return m.id;
+    const QString id = m.id;
+    deliver();
+    return id;
 }
 
 void MessagingClient::transmitPending()
 {
-    for (const QString& id : std::as_const(pendingIds_)) {
-        if (MessagingMessage* m = findMessage(id))
+    const QList<QString> ids = pendingIds_;
+    for (const QString& id : ids) {
+        if (const auto m = store_.outgoing(account_, id))
             transmit(*m);
     }
 }
 
-void MessagingClient::transmit(MessagingMessage& message)
+void MessagingClient::transmit(const MessagingMessage& message)
 {
-    auto* ctx = ctx_;
-    const QByteArray to = QStringLiteral("%1@%2").arg(message.peer, domain_).toUtf8();
-    const QByteArray id = message.id.toUtf8();
-    const QByteArray body = message.text.toUtf8();
-    xmpp_stanza_t* stanza = xmpp().message_new(ctx, "chat", to.constData(), id.constData());
-    xmpp().message_set_body(stanza, body.constData());
-    xmpp().send(link_->conn, stanza);
-    xmpp().stanza_release(stanza);
-
+    link_->sendMessage(QStringLiteral("%1@%2").arg(message.peer, domain_), message.id, message.text);
     // The server answers pings in order: its answer to this one says that
     // everything sent before it was taken.
     ackOf_.insert(message.id, sendPing());
@@ -715,57 +466,45 @@ void MessagingClient::transmit(MessagingMessage& message)
 
 int MessagingClient::sendPing()
 {
-    auto* ctx = ctx_;
     const int ack = ++nextAck_;
-    const QByteArray ackId = (QLatin1String(kAckPrefix) + QString::number(ack)).toUtf8();
-    const QByteArray server = domain_.toUtf8();
-    xmpp_stanza_t* iq = xmpp().iq_new(ctx, "get", ackId.constData());
-    xmpp().stanza_set_to(iq, server.constData());
-    xmpp_stanza_t* ping = xmpp().stanza_new(ctx);
-    xmpp().stanza_set_name(ping, "ping");
-    xmpp().stanza_set_ns(ping, kPingNs);
-    xmpp().stanza_add_child(iq, ping);
-    xmpp().stanza_release(ping);
-    xmpp().send(link_->conn, iq);
-    xmpp().stanza_release(iq);
-    schedulePump();
+    link_->sendPing(domain_, QLatin1String(kAckPrefix) + QString::number(ack));
     // The oldest unanswered ping sets the deadline; answers move it on.
     if (!answerTimer_)
-        answerTimer_ = Timer::singleShot(answerTimeout_, this, [this] {
-            answerTimer_ = nullptr;
-            connectionTimedOut(QStringLiteral("no answer to a ping"));
-        });
+        armAnswerTimer();
     return ack;
+}
+
+void MessagingClient::armAnswerTimer()
+{
+    answerTimer_ = Timer::singleShot(answerTimeout_, this, [this] {
+        answerTimer_ = nullptr;
+        connectionTimedOut(QStringLiteral("no answer to a ping"));
+        deliver();
+    });
 }
 
 // Whether a stanza's sender is our server: no sender, the server's domain,
 // or our own address.
-bool MessagingClient::fromServer(const char* from) const
+bool MessagingClient::fromServer(const QString& from) const
 {
-    if (!from)
+    if (from.isNull())
         return true;
-    QString jid = QString::fromUtf8(from);
-    if (jid.compare(domain_, Qt::CaseInsensitive) == 0)
+    if (from.compare(domain_, Qt::CaseInsensitive) == 0)
         return true;
-    if (const qsizetype slash = jid.indexOf(QLatin1Char('/')); slash >= 0)
-        jid = jid.left(slash);
-    return jid.compare(user_ + QLatin1Char('@') + domain_, Qt::CaseInsensitive) == 0;
+    return bareAddress(from).compare(user_ + QLatin1Char('@') + domain_, Qt::CaseInsensitive) == 0;
 }
 
-void MessagingClient::ackStanza(xmpp_stanza_t* stanza)
+void MessagingClient::ackStanza(const XmppEvent& event)
 {
-    const char* id = xmpp().stanza_get_id(stanza);
-    const char* type = xmpp().stanza_get_type(stanza);
-    if (!id || !type || qstrcmp(type, "result") != 0)
+    if (event.id.isNull() || event.type != QLatin1String("result"))
         return;
     // Only the server answers our pings: another user cannot mark ours as taken.
-    if (!fromServer(xmpp().stanza_get_from(stanza)))
+    if (!fromServer(event.from))
         return;
-    const QString s = QString::fromUtf8(id);
-    if (!s.startsWith(QLatin1String(kAckPrefix)))
+    if (!event.id.startsWith(QLatin1String(kAckPrefix)))
         return;
     bool ok = false;
-    const int ack = s.mid(int(qstrlen(kAckPrefix))).toInt(&ok);
+    const int ack = event.id.mid(int(qstrlen(kAckPrefix))).toInt(&ok);
     if (!ok || ack <= 0 || ack > nextAck_)
         return;
     answeredAck_ = std::max(answeredAck_, ack);
@@ -773,23 +512,16 @@ void MessagingClient::ackStanza(xmpp_stanza_t* stanza)
         answerTimer_->invalidate();
     answerTimer_ = nullptr;
     if (answeredAck_ < nextAck_)
-        answerTimer_ = Timer::singleShot(answerTimeout_, this, [this] {
-            answerTimer_ = nullptr;
-            connectionTimedOut(QStringLiteral("no answer to a ping"));
-        });
+        armAnswerTimer();
     QList<QString> still;
-    for (const QString& mid : std::as_const(pendingIds_)) {
-        const int mine = ackOf_.value(mid, -1);
-        MessagingMessage* m = findMessage(mid);
-        if (mine >= 0 && mine <= ack && m) {
-            ackOf_.remove(mid);
-            drops_.remove(mid);
-            if (m->status == MessagingMessage::Status::Pending) {
-                m->status = MessagingMessage::Status::Sent;
-                emit messageChanged(*m);
-            }
-        } else if (m) {
-            still.append(mid);
+    for (const QString& id : std::as_const(pendingIds_)) {
+        const int mine = ackOf_.value(id, -1);
+        if (mine >= 0 && mine <= ack) {
+            ackOf_.remove(id);
+            drops_.remove(id);
+            setStatus(id, MessagingMessage::Status::Sent, {MessagingMessage::Status::Pending});
+        } else if (store_.outgoing(account_, id)) {
+            still.append(id);
         }
     }
     pendingIds_ = still;
@@ -801,97 +533,58 @@ void MessagingClient::failPending()
     pendingIds_.clear();
     ackOf_.clear();
     drops_.clear();
-    for (const QString& id : ids) {
-        if (MessagingMessage* m = findMessage(id); m && m->status == MessagingMessage::Status::Pending) {
-            m->status = MessagingMessage::Status::Failed;
-            emit messageChanged(*m);
-        }
-    }
+    for (const QString& id : ids)
+        setStatus(id, MessagingMessage::Status::Failed, {MessagingMessage::Status::Pending});
 }
 
-void MessagingClient::messageStanza(xmpp_stanza_t* stanza)
+void MessagingClient::messageStanza(const XmppEvent& event)
 {
-    auto* ctx = ctx_;
-    const char* type = xmpp().stanza_get_type(stanza);
-    const char* id = xmpp().stanza_get_id(stanza);
-    if (type && qstrcmp(type, "error") == 0) {
+    if (event.type == QLatin1String("error")) {
         // The server could not deliver one of ours: only the server, or the
         // peer it went to, can say so.
-        if (!id)
+        if (event.id.isNull())
             return;
-        const QString mid = QString::fromUtf8(id);
-        MessagingMessage* m = findMessage(mid);
+        const auto m = store_.outgoing(account_, event.id);
         if (!m)
             return;
-        const char* from = xmpp().stanza_get_from(stanza);
-        QString sender = from ? QString::fromUtf8(from) : QString();
-        if (const qsizetype slash = sender.indexOf(QLatin1Char('/')); slash >= 0)
-            sender = sender.left(slash);
-        const bool fromPeer = sender.compare(m->peer + QLatin1Char('@') + domain_, Qt::CaseInsensitive) == 0;
-        if (!fromPeer && !fromServer(from))
+        const bool fromPeer =
+            bareAddress(event.from).compare(m->peer + QLatin1Char('@') + domain_, Qt::CaseInsensitive) == 0;
+        if (!fromPeer && !fromServer(event.from))
             return;
-        pendingIds_.removeAll(mid);
-        ackOf_.remove(mid);
-        drops_.remove(mid);
-        if (m->status != MessagingMessage::Status::Failed) {
-            m->status = MessagingMessage::Status::Failed;
-            emit messageChanged(*m);
-        }
+        pendingIds_.removeAll(event.id);
+        ackOf_.remove(event.id);
+        drops_.remove(event.id);
+        setStatus(event.id, MessagingMessage::Status::Failed);
         return;
     }
-    if (type && qstrcmp(type, "chat") != 0 && qstrcmp(type, "normal") != 0)
+    if (!event.type.isNull() && event.type != QLatin1String("chat") && event.type != QLatin1String("normal"))
         return; // group chat and headlines are not ours
-    const char* from = xmpp().stanza_get_from(stanza);
-    if (!from)
+    if (event.from.isNull())
         return;
     // Only users of our own domain: "user@domain[/resource]".
-    const QString jid = QString::fromUtf8(from);
+    const QString jid = bareAddress(event.from);
     const qsizetype at = jid.indexOf(QLatin1Char('@'));
     if (at <= 0)
         return;
     // The server folds the case of user names.
     const QString peer = jid.left(at).toLower();
-    QString rest = jid.mid(at + 1);
-    if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0)
-        rest = rest.left(slash);
-    if (rest.compare(domain_, Qt::CaseInsensitive) != 0 || !isValidUserName(peer))
+    if (jid.mid(at + 1).compare(domain_, Qt::CaseInsensitive) != 0 || !isValidUserName(peer))
         return;
-    char* body = xmpp().message_get_body(stanza);
-    if (!body)
+    if (event.body.isNull())
         return; // typing notices and the like
     MessagingMessage m;
-    m.text = cleanText(QString::fromUtf8(body));
-    xmpp().free(ctx, body);
+    m.text = cleanText(event.body);
     m.peer = peer;
-    m.id = id ? QString::fromUtf8(id) : QStringLiteral("in-%1").arg(++nextId_);
+    m.id = event.id.isNull() ? QStringLiteral("in-%1").arg(++nextId_) : event.id;
     m.outgoing = false;
     m.status = MessagingMessage::Status::Received;
     m.time = Date::now();
-    if (xmpp_stanza_t* delay = xmpp().stanza_get_child_by_name_and_ns(stanza, "delay", kDelayNs)) {
-        if (const char* stamp = xmpp().stanza_get_attribute(delay, "stamp")) {
-            const QDateTime t = QDateTime::fromString(QString::fromUtf8(stamp), Qt::ISODateWithMs);
-            if (t.isValid())
-                m.time = Date::fromDateTime(t);
-        }
+    if (!event.delayStamp.isEmpty()) {
+        const QDateTime t = QDateTime::fromString(event.delayStamp, Qt::ISODateWithMs);
+        if (t.isValid())
+            m.time = Date::fromDateTime(t);
     }
     addMessage(m);
-}
-
-MessagingMessage* MessagingClient::findMessage(const QString& id)
-{
-    for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
-        for (MessagingMessage& m : it.value()) {
-            if (m.id == id && m.outgoing)
-                return &m;
-        }
-    }
-    return nullptr;
-}
-
-void MessagingClient::addMessage(const MessagingMessage& message)
-{
-    conversations_[message.peer].append(message);
-    emit messageAdded(message);
 }
 
 } // namespace kit

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/time/Date.h"
+#include "platform/services/MessageStore.h"
 
 #include <QHash>
 #include <QList>
@@ -11,17 +11,11 @@
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
-class QTimer;
-
-// libstrophe's handles, as its own header names them.
-typedef struct _xmpp_ctx_t xmpp_ctx_t;
-typedef struct _xmpp_log_t xmpp_log_t;
-typedef struct _xmpp_stanza_t xmpp_stanza_t;
-
 namespace kit {
 
 class Timer;
+class XmppLink;
+struct XmppEvent;
 
 // Why a login did not work.
 struct MessagingError {
@@ -36,41 +30,31 @@ struct MessagingError {
     QString description;
 };
 
-// One message of a one-to-one conversation.
-struct MessagingMessage {
-    enum class Status {
-        Received, // from the peer
-        Pending,  // written here, not yet taken by the server (queued while offline)
-        Sent,     // taken by the server
-        Failed,   // could not be sent (no login, refused, or the server bounced it)
-    };
-    QString id;
-    QString peer; // the other side's user name, in lower case
-    QString text; // plain text, as written
-    Date time; // when it was written (the server's stamp for stored messages)
-    bool outgoing = false;
-    Status status = Status::Received;
-};
-
 // An instant-messaging client over XMPP (libstrophe), driven from the Qt
 // event loop on the main thread: nothing blocks and no thread is made. One
 // user logs in with a user name and password; messages to and from other
-// users of the same domain are kept per peer. Messages stored by the server
-// while the user was away arrive after login. When the server drops the
-// connection the client reconnects with back-off (1 s doubling to 30 s; the
-// delay only starts again from 1 s once a connection has stayed up for a
-// while, so a server that closes every login at once is not hammered); a
-// message written meanwhile waits and goes out once the connection is back.
-// A message counts as sent only once the server has answered a ping sent
-// after it, so a drop in between sends it again, but only once: a message
-// that was the first unanswered one when two connections ended fails rather
-// than closing every new connection in turn.
+// users of the same domain are kept per account and peer (a MessageStore).
+// Messages stored by the server while the user was away arrive after login.
+// When the server drops the connection the client reconnects with back-off
+// (1 s doubling to 30 s; the delay only starts again from 1 s once a
+// connection has stayed up for a while, so a server that closes every login
+// at once is not hammered); a message written meanwhile waits and goes out
+// once the connection is back. A message counts as sent only once the server
+// has answered a ping sent after it, so a drop in between sends it again, but
+// only once: a message that was the first unanswered one when two
+// connections ended fails rather than closing every new connection in turn.
 //
 // A login that gets no answer within the login timeout, and a connection
 // whose pings (one after each message, one every keep-alive interval) go
 // unanswered for the answer timeout, end: what was waiting shows as not sent
 // and the client tries again. Text longer than one stanza the server takes
 // is refused before anything is sent.
+//
+// The client is the session; its link to the server (XmppLink) hands over
+// what the server sent only once libstrophe's step is over. The signals are
+// queued as the session changes and emitted in order once it is done with
+// the change, never while it walks its own lists: a slot may send, log in or
+// out, or delete the client.
 class MessagingClient : public QObject {
     Q_OBJECT
 public:
@@ -105,7 +89,7 @@ public:
     int port() const { return port_; }
     QString domain() const { return domain_; }
     // Writes connection changes (never a password or message text) to the console.
-    void setConsoleLog(bool on) { consoleLog_ = on; }
+    void setConsoleLog(bool on);
     // Names this client's connection among the user's others (default: random).
     void setResource(const QString& resource) { resource_ = resource; }
     // The largest stanza the server takes, in bytes.
@@ -127,7 +111,9 @@ public:
     // Logs `user` in; `done` gets the first outcome (nothing on success) on
     // the main thread, unless `context` has gone by then. A login of the
     // user already logged in answers at once. Logging in another user logs
-    // the earlier one out. Credentials stay in memory only.
+    // the earlier one out. Credentials stay in memory only. The user's
+    // conversations (those kept from an earlier login among them) are the
+    // ones the client shows from then on, also when the login fails.
     void login(const QString& user, const QString& password, Done done = {}, QObject* context = nullptr);
     // Ends the login and forgets the credentials; messages still waiting fail.
     void logout();
@@ -141,19 +127,17 @@ public:
     // when the text does not fit in one stanza, the message is kept as
     // failed and nothing is sent; while the connection is down it waits.
     QString send(const QString& peer, const QString& text);
-    // The messages with `peer` (user names compare without case, as the server folds them).
-    QList<MessagingMessage> conversation(const QString& peer) const { return conversations_.value(peer.toLower()); }
+    // The messages of the user last asked to log in with `peer` (user names
+    // compare without case, as the server folds them).
+    QList<MessagingMessage> conversation(const QString& peer) const { return store_.conversation(account_, peer); }
 
     State state() const { return state_; }
     QString user() const { return user_; }
     bool isLoggedIn() const { return state_ == State::Connected; }
     std::optional<MessagingError> lastError() const { return lastError_; }
     // Whether a socket, or a pump, retry timer or name lookup is alive (tests).
-    bool hasSocket() const { return fd_ >= 0; }
+    bool hasSocket() const;
     bool hasTimers() const;
-
-    // A report of libstrophe's (warnings and errors).
-    void libraryReport(bool error, const QString& area, const QString& text);
 
     // A user name the client accepts: letters, digits, '.', '_', '-'.
     static bool isValidUserName(const QString& name);
@@ -164,40 +148,38 @@ signals:
     void messageChanged(const kit::MessagingMessage& message);
 
 private:
-    struct Link;
-    friend struct LinkCallbacks;
-
+    void endLogin(); // logout() without handing out its signals
     void connectNow();
-    void connectTo(const QString& address);
-    // libstrophe's context, made (the library loaded) on the first connect.
-    bool makeContext();
     void connectionLost(bool wasEstablished);
     void connectionTimedOut(const QString& what);
     int sendPing(); // answers the ping's number
+    void armAnswerTimer();
     void blameFirstUnanswered();
     void stopLinkTimers();
     void dropConnection();
     void setState(State state);
     void finishLogin(std::optional<MessagingError> error);
+    void failLogin(MessagingError error);
     void scheduleReconnect();
-    void pump();
-    void schedulePump();
-    void releaseDeadLinks();
     void transmitPending();
-    void transmit(MessagingMessage& message);
+    void transmit(const MessagingMessage& message);
     void failPending();
+    void setStatus(const QString& id, MessagingMessage::Status to, QList<MessagingMessage::Status> from = {});
     void log(const QString& line) const;
 
-    // Called from libstrophe's handlers.
-    void linkConnected(Link* link);
-    void linkDisconnected(Link* link, int error, bool streamError);
-    void socketCreated(Link* link, int fd);
-    void messageStanza(xmpp_stanza_t* stanza);
-    void ackStanza(xmpp_stanza_t* stanza);
-    bool fromServer(const char* from) const;
+    // What the link hands over, once libstrophe's step is over.
+    void linkEvent(const XmppEvent& event);
+    void linkConnected();
+    void linkDisconnected(const XmppEvent& event);
+    void messageStanza(const XmppEvent& event);
+    void ackStanza(const XmppEvent& event);
+    bool fromServer(const QString& from) const;
 
-    MessagingMessage* findMessage(const QString& id);
     void addMessage(const MessagingMessage& message);
+    // Emits the signals queued so far, in order; one started from a slot
+    // leaves the rest to the one under way. Nothing of the client is
+    // touched after it: a slot may delete the client.
+    void deliver();
 
     QString host_ = QStringLiteral("127.0.0.1");
     int port_ = 5222;
@@ -207,6 +189,7 @@ private:
 
     QString user_;
     QString password_;
+    QString account_; // whose conversations are shown: the user last asked to log in, in lower case
     State state_ = State::LoggedOut;
     bool active_ = true;
     std::optional<MessagingError> lastError_;
@@ -217,15 +200,7 @@ private:
     };
     QList<Waiter> waiters_;
 
-    xmpp_ctx_t* ctx_ = nullptr;
-    std::unique_ptr<xmpp_log_t> logger_;
-    bool inRun_ = false;     // inside libstrophe's event step
-    std::unique_ptr<Link> link_;
-    QList<Link*> dead_;
-    int fd_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
-    QTimer* pumpTimer_ = nullptr;
-    bool pumpPosted_ = false;
+    std::unique_ptr<XmppLink> link_;
     QPointer<Timer> retryTimer_;
     QPointer<Timer> loginTimer_;  // the login under way must end before it fires
     QPointer<Timer> stableTimer_; // resets the back-off once the connection has lasted
@@ -235,23 +210,25 @@ private:
     int maxStanzaBytes_ = kDefaultMaxStanzaBytes;
     bool requireTls_ = true;
     QString caFile_;
-    int droppedStanzas_ = 0; // by links already released
     double loginTimeout_ = kLoginTimeout;
     double answerTimeout_ = kAnswerTimeout;
-    int lookupId_ = -1; // a name lookup of the server's host under way
-    // Whether host is an IPv4 or IPv6 address rather than a name.
-    static bool isAddress(const QString& host);
-    // The name's address (IPv4 where it has one) as text; empty when unknown.
-    // Blocks: called on a worker thread.
-    static QString lookUp(const QByteArray& host);
     double retryDelay_ = 0;
 
-    QHash<QString, QList<MessagingMessage>> conversations_;
+    MessageStore store_;
     QList<QString> pendingIds_; // outgoing, not yet taken by the server, in order
     QHash<QString, int> ackOf_; // message id -> ping number that confirms it
     QHash<QString, int> drops_; // message id -> connections it was the first unanswered one on
     int nextAck_ = 0;
     int nextId_ = 0;
+
+    // Signals waiting to be emitted.
+    struct Signal {
+        enum class Kind { State, Added, Changed } kind;
+        State state = State::LoggedOut;
+        MessagingMessage message;
+    };
+    QList<Signal> outbox_;
+    bool delivering_ = false;
 };
 
 } // namespace kit

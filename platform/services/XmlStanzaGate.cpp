@@ -1,9 +1,28 @@
 #include "platform/services/XmlStanzaGate.h"
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
 bool isStreamTag(const QByteArray& name) { return name == "stream:stream" || name == "stream"; }
+
+// How much of `end` the text read so far ends with, after `matched` of it
+// and then `c` ("]]]>" ends a CDATA section: the third ']' still leaves two).
+qsizetype nextMatch(const QByteArray& end, qsizetype matched, char c)
+{
+    for (qsizetype k = std::min(matched + 1, end.size()); k > 0; --k) {
+        // Does (end[0..matched) + c) end with end[0..k)?
+        if (end.at(k - 1) != c)
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < k - 1 && same; ++i)
+            same = end.at(i) == end.at(matched - (k - 1) + i);
+        if (same)
+            return k;
+    }
+    return 0;
+}
 } // namespace
 
 void XmlStanzaGate::reset()
@@ -77,26 +96,45 @@ QList<XmlStanzaGate::Piece> XmlStanzaGate::take(const QByteArray& data)
             } else if (c == '!') {
                 // A comment or CDATA section; a stream may not hold either
                 // outside a stanza, and inside one it is skipped to its end.
-                skipUntil_ = "-->";
-                skipMatched_ = 0;
                 if (depth_ < 2)
                     failed_ = true;
-                state_ = State::Skip;
+                state_ = State::Declaration;
             } else {
                 name_.append(c);
                 state_ = State::Tag;
             }
             break;
+        case State::Declaration:
+            // "<!--" opens a comment, which ends at "-->"; "<![" a CDATA
+            // section, which ends at "]]>" (a "-->" inside it is text, and
+            // what follows its end is markup again). Anything else (a
+            // document type) has no place in the stream.
+            append(c);
+            if (c == '-') {
+                skipUntil_ = "-->";
+                skipLead_ = 1; // the opening's second dash
+            } else if (c == '[') {
+                skipUntil_ = "]]>";
+                skipLead_ = 0;
+            } else {
+                failed_ = true;
+                pending_.clear();
+                break;
+            }
+            skipMatched_ = 0;
+            state_ = State::Skip;
+            break;
         case State::Skip:
             append(c);
-            if (c == skipUntil_.at(skipMatched_)) {
-                if (++skipMatched_ == skipUntil_.size()) {
-                    state_ = State::Text;
-                    if (depth_ <= 1)
-                        emitPending(false); // the XML declaration, before the stream or its restart
-                }
-            } else {
-                skipMatched_ = c == skipUntil_.at(0) ? 1 : 0;
+            if (skipLead_ > 0) {
+                --skipLead_;
+                break;
+            }
+            skipMatched_ = nextMatch(skipUntil_, skipMatched_, c);
+            if (skipMatched_ == skipUntil_.size()) {
+                state_ = State::Text;
+                if (depth_ <= 1)
+                    emitPending(false); // the XML declaration, before the stream or its restart
             }
             break;
         case State::Quote:

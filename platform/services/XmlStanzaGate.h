@@ -32,7 +32,7 @@ public:
     void reset();
 
 private:
-    enum class State { Text, TagOpen, Tag, Quote, Skip };
+    enum class State { Text, TagOpen, Tag, Quote, Declaration, Skip };
     void endOfTag();
     void finishStanza();
     void append(char c);
@@ -42,8 +42,9 @@ private:
     qsizetype maxBytes_;
     State state_ = State::Text;
     char quote_ = 0;
-    QByteArray skipUntil_; // the end of a comment, declaration or CDATA section
+    QByteArray skipUntil_; // the end of a comment, processing instruction or CDATA section
     qsizetype skipMatched_ = 0;
+    int skipLead_ = 0; // bytes of the opening still to pass before its end is looked for
     bool closing_ = false; // "</...>"
     bool selfClosing_ = false;
     char last_ = 0; // the last byte inside the tag, outside quotes

@@ -372,6 +372,50 @@ TEST_F(ServiceChatTest, NewAccountsChatWithTheService)
     EXPECT_EQ(ids.size(), 3);
 }
 
+// A message that could not be sent stays with the account that wrote it:
+// the screen opened again shows it with its mark, another account's screen
+// does not, and it is back when the first account opens the screen again.
+TEST_F(ServiceChatTest, ReopenedTheScreenShowsWhatWasNotSentWithItsMark)
+{
+    KTAccount writer = loggedIn("13800000001");
+    writer.emcpwd = "wrong-password";
+    launch(writer);
+    KTSeverController* screen = openAsHelpDoes();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(settle([&] { return screen->chatViewController()->stripText() == QStringLiteral("无法连接，请稍后再试"); }));
+    type(screen->chatViewController(), QStringLiteral("有人吗"));
+    screen->back();
+    kit::Clock::advance(1.0);
+    ASSERT_EQ(menu_->presentedViewController(), nullptr);
+
+    const struct {
+        const char* name;
+        KTAccount account;
+        QStringList shown;
+    } opened[] = {
+        {"the same account again", writer, {QStringLiteral(">有人吗")}},
+        {"another account", loggedIn("13800000002"), {}},
+        {"the first account once more", writer, {QStringLiteral(">有人吗")}},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.name);
+        KTAccountTool::saveAccount(o.account);
+        screen = openAsHelpDoes();
+        ASSERT_NE(screen, nullptr);
+        ChatViewController* chat = screen->chatViewController();
+        kit::Clock::advance(1.0);
+        EXPECT_EQ(shown(chat), o.shown);
+        if (!o.shown.isEmpty()) {
+            auto* cell = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(status(cell)->text(), QStringLiteral("未发送"));
+        }
+        screen->back();
+        kit::Clock::advance(1.0);
+        ASSERT_EQ(menu_->presentedViewController(), nullptr);
+    }
+}
+
 TEST_F(ServiceChatTest, TheServerRestartingMidChatLosesNothing)
 {
     launch(loggedIn("13800000001"));

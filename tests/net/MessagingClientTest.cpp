@@ -324,6 +324,76 @@ TEST_F(MessagingClientTest, IncomingTextIsKeptPlain)
 }
 
 
+// The client tells what changed once it is done with the change: a slot may
+// send (the desk answers from its slot too) or delete the client, whether
+// it is told of its own message taken by the server or of a reply. (Each
+// deleting case has a user of its own: the desk's reply to a client that has
+// gone waits on the server for that user's next login.)
+TEST_F(MessagingClientTest, ASlotMaySendOrDeleteTheClientWhileItIsTold)
+{
+    enum class Act { Send, Delete };
+    const struct {
+        const char* name;
+        const char* user;
+        bool onReply; // else: when "first" is taken by the server
+        Act act;
+    } cases[] = {
+        {"sends when its message is taken", "veltora10001", false, Act::Send},
+        {"sends when a reply comes", "veltora10001", true, Act::Send},
+        {"deletes the client when its message is taken", "veltora10002", false, Act::Delete},
+        {"deletes the client when a reply comes", "veltora10003", true, Act::Delete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_ = QString::fromLatin1(c.user);
+        password_.clear();
+        for (const auto& [id, pwd] : data_.messagingAccounts())
+            if (id == user_)
+                password_ = pwd;
+        ASSERT_FALSE(password_.isEmpty());
+        const QStringList before = desk_->received(user_);
+        client_ = std::make_unique<MessagingClient>();
+        client_->setServer(QStringLiteral("127.0.0.1"), server_.port(), server_.domain());
+        client_->setSecurity(true, server_.caFile());
+        ASSERT_FALSE(login(password_).has_value());
+
+        bool acted = false;
+        auto act = [&] {
+            if (acted)
+                return;
+            acted = true;
+            if (c.act == Act::Send)
+                client_->send(standin::ServiceDesk::kAccount, QStringLiteral("second"));
+            else
+                client_.reset();
+        };
+        QObject::connect(client_.get(), &MessagingClient::messageAdded, [&](const MessagingMessage& m) {
+            if (c.onReply && !m.outgoing)
+                act();
+        });
+        QObject::connect(client_.get(), &MessagingClient::messageChanged, [&](const MessagingMessage& m) {
+            if (!c.onReply && m.status == Status::Sent && m.text == QLatin1String("first"))
+                act();
+        });
+        client_->send(standin::ServiceDesk::kAccount, QStringLiteral("first"));
+        ASSERT_TRUE(settle([&] { return acted; }));
+        if (c.act == Act::Send) {
+            EXPECT_TRUE(settle([&] { return texts(Status::Sent) == QStringList({"first", "second"}); }));
+            EXPECT_EQ(desk_->received(user_).mid(before.size()), QStringList({"first", "second"}));
+            // Every reply is in (a greeting first to a user's first message)
+            // before the next case logs the user in.
+            const qsizetype replies = 2 + (before.isEmpty() ? 1 : 0);
+            EXPECT_TRUE(settle([&] { return texts(Status::Received).size() == replies; }));
+        } else {
+            EXPECT_EQ(client_, nullptr);
+            // What was on its way to the client finds nothing of it.
+            EXPECT_TRUE(settle([&] { return desk_->received(user_) == QStringList{"first"}; }));
+            EXPECT_TRUE(desk_->client()->isLoggedIn());
+        }
+        client_.reset();
+    }
+}
+
 // Nothing of the password leaves without TLS unless the login is SCRAM: no
 // TLS where it is required, a server offering only PLAIN, and a server
 // offering both (the client answers with SCRAM).

@@ -80,6 +80,48 @@ TEST(XmlStanzaGate, DropsStanzasTooDeepOrTooLargeAndGoesOn)
     EXPECT_EQ(feed(gate, kHeader + nested(30), 4096).stanzas, QList<QByteArray>{nested(30)});
 }
 
+// A CDATA section ends at "]]>" and a comment at "-->", as the library's
+// parser reads them: nesting after a section's end counts, whatever a later
+// "-->" says, and markup-like text inside either counts for nothing.
+TEST(XmlStanzaGate, CdataAndCommentsEndWhereTheParserEndsThem)
+{
+    const QByteArray after = "<message type='chat'><body>next</body></message>";
+    const QByteArray deep = QByteArray("<x>").repeated(40) + QByteArray("</x>").repeated(40);
+    const struct {
+        const char* name;
+        QByteArray stanza;
+        bool passes;
+    } cases[] = {
+        {"deep after a CDATA section, a comment's end after it",
+         "<message type='chat'><body><![CDATA[hi]]>" + deep + "--></body></message>", false},
+        {"deep after a CDATA section ending in ']]]>'",
+         "<message type='chat'><body><![CDATA[a]]]>" + deep + "--></body></message>", false},
+        {"deep after a comment",
+         "<message type='chat'><body><!-- hi -->" + deep + "</body></message>", false},
+        {"tags and '-->' inside a CDATA section",
+         "<message type='chat'><body><![CDATA[" + deep + "--> <a>]]></body></message>", true},
+        {"tags and ']]>' inside a comment",
+         "<message type='chat'><body><!--" + deep + " ]]> <a>--></body></message>", true},
+        {"a comment's opening dashes are not its end",
+         "<message type='chat'><body><!-->" + deep + "--></body></message>", true},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(4096)}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", chunks of " << chunk);
+            XmlStanzaGate gate(32, 16 * 1024);
+            const Passed passed = feed(gate, kHeader + c.stanza + after, chunk);
+            EXPECT_FALSE(gate.failed());
+            EXPECT_EQ(gate.dropped(), c.passes ? 0 : 1);
+            EXPECT_EQ(passed.stanzas, c.passes ? (QList<QByteArray>{c.stanza, after}) : QList<QByteArray>{after});
+        }
+    }
+    // A document type declaration has no place in the stream, in a stanza or not.
+    XmlStanzaGate gate(32, 16 * 1024);
+    const Passed passed = feed(gate, kHeader + "<message><body><!DOCTYPE x>" + deep + "--></body></message>" + after, 4096);
+    EXPECT_TRUE(gate.failed());
+    EXPECT_TRUE(passed.stanzas.isEmpty());
+}
+
 TEST(XmlStanzaGate, AStreamTagPastTheBoundOrMarkupOutsideStanzasStopsEverything)
 {
     const QByteArray hugeHeader = "<stream:stream a='" + QByteArray(20000, 'x') + "'>";
