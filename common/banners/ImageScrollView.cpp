@@ -264,7 +264,8 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
     }
     // The cache file is read and decoded on a worker, to the carousel's
     // size; the page shows nothing until its picture has come back to the
-    // main thread. A file that does not decode counts as missing.
+    // main thread. A file that does not decode, or is no regular file within
+    // a picture's bound, counts as missing.
     const quint64 build = loadBuild_;
     auto show = kit::guardOnMain(imageView, [this, imageView, url, name, build](const QImage& image) {
         if (build != loadBuild_)
@@ -274,7 +275,9 @@ void ImageScrollView::loadImage(const QString& urlText, kit::ImageView* imageVie
         else
             imageView->setImage(kit::Image(image));
     });
-    kit::WorkerPool::start([show, path, fit = pictureFit()] { show(kit::ImageDecoder::decodeFile(path, fit).image); });
+    kit::WorkerPool::start([show, path, fit = pictureFit()] {
+        show(kit::ImageDecoder::decodeStoredFile(path, fit, kit::ImageDownloader::kMaxPictureBytes).image);
+    });
 }
 
 void ImageScrollView::download(const QUrl& url, const QString& name, kit::ImageView* imageView)

@@ -13,6 +13,7 @@
 #include "platform/ui/view/Touch.h"
 
 #include <QJsonDocument>
+#include <cmath>
 
 namespace {
 
@@ -349,9 +350,35 @@ TEST_F(KTPlayControllerTest, PlayerAndRoomFailingTogetherBothComeBack)
 TEST_F(KTPlayControllerTest, WhenBothDropTheRoomAsksFirstAndBothPutRetryOnTheRight)
 {
     openAdmitted("0", refusedUrl());
+    QPointer<kit::LivePlayer> player = screen->player();
+    ASSERT_TRUE(player);
+    int errors = 0;
+    QObject::connect(player, &kit::LivePlayer::stoppedWithError, [&] { ++errors; });
     // The room server goes away: the connection tries three times by itself,
-    // two seconds apart, then asks; the player gives up on the way.
+    // two seconds apart, then asks. The player gives up on the way: the clock
+    // moves only across the player's waits between its tries (its failures
+    // come on real time, however slowly on a busy machine), so it has given
+    // up within three of the room's six seconds. It gave up when a failure
+    // leaves its count of tries where it was, at two: its question then waits
+    // while the room is trying again.
     server.close();
+    ASSERT_TRUE(waitFor([&] { return screen->socket()->isReconnecting(); }));
+    int handled = errors;
+    int lastCount = screen->reconnectCount();
+    if (lastCount > 0)
+        kit::Clock::advance(std::pow(2.0, lastCount) * 0.5);
+    for (;;) {
+        // A failure may come in while the clock moves: each is waited for once.
+        ASSERT_TRUE(waitFor([&] { return errors > handled; }));
+        handled = errors;
+        const int count = screen->reconnectCount();
+        if (count >= 2 && count == lastCount)
+            break;
+        lastCount = count;
+        kit::Clock::advance(std::pow(2.0, count) * 0.5);
+    }
+    EXPECT_TRUE(screen->socket()->isReconnecting());
+    EXPECT_EQ(alert(), nullptr);
     auto rightOf = [](kit::AlertController* a, const char* right, const char* left) {
         kit::Button* r = a->buttonForAction(QString::fromUtf8(right));
         kit::Button* l = a->buttonForAction(QString::fromUtf8(left));
