@@ -2,7 +2,6 @@
 
 #include "platform/ui/graphics/Font.h"
 #include "platform/ui/text/Keyboard.h"
-#include "platform/ui/text/TextField.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -40,15 +39,17 @@ void KeyboardPanel::layoutSubviews() { buildKeys(); }
 
 void KeyboardPanel::refresh()
 {
+    // The pad follows the hints of the input the keys go to, as a
+    // platform's keyboard picks its layout.
     Pad pad = Pad::None;
-    if (TextField* field = TextField::firstResponder()) {
-        switch (field->keyboardType()) {
-        case TextField::KeyboardType::NumberPad: pad = Pad::Number; break;
-        case TextField::KeyboardType::DecimalPad: pad = Pad::Decimal; break;
-        case TextField::KeyboardType::PhonePad: pad = Pad::Phone; break;
-        case TextField::KeyboardType::Email:
-        case TextField::KeyboardType::Default: break;
-        }
+    if (QWidget* input = Keyboard::typingTarget()) {
+        const Qt::InputMethodHints hints = input->inputMethodHints();
+        if (hints & Qt::ImhDigitsOnly)
+            pad = Pad::Number;
+        else if (hints & Qt::ImhFormattedNumbersOnly)
+            pad = Pad::Decimal;
+        else if (hints & Qt::ImhDialableCharactersOnly)
+            pad = Pad::Phone;
     }
     if (pad != pad_)
         digits_ = false; // the letters come back first after a pad
