@@ -99,6 +99,19 @@ public:
         return ::testing::AssertionFailure() << "waiting for " << n << " refused starts: " << anchor_->startRequests()
                                              << " asked for, " << errors_ << " refused";
     }
+    // After the start that follows a drop or the network's return, each
+    // refused start waits twice as long as the one before: none just before
+    // 1 s, 2 s and 4 s have passed, one just after.
+    void expectStartsAfterGrowingPauses(const std::function<void()>& settle)
+    {
+        for (const auto& [pause, starts] : {std::pair{1.0, 3}, std::pair{2.0, 4}, std::pair{4.0, 5}}) {
+            kit::Clock::advance(pause - 0.05);
+            settle();
+            EXPECT_EQ(anchor_->startRequests(), starts - 1) << pause;
+            kit::Clock::advance(0.1);
+            ASSERT_TRUE(failedStarts(starts, settle)) << pause;
+        }
+    }
 
 private:
     KTAnchorController* anchor_ = nullptr;
@@ -561,13 +574,7 @@ TEST_F(GoLiveTest, AfterAnOutagePublishingStartsAgainWithAGrowingPause)
 
     kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWiFi);
     ASSERT_TRUE(failedStarts(2));
-    for (const auto& [pause, starts] : {std::pair{1.0, 3}, std::pair{2.0, 4}, std::pair{4.0, 5}}) {
-        kit::Clock::advance(pause - 0.05);
-        settle();
-        EXPECT_EQ(a->startRequests(), starts - 1) << pause;
-        kit::Clock::advance(0.1);
-        ASSERT_TRUE(failedStarts(starts)) << pause;
-    }
+    publisher.expectStartsAfterGrowingPauses([this] { settle(); });
     EXPECT_TRUE(a->isInterrupted());
     EXPECT_NE(a->interruptedLabel(), nullptr);
     EXPECT_EQ(KTAnchorController::resumeDelay(20), 30);
@@ -591,13 +598,7 @@ TEST_F(GoLiveTest, RepeatedPublishingDropsStartAgainAfterGrowingPauses)
     ASSERT_TRUE(failedStarts(2)) << "the first start after a drop is at once";
     a->publisherSessionDidDisconnectWithError(publisher.session(), {});
     EXPECT_EQ(a->startRequests(), 2) << "a drop while a start waits adds none";
-    for (const auto& [pause, starts] : {std::pair{1.0, 3}, std::pair{2.0, 4}, std::pair{4.0, 5}}) {
-        kit::Clock::advance(pause - 0.05);
-        settle();
-        EXPECT_EQ(a->startRequests(), starts - 1) << pause;
-        kit::Clock::advance(0.1);
-        ASSERT_TRUE(failedStarts(starts)) << pause;
-    }
+    publisher.expectStartsAfterGrowingPauses([this] { settle(); });
     EXPECT_FALSE(a->isInterrupted()) << "the network is there: no notice";
 }
 
