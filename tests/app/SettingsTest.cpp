@@ -209,7 +209,10 @@ TEST_F(SettingsTest, LogOutWithoutNetworkTriesAgainUntilAGuestAccountIsStored)
     ASSERT_NE(s, nullptr);
     standin_.api().refuseConnections();
     tapRow(s, 3, 0);
-    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("请求数据失败"); }, 10));
+    // A bound for a failure only: the refused request fails at once, but the
+    // first request of a process loads the network engine, which a busy
+    // machine can make slow.
+    ASSERT_TRUE(waitUntil([&] { return hudTexts().contains("请求数据失败"); }, 60));
     EXPECT_FALSE(KTAccountTool::account().has_value());
     EXPECT_FALSE(hudTexts().contains("退出成功"));
     // The next tries come 2 s, then 4 s later (kit clock), as at start-up.
