@@ -25,7 +25,8 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -614,19 +615,33 @@ TEST_F(GoLiveTest, TheSessionEndsOnItsQueueWithoutHoldingTheMainThread)
     settle();
     QPointer<kit::LivePublisherSession> s(publisher.session());
 
+    // The session queue is held on a gate until the screen has gone.
     struct Gate {
-        std::atomic<bool> holding {false}, open {false};
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::atomic<bool> holding {false};
+        bool open = false;
+        void release()
+        {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            changed.notify_all();
+        }
     };
     auto gate = std::make_shared<Gate>();
     struct OpenAtEnd {
         std::shared_ptr<Gate> gate;
-        ~OpenAtEnd() { gate->open = true; }
+        ~OpenAtEnd() { gate->release(); }
     } openAtEnd {gate};
-    a->sessionQueue()->async([gate] {
+    // The queue outlives the screen until the main thread deletes it after
+    // the session; the main thread runs nothing below until then.
+    kit::SerialQueue* queue = a->sessionQueue();
+    queue->async([gate] {
+        std::unique_lock lock(gate->mutex);
         gate->holding = true;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!gate->open && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
     });
     ASSERT_TRUE(waitFor([&] { return gate->holding.load(); }));
 
@@ -638,11 +653,10 @@ TEST_F(GoLiveTest, TheSessionEndsOnItsQueueWithoutHoldingTheMainThread)
     ASSERT_FALSE(s.isNull());
     EXPECT_FALSE(s->isDestroyed());
 
-    // The queue ends the session while the main thread runs nothing.
-    gate->open = true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!s->isDestroyed() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The queue ends the session while the main thread runs nothing: a
+    // fence on the queue (it is serial) comes after the session's end.
+    gate->release();
+    queue->sync([] {});
     EXPECT_TRUE(s->isDestroyed()) << "ended on the session queue";
     EXPECT_FALSE(s.isNull()) << "not deleted off the main thread";
     EXPECT_TRUE(waitFor([&] { return s.isNull(); })) << "then deleted on the main thread";
