@@ -138,6 +138,13 @@ protected:
     {
         return testing_support::waitForAlert([&](kit::AlertController* a) { return a->alertTitle() == title; }, seconds);
     }
+    // The host taps the close button and confirms "确定结束直播".
+    static bool confirmEnd(KTAnchorController* a)
+    {
+        kit::Touch::tap(a->cancelBtn());
+        kit::AlertController* alert = waitForAlert("确定结束直播");
+        return alert && alert->tapAction("确定");
+    }
     QStringList hudTexts() const { return testing_support::hudTexts(window.get()); }
     static void type(kit::TextField* field, const QString& text) { testing_support::type(field, text); }
 

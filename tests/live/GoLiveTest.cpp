@@ -438,10 +438,7 @@ TEST_F(GoLiveTest, EndingAsksThenClosesAndTheSummaryTakesTheWholeStackAway)
     ASSERT_TRUE(waitStepping([&] { return a->presentedViewController() == nullptr && !a->isTransitioning(); }));
     EXPECT_TRUE(standin.rooms().framesOfType("close").isEmpty());
 
-    kit::Touch::tap(a->cancelBtn());
-    alert = waitForAlert("确定结束直播");
-    ASSERT_NE(alert, nullptr);
-    alert->tapAction("确定");
+    ASSERT_TRUE(confirmEnd(a));
     ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
     const auto closes = standin.rooms().framesOfType("close");
     ASSERT_EQ(closes.size(), 1);
@@ -517,10 +514,7 @@ TEST_F(GoLiveTest, NothingStartsPublishingOnceTheHostHasEnded)
     EXPECT_EQ(a->startRequests(), 1);
     kit::Reachability::simulateStatus(kit::Reachability::ReachableViaWWAN);
 
-    kit::Touch::tap(a->cancelBtn());
-    kit::AlertController* alert = waitForAlert("确定结束直播");
-    ASSERT_NE(alert, nullptr);
-    alert->tapAction("确定");
+    ASSERT_TRUE(confirmEnd(a));
     ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
     EXPECT_TRUE(a->hasEnded());
 
@@ -670,10 +664,7 @@ TEST_F(GoLiveTest, AnUnansweredCloseStillReachesTheSummary)
     ASSERT_TRUE(waitFor([&] { return a->renshuLabel()->text() == "0"; }));
     standin.rooms().ignore("close", 2);
 
-    kit::Touch::tap(a->cancelBtn());
-    kit::AlertController* alert = waitForAlert("确定结束直播");
-    ASSERT_NE(alert, nullptr);
-    alert->tapAction("确定");
+    ASSERT_TRUE(confirmEnd(a));
     // "close" goes once the alert has gone.
     ASSERT_TRUE(waitStepping([&] { return standin.rooms().framesOfType("close").size() == 1; }));
     const kit::TimePoint sent = kit::Clock::now();
@@ -699,10 +690,7 @@ TEST_F(GoLiveTest, TheSummaryWaitsBehindAnAlertShownWhenTheRoomAnswers)
     ASSERT_TRUE(waitFor([&] { return a->socket()->isAdmitted(); }));
     standin.rooms().setDelay("close", 2.0);
 
-    kit::Touch::tap(a->cancelBtn());
-    kit::AlertController* endAlert = waitForAlert("确定结束直播");
-    ASSERT_NE(endAlert, nullptr);
-    endAlert->tapAction("确定");
+    ASSERT_TRUE(confirmEnd(a));
     ASSERT_TRUE(waitStepping([&] { return standin.rooms().framesOfType("close").size() == 1; }));
     ASSERT_TRUE(waitStepping([&] { return a->presentedViewController() == nullptr && !a->isTransitioning(); }));
     auto other = std::make_unique<kit::AlertController>("提示", "", kit::AlertController::Style::Alert);
@@ -951,10 +939,7 @@ TEST_F(GoLiveTest, AnEndAfterTheStoredAccountRanOutClosesTheRoom)
     kit::Clock::advance(standin::SampleData::kTokenLifetime + 1);
     ASSERT_FALSE(KTAccountTool::account().has_value()) << "the record has run out";
 
-    kit::Touch::tap(a->cancelBtn());
-    kit::AlertController* alert = waitForAlert("确定结束直播");
-    ASSERT_NE(alert, nullptr);
-    alert->tapAction("确定");
+    ASSERT_TRUE(confirmEnd(a));
     ASSERT_TRUE(waitStepping([&] { return summary() != nullptr && !summary()->isTransitioning(); }));
     const auto closes = standin.rooms().framesOfType("close");
     ASSERT_EQ(closes.size(), 1);
