@@ -434,6 +434,33 @@ TEST_F(Controllers, AlertActionRunsItsHandlerAfterTheAlertHasGone)
     EXPECT_FALSE(alert->tapAction("nothing"));
 }
 
+// A tap that comes while the alert is still coming up (a loaded machine
+// draws the fade slowly) is the user's answer all the same: the alert goes
+// once it is up, its handler runs once, and further taps change nothing.
+TEST_F(Controllers, AnAlertTappedWhileItComesUpAnswersOnceItIsUp)
+{
+    Window w;
+    auto* root = new Screen("root", &log);
+    w.setRootViewController(root);
+    w.makeKeyAndVisible();
+    auto* alert = new AlertController("标题", "内容", AlertController::Style::Alert);
+    QPointer<AlertController> shown(alert);
+    QStringList ran;
+    alert->addAction("确定", AlertAction::Style::Default, [&](AlertAction* a) { ran << a->title(); });
+    root->presentViewController(alert, true);
+    Clock::advance(0.05);
+    ASSERT_TRUE(root->isTransitioning());
+
+    ASSERT_TRUE(alert->tapAction("确定"));
+    ASSERT_TRUE(alert->tapAction("确定"));
+    Clock::advance(1.0);
+    flush();
+    EXPECT_EQ(ran, QStringList{"确定"});
+    EXPECT_EQ(AlertController::visibleAlert(), nullptr);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(root->isTransitioning());
+}
+
 TEST_F(Controllers, AnAlertWithATextFieldOpensEditingItAndTheKeyboardGoesWithIt)
 {
     Window w;

@@ -283,7 +283,10 @@ TEST_F(WebViewOnScreenTest, APageThatKeepsAlertingIsStoppedAndTheApplicationAnsw
 
 // A page's dialogs count together whatever host asks for them: forty frames
 // of forty hosts (addresses of the loopback) that alert in turn are stopped
-// as one page, and the screen below answers taps again.
+// as one page, and the screen below answers taps again. The first alert
+// comes while the frames still load, and the user taps its button at once,
+// while it is still coming up (the kit's clock stands still until the tap,
+// so every tap lands in the alert's transition): each tap answers its alert.
 TEST_F(WebViewOnScreenTest, DialogsOfFramesFromManyHostsAreStoppedAsOnePage)
 {
     constexpr int kHosts = 40;
@@ -301,15 +304,55 @@ TEST_F(WebViewOnScreenTest, DialogsOfFramesFromManyHostsAreStoppedAsOnePage)
         frames += QStringLiteral("<iframe src=\"%1\"></iframe>").arg(host->url("frame"));
         hosts.push_back(std::move(host));
     }
-    onSheet_ = [&](kit::AlertController* a) { kit::Touch::tap(a->buttonForAction("确定")); };
+    testing_support::VirtualClock clock;
+    QStringList read;
+    int tapsComingUp = 0;
+    bool loadingAtFirst = false;
+    bool busy = false;
+    bool lost = false;
+    QPointer<kit::AlertController> tapped;
+    kit::TimePoint tappedAt;
+    QTimer quickUser;
+    quickUser.setInterval(20);
+    QObject::connect(&quickUser, &QTimer::timeout, [&] {
+        kit::AlertController* a = kit::AlertController::visibleAlert();
+        if (busy || !a || a->objectName() != "scriptDialog" || !a->presentingViewController())
+            return;
+        busy = true;
+        if (a != tapped) {
+            tapped = a;
+            if (read.isEmpty())
+                loadingAtFirst = view_->isLoading();
+            read << a->message();
+            tappedAt = kit::Clock::now();
+            tapsComingUp += a->presentingViewController()->isTransitioning() ? 1 : 0;
+            kit::Touch::tap(a->buttonForAction("确定"));
+        } else if (kit::Clock::now() - tappedAt < 10.0) {
+            // Still up: the fade out is under way, or the tap was lost.
+            kit::Clock::advance(0.25);
+        } else {
+            // Lost: the page would wait for good, and the test with it. The
+            // view goes, which answers the page and ends its wait.
+            lost = true;
+            quickUser.stop();
+            view_.reset();
+        }
+        busy = false;
+    });
+    quickUser.start();
     page("frames", "Frames",
          "<script>var done = 0; addEventListener('message', function () { document.title = 'done ' + (++done); });"
          "</script>" + frames);
     view_->loadUrl(url("frames"));
 
-    ASSERT_TRUE(waitUntil([&] { return view_->title() == QStringLiteral("done %1").arg(kHosts); }, 120))
-        << qPrintable(view_->title()) << " after " << sheets_.size() << " dialogs";
-    EXPECT_EQ(sheets_.size(), kit::ScriptDialogLimiter::kLimit) << qPrintable(sheets_.join(","));
+    ASSERT_TRUE(waitUntil([&] { return !view_ || view_->title() == QStringLiteral("done %1").arg(kHosts); }, 120))
+        << qPrintable(view_->title()) << " after " << read.size() << " dialogs: " << qPrintable(read.join(","));
+    ASSERT_FALSE(lost) << "the alert " << qPrintable(read.last()) << " did not answer its button";
+    quickUser.stop();
+    EXPECT_EQ(read.size(), kit::ScriptDialogLimiter::kLimit) << qPrintable(read.join(","));
+    EXPECT_EQ(tapsComingUp, read.size());
+    EXPECT_TRUE(loadingAtFirst);
+    kit::Clock::advance(1.0);
     ASSERT_TRUE(waitUntil([&] { return kit::AlertController::visibleAlert() == nullptr; }, 10));
     kit::Touch::tap(&window_, QPointF(50, 30));
     EXPECT_EQ(taps_, 1);

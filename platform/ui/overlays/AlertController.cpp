@@ -227,8 +227,13 @@ void AlertController::choose(AlertAction* action)
         return;
     chosen_ = true;
     // The handler runs once the alert is gone; the action lives on until then
-    // because the alert is deleted only after its dismissal ends.
-    dismissViewController(true, guard(action, [action] { action->run(); }));
+    // because the alert is deleted only after its dismissal ends. A tap that
+    // comes while the alert is still coming up (or its presenter is in
+    // another transition) is kept: the kit starts no dismissal during a
+    // transition, so this one starts when that has ended.
+    afterTransition(guard(action, [this, action] {
+        dismissViewController(true, guard(action, [action] { action->run(); }));
+    }));
 }
 
 Button* AlertController::buttonForAction(const QString& title)
