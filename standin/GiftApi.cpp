@@ -15,8 +15,6 @@ namespace standin {
 
 qint64 GiftApi::costInCents(qint64 diamonds)
 {
-    // Whole cents, any part of a cent charged in full: parts bought one by
-    // one never cost less than the whole bought at once.
     return (diamonds * 100 + kDiamondsPerYuan - 1) / kDiamondsPerYuan;
 }
 
@@ -41,11 +39,8 @@ void GiftApi::install(ApiServer& server, SampleData& data, Ledger& ledger)
         if (!digits.match(asked).hasMatch() || asked.toLongLong() < 1)
             return HttpReply::envelope(kCodeRefused);
         const qint64 diamonds = asked.toLongLong();
-        const double cost = costInCents(diamonds) / 100.0;
-        const double balance = ledger.money(*account);
-        if (balance + 1e-9 < cost)
+        if (!ledger.payForDiamonds(*account, diamonds, &costInCents))
             return HttpReply::envelope(kCodeRefused);
-        ledger.setMoney(*account, balance - cost);
         const qint64 total = data.diamonds(token) + diamonds;
         data.setDiamonds(token, total);
         ledger.addRecord(kit::Json::text(account->value("username")), QStringLiteral("余额购买钻石"),

@@ -25,8 +25,11 @@ public:
     // Diamonds per yuan, as the store's products price them (36 for 6).
     static constexpr int kDiamondsPerYuan = 6;
 
-    // What `diamonds` cost from the money balance, in cents, rounded up to
-    // the cent.
+    // What `diamonds` cost bought at once from the money balance, in cents,
+    // any part of a cent charged in full. Each purchase is charged what the
+    // account's purchases so far cost together less what the ones before it
+    // were charged (Ledger::payForDiamonds), so any lots making one total
+    // cost this for it, to the cent.
     static qint64 costInCents(qint64 diamonds);
 
     static void install(ApiServer& server, SampleData& data, Ledger& ledger);

@@ -9,18 +9,31 @@
 
 namespace standin {
 
-double Ledger::money(const QJsonObject& account)
+Ledger::Purse& Ledger::purse(const QJsonObject& account)
 {
     const QString uid = kit::Json::text(account.value("username"));
-    auto it = money_.find(uid);
-    if (it == money_.end())
-        it = money_.insert(uid, kit::Json::text(account.value("balance")).toDouble());
+    auto it = purses_.find(uid);
+    if (it == purses_.end())
+        it = purses_.insert(uid, Purse{std::llround(kit::Json::text(account.value("balance")).toDouble() * 100.0)});
     return *it;
 }
 
+double Ledger::money(const QJsonObject& account) { return purse(account).cents / 100.0; }
+
 void Ledger::setMoney(const QJsonObject& account, double amount)
 {
-    money_.insert(kit::Json::text(account.value("username")), std::round(amount * 100.0) / 100.0);
+    purse(account).cents = std::llround(amount * 100.0);
+}
+
+bool Ledger::payForDiamonds(const QJsonObject& account, qint64 diamonds, qint64 (*costInCents)(qint64 total))
+{
+    Purse& p = purse(account);
+    const qint64 due = costInCents(p.diamondsBought + diamonds) - costInCents(p.diamondsBought);
+    if (p.cents < due)
+        return false;
+    p.cents -= due;
+    p.diamondsBought += diamonds;
+    return true;
 }
 
 void Ledger::addRecord(const QString& uid, const QString& what, const QString& by, const QString& amount)

@@ -17,14 +17,14 @@ bool LoginThrottle::isLocked(const QString& client, const QString& username) con
 {
     if (clients_.reached(client))
         return true;
-    const Run* run = runs_.find(runKey(client, username));
+    const Run* run = runs_.find(clientKey(client, username));
     return run && kit::Clock::now() < run->lockedUntil;
 }
 
 void LoginThrottle::noteWrong(const QString& client, const QString& username)
 {
     clients_.note(client);
-    Run& run = runs_.entry(runKey(client, username));
+    Run& run = runs_.entry(clientKey(client, username));
     const kit::TimePoint now = kit::Clock::now();
     run.lastWrong = now;
     ++run.wrong;

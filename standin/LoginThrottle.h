@@ -35,7 +35,7 @@ public:
     // right or wrong.
     bool isLocked(const QString& client, const QString& username) const;
     void noteWrong(const QString& client, const QString& username);
-    void noteRight(const QString& client, const QString& username) { runs_.remove(runKey(client, username)); }
+    void noteRight(const QString& client, const QString& username) { runs_.remove(clientKey(client, username)); }
 
     // Entries held (runs and clients), for checking the bound.
     int size() const { return runs_.size() + clients_.size(); }
@@ -46,7 +46,6 @@ private:
         kit::TimePoint lockedUntil;
         kit::TimePoint lastWrong;
     };
-    static QString runKey(const QString& client, const QString& username) { return client + u'\n' + username; }
 
     BoundedTable<Run> runs_;
     RecentEvents clients_;

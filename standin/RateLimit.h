@@ -16,6 +16,10 @@ namespace standin {
 // usually handed a whole /64).
 QString clientOf(const QHostAddress& peer);
 
+// The key of one client's tries at one thing (a username, a number), for
+// the limits that hold a client's tries apart from everyone else's.
+inline QString clientKey(const QString& client, const QString& what) { return client + u'\n' + what; }
+
 // A table by key whose entries lapse: each entry says when it may be
 // forgotten (`expiresAt`, kit clock), lapsed entries are swept out, and the
 // table never holds more than `capacity` keys: a new key in a full table

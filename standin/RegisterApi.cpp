@@ -18,13 +18,14 @@ namespace {
 
 // Nothing when the request's "smscode" is the fresh code last sent to
 // `phone` (in its one form); else the refusal to answer. The route uses the
-// code up once the change is made.
+// code up once the change is made. Wrong codes count against the client
+// that sends them.
 std::optional<HttpReply> refusedProof(SmsGateway& sms, const QString& phone, const HttpRequest& r)
 {
-    switch (sms.checkCode(phone, r.param(QStringLiteral("smscode")))) {
+    switch (sms.checkCode(clientOf(r.peer), phone, r.param(QStringLiteral("smscode")))) {
     case SmsGateway::CodeCheck::Accepted:
         return std::nullopt;
-    case SmsGateway::CodeCheck::NumberLocked:
+    case SmsGateway::CodeCheck::Locked:
         return HttpReply::envelope(RegisterApi::kCodeRefused, AccountApi::tooManyTries());
     case SmsGateway::CodeCheck::Expired:
         return HttpReply::envelope(RegisterApi::kCodeRefused, QStringLiteral("验证码已过期"));

@@ -38,6 +38,7 @@ SmsGateway::SmsGateway()
       codes_(kTableCapacity, [](const SentCode& c) { return c.sentAt + 2 * kCodeLifetime; }),
       numberSends_(60, kMessagesPerMinute, kTableCapacity),
       clientSends_(kClientWindow, kMessagesPerClient, kTableCapacity),
+      clientWrongCodes_(kWrongCodeWindow, kWrongCodesPerClient, kTableCapacity),
       wrongCodes_(kWrongCodeWindow, kWrongCodesPerNumber, kTableCapacity)
 {
 }
@@ -90,13 +91,14 @@ void SmsGateway::keep(const Message& message)
     outbox_.remove(0, drop);
 }
 
-SmsGateway::CodeCheck SmsGateway::checkCode(const QString& mobile, const QString& code)
+SmsGateway::CodeCheck SmsGateway::checkCode(const QString& client, const QString& mobile, const QString& code)
 {
     const QString number = PhoneNumber::canonical(mobile);
     if (number.isEmpty())
         return CodeCheck::NoCode;
-    if (wrongCodes_.reached(number))
-        return CodeCheck::NumberLocked;
+    const QString guesser = clientKey(client, number);
+    if (clientWrongCodes_.reached(guesser) || wrongCodes_.reached(number))
+        return CodeCheck::Locked;
     SentCode* sent = codes_.find(number);
     if (!sent)
         return CodeCheck::NoCode;
@@ -108,6 +110,7 @@ SmsGateway::CodeCheck SmsGateway::checkCode(const QString& mobile, const QString
     }
     if (code != sent->code) {
         ++sent->wrongTries;
+        clientWrongCodes_.note(guesser);
         wrongCodes_.note(number);
         return CodeCheck::Wrong;
     }
@@ -118,7 +121,7 @@ void SmsGateway::useCode(const QString& mobile) { codes_.remove(PhoneNumber::can
 
 int SmsGateway::heldEntries() const
 {
-    return codes_.size() + numberSends_.size() + clientSends_.size() + wrongCodes_.size();
+    return codes_.size() + numberSends_.size() + clientSends_.size() + clientWrongCodes_.size() + wrongCodes_.size();
 }
 
 } // namespace standin

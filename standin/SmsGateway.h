@@ -29,10 +29,16 @@ class ApiServer;
 // The gateway also remembers the verification code of the last message to
 // each number, so that the account routes can ask whether a code proves the
 // number: it does for kCodeLifetime seconds after it was sent, once, and a
-// code is void after kMaxWrongCodes wrong tries. Wrong tries also count
-// against the number, whatever codes were sent: after kWrongCodesPerNumber
-// of them within kWrongCodeWindow seconds no code proves the number until
-// the oldest leaves the window, so sending new codes buys no more guesses.
+// code is void after kMaxWrongCodes wrong tries, so more guesses need new
+// codes, which the send limits slow down. Wrong tries also count against the
+// client that makes them at that number, whatever codes were sent: after
+// kWrongCodesPerClient of them within kWrongCodeWindow seconds no code
+// proves the number to that client until the oldest leaves the window. As
+// with the login lock (LoginThrottle), the lock falls on the client that
+// guesses, so nobody can keep the holder of the number out from elsewhere;
+// only when kWrongCodesPerNumber wrong tries from all clients together fall
+// within the window, which takes guessing spread over many clients, does
+// no code prove the number to anyone until the oldest leaves it.
 //
 // Nothing grows without bound: the outbox keeps the last kOutboxCapacity
 // messages of the last kOutboxLifetime seconds, and the tables by number
@@ -44,8 +50,18 @@ public:
     static constexpr int kMessagesPerClient = 10;
     static constexpr double kClientWindow = 600; // seconds
     static constexpr double kCodeLifetime = 600; // seconds
+    // What guessing is left against a four-digit code (10,000 values): one
+    // client gets at most kWrongCodesPerClient = 10 wrong tries an hour at a
+    // number, a 1 in 1,000 chance an hour of hitting its code, and all
+    // clients together at most kWrongCodesPerNumber = 100, 1 in 100 an
+    // hour, which takes ten clients and then shuts the number for the rest of
+    // the hour. Across numbers a client is held by its sends: its own sends
+    // make at most 60 codes an hour (kMessagesPerClient in kClientWindow),
+    // each void after kMaxWrongCodes = 5 wrong tries, so 300 guesses an
+    // hour, about a 3 in 100 chance an hour that one of its numbers falls.
     static constexpr int kMaxWrongCodes = 5;
-    static constexpr int kWrongCodesPerNumber = 10;
+    static constexpr int kWrongCodesPerClient = 10;
+    static constexpr int kWrongCodesPerNumber = 100;
     static constexpr double kWrongCodeWindow = 3600; // seconds
     static constexpr int kOutboxCapacity = 200;
     static constexpr double kOutboxLifetime = 3600; // seconds
@@ -72,11 +88,14 @@ public:
     // Prints each message taken to stderr (on by default).
     void setPrintsMessages(bool on) { print_ = on; }
 
-    enum class CodeCheck { Accepted, NoCode, Wrong, Expired, TooManyWrong, NumberLocked };
-    // Whether `code` is the code last sent to `mobile` (in any of its
-    // forms), still fresh and not void. A wrong one counts against the code
-    // and against the number.
-    CodeCheck checkCode(const QString& mobile, const QString& code);
+    // Locked: too many wrong tries at the number from this client, or from
+    // all clients together; refused whatever the code.
+    enum class CodeCheck { Accepted, NoCode, Wrong, Expired, TooManyWrong, Locked };
+    // Whether `code`, tried by `client` (clientOf), is the code last sent to
+    // `mobile` (in any of its forms), still fresh and not void. A wrong one
+    // counts against the code, against the client at that number and
+    // against the number.
+    CodeCheck checkCode(const QString& client, const QString& mobile, const QString& code);
     // The number's code has served: it proves nothing more.
     void useCode(const QString& mobile);
 
@@ -98,6 +117,7 @@ private:
     BoundedTable<SentCode> codes_;  // by number
     RecentEvents numberSends_;      // messages taken, by number
     RecentEvents clientSends_;      // messages taken, by client
+    RecentEvents clientWrongCodes_; // wrong codes, by client and number
     RecentEvents wrongCodes_;       // wrong codes, by number
     bool print_ = true;
 };

@@ -75,19 +75,35 @@ protected:
                            from);
         return r.value("stat").toString();
     }
-    int reset(const QString& phone, const QString& smscode, const QString& password = "fresh1")
+    int reset(const QString& phone, const QString& smscode, const QString& password = "fresh1",
+              const QString& from = kHere)
     {
         QVariantMap p{{"phone", phone}, {"userpwd", SampleData::md5Hex(password)}};
         if (!smscode.isNull())
             p.insert("smscode", smscode);
-        return code(RegisterApi::kRecoverPath, p);
+        return code(RegisterApi::kRecoverPath, p, from);
     }
-    int registerNumber(const QString& phone, const QString& smscode, const QString& nickname)
+    int registerNumber(const QString& phone, const QString& smscode, const QString& nickname,
+                       const QString& from = kHere)
     {
         QVariantMap p{{"username", phone}, {"nickname", nickname}, {"userpwd", SampleData::md5Hex("abc123")}};
         if (!smscode.isNull())
             p.insert("smscode", smscode);
-        return code(RegisterApi::kRegisterPath, p);
+        return code(RegisterApi::kRegisterPath, p, from);
+    }
+    // `count` wrong codes for `number` from `from` (on the recovery route),
+    // each refused as wrong; a new code goes to the number, a minute after
+    // the last, whenever the one before has had its kMaxWrongCodes tries.
+    void guessWrong(const QString& number, int count, const QString& from = kHere)
+    {
+        for (int wrong = 0; wrong < count; ++wrong) {
+            if (wrong % SmsGateway::kMaxWrongCodes == 0) {
+                kit::Clock::advance(61);
+                ASSERT_EQ(sendCode(number, QString::number(2000 + wrong), from), "100");
+            }
+            ASSERT_EQ(reset(number, QString::number(3000 + wrong), "fresh1", from), RegisterApi::kCodeRefused);
+            ASSERT_EQ(lastMessage(), "验证码有误") << "wrong code " << wrong + 1 << " from " << qPrintable(from);
+        }
     }
     bool logsIn(const QString& phone, const QString& password)
     {
@@ -419,18 +435,12 @@ TEST_F(AccountProofTest, TheLockHoldsTheSourceOfWrongPasswordsNotTheAccount)
     EXPECT_EQ(login("13800000002", "123456", sprayer), 200);
 }
 
-TEST_F(AccountProofTest, WrongCodesCountAgainstTheNumberAcrossNewCodes)
+TEST_F(AccountProofTest, WrongCodesCountAgainstTheGuesserAcrossNewCodes)
 {
     const QString user = "13800000001";
-    // New codes each bring a few tries, but the number's wrong tries add up.
-    int sent = 0;
-    for (int wrong = 0; wrong < SmsGateway::kWrongCodesPerNumber; ++sent) {
-        kit::Clock::advance(61);
-        ASSERT_EQ(sendCode(user, QString::number(2000 + sent)), "100");
-        for (int i = 0; i < SmsGateway::kMaxWrongCodes && wrong < SmsGateway::kWrongCodesPerNumber; ++i, ++wrong)
-            EXPECT_EQ(reset(user, QString::number(3000 + wrong)), RegisterApi::kCodeRefused);
-    }
-    EXPECT_GT(sent, 1);
+    // New codes each bring a few tries, but the client's wrong tries at the number add up.
+    static_assert(SmsGateway::kWrongCodesPerClient > SmsGateway::kMaxWrongCodes);
+    ASSERT_NO_FATAL_FAILURE(guessWrong(user, SmsGateway::kWrongCodesPerClient));
     kit::Clock::advance(61);
     ASSERT_EQ(sendCode(user, "7777"), "100");
     EXPECT_EQ(reset(user, "7777"), RegisterApi::kCodeRefused);
@@ -441,6 +451,63 @@ TEST_F(AccountProofTest, WrongCodesCountAgainstTheNumberAcrossNewCodes)
     ASSERT_EQ(sendCode(user, "8888"), "100");
     EXPECT_EQ(reset(user, "8888"), 200);
     EXPECT_TRUE(logsIn(user, "fresh1"));
+}
+
+TEST_F(AccountProofTest, WrongCodesFromOneClientLeaveTheHolderOfTheNumberIn)
+{
+    // From one client, a client's fill of wrong codes at each number, over
+    // new codes: the holder of the number, from another client, proves it
+    // with a fresh code on every route, while the guesser stays held and
+    // its refused tries do not use up the holder's code.
+    const QString guesser = "127.0.0.2";
+    const QString holder = "127.0.0.3";
+    const QString own = "13800000001";
+    const QString newcomer = "13700000000";
+    const QString token = tokenOf(own, "123456");
+    struct Route {
+        const char* name;
+        QString number;
+        std::function<int(const QString& smscode)> call; // from the holder
+    };
+    const Route routes[] = {
+        {"recovery", own, [&](const QString& c) { return reset(own, c, "fresh1", holder); }},
+        {"change", own, [&](const QString& c) { return change(token, own, c, "fresh1", "654321", holder); }},
+        {"registration", newcomer, [&](const QString& c) { return registerNumber(newcomer, c, "新人", holder); }},
+    };
+    for (const QString& number : {own, newcomer})
+        ASSERT_NO_FATAL_FAILURE(guessWrong(number, SmsGateway::kWrongCodesPerClient, guesser));
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        kit::Clock::advance(61);
+        ASSERT_EQ(sendCode(route.number, "1111", holder), "100");
+        for (int i = 0; i < SmsGateway::kMaxWrongCodes; ++i) {
+            EXPECT_EQ(reset(route.number, QString::number(4000 + i), "fresh1", guesser), RegisterApi::kCodeRefused);
+            EXPECT_EQ(lastMessage(), standin::AccountApi::tooManyTries());
+        }
+        EXPECT_EQ(reset(route.number, "1111", "fresh1", guesser), RegisterApi::kCodeRefused);
+        EXPECT_EQ(lastMessage(), standin::AccountApi::tooManyTries());
+        EXPECT_EQ(route.call("1111"), 200) << qPrintable(lastMessage());
+    }
+    EXPECT_TRUE(logsIn(own, "654321"));
+    EXPECT_TRUE(server.data().hasUsername(newcomer));
+}
+
+TEST_F(AccountProofTest, WrongCodesSpreadOverManyClientsShutTheNumberForAWhile)
+{
+    const QString user = "13800000001";
+    const QString holder = "127.0.0.3";
+    // Each client its fill of wrong codes, until the number's ceiling.
+    static_assert(SmsGateway::kWrongCodesPerNumber % SmsGateway::kWrongCodesPerClient == 0);
+    for (int client = 0; client < SmsGateway::kWrongCodesPerNumber / SmsGateway::kWrongCodesPerClient; ++client)
+        ASSERT_NO_FATAL_FAILURE(
+            guessWrong(user, SmsGateway::kWrongCodesPerClient, QStringLiteral("127.0.2.%1").arg(client + 1)));
+    kit::Clock::advance(61);
+    ASSERT_EQ(sendCode(user, "7777", holder), "100");
+    EXPECT_EQ(reset(user, "7777", "fresh1", holder), RegisterApi::kCodeRefused);
+    EXPECT_EQ(lastMessage(), standin::AccountApi::tooManyTries());
+    kit::Clock::advance(SmsGateway::kWrongCodeWindow);
+    ASSERT_EQ(sendCode(user, "8888", holder), "100");
+    EXPECT_EQ(reset(user, "8888", "fresh1", holder), 200);
 }
 
 TEST_F(AccountProofTest, TheGatewayAndTheThrottleStayBounded)

@@ -15,10 +15,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        server.data().addUser(QJsonObject{{"username", "buyer"}, {"nickname", "买家"}, {"type", "2"}, {"balance", "10"}},
-                              "pw");
-        token = server.data().login("buyer", standin::SampleData::md5Hex("pw"))->value("token").toString();
+        token = addBuyer("buyer", "10");
         server.data().setDiamonds(token, 5);
+    }
+
+    // The token of a new account with this money balance.
+    QString addBuyer(const QString& username, const QString& balance)
+    {
+        server.data().addUser(
+            QJsonObject{{"username", username}, {"nickname", username}, {"type", "2"}, {"balance", balance}}, "pw");
+        return server.data().login(username, standin::SampleData::md5Hex("pw"))->value("token").toString();
     }
 
     QJsonObject get(const QString& path, const QVariantMap& params)
@@ -73,31 +79,36 @@ TEST_F(GiftApiTest, DiamondsAreBoughtFromTheMoneyBalanceWhileItLasts)
               standin::GiftApi::kCodeBadToken);
 }
 
-// Parts of a purchase bought one by one never cost less than the whole, and
-// the whole never less than its price: a part of a cent is charged in full.
-TEST_F(GiftApiTest, PartsOfAPurchaseNeverCostLessThanTheWhole)
+// Equal diamond totals cost equal money to the cent, whatever the lots they
+// were bought in: the price of the total at 6 diamonds a yuan, any part of a
+// cent charged in full, so parts never cost less than the whole, nor more.
+TEST_F(GiftApiTest, EqualDiamondTotalsCostEqualMoneyWhateverTheLots)
 {
-    const QJsonObject account = *server.data().accountForToken(token);
-    // What buying these counts one after the other takes from a balance of 10.
-    auto cost = [&](const QList<int>& counts) {
-        server.ledger().setMoney(account, 10);
-        for (int n : counts)
-            EXPECT_EQ(get(standin::GiftApi::kBuyWithMoneyPath, {{"accesstoken", token}, {"diamonds", n}})
+    struct Case {
+        QList<int> lots;
+        qint64 cents; // taken from the money balance
+    };
+    const Case cases[] = {
+        {{2, 2, 2}, 100},  {{6}, 100},          {QList<int>(300, 2), 10000}, {{600}, 10000},
+        {{36}, 600},       {{18, 18}, 600},     {QList<int>(294, 2), 9800},  {{588}, 9800},
+        {{4}, 67},         {{2, 2}, 67},        {{1, 3}, 67},                {{2}, 34},
+        {{1, 1}, 34},      {{10}, 167},         {{5, 5}, 167},               {{7}, 117},
+        {{3, 4}, 117},     {{8}, 134},          {{1, 7}, 134},               {{1, 1, 1, 1, 1, 1, 1, 1}, 134},
+    };
+    int buyer = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.lots));
+        const QString buyerToken = addBuyer(QStringLiteral("buyer%1").arg(++buyer), "100");
+        const QJsonObject account = *server.data().accountForToken(buyerToken);
+        qint64 diamonds = 0;
+        for (int n : c.lots) {
+            diamonds += n;
+            ASSERT_EQ(get(standin::GiftApi::kBuyWithMoneyPath, {{"accesstoken", buyerToken}, {"diamonds", n}})
                           .value("code")
                           .toInt(),
                       200);
-        return qRound64((10 - server.ledger().money(account)) * 100);
-    };
-    struct Case {
-        int whole;
-        QList<int> parts;
-    };
-    for (const Case& c : {Case{4, {2, 2}}, Case{2, {1, 1}}, Case{10, {5, 5}}, Case{7, {3, 4}}, Case{8, {1, 7}},
-                          Case{36, {18, 18}}}) {
-        SCOPED_TRACE(c.whole);
-        const qint64 whole = cost({c.whole});
-        EXPECT_GE(whole * standin::GiftApi::kDiamondsPerYuan, c.whole * 100);
-        EXPECT_LT((whole - 1) * standin::GiftApi::kDiamondsPerYuan, c.whole * 100);
-        EXPECT_GE(cost(c.parts), whole);
+        }
+        EXPECT_EQ(server.data().diamonds(buyerToken), diamonds);
+        EXPECT_EQ(qRound64((100 - server.ledger().money(account)) * 100), c.cents);
     }
 }
