@@ -1,6 +1,8 @@
 #include "standin/ApiServer.h"
 
 #include "platform/core/time/Guard.h"
+#include "platform/core/time/MainQueue.h"
+#include "platform/core/time/Timer.h"
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -8,6 +10,8 @@
 #include <QUrl>
 #include "platform/core/time/Date.h"
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <sys/socket.h>
 
@@ -40,6 +44,27 @@ QByteArray reasonPhrase(int status)
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+// What the socket has, up to `limit` bytes. QIODevice::read(n) sets n bytes
+// aside before it reads: every read of a body would set aside all of the
+// rest its header declared.
+QByteArray readUpTo(QTcpSocket* socket, qint64 limit)
+{
+    return socket->read(std::min(socket->bytesAvailable(), limit));
+}
+
+// Runs fn `seconds` from now on the kit clock while `context` lives. The kit
+// clock's timers are the main thread's: a server on a thread of its own (the
+// benches') times on that thread's real time.
+void after(double seconds, QObject* context, std::function<void()> fn)
+{
+    if (kit::MainQueue::isMainThread()) {
+        kit::Timer::singleShot(seconds, context, std::move(fn));
+        return;
+    }
+    const auto ms = std::chrono::milliseconds(qint64(std::ceil(std::max(0.0, seconds) * 1000)));
+    QTimer::singleShot(ms, context, std::move(fn));
 }
 } // namespace
 
@@ -158,24 +183,68 @@ void ApiServer::onNewConnection()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
+        const QHostAddress client = socket->peerAddress();
+        int& open = clients_[client];
+        if (open >= kMaxConnectionsPerClient) {
+            // Past the client's bound: closed before anything of it is read.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++open;
         // The socket takes in no more than this before it is read, so what
         // a connection holds is what the server chose to keep.
         socket->setReadBufferSize(kReadChunk);
-        pending_.insert(socket, Pending{});
+        pending_[socket].client = client;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            if (auto it = pending_.find(socket); it != pending_.end()) {
-                buffered_ -= it->buffer.size();
-                pending_.erase(it);
-            }
+            forget(socket);
             socket->deleteLater();
         });
+        after(kHeaderDeadline, socket, [this, socket] { checkDeadline(socket); });
     }
+}
+
+void ApiServer::forget(QTcpSocket* socket)
+{
+    auto it = pending_.find(socket);
+    if (it == pending_.end())
+        return;
+    buffered_ -= it->buffer.size();
+    if (auto c = clients_.find(it->client); c != clients_.end() && --c.value() <= 0)
+        clients_.erase(c);
+    pending_.erase(it);
+}
+
+void ApiServer::checkDeadline(QTcpSocket* socket)
+{
+    auto it = pending_.find(socket);
+    if (it == pending_.end() || it->handled)
+        return; // gone, or its request whole (or refused)
+    // The body that came since the timer was set buys its time.
+    const qsizetype body = it->request ? it->buffer.size() : 0;
+    if (body > it->bodyCounted) {
+        const double more = double(body - it->bodyCounted) / kMinBodyRate;
+        it->bodyCounted = body;
+        return after(more, socket, [this, socket] { checkDeadline(socket); });
+    }
+    socket->abort();
+}
+
+qsizetype ApiServer::reservedBytes() const
+{
+    qsizetype bytes = 0;
+    for (const Pending& p : pending_)
+        bytes += p.buffer.capacity();
+    return bytes;
 }
 
 void ApiServer::keep(Pending& p, const QByteArray& bytes)
 {
-    p.buffer += bytes;
+    // Copied, not shared: what a read answers may sit in a larger block of
+    // the socket's (a few bytes would hold all of it). The buffer grows as
+    // the bytes come, whatever the header declared.
+    p.buffer.append(QByteArrayView(bytes));
     buffered_ += bytes.size();
     peakBuffered_ = std::max(peakBuffered_, buffered_);
 }
@@ -214,7 +283,7 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
     if (!p.request) {
         // The header, however it arrives: never more of it than the bound
         // (and its blank line) is kept.
-        keep(p, socket->read(kMaxHeaderBytes + 4 - p.buffer.size()));
+        keep(p, readUpTo(socket, kMaxHeaderBytes + 4 - p.buffer.size()));
         const qsizetype headerEnd = p.buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0 || headerEnd > kMaxHeaderBytes) {
             if (headerEnd >= 0 || p.buffer.size() >= kMaxHeaderBytes + 4)
@@ -227,7 +296,7 @@ void ApiServer::onReadyRead(QTcpSocket* socket)
     }
 
     // The body, as it arrives, never past its declared length.
-    keep(p, socket->read(p.length - p.buffer.size()));
+    keep(p, readUpTo(socket, p.length - p.buffer.size()));
     if (p.buffer.size() < p.length)
         return; // the rest of the body is still coming
     HttpRequest request = std::move(*p.request);
@@ -283,15 +352,11 @@ int ApiServer::parseHeader(Pending& p, qsizetype headerEnd)
     if (length > bodyLimit(request.path))
         return 413;
 
-    // What came with the header is the start of the body.
-    const QByteArray rest = p.buffer.mid(headerEnd + 4);
+    // What came with the header is the start of the body (and no more of
+    // it than its declared length).
+    const QByteArray rest = p.buffer.mid(headerEnd + 4, length);
     buffered_ -= p.buffer.size() - rest.size();
     p.buffer = rest;
-    if (p.buffer.size() > length) {
-        buffered_ -= p.buffer.size() - length;
-        p.buffer.truncate(length);
-    }
-    p.buffer.reserve(length); // within its bound: held once, never regrown
     p.length = length;
     p.request = std::move(request);
     return 0;

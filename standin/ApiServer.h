@@ -58,6 +58,30 @@ public:
     // received, on all connections together) the server has held at once.
     qsizetype peakBufferedBytes() const { return peakBuffered_; }
     qsizetype bufferedBytes() const { return buffered_; }
+    // The memory those bytes take now. A buffer grows as its bytes come:
+    // nothing is set aside for a length a header declares.
+    qsizetype reservedBytes() const;
+
+    // Bounds on how long a request may take, on the kit clock (which tests
+    // step; a server on a thread of its own keeps them on real time). Its
+    // header must be whole kHeaderDeadline seconds after its connection
+    // opens: no shorter than the application's own wait for an answer
+    // (kit::HttpClient's 30 s on the same clock), so a request its client
+    // still waits for is never cut off. Each kMinBodyRate bytes of its body
+    // that come give it a second more, so a body must keep coming at that
+    // rate on average. A connection past its deadline is closed unanswered.
+    static constexpr double kHeaderDeadline = 30;
+    static constexpr double kMinBodyRate = 8 * 1024;
+    // The connections one client (one peer address) may hold open at once;
+    // one past it is closed as it comes. A real client never comes near:
+    // the application's HTTP client, its picture downloads and its web
+    // pages share one address, at most 6 connections to a host each (the
+    // web engine's and the network stack's bound), and the tests open a few
+    // at once; yet a client holding this many still leaves the process's
+    // descriptors (1,024 by default) to everyone else.
+    static constexpr int kMaxConnectionsPerClient = 64;
+    // The connections open now, all clients together.
+    int connectionCount() const { return int(pending_.size()); }
 
     // The next `times` requests to `path` get this reply; times < 0 scripts
     // every request until clearScripts(). Scripts for a path queue up.
@@ -90,6 +114,8 @@ private:
         std::optional<HttpRequest> request; // once the header is read
         qint64 length = 0;                  // the body's declared length
         bool handled = false;
+        QHostAddress client;                // the peer, what the per-client bound counts by
+        qsizetype bodyCounted = 0;          // the body that had come when the deadline was last set
     };
     static constexpr qint64 kReadChunk = 256 * 1024;
     static constexpr int kLingerMs = 5000; // how long a refused request's rest is read and dropped
@@ -99,6 +125,10 @@ private:
     // the status to refuse the request with, or 0.
     int parseHeader(Pending& p, qsizetype headerEnd);
     void keep(Pending& p, const QByteArray& bytes);
+    // At the connection's deadline: closes it unless its request is whole
+    // or body that came since has moved the deadline on.
+    void checkDeadline(QTcpSocket* socket);
+    void forget(QTcpSocket* socket);
     void refuse(QTcpSocket* socket, Pending& p, int status);
     void handle(QTcpSocket* socket, HttpRequest request);
     HttpReply answer(const HttpRequest& request) const;
@@ -116,7 +146,8 @@ private:
     };
     QHash<QString, QList<Script>> scripts_;
     QHash<QString, QList<std::function<void()>>> held_;
-    QHash<QTcpSocket*, Pending> pending_;
+    QHash<QTcpSocket*, Pending> pending_; // every open connection
+    QHash<QHostAddress, int> clients_;    // open connections by peer address
     QHash<QString, qsizetype> bodyLimits_;
     qsizetype buffered_ = 0;
     qsizetype peakBuffered_ = 0;

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -60,12 +61,34 @@ protected:
             EXPECT_TRUE(socket.waitForBytesWritten(5000));
             QCoreApplication::processEvents(); // the server reads this piece alone
         }
+        return replyOf(socket);
+    }
+
+    // All the server sends on `socket` until it closes the connection.
+    static QByteArray replyOf(QTcpSocket& socket, double seconds = 5)
+    {
         QByteArray reply;
         waitUntil([&] {
             reply += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState;
-        }, 5);
+        }, seconds);
         return reply + socket.readAll();
+    }
+
+    // A connection to the server from the loopback address `from`: the
+    // server tells clients apart by their address.
+    std::unique_ptr<QTcpSocket> connectFrom(const char* from)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(from))));
+        socket->connectToHost(server.api().host(), server.api().port());
+        // The server accepts as the events run, so many can queue up; it
+        // may close one at once.
+        EXPECT_TRUE(waitUntil([&] {
+            return socket->state() == QAbstractSocket::ConnectedState
+                   || socket->state() == QAbstractSocket::UnconnectedState;
+        }));
+        return socket;
     }
 
     standin::Standin server;
@@ -175,12 +198,7 @@ TEST_F(StandinTest, RequestsPastTheirBoundsAreRefusedBeforeTheyAreKept)
     ASSERT_TRUE(socket.waitForConnected(5000));
     socket.write("POST /Api/Test/hello HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                  "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
-    QByteArray reply;
-    EXPECT_TRUE(waitUntil([&] {
-        reply += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }, 20));
-    reply += socket.readAll();
+    const QByteArray reply = replyOf(socket, 20);
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\n"));
     EXPECT_LT(server.api().peakBufferedBytes(), form.size() + 1024);
     EXPECT_EQ(server.api().bufferedBytes(), 0);
@@ -188,6 +206,96 @@ TEST_F(StandinTest, RequestsPastTheirBoundsAreRefusedBeforeTheyAreKept)
     const standin::HttpRequest logged = server.api().requests("Api/Test/hello").last();
     EXPECT_EQ(logged.bodySize, form.size());
     EXPECT_TRUE(logged.body.isEmpty());
+}
+
+// One client holding many connections with a few bytes of a header each
+// holds no more than its bound, the rest closed as they come; another client
+// is answered meanwhile; and the held ones are closed at their deadline.
+TEST_F(StandinTest, HeldConnectionsAreBoundedPerClientAndClosedAtTheirDeadline)
+{
+    using standin::ApiServer;
+    testing_support::VirtualClock clock;
+    constexpr int kPast = 8;
+    const QByteArray partial = "GET /Api/Test/hello HTTP/1.1\r\nHo";
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < ApiServer::kMaxConnectionsPerClient + kPast; ++i) {
+        held.push_back(connectFrom("127.0.0.2"));
+        if (held.back()->state() == QAbstractSocket::ConnectedState)
+            held.back()->write(partial);
+    }
+    auto closed = [&] {
+        return std::count_if(held.begin(), held.end(), [](const auto& s) {
+            return s->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    ASSERT_TRUE(waitUntil([&] { return closed() == kPast; })) << closed() << " closed";
+    for (int i = 0; i < ApiServer::kMaxConnectionsPerClient; ++i)
+        EXPECT_EQ(held[i]->state(), QAbstractSocket::ConnectedState) << i;
+    // What the held ones sent is kept (and only theirs), waiting for the
+    // rest, in no more memory than it needs.
+    EXPECT_TRUE(waitUntil([&] {
+        return server.api().bufferedBytes() == ApiServer::kMaxConnectionsPerClient * partial.size();
+    }));
+    EXPECT_LT(server.api().reservedBytes(), ApiServer::kMaxConnectionsPerClient * 1024);
+    EXPECT_EQ(server.api().connectionCount(), ApiServer::kMaxConnectionsPerClient);
+
+    // Another client is answered at once, the clock standing still.
+    auto other = connectFrom("127.0.0.3");
+    other->write("GET /Api/Test/hello?name=y HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(replyOf(*other).endsWith(R"({"code":200,"result":{"name":"y"}})"));
+
+    // The held ones are closed at their deadline, not before, and free their bytes.
+    kit::Clock::advance(ApiServer::kHeaderDeadline - 1);
+    EXPECT_EQ(closed(), kPast);
+    kit::Clock::advance(1);
+    EXPECT_TRUE(waitUntil([&] { return closed() == qsizetype(held.size()); })) << closed() << " closed";
+    EXPECT_EQ(server.api().bufferedBytes(), 0);
+    EXPECT_EQ(server.api().connectionCount(), 0);
+    // Their client is answered again.
+    auto again = connectFrom("127.0.0.2");
+    again->write("GET /Api/Test/hello?name=z HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(replyOf(*again).endsWith(R"({"code":200,"result":{"name":"z"}})"));
+}
+
+// A body must keep coming at the minimum rate once the header's time is
+// spent: one trickled at twice that rate is taken whole, one at a quarter of
+// it is dropped before it is, its connection closed without an answer. Its
+// buffer grows with it.
+TEST_F(StandinTest, ABodyBelowTheMinimumRateIsDropped)
+{
+    using standin::ApiServer;
+    testing_support::VirtualClock clock;
+    for (const double rate : {2.0, 0.25}) {
+        SCOPED_TRACE(rate);
+        const qint64 perSecond = qint64(ApiServer::kMinBodyRate * rate);
+        const qint64 length = perSecond * qint64(2 * ApiServer::kHeaderDeadline);
+        auto socket = connectFrom("127.0.0.4");
+        socket->write("POST /Api/Test/hello HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(length)
+                      + "\r\n\r\n");
+        qint64 sent = 0;
+        while (sent < length && socket->state() == QAbstractSocket::ConnectedState) {
+            const QByteArray piece(std::min(perSecond, length - sent), 'x');
+            socket->write(piece);
+            sent += piece.size();
+            // A second passes once the server has the piece.
+            ASSERT_TRUE(waitUntil([&] {
+                return server.api().bufferedBytes() == sent || sent == length
+                       || socket->state() != QAbstractSocket::ConnectedState;
+            }));
+            // Nothing is set aside for the declared length before it comes.
+            EXPECT_LT(server.api().reservedBytes(), 2 * sent + 1024);
+            kit::Clock::advance(1);
+        }
+        const QByteArray reply = replyOf(*socket);
+        if (rate >= 1) {
+            EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\n")) << reply.left(40).constData();
+        } else {
+            EXPECT_TRUE(reply.isEmpty()) << reply.left(40).constData();
+            EXPECT_LT(sent, length);
+            EXPECT_EQ(server.api().bufferedBytes(), 0);
+        }
+    }
+    EXPECT_EQ(server.api().requests().size(), 1);
 }
 
 TEST_F(StandinTest, AccountsByTokenLoginAndExpiry)
