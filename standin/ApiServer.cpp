@@ -218,6 +218,11 @@ void ApiServer::forget(QTcpSocket* socket)
 
 void ApiServer::checkDeadline(QTcpSocket* socket)
 {
+    // What has come and not been read yet counts as come: a loaded server
+    // (or a test stepping the clock) may reach the deadline before it has
+    // read bytes that arrived in time.
+    if (pending_.contains(socket) && (socket->bytesAvailable() > 0 || socket->waitForReadyRead(0)))
+        onReadyRead(socket);
     auto it = pending_.find(socket);
     if (it == pending_.end() || it->handled)
         return; // gone, or its request whole (or refused)
