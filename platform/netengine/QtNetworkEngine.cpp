@@ -7,17 +7,35 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
 namespace kit {
 
+namespace {
+
+// One manager for every request, so connections to a host are reused (main
+// thread).
+QPointer<QNetworkAccessManager> g_manager;
+
+// The manager's HTTP thread delivers into the main thread's event loop until
+// the manager goes, so the manager must go while the application object
+// stands: not among its children (deleted once ~QCoreApplication has run),
+// but in a post routine, which runs at the start of the application object's
+// destruction, also in programs that never enter the event loop. Requests
+// still under way end there without a report.
+void endManager() { delete g_manager.data(); }
+
+} // namespace
+
 QNetworkAccessManager* QtNetworkEngine::manager()
 {
-    // One manager for every request, so connections to a host are reused.
-    if (!manager_)
-        manager_ = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager_;
+    if (!g_manager) {
+        g_manager = new QNetworkAccessManager;
+        qAddPostRoutine(endManager);
+    }
+    return g_manager;
 }
 
 std::unique_ptr<NetworkTransfer> QtNetworkEngine::send(const Request& request, NetworkTransfer::Reports reports)

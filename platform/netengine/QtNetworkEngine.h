@@ -2,8 +2,6 @@
 
 #include "platform/net/NetworkEngine.h"
 
-#include <QPointer>
-
 class QNetworkAccessManager;
 
 namespace kit {
@@ -17,9 +15,8 @@ public:
     void prepareTls() override;
 
 private:
-    QNetworkAccessManager* manager();
-
-    QPointer<QNetworkAccessManager> manager_; // main thread
+    // The shared access manager, made on the first request.
+    static QNetworkAccessManager* manager();
 };
 
 } // namespace kit

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <mutex>
 
 namespace kit {
 
@@ -31,6 +32,12 @@ QPointer<MessagingClient>& shared()
     return c;
 }
 
+// The client holds its connection's socket and the notifier registered with
+// the main thread's event loop, so it goes while the application object
+// stands: in a post routine at the start of that object's destruction, not
+// among its children.
+void endClient() { delete shared().data(); }
+
 bool consoleLog() { return state().options.value("consoleLog").toBool(); }
 
 void configure(MessagingClient* c)
@@ -48,7 +55,9 @@ MessagingClient* Messaging::client()
 {
     QPointer<MessagingClient>& c = shared();
     if (!c) {
-        c = new MessagingClient(QCoreApplication::instance());
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { qAddPostRoutine(endClient); });
+        c = new MessagingClient;
         configure(c);
         c->setActive(!state().background);
     }

@@ -11,8 +11,10 @@ namespace kit {
 // process keeps for the rest of its life. A thread left idle for half a
 // minute ends.
 //
-// The pool ends with the program: what is queued then still runs, and
-// whatever it reports to the main thread must be guarded (guardOnMain).
+// The pool ends with the application object, before it goes: what is queued
+// then runs for up to SerialQueue::kExitBound, the rest never starts, and
+// work added afterwards never starts either. Whatever the work reports to the
+// main thread must be guarded (guardOnMain).
 class WorkerPool {
 public:
     static constexpr int kThreads = 2;
