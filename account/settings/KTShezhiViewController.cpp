@@ -12,6 +12,7 @@
 #include "platform/core/data/Json.h"
 #include "platform/net/ImageCache.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Messaging.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/view/NavigationItem.h"
 #include "platform/ui/overlays/ProgressHUD.h"
@@ -149,8 +150,11 @@ void KTShezhiViewController::logout()
     // Logged out the way start-up does: the old account goes, a guest account
     // is fetched (and fetched again until one is stored), and success is
     // shown once it is stored. The fetch lives with the window, not with
-    // this screen, which closes at once.
+    // this screen, which closes at once. The account's customer-service
+    // session ends here, on this device, whatever the service answers
+    // later: nothing else would end it before another account's login.
     KTAccountTool::removeAccount();
+    kit::Messaging::logout();
     kit::Window* window = kit::Window::keyWindow();
     KTGuestAccount* guest = window ? window->findChild<KTGuestAccount*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!guest) {

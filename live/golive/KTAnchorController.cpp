@@ -600,9 +600,11 @@ void KTAnchorController::roomLost()
         socket_->close();
     auto* alert = new kit::AlertController(KTRoomMessage::alertTitle(), QStringLiteral("直播间连接已断开，直播画面仍在继续"),
                                            kit::AlertController::Style::Alert);
-    alert->addAction(QStringLiteral("退出直播间"), kit::AlertAction::Style::Default,
+    // Leaving on the left, trying again on the right, as the room's own
+    // reconnect alert has them.
+    alert->addAction(QStringLiteral("退出直播间"), kit::AlertAction::Style::Cancel,
                      kit::guard(this, [this](kit::AlertAction*) { cancelLiveWithExpersion(); }));
-    alert->addAction(QStringLiteral("尝试重新连接"), kit::AlertAction::Style::Cancel,
+    alert->addAction(QStringLiteral("尝试重新连接"), kit::AlertAction::Style::Default,
                      kit::guard(this, [this](kit::AlertAction*) {
                          if (socket_ && !ending_)
                              socket_->connectToRoom();

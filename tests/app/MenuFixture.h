@@ -2,12 +2,14 @@
 
 #include "account/menu/KTSliderHeaderView.h"
 #include "account/menu/KTSliderListController.h"
+#include "account/settings/KTShezhiViewController.h"
 #include "app/AppScreens.h"
 #include "app/AppDelegate.h"
 #include "app/KTSliderController.h"
 #include "common/net/AppConfig.h"
 #include "common/account/KTAccountTool.h"
 #include "common/net/StringHash.h"
+#include "common/widgets/XHNavigationController.h"
 #include "platform/core/time/Clock.h"
 #include "platform/core/data/NotificationCenter.h"
 #include "platform/services/Analytics.h"
@@ -95,6 +97,19 @@ protected:
         if (!slider_->isLeftOpen())
             kit::NotificationCenter::defaultCenter().post("SLIDERNOTI");
         kit::Clock::advance(1.0);
+    }
+
+    // Opens "设置" from the side menu; answers the screen once it and the
+    // menu have come to rest (a row takes touches from then on).
+    KTShezhiViewController* openSettings()
+    {
+        openMenu();
+        kit::Touch::tap(menu_->settingButton());
+        kit::Clock::advance(0.5);
+        auto* nav = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
+        EXPECT_NE(nav, nullptr);
+        EXPECT_TRUE(nav && testing_support::endTransitions(nav));
+        return nav ? qobject_cast<KTShezhiViewController*>(nav->viewControllers().value(0)) : nullptr;
     }
 
     // The one header the menu shows now.

@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 
 #include "account/service/KTSeverController.h"
+#include "common/account/KTGuestAccount.h"
 #include "common/widgets/XHNavigationController.h"
 #include "platform/services/ChatMessageCell.h"
 #include "platform/services/ChatViewController.h"
@@ -439,6 +440,65 @@ TEST_F(ServiceChatTest, TheServerRestartingMidChatLosesNothing)
         auto* c = qobject_cast<kit::ChatMessageCell*>(chat->tableView()->cellForRow(kit::IndexPath::forRow(3, 0)));
         return c && status(c)->text().isEmpty();
     }));
+}
+
+// "退出登录" ends the account's customer-service session on this device,
+// whatever the service answers the guest request that follows it: a
+// refusal, or a connection that drops (the service restarting). Nothing
+// brings the session back: neither the client's back-off nor the messaging
+// server coming back.
+TEST_F(ServiceChatTest, SigningOutEndsTheSessionWhateverTheServiceAnswers)
+{
+    const struct {
+        const char* name;
+        standin::ScriptedReply reply;
+    } cases[] = {
+        {"the service refuses", standin::ScriptedReply::raw(200, "application/json", R"({"code":500})")},
+        {"the connection drops", standin::ScriptedReply::dropped()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        launch(loggedIn("13800000001"));
+        KTSeverController* screen = openFromMenu();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(settle([] { return kit::Messaging::isLoggedIn(); }));
+        screen->back();
+        kit::Clock::advance(1.0);
+        // Off: logged out, with no socket and no timer that could bring a
+        // connection back; checked again past every back-off delay.
+        MessagingClient* client = kit::Messaging::client();
+        const auto off = [client] {
+            return client->state() == MessagingClient::State::LoggedOut && !client->hasSocket() && !client->hasTimers();
+        };
+        const auto staysOff = [&] {
+            for (int i = 0; i < 8 && off(); ++i) {
+                kit::Clock::advance(MessagingClient::kMaxRetryDelay);
+                QCoreApplication::processEvents();
+            }
+            return off();
+        };
+
+        // Twice: the network layer may send once more after a dropped connection.
+        standin_.api().script(KTGuestAccount::kGuestPath, c.reply, 2);
+        KTShezhiViewController* settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        kit::Touch::tap(settings->tableView()->cellForRow(kit::IndexPath::forRow(0, 3)));
+        // A bound for a failure only (the first request may load the network engine).
+        ASSERT_TRUE(testing_support::waitUntil([&] { return hudTexts().contains("请求数据失败"); }, 60));
+        EXPECT_TRUE(off()) << "signed out";
+        EXPECT_TRUE(staysOff()) << "past the client's back-off";
+        // The messaging server restarts: the desk logs in again, the signed-out account does not.
+        ASSERT_TRUE(xmpp_.stop());
+        ASSERT_TRUE(settle([&] { return !desk_->client()->isLoggedIn(); }));
+        ASSERT_TRUE(xmpp_.start());
+        ASSERT_TRUE(settle([&] { return desk_->client()->isLoggedIn(); }, 40));
+        EXPECT_TRUE(staysOff()) << "after the messaging server's restart";
+
+        delegate_.reset();
+        kit::Messaging::reset();
+        KTAccountTool::removeAccount();
+        standin_.api().clearScripts();
+    }
 }
 
 TEST_F(ServiceChatTest, LeavingTheScreenAndTheBackgroundLeaveNoTimerOrSocket)

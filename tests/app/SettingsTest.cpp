@@ -29,15 +29,9 @@ class SettingsTest : public MenuFixture {
 protected:
     KTShezhiViewController* openSettings()
     {
-        openMenu();
-        kit::Touch::tap(menu_->settingButton());
-        kit::Clock::advance(0.5);
-        auto* nav = qobject_cast<XHNavigationController*>(slider_->presentedViewController());
-        EXPECT_NE(nav, nullptr);
-        // A row takes touches once the settings and the menu have come to rest.
-        EXPECT_TRUE(nav && testing_support::endTransitions(nav));
-        nav_ = nav;
-        return nav ? qobject_cast<KTShezhiViewController*>(nav->viewControllers().value(0)) : nullptr;
+        KTShezhiViewController* s = MenuFixture::openSettings();
+        nav_ = s ? qobject_cast<XHNavigationController*>(s->navigationController()) : nullptr;
+        return s;
     }
     KTShezhiTableViewCell* cell(KTShezhiViewController* s, int section, int row)
     {

@@ -964,6 +964,8 @@ TEST_F(GoLiveTest, ARefusedReloginAfterAdmissionKeepsPublishingAndTellsTheHost)
     kit::AlertController* lost = waitForAlert(KTRoomMessage::alertTitle());
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->message(), "直播间连接已断开，直播画面仍在继续");
+    // Leaving on the left, trying again on the right, as in the room's other alerts.
+    EXPECT_EQ(testing_support::alertButtonLayout(lost), "退出直播间 | 尝试重新连接");
     const auto logins = standin.rooms().framesOfType("login");
     ASSERT_EQ(logins.size(), 2) << "the reconnect logged in again";
     EXPECT_FALSE(a->hasEnded());

@@ -379,17 +379,12 @@ TEST_F(KTPlayControllerTest, WhenBothDropTheRoomAsksFirstAndBothPutRetryOnTheRig
     }
     EXPECT_TRUE(screen->socket()->isReconnecting());
     EXPECT_EQ(alert(), nullptr);
-    auto rightOf = [](kit::AlertController* a, const char* right, const char* left) {
-        kit::Button* r = a->buttonForAction(QString::fromUtf8(right));
-        kit::Button* l = a->buttonForAction(QString::fromUtf8(left));
-        return r && l && r->frame().center().y() == l->frame().center().y() && r->frame().x() > l->frame().x();
-    };
     ASSERT_TRUE(waitForAlert("当前网络状态不稳定"));
     EXPECT_GE(screen->reconnectCount(), 2);
-    EXPECT_TRUE(rightOf(alert(), "尝试重新连接", "退出直播间"));
+    EXPECT_EQ(testing_support::alertButtonLayout(alert()), "退出直播间 | 尝试重新连接");
     EXPECT_TRUE(alert()->tapAction("尝试重新连接"));
     ASSERT_TRUE(waitForAlert("当前网络状态不好，请检查网络设置"));
-    EXPECT_TRUE(rightOf(alert(), "重连", "退出"));
+    EXPECT_EQ(testing_support::alertButtonLayout(alert()), "退出 | 重连");
     EXPECT_TRUE(alert()->tapAction("退出"));
     EXPECT_TRUE(dismissed());
 }

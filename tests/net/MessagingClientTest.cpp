@@ -379,7 +379,9 @@ TEST_F(MessagingClientTest, ASlotMaySendOrDeleteTheClientWhileItIsTold)
         ASSERT_TRUE(settle([&] { return acted; }));
         if (c.act == Act::Send) {
             EXPECT_TRUE(settle([&] { return texts(Status::Sent) == QStringList({"first", "second"}); }));
-            EXPECT_EQ(desk_->received(user_).mid(before.size()), QStringList({"first", "second"}));
+            // Taken by the server is not yet delivered to the desk: a hop of its own.
+            EXPECT_TRUE(settle([&] { return desk_->received(user_).mid(before.size()) == QStringList({"first", "second"}); }))
+                << desk_->received(user_).join('|').toStdString();
             // Every reply is in (a greeting first to a user's first message)
             // before the next case logs the user in.
             const qsizetype replies = 2 + (before.isEmpty() ? 1 : 0);

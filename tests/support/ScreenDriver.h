@@ -5,6 +5,8 @@
 // which the core suites do not link.
 
 #include "platform/core/time/Clock.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/overlays/AlertAction.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/text/TextField.h"
@@ -20,7 +22,10 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <tuple>
 
 namespace testing_support {
 
@@ -134,6 +139,33 @@ inline kit::AlertController* waitForAlert(const std::function<bool(kit::AlertCon
     if (found && !endTransitions(found))
         return nullptr;
     return found;
+}
+
+// The titles of an alert's buttons as they stand on screen: each row left
+// to right, joined by " | ", rows from the top one a line.
+inline std::string alertButtonLayout(kit::AlertController* alert)
+{
+    struct Placed {
+        double y;
+        double x;
+        QString title;
+    };
+    QList<Placed> placed;
+    for (kit::AlertAction* action : alert->actions()) {
+        if (kit::Button* b = alert->buttonForAction(action->title())) {
+            const QRectF r = b->convertRectToView(b->bounds(), nullptr);
+            placed.append({r.center().y(), r.x(), action->title()});
+        }
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+    QString out;
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        if (i > 0)
+            out += placed[i].y == placed[i - 1].y ? QStringLiteral(" | ") : QStringLiteral("\n");
+        out += placed[i].title;
+    }
+    return out.toStdString();
 }
 
 // Taps action on the alert on screen, then lets the kit clock run for
