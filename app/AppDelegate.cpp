@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonObject>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include "ResourcesDir.h"
@@ -139,9 +140,15 @@ void AppDelegate::loginMainWindow()
         kit::Timer::singleShot(kFirstPaintWait, QCoreApplication::instance(), release);
     }
 
-    // A stored file that could not be read (not a file, or far too large)
-    // has been set aside: the user hears it once the window stands.
-    kit::StoredFile::setReporter([](const QStringList&) { HUDHelper::showError(kStoredFileSetAside); });
+    // A stored file that could not be read (not a file, far too large, or
+    // not of its form) has been set aside, or had to stay where it was: the
+    // user hears which once the window stands.
+    kit::StoredFile::setReporter([](const QList<kit::StoredFile::Damage>& files) {
+        const bool allSetAside = std::all_of(files.begin(), files.end(), [](const kit::StoredFile::Damage& d) {
+            return !d.setAsideAs.isEmpty();
+        });
+        HUDHelper::showError(allSetAside ? kStoredFileSetAside : kStoredFileKept);
+    });
 
     kit::PublishingEnvironment::initialize();
     umLogin();

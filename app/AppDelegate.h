@@ -51,6 +51,9 @@ public:
     static constexpr double kFirstPaintWait = 1.0;
     // Said when a stored file that could not be read has been set aside.
     static constexpr const char* kStoredFileSetAside = "本地数据文件已损坏，已另存备份";
+    // Said instead when one of them could not be set aside: it stays as it
+    // was found, and nothing is saved over it.
+    static constexpr const char* kStoredFileKept = "本地数据文件已损坏，无法另存备份，原文件未改动";
 
     // Posted (no object) when the system runs low on memory; the image cache
     // empties its memory and cancels its downloads on it.

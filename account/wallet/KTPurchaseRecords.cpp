@@ -1,6 +1,7 @@
 #include "account/wallet/KTPurchaseRecords.h"
 
 #include "platform/core/data/Folders.h"
+#include "platform/core/data/Json.h"
 #include "platform/core/data/StoredFile.h"
 
 #include <QCryptographicHash>
@@ -67,10 +68,15 @@ void KTPurchaseRecords::putOnRecord(const kit::StoreTransaction& transaction, co
 
 void KTPurchaseRecords::load()
 {
-    const auto stored = kit::StoredFile::load(filePath());
-    if (!stored)
-        return;
-    const QJsonObject o = QJsonDocument::fromJson(*stored).object();
+    // A file that is not a JSON object is damaged (cut short, say): it is set
+    // aside before the next save could replace the buyers and the on-record
+    // list it holds.
+    QJsonObject o;
+    kit::StoredFile::load(filePath(), [&o](const QByteArray& bytes) {
+        const QJsonValue parsed = kit::Json::parse(bytes);
+        o = parsed.toObject();
+        return parsed.isObject();
+    });
     const QJsonObject buyers = o.value("buyers").toObject();
     for (auto it = buyers.begin(); it != buyers.end(); ++it) {
         const QJsonObject b = it.value().toObject();
@@ -87,6 +93,9 @@ void KTPurchaseRecords::load()
 
 void KTPurchaseRecords::save() const
 {
+    // Never over a damaged file that could not be set aside.
+    if (kit::StoredFile::held(filePath()))
+        return;
     QJsonObject buyers;
     for (auto it = buyers_.begin(); it != buyers_.end(); ++it)
         buyers.insert(it.key(), QJsonObject{{"username", it->username}, {"token", it->token}});

@@ -3,6 +3,7 @@
 #include "platform/core/time/Clock.h"
 #include "platform/core/time/Date.h"
 #include "platform/core/data/Folders.h"
+#include "platform/core/data/StoredFile.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -144,7 +145,8 @@ bool KTAccountTool::updateAccount(const QString& token, const QJsonObject& field
 void KTAccountTool::removeAccount()
 {
     const QString path = accountFilePath();
-    if (QFile::exists(path))
+    // A damaged record that could not be set aside stays as it was found.
+    if (QFile::exists(path) && !kit::StoredFile::held(path))
         QFile::remove(path);
     forgetLastRead();
 }

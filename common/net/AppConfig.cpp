@@ -57,13 +57,11 @@ std::unique_ptr<QSettings>& settings()
 {
     static std::unique_ptr<QSettings> s;
     if (!s) {
-        QString path = qEnvironmentVariable("VELTORA_CONFIG");
-        if (path.isEmpty()) {
-            path = kit::Folders::root() + "/settings.ini";
-            // QSettings reads the whole file itself: a bad one is set aside first.
-            kit::StoredFile::vet(path);
-        }
-        s = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        const QString path = qEnvironmentVariable("VELTORA_CONFIG");
+        // The file in the application root is checked first: a bad or
+        // damaged one is set aside (the defaults stand), or left untouched.
+        s = path.isEmpty() ? kit::StoredFile::openSettings(kit::Folders::root() + "/settings.ini")
+                           : std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     return s;
 }

@@ -63,7 +63,7 @@ QVariantList KTHomeController::defaultChannelTypes()
 
 QVariantList KTHomeController::loadChannelTypes()
 {
-    const QVariant stored = kit::PropertyList::read(KTChannelFiles::selectedPath());
+    const QVariant stored = kit::PropertyList::readStored(KTChannelFiles::selectedPath());
     // The file is ours, but a missing, unreadable or emptied list must not
     // leave the home tab without a channel: the defaults stand in for it.
     if (stored.typeId() == QMetaType::QVariantList || stored.typeId() == QMetaType::QStringList) {

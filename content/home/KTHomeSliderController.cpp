@@ -43,7 +43,7 @@ QVariantList& KTHomeSliderController::saveSelectTypes()
 QVariantList& KTHomeSliderController::saveNoSelectTypes()
 {
     if (!saveNoSelectTypes_) {
-        QVariantList hidden = kit::PropertyList::read(hiddenFilePath()).toList();
+        QVariantList hidden = kit::PropertyList::readStored(hiddenFilePath()).toList();
         // Until the editor has saved once, "生活" is the one hidden channel.
         if (!kit::UserDefaults::standard().boolValue(SaveKey))
             hidden = QVariantList{channel("生活", "2000")};

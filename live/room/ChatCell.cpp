@@ -3,6 +3,8 @@
 #include "common/net/AppConfig.h"
 #include "live/room/KeyBoardView.h"
 #include "platform/core/threads/WorkerPool.h"
+#include "platform/core/data/StoredFile.h"
+#include "platform/core/time/MainQueue.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/core/data/Folders.h"
 #include "platform/core/data/PropertyList.h"
@@ -18,12 +20,51 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
 // The picture for a code the list does not know until the web's has come,
 // shipped with the application.
 const QString kFallbackPicture = QStringLiteral("face_fallback.gif");
+
+// Who waits for DownloadImage's data, on the main thread.
+struct Waiter {
+    bool hasContext = false;
+    QPointer<QObject> context;
+    DownloadImage::Arrived arrived;
+
+    bool gone() const { return hasContext && !context; }
+    void hand(const QByteArray& data) const
+    {
+        if (arrived && !gone())
+            arrived(data);
+    }
+};
+
+// Through the picture client, which answers on the main thread with the bytes
+// as they came; the file is written on a worker, even when nobody waits for
+// the picture any more.
+void download(const QString& url, const QString& path, const std::shared_ptr<Waiter>& waiter)
+{
+    kit::ImageDownloader::shared()->download(
+        QUrl(url), nullptr, [path, waiter](const kit::ImageDownloader::Result& result) {
+            if (result.data.isEmpty())
+                return;
+            kit::WorkerPool::start([path, data = result.data] {
+                // Only in place of nothing or of a regular file: QSaveFile
+                // would write through a link, over whatever it leads to.
+                struct stat st {};
+                if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+                    return;
+                QSaveFile out(path);
+                if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+                    qDebug().noquote() << QStringLiteral("图片存储路径====%1").arg(path);
+            });
+            waiter->hand(result.data);
+        });
+}
 
 QByteArray bundleData(const QString& fileName)
 {
@@ -67,17 +108,16 @@ kit::RichText DealMessage::dealTheMessage(const QString& text)
             view->setContentMode(kit::ImageView::ContentMode::AspectFit);
             view->setAnimatedImage(picture);
         } else {
-            const QByteArray cached = DownloadImage::customDataWithContentsOfURL(
-                AppConfig::chatFaceFallbackUrl(), view, [view](const QByteArray& data) {
-                    const kit::AnimatedImage arrived = kit::AnimatedImage::fromData(data, 1.0);
-                    if (!arrived.isNull())
-                        view->setAnimatedImage(arrived);
-                });
-            kit::AnimatedImage picture = kit::AnimatedImage::fromData(cached, 1.0);
-            if (picture.isNull())
-                picture = kit::AnimatedImage::fromData(bundleData(kFallbackPicture), 1.0);
+            const kit::AnimatedImage picture = kit::AnimatedImage::fromData(bundleData(kFallbackPicture), 1.0);
             view->setFrame(QRectF(QPointF(0, 0), picture.size()));
             view->setAnimatedImage(picture);
+            DownloadImage::customDataWithContentsOfURL(AppConfig::chatFaceFallbackUrl(), view,
+                                                       [view](const QByteArray& data) {
+                                                           const kit::AnimatedImage arrived =
+                                                               kit::AnimatedImage::fromData(data, 1.0);
+                                                           if (!arrived.isNull())
+                                                               view->setAnimatedImage(arrived);
+                                                       });
         }
         out.replaceRange(it->position, int(it->text.size()), kit::RichText::attachment(view, view->frame().size()));
     }
@@ -91,33 +131,26 @@ QString DealMessage::getDownloadImagePath(const QString& url)
     return kit::Folders::documents() + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
-QByteArray DownloadImage::customDataWithContentsOfURL(const QString& url, QObject* context, Arrived arrived)
+void DownloadImage::customDataWithContentsOfURL(const QString& url, QObject* context, Arrived arrived)
 {
+    auto waiter = std::make_shared<Waiter>(Waiter{context != nullptr, context, std::move(arrived)});
     const QString path = DealMessage::getDownloadImagePath(url);
-    QFile cached(path);
-    if (cached.open(QIODevice::ReadOnly)) {
-        qDebug() << "从本地取出来的图片";
-        return cached.readAll();
-    }
-    // The picture client answers on the main thread with the bytes as they
-    // came; the file is written on a worker, even when nobody waits for the
-    // picture any more.
-    const bool hasContext = context != nullptr;
-    kit::ImageDownloader::shared()->download(
-        QUrl(url), nullptr,
-        [path, hasContext, alive = QPointer<QObject>(context),
-         arrived = std::move(arrived)](const kit::ImageDownloader::Result& result) {
-            if (result.data.isEmpty())
+    // The cache file is read on a worker, as a stored file: a FIFO, a device
+    // or a file far past a picture's bound in its place is never read, and
+    // counts as missing.
+    kit::WorkerPool::start([url, path, waiter] {
+        const kit::StoredFile::Contents cached = kit::StoredFile::read(path, kit::ImageDownloader::kMaxPictureBytes);
+        kit::MainQueue::async([url, path, waiter, cached] {
+            if (waiter->gone())
                 return;
-            kit::WorkerPool::start([path, data = result.data] {
-                QSaveFile out(path);
-                if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
-                    qDebug().noquote() << QStringLiteral("图片存储路径====%1").arg(path);
-            });
-            if (arrived && (!hasContext || alive))
-                arrived(result.data);
+            if (cached.state == kit::StoredFile::State::Read && !cached.bytes.isEmpty()) {
+                qDebug() << "从本地取出来的图片";
+                waiter->hand(cached.bytes);
+            } else {
+                download(url, path, waiter);
+            }
         });
-    return {};
+    });
 }
 
 ChatCell::ChatCell(const QString& reuseIdentifier, QWidget* parent)

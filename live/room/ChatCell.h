@@ -18,9 +18,9 @@ class Label;
 // line becomes a small moving picture named by the property list
 // "emotionImage" (strip codes, with "[pt", a wide one); a code the list does
 // not know shows the fallback picture of the web (AppConfig::
-// chatFaceFallbackUrl, through DownloadImage's file cache), at its own size.
-// Until that picture has come once, the one shipped with the application
-// stands in, and the web's takes its place in the same view when it comes.
+// chatFaceFallbackUrl, through DownloadImage's file cache). The one shipped
+// with the application stands in, at its own size, and the web's takes its
+// place in the same view when it comes (from its file or from the web).
 // The rest stays plain text in the 20-point system font: nothing in the line
 // is read as markup.
 class DealMessage {
@@ -44,16 +44,17 @@ public:
 class DownloadImage {
 public:
     using Arrived = std::function<void(const QByteArray& data)>;
-    // The resource at url from its cache file, at once, when the file can be
-    // read (then nothing is downloaded and `arrived` is not called).
-    // Otherwise no data now: the resource is downloaded through the kit's
-    // picture client (off the main thread, bounded in bytes and time; only a
-    // picture is taken), written to the cache file atomically and handed to
-    // `arrived` while `context` lives. A failed download writes nothing, and
-    // a later call tries again (once the picture client asks again for a
-    // picture that failed). Main thread.
-    static QByteArray customDataWithContentsOfURL(const QString& url, QObject* context = nullptr,
-                                                  Arrived arrived = {});
+    // The resource at url, handed to `arrived` on the main thread while
+    // `context` lives (always, without a context). From its cache file when
+    // that is a regular file of at most a picture's bound with something in
+    // it, read on a worker (then nothing is downloaded). Otherwise, while
+    // somebody waits for it, the resource is downloaded through the kit's picture client (off the main
+    // thread, bounded in bytes and time; only a picture is taken), written to
+    // the cache file atomically (only in place of nothing or of a regular
+    // file) and handed on. A failed download writes nothing, and a later call
+    // tries again (once the picture client asks again for a picture that
+    // failed). Main thread.
+    static void customDataWithContentsOfURL(const QString& url, QObject* context, Arrived arrived);
 };
 
 // A chat row: a level badge, the nickname and the rich text.

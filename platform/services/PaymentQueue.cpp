@@ -42,6 +42,8 @@ QString& baseUrl()
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
+    if (StoredFile::held(path))
+        return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -137,13 +139,22 @@ QByteArray PaymentQueue::appStoreReceipt() { return StoredFile::load(appStoreRec
 QString PaymentQueue::deviceIdentifier()
 {
     const QString path = folder() + QStringLiteral("/device");
-    if (const auto stored = StoredFile::load(path)) {
-        const QString id = QString::fromLatin1(*stored).trimmed();
-        if (!id.isEmpty())
-            return id;
-    }
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    writeFile(path, id.toLatin1());
+    // The store knows this device's transactions and receipt by it: a file
+    // that holds no identifier is damaged, and set aside.
+    QString id;
+    if (StoredFile::load(path, [&id](const QByteArray& bytes) {
+            id = QString::fromLatin1(bytes).trimmed();
+            return !QUuid::fromString(id).isNull();
+        }))
+        return id;
+    // A new one; while it cannot be stored (a damaged file held in its place,
+    // a folder that cannot be written) the same one stands for the run.
+    static QString unstored;
+    if (unstored.isEmpty())
+        unstored = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    id = unstored;
+    if (writeFile(path, id.toLatin1()))
+        unstored.clear();
     return id;
 }
 
@@ -152,10 +163,15 @@ void PaymentQueue::load()
     // The receipt is read when a purchase is checked; a bad one is set aside
     // now, with the queue's own file.
     StoredFile::vet(appStoreReceiptPath());
-    const auto stored = StoredFile::load(folder() + QStringLiteral("/transactions.json"));
-    if (!stored)
-        return;
-    for (const QJsonValue& v : QJsonDocument::fromJson(*stored).array()) {
+    // A file that is not a JSON array is damaged (cut short, say): it is set
+    // aside before the next save could replace the transactions it holds.
+    QJsonArray stored;
+    StoredFile::load(folder() + QStringLiteral("/transactions.json"), [&stored](const QByteArray& bytes) {
+        const QJsonValue parsed = Json::parse(bytes);
+        stored = parsed.toArray();
+        return parsed.isArray();
+    });
+    for (const QJsonValue& v : std::as_const(stored)) {
         const QJsonObject o = v.toObject();
         StoreTransaction t = fromJson(o);
         if (t.localIdentifier.isEmpty())

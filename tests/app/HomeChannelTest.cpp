@@ -96,12 +96,12 @@ TEST(HomeChannelBar, StoredListOrDefaultChannels)
     // An emptied or unreadable file gives the defaults.
     ASSERT_TRUE(kit::PropertyList::write(path, QVariantList{}));
     EXPECT_EQ(KTHomeController::loadChannelTypes(), KTHomeController::defaultChannelTypes());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<plist><array><dict><key>title");
-    f.close();
+    // One cut short is set aside as damaged.
+    ASSERT_TRUE(testing_support::writeFileBytes(path, "<plist><array><dict><key>title"));
     EXPECT_EQ(KTHomeController::loadChannelTypes(), KTHomeController::defaultChannelTypes());
-    QFile::remove(path);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(testing_support::fileBytes(path + ".bad"), "<plist><array><dict><key>title");
+    QFile::remove(path + ".bad");
 }
 
 class HomeScreenTest : public HomeFixture {

@@ -67,6 +67,16 @@ protected:
         view->grab().save(QString(VELTORA_SCREENSHOT_DIR) + "/" + name + ".png", "PNG");
     }
 
+    // The chat's web picture: a one-pixel GIF, unlike the shipped 30 x 30 one.
+    QByteArray serveFacePicture()
+    {
+        const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
+                             ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                             35);
+        web.route(kFacePath, [gif](const standin::HttpRequest&) { return standin::HttpReply::text(gif, 200, "image/gif"); });
+        return gif;
+    }
+
     static constexpr const char* kFacePath = "cssimg/face/0.gif";
     testing_support::VirtualClock clock;
     standin::ApiServer web;
@@ -347,12 +357,8 @@ TEST_F(ChatInputTest, RichTextTurnsCodesIntoPicturesAndKeepsTheRestAsText)
 // (the shipped one standing in meanwhile), then from its cache file.
 TEST_F(ChatInputTest, TheFallbackPictureComesFromTheNetworkOnceAndThenFromItsFile)
 {
-    // A one-pixel GIF, unlike the shipped 30 x 30 picture.
-    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
-                         ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                         35);
+    const QByteArray gif = serveFacePicture();
     const QString path = kFacePath;
-    web.route(path, [gif](const standin::HttpRequest&) { return standin::HttpReply::text(gif, 200, "image/gif"); });
     const QString url = AppConfig::chatFaceFallbackUrl();
     ASSERT_EQ(url, web.url(path));
     const QString file = DealMessage::getDownloadImagePath(url);
@@ -368,13 +374,42 @@ TEST_F(ChatInputTest, TheFallbackPictureComesFromTheNetworkOnceAndThenFromItsFil
     ASSERT_TRUE(testing_support::waitUntil([&] { return view->image().size() == QSizeF(1, 1) && QFile::exists(file); }, 10));
     EXPECT_EQ(web.requestCount(path), 1);
 
-    // From the cache: the same bytes at once, nothing sent.
-    EXPECT_EQ(DownloadImage::customDataWithContentsOfURL(url), gif);
+    // From the cache: the same bytes (read off the main thread), nothing sent.
+    QObject waiting;
+    QByteArray fromFile;
+    DownloadImage::customDataWithContentsOfURL(url, &waiting, [&fromFile](const QByteArray& data) { fromFile = data; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !fromFile.isEmpty(); }, 10));
+    EXPECT_EQ(fromFile, gif);
     const kit::RichText later = DealMessage::dealTheMessage("[ABC]");
     ASSERT_EQ(later.attachments().size(), 1);
-    EXPECT_EQ(later.attachments()[0].size, QSizeF(1, 1));
+    auto* laterView = qobject_cast<kit::AnimatedImageView*>(later.attachments()[0].view.data());
+    ASSERT_NE(laterView, nullptr);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return laterView->image().size() == QSizeF(1, 1); }, 10));
     EXPECT_EQ(kit::HttpTask::pendingCount(), 0);
     EXPECT_EQ(web.requestCount(path), 1);
+}
+
+// A cache file far larger than any picture (a damaged folder) is not read:
+// the picture comes from the web, and its file replaces the big one.
+TEST_F(ChatInputTest, AFallbackCacheFileFarPastAPicturesBoundIsFetchedAgain)
+{
+    const QByteArray gif = serveFacePicture();
+    const QString file = DealMessage::getDownloadImagePath(AppConfig::chatFaceFallbackUrl());
+    QFile::remove(file);
+    {
+        QFile big(file); // sparse: no disk is spent on it
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(300LL * 1024 * 1024));
+    }
+
+    const kit::RichText line = DealMessage::dealTheMessage("[ABC]");
+    ASSERT_EQ(line.attachments().size(), 1);
+    auto* view = qobject_cast<kit::AnimatedImageView*>(line.attachments()[0].view.data());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->image().size(), QSizeF(30, 30)); // the shipped picture meanwhile
+    ASSERT_TRUE(testing_support::waitUntil([&] { return view->image().size() == QSizeF(1, 1); }, 10));
+    EXPECT_EQ(web.requestCount(kFacePath), 1);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFileInfo(file).size() == gif.size(); }, 10));
+    QFile::remove(file);
 }
 
 TEST_F(ChatInputTest, GiftKeyboardPagesAndAPickShowsABannerThatCountsRepeats)

@@ -70,4 +70,24 @@ VirtualClock::~VirtualClock()
 
 QString applicationRoot() { return qEnvironmentVariable("VELTORA_HOME"); }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList setAsideNames(const QString& path)
+{
+    QStringList names{path + QStringLiteral(".bad")};
+    for (int n = 2; n < 1000; ++n)
+        names << path + QStringLiteral(".bad-%1").arg(n);
+    return names;
+}
+
 } // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -41,5 +42,12 @@ qint64 procStatusKiB(const char* key);
 
 // The application root of the test run (VELTORA_HOME), a fresh temporary folder.
 QString applicationRoot();
+
+// A file's bytes (empty when it cannot be read); writing a file's bytes.
+QByteArray fileBytes(const QString& path);
+bool writeFileBytes(const QString& path, const QByteArray& bytes);
+// The names a bad stored file is set aside under, in the order they are
+// tried ("<path>.bad", "<path>.bad-2", ...).
+QStringList setAsideNames(const QString& path);
 
 } // namespace testing_support

@@ -314,6 +314,8 @@ std::optional<KeyedArchive> KeyedArchive::decode(const QByteArray& bytes, int de
 
 bool KeyedArchive::writeToFile(const QString& path, QFileDevice::Permissions permissions) const
 {
+    if (StoredFile::held(path))
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -333,13 +335,17 @@ bool KeyedArchive::writeToFile(const QString& path, QFileDevice::Permissions per
 
 std::optional<KeyedArchive> KeyedArchive::readFromFile(const QString& path, QString* error)
 {
-    const auto bytes = StoredFile::load(path);
-    if (!bytes) {
-        if (error)
-            *error = QStringLiteral("%1 is missing or not a readable archive file").arg(path);
-        return std::nullopt;
-    }
-    return decode(*bytes, error);
+    // A file that does not decode is damaged: it is set aside before a save
+    // could replace it.
+    std::optional<KeyedArchive> archive;
+    QString why;
+    StoredFile::load(path, [&archive, &why](const QByteArray& bytes) {
+        archive = decode(bytes, &why);
+        return archive.has_value();
+    });
+    if (!archive && error)
+        *error = why.isEmpty() ? QStringLiteral("%1 is missing or not a readable archive file").arg(path) : why;
+    return archive;
 }
 
 } // namespace kit

@@ -57,10 +57,13 @@ public:
     static std::optional<KeyedArchive> decode(const QByteArray& bytes, QString* error = nullptr);
 
     // Replaces the file atomically (the old file stays whole if writing
-    // fails), with the given permissions; answers whether it was written.
+    // fails), with the given permissions; answers whether it was written. A
+    // damaged file StoredFile holds is not replaced.
     bool writeToFile(const QString& path,
                      QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                          | QFileDevice::ReadGroup | QFileDevice::ReadOther) const;
+    // A stored archive, read through StoredFile: one that does not decode is
+    // damaged, and set aside as a bad file is.
     static std::optional<KeyedArchive> readFromFile(const QString& path, QString* error = nullptr);
 
     bool operator==(const KeyedArchive& other) const;

@@ -240,8 +240,20 @@ QVariant PropertyList::read(const QString& path)
     return bytes ? parse(*bytes) : QVariant();
 }
 
+QVariant PropertyList::readStored(const QString& path)
+{
+    QVariant value;
+    StoredFile::load(path, [&value](const QByteArray& bytes) {
+        value = parse(bytes);
+        return value.isValid();
+    });
+    return value;
+}
+
 bool PropertyList::write(const QString& path, const QVariant& value)
 {
+    if (StoredFile::held(path))
+        return false;
     const QByteArray bytes = serialize(value);
     if (bytes.isEmpty())
         return false;

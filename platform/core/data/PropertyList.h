@@ -17,7 +17,12 @@ namespace kit {
 // an invalid QVariant. Writing replaces the file atomically.
 class PropertyList {
 public:
+    // A list shipped with the application, or any list not of its own.
     static QVariant read(const QString& path);
+    // A list the application stored: one that does not parse is damaged, and
+    // set aside as a bad file is (StoredFile).
+    static QVariant readStored(const QString& path);
+    // Not over a damaged file StoredFile holds.
     static bool write(const QString& path, const QVariant& value);
 
     static QVariant parse(const QByteArray& xml);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 namespace kit {
 
@@ -17,7 +21,14 @@ namespace kit {
 // load() and vet() set such a bad file aside: it is renamed beside itself
 // ("<name>.bad", "<name>.bad-2", ...; never deleted, so it can still be looked
 // at) and reported to the application, which tells the user; the caller then
-// goes on as if the file were missing.
+// goes on as if the file were missing. A record whose reader parses it is
+// damaged as well when its bytes do not parse (a file cut short, say), and is
+// set aside the same way, before a save could write over it.
+//
+// A damaged file that cannot be renamed (a read-only folder) stays where it
+// is, untouched: it is reported as not set aside, and held(): the writers of
+// that file leave it as it is for the rest of the run, so what was read as
+// missing is never saved over it.
 class StoredFile {
 public:
     // Well above any file the application writes.
@@ -41,22 +52,57 @@ public:
     // or bad file.
     static std::optional<QByteArray> load(const QString& path, qint64 maxBytes = kMaxBytes);
 
+    // Whether a record's bytes are of its form: its reader parses them.
+    using Parses = std::function<bool(const QByteArray& bytes)>;
+    // As load(), for a record its reader parses: a file whose bytes do not
+    // parse is damaged, set aside and reported like a bad one, and nothing
+    // is answered. The reader keeps what it parsed from the call to parses.
+    static std::optional<QByteArray> load(const QString& path, const Parses& parses, qint64 maxBytes = kMaxBytes);
+
     // For readers that open the file themselves (the settings file): true
     // when the file is missing or a regular file within the bound; a bad one
     // is set aside and reported, and false answered.
     static bool vet(const QString& path, qint64 maxBytes = kMaxBytes);
 
-    // Renames the file aside; answers the new name (empty when it could not).
+    // For a reader that parses the file itself and found it damaged: it is
+    // set aside and reported. True when it was set aside (nothing is left at
+    // path); false when it had to stay where it is (it is held then).
+    static bool damaged(const QString& path);
+
+    // Settings in an ini file, which QSettings reads and writes itself: a bad
+    // file is set aside first, and one with a line QSettings cannot read is
+    // damaged. When a bad or damaged file has to stay where it is, the
+    // settings are kept in memory only, so the file is neither read nor
+    // written over (they are not saved this run; QSettings keeps the values
+    // of every such file in one store, which the application's two settings
+    // files can share: their keys never meet).
+    static std::unique_ptr<QSettings> openSettings(const QString& path);
+
+    // Whether path is a bad or damaged file that could not be set aside: it
+    // is to be left as it is, and not written over, until it is set aside or
+    // is found missing or whole by a later load().
+    static bool held(const QString& path);
+
+    // Renames the file aside, onto a name nothing else has taken, even
+    // meanwhile; answers the new name (empty when it could not).
     static QString setAside(const QString& path);
 
+    // A bad or damaged file found: where it was, and the name it was given
+    // (empty when it could not be renamed and stays where it was).
+    struct Damage {
+        QString path;
+        QString setAsideAs;
+        bool operator==(const Damage&) const = default;
+    };
     // How the application tells the user: runs on the main thread with the
-    // original paths of the files set aside since the last call, once for
-    // several set aside together. Files set aside before a reporter is
-    // installed wait for it. An empty reporter stops reporting (they wait).
-    using Reporter = std::function<void(const QStringList& paths)>;
+    // files found bad or damaged since the last call, once for several found
+    // together. A file that has to stay where it is is reported once a run.
+    // Files found before a reporter is installed wait for it. An empty
+    // reporter stops reporting (they wait).
+    using Reporter = std::function<void(const QList<Damage>& files)>;
     static void setReporter(Reporter reporter);
-    // The files set aside and not reported yet (tests).
-    static QStringList unreported();
+    // The files found and not reported yet (tests).
+    static QList<Damage> unreported();
 };
 
 } // namespace kit

@@ -42,12 +42,13 @@ QSettings& UserDefaults::settings() const
 {
     // Called with the mutex held.
     const QString want = followsRoot_ ? standardPath() : path_;
-    if (!settings_ || settings_->fileName() != want) {
+    if (!settings_ || settingsPath_ != want) {
         if (settings_)
             settings_->sync();
-        // QSettings reads the whole file itself: a bad one is set aside first.
-        StoredFile::vet(want);
-        settings_ = std::make_unique<QSettings>(want, QSettings::IniFormat);
+        // A bad or damaged file is set aside first (or, when it cannot be,
+        // left untouched and the values kept in memory).
+        settings_ = StoredFile::openSettings(want);
+        settingsPath_ = want;
     }
     return *settings_;
 }
@@ -55,7 +56,8 @@ QSettings& UserDefaults::settings() const
 QString UserDefaults::filePath() const
 {
     QMutexLocker lock(&mutex_);
-    return settings().fileName();
+    settings();
+    return settingsPath_;
 }
 
 bool UserDefaults::contains(const QString& key) const

@@ -13,7 +13,8 @@ namespace kit {
 // little state it keeps between runs. The standard store lives in the file
 // "UserDefaults.ini" in the application root and follows the root when tests
 // move it. Values are written through to the file on synchronize() and
-// whenever the store is closed; they survive restarts.
+// whenever the store is closed; they survive restarts. A file QSettings
+// cannot read is set aside as damaged (StoredFile::openSettings).
 class UserDefaults {
 public:
     static UserDefaults& standard();
@@ -52,6 +53,7 @@ private:
     QString path_;
     bool followsRoot_ = false;
     mutable std::unique_ptr<QSettings> settings_;
+    mutable QString settingsPath_; // the file settings_ stands for
     UserDefaults();
 };
 
