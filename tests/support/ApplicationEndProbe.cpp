@@ -14,48 +14,27 @@
 #include "platform/services/Messaging.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QEventLoop>
 #include <QPointer>
+#include <QSemaphore>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace {
 
-// Qt's names of the threads that must be gone (as the system keeps them: 15
-// characters at most): the access manager's HTTP thread and a pool's thread.
-const QString kHttpThread = QStringLiteral("QNetworkAccessM");
-const QString kPoolThread = QStringLiteral("Thread (pooled)");
-
+// The parts the check looks at, caught as they come into use.
+QPointer<QObject> g_manager;
 QPointer<kit::MessagingClient> g_client;
-
-QStringList threadNames()
-{
-    QStringList names;
-    const QString tasks = QStringLiteral("/proc/self/task");
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly))
-            names << QString::fromUtf8(comm.readAll().trimmed());
-    }
-    return names;
-}
-
-// The threads of the parts that must have ended by the check.
-QStringList partsThreads()
-{
-    QStringList found;
-    for (const QString& name : threadNames())
-        if (name == kHttpThread || name == kPoolThread)
-            found << name;
-    return found;
-}
+QPointer<QThread> g_poolThread;
 
 [[noreturn]] void fail(int code, const QStringList& why)
 {
@@ -64,6 +43,18 @@ QStringList partsThreads()
     std::_Exit(code);
 }
 
+// Catches the network engine's access manager when its first reply is made
+// (a reply is the manager's child, so the manager is told of it).
+class ManagerCatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!g_manager && watched->inherits("QNetworkAccessManager"))
+            g_manager = watched;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void checkAtEnd()
 {
     QStringList left;
@@ -71,37 +62,59 @@ void checkAtEnd()
         if (child->inherits("QNetworkAccessManager") || qobject_cast<kit::MessagingClient*>(child))
             left << QStringLiteral("a child of the application: %1").arg(child->metaObject()->className());
     }
+    // The access manager waits for its HTTP thread as it goes, and the pool
+    // waits for its threads and deletes them.
+    if (g_manager)
+        left << QStringLiteral("the network access manager still lives");
     if (g_client)
         left << QStringLiteral("the messaging client still lives");
-    // Qt's threads are detached: one that has ended (its QThread waited for)
-    // may take a moment more to leave the process. The bound only limits a
-    // failing run, whose thread never leaves.
-    QElapsedTimer waited;
-    waited.start();
-    QStringList threads = partsThreads();
-    while (!threads.isEmpty() && waited.elapsed() < 10000) {
-        QThread::msleep(5);
-        threads = partsThreads();
-    }
-    for (const QString& name : threads)
-        left << QStringLiteral("a thread still runs: %1").arg(name);
+    if (g_poolThread && g_poolThread->isRunning())
+        left << QStringLiteral("a worker pool thread still runs");
     if (!left.isEmpty())
         fail(1, left);
 }
 
 // A port on the loopback that takes connections (the system accepts them
-// into the backlog) and never answers.
-int silentPort()
+// into the backlog) and never answers; the socket stays open to the end.
+struct SilentPort {
+    int fd = -1;
+    quint16 port = 0;
+};
+
+SilentPort silentPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    SilentPort silent;
+    silent.fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (silent.fd < 0 || ::bind(silent.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(silent.fd, 8) != 0
+        || ::getsockname(silent.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         fail(2, {QStringLiteral("no listening socket")});
-    return ntohs(address.sin_port);
+    silent.port = ntohs(address.sin_port);
+    return silent;
+}
+
+// Runs the event loop until a connection waits at each port.
+void waitForConnections(const std::vector<SilentPort>& ports)
+{
+    QEventLoop loop;
+    size_t waiting = ports.size();
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+    for (const SilentPort& silent : ports) {
+        auto* notifier = new QSocketNotifier(silent.fd, QSocketNotifier::Read);
+        notifiers.emplace_back(notifier);
+        QObject::connect(notifier, &QSocketNotifier::activated, &loop, [notifier, &waiting, &loop] {
+            notifier->setEnabled(false);
+            if (--waiting == 0)
+                loop.quit();
+        });
+    }
+    // Only a failing run waits this long.
+    QTimer::singleShot(30000, &loop, [] { fail(2, {QStringLiteral("no connection came")}); });
+    loop.exec();
 }
 
 } // namespace
@@ -110,33 +123,42 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qAddPostRoutine(checkAtEnd);
+    ManagerCatcher catcher;
+    app.installEventFilter(&catcher);
 
-    const int port = silentPort();
+    const SilentPort web = silentPort();
+    const SilentPort chat = silentPort();
     kit::NetworkEngine* engine = kit::NetworkEngine::shared();
     if (!engine)
         fail(2, {QStringLiteral("no network engine")});
     kit::NetworkEngine::Request request;
     request.method = "GET";
-    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/never").arg(port));
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/never").arg(web.port));
     // Left unanswered and never ended, as a request still under way when a
     // program ends.
     engine->send(request, {}).release();
 
-    kit::Messaging::registerApp(QStringLiteral("probe"), QStringLiteral("probe"),
-                                {{"host", "127.0.0.1"}, {"port", port}, {"domain", "localhost"}, {"requireTls", false}});
+    kit::Messaging::registerApp(
+        QStringLiteral("probe"), QStringLiteral("probe"),
+        {{"host", "127.0.0.1"}, {"port", chat.port}, {"domain", "localhost"}, {"requireTls", false}});
     kit::Messaging::login(QStringLiteral("probe"), QStringLiteral("secret"));
     g_client = kit::Messaging::client();
 
-    kit::WorkerPool::start([] {});
+    QSemaphore running;
+    QThread* poolThread = nullptr;
+    kit::WorkerPool::start([&running, &poolThread] {
+        poolThread = QThread::currentThread();
+        running.release();
+    });
+    running.acquire();
+    g_poolThread = poolThread;
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!(g_client->hasSocket() && partsThreads().contains(kHttpThread) && partsThreads().contains(kPoolThread))) {
-        if (waited.elapsed() > 30000)
-            fail(2, QStringList {QStringLiteral("not under way: socket %1, threads").arg(g_client->hasSocket())}
-                        + threadNames());
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
+    // The HTTP thread has connected and the messaging client holds its socket.
+    waitForConnections({web, chat});
+    app.removeEventFilter(&catcher);
+    if (!g_manager || !g_client || !g_client->hasSocket())
+        fail(2, {QStringLiteral("not under way: manager %1, socket %2")
+                     .arg(!g_manager.isNull())
+                     .arg(g_client && g_client->hasSocket())});
     return 0;
 }
