@@ -53,7 +53,7 @@ public:
     static constexpr const char* kStoredFileSetAside = "本地数据文件已损坏，已另存备份";
     // Said instead when one of them could not be set aside: it stays as it
     // was found, and nothing is saved over it.
-    static constexpr const char* kStoredFileKept = "本地数据文件已损坏，无法另存备份，原文件未改动";
+    static constexpr const char* kStoredFileKept = "本地数据文件已损坏，无法另存备份";
 
     // Posted (no object) when the system runs low on memory; the image cache
     // empties its memory and cancels its downloads on it.

@@ -1,5 +1,9 @@
 #include "app/AppDelegate.h"
+#include "common/helpers/HUDHelper.h"
 #include "platform/core/data/StoredFile.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/view/Window.h"
 #include "tests/wallet/WalletFixture.h"
 
 #include <QFileInfo>
@@ -238,3 +242,23 @@ TEST(StoredFileTest, OnlyARegularFileWithinTheBoundIsRead)
 }
 
 } // namespace
+
+// What the user is told of a damaged file is read whole: each message fits
+// the message panel of the phone-sized window on its one line.
+TEST(StoredFileMessages, EachFitsTheMessagePanelWhole)
+{
+    testing_support::VirtualClock clock;
+    kit::Window window;
+    window.makeKeyAndVisible();
+    for (const char* text : {AppDelegate::kStoredFileSetAside, AppDelegate::kStoredFileKept}) {
+        SCOPED_TRACE(text);
+        HUDHelper::showError(QString::fromUtf8(text), &window);
+        const QList<kit::ProgressHUD*> huds = window.findChildren<kit::ProgressHUD*>();
+        ASSERT_FALSE(huds.isEmpty());
+        const kit::Label* label = huds.last()->label();
+        EXPECT_EQ(label->text(), QString::fromUtf8(text));
+        EXPECT_GE(label->frame().width(), kit::Label::measure(label->text(), label->font()).width());
+        kit::Clock::advance(2.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
