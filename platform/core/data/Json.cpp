@@ -12,7 +12,10 @@ QString numberText(double d)
 {
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
         return QString::number(qint64(d));
-    return QString::number(d, 'g', 17 - 2); // 15 significant digits, like the original's %@
+    // 15 significant digits: every decimal of up to 15 digits comes back from
+    // a double as it was written, so a price sent as 0.3 (or summed to it from
+    // 0.1 and 0.2) reads "0.3", never the binary noise a 17th digit shows.
+    return QString::number(d, 'g', 15);
 }
 
 // Leading blanks, optional sign, digits: the integer value of text.

@@ -8,7 +8,8 @@
 
 namespace kit {
 
-// Reading JSON values the way the service's clients always have.
+// Reading the service's JSON values leniently: numbers sent as text, text
+// sent as numbers, and missing keys all read as a usable value.
 class Json {
 public:
     // The integer value of a number (truncated) or of text: leading blanks,
@@ -17,7 +18,7 @@ public:
     static qint64 intValue(const QJsonValue& v);
     // The number value of a number or of text that starts like a number; else 0.
     static double doubleValue(const QJsonValue& v);
-    // The "%@" text of a value: text as it is, a number as its decimal text
+    // The text a value shows as: text as it is, a number as its decimal text
     // (7200 -> "7200", 1.5 -> "1.5"), true/false as "1"/"0", null or missing
     // as empty, objects and arrays as compact JSON.
     static QString text(const QJsonValue& v);
