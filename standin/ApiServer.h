@@ -34,8 +34,9 @@ public:
     explicit ApiServer(QObject* parent = nullptr);
     ~ApiServer() override;
 
-    // Port 0 takes a free port.
+    // Port 0 takes a free port. errorString() says why listening failed.
     bool listen(const QHostAddress& host = QHostAddress::LocalHost, quint16 port = 0);
+    QString errorString() const { return server_.errorString(); }
     quint16 port() const { return port_; }
     QHostAddress host() const { return host_; }
     // "http://127.0.0.1:PORT/"

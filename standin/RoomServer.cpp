@@ -60,6 +60,8 @@ bool RoomServer::listen(const QHostAddress& address, quint16 port)
     return true;
 }
 
+QString RoomServer::errorString() const { return server_->errorString(); }
+
 quint16 RoomServer::port() const { return server_->serverPort(); }
 
 QUrl RoomServer::url() const

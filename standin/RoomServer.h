@@ -95,7 +95,9 @@ public:
     explicit RoomServer(QObject* parent = nullptr);
     ~RoomServer() override;
 
+    // Port 0 takes a free port. errorString() says why listening failed.
     bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
+    QString errorString() const;
     quint16 port() const;
     QUrl url() const;
     void close();

@@ -98,9 +98,19 @@ Standin::~Standin()
     delete api_;
 }
 
-bool Standin::start(const QHostAddress& host, quint16 apiPort, quint16 roomPort)
+bool Standin::start(const QHostAddress& host, quint16 apiPort, quint16 roomPort, QString* error)
 {
-    return api_->listen(host, apiPort) && room_->listen(host, roomPort);
+    const auto refused = [&](const char* whose, quint16 port, const QString& why) {
+        if (error)
+            *error = QStringLiteral("%1 cannot listen on %2:%3: %4").arg(QLatin1String(whose), host.toString())
+                         .arg(port).arg(why);
+        return false;
+    };
+    if (!api_->listen(host, apiPort))
+        return refused("the API", apiPort, api_->errorString());
+    if (!room_->listen(host, roomPort))
+        return refused("the room server", roomPort, room_->errorString());
+    return true;
 }
 
 } // namespace standin

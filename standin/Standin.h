@@ -26,9 +26,11 @@ public:
     explicit Standin(QObject* parent = nullptr);
     ~Standin() override;
 
-    // Starts every server on `host`; port 0 takes a free port.
+    // Starts every server on `host`; port 0 takes a free port. When a port
+    // cannot be taken, `error` (if given) says whose it is (the API's or the
+    // room server's) and why.
     bool start(const QHostAddress& host = QHostAddress::LocalHost, quint16 apiPort = 0,
-               quint16 roomPort = 0);
+               quint16 roomPort = 0, QString* error = nullptr);
 
     SampleData& data() { return data_; }
     SamplePictures& pictures() { return pictures_; }

@@ -11,10 +11,11 @@
 // With the messaging server's environment (scripts/xmpp's env file) it also
 // makes the sample accounts' messaging logins there and keeps the
 // customer-service account "veltoraSever" logged in.
-#include "standin/ServiceDesk.h"
+//
 //   veltora-standin --make-course-clip F  make the course clip (WebM) at F with
 //                                       ffmpeg, and exit
 //   veltora-standin --course-clip F     the clip the course video pages play
+#include "standin/ServiceDesk.h"
 #include "standin/Standin.h"
 
 #include <QCommandLineParser>
@@ -36,9 +37,11 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to serve on."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QString defaultPort = QStringLiteral("8765");
+    const QString defaultRoomPort = QStringLiteral("7272");
     QCommandLineOption portOption(QStringLiteral("port"),
-                                  QStringLiteral("API port (0 takes a free port)."),
-                                  QStringLiteral("port"), QStringLiteral("8765"));
+                                  QStringLiteral("API port (0 takes a free port); default %1.").arg(defaultPort),
+                                  QStringLiteral("port"), defaultPort);
     QCommandLineOption rtmpHostOption(
         QStringLiteral("rtmp-host"),
         QStringLiteral("RTMP server (host:port) the live rooms play from and publish to; "
@@ -50,9 +53,10 @@ int main(int argc, char** argv)
                        "one a line, and exit."));
     parser.addOption(hostOption);
     parser.addOption(portOption);
-    QCommandLineOption roomPortOption(QStringLiteral("room-port"),
-                                      QStringLiteral("Room WebSocket port (0 takes a free port)."),
-                                      QStringLiteral("port"), QStringLiteral("7272"));
+    QCommandLineOption roomPortOption(
+        QStringLiteral("room-port"),
+        QStringLiteral("Room WebSocket port (0 takes a free port); default %1.").arg(defaultRoomPort),
+        QStringLiteral("port"), defaultRoomPort);
     parser.addOption(roomPortOption);
     parser.addOption(rtmpHostOption);
     parser.addOption(listStreamsOption);
@@ -125,9 +129,9 @@ int main(int argc, char** argv)
     if (parser.isSet(approveHostsOption))
         standin.data().setApprovesHostsAtOnce(true);
     standin.pictures().drawAll();
-    if (!standin.start(host, quint16(port), quint16(roomPort))) {
-        std::fprintf(stderr, "veltora-standin: cannot listen on %s:%u\n",
-                     qPrintable(host.toString()), port);
+    QString listenError;
+    if (!standin.start(host, quint16(port), quint16(roomPort), &listenError)) {
+        std::fprintf(stderr, "veltora-standin: %s\n", qPrintable(listenError));
         return 1;
     }
     std::unique_ptr<standin::ServiceDesk> desk;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QMutex>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
@@ -379,6 +381,36 @@ TEST(StandinOnItsOwnThread, ListensAndAnswersFromThatThread)
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
     const QMutexLocker lock(&mutex);
     EXPECT_TRUE(crossThread.isEmpty()) << crossThread.join(QLatin1Char('\n')).toStdString();
+}
+
+
+// A port the stand-in program cannot take is named in what it says, the API's
+// or the room server's, with the reason: whoever runs it looks at the right one.
+TEST(StandinProgram, APortItCannotTakeIsNamedWithTheReason)
+{
+    QTcpServer holder; // another program on the port
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const QString taken = QString::number(holder.serverPort());
+    const struct Case {
+        const char* name;
+        QStringList ports;
+        QString said;
+    } cases[] = {
+        {"API port taken", {"--port", taken, "--room-port", "0"}, "the API cannot listen on 127.0.0.1:" + taken},
+        {"room port taken", {"--port", "0", "--room-port", taken},
+         "the room server cannot listen on 127.0.0.1:" + taken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess program;
+        program.start(QStringLiteral(VELTORA_STANDIN_PROGRAM), QStringList{"--host", "127.0.0.1"} + c.ports);
+        ASSERT_TRUE(program.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains("veltora-standin: " + c.said + ": ")) << said.toStdString();
+        EXPECT_TRUE(said.contains("address is already in use")) << said.toStdString();
+    }
 }
 
 } // namespace
