@@ -20,6 +20,7 @@ namespace kit {
 namespace {
 int g_pending = 0; // main thread
 int g_holds = 0;   // main thread
+HttpTask::ReplyPeaks g_peaks; // main thread
 // A request, or a picture it brought, has ended: with none left under way,
 // the heap gives back what the burst freed once things have settled.
 void oneLessPending()
@@ -56,6 +57,10 @@ void HttpTask::release()
 }
 
 int HttpTask::pendingCount() { return g_pending; }
+
+HttpTask::ReplyPeaks HttpTask::replyPeaks() { return g_peaks; }
+
+void HttpTask::resetReplyPeaks() { g_peaks = {}; }
 
 std::shared_ptr<void> HttpTask::holdPending()
 {
@@ -198,9 +203,16 @@ void HttpTask::onReadyRead()
 {
     if (finished_ || tooLarge_ || !transfer_)
         return;
-    body_.append(transfer_->readAll());
+    take(transfer_->readAll());
     if (setup_.maxReplyBytes > 0 && body_.size() > setup_.maxReplyBytes)
         abortTooLarge();
+}
+
+void HttpTask::take(const QByteArray& read)
+{
+    body_.append(read);
+    g_peaks.read = std::max(g_peaks.read, qint64(read.size()));
+    g_peaks.body = std::max(g_peaks.body, qint64(body_.size()));
 }
 
 void HttpTask::abortTooLarge()
@@ -237,7 +249,7 @@ void HttpTask::onFinished()
     const QString url = reply->url().toString(QUrl::RemoveQuery);
 
     if (!tooLarge_ && !timedOut_ && !deadlinePassed_) {
-        body_.append(reply->readAll()); // what arrived with the end of the reply
+        take(reply->readAll()); // what arrived with the end of the reply
         tooLarge_ = setup_.maxReplyBytes > 0 && body_.size() > setup_.maxReplyBytes;
     }
     HttpError error;

@@ -36,6 +36,17 @@ public:
     // the network thread while the main thread is busy.
     static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
+    // What replies have held since resetReplyPeaks(): the most one reply's
+    // body held at once (never more than its client's bound and one read),
+    // and the most the network layer handed over at one read (never more
+    // than kReadBufferBytes). Main thread.
+    struct ReplyPeaks {
+        qint64 body = 0;
+        qint64 read = 0;
+    };
+    static ReplyPeaks replyPeaks();
+    static void resetReplyPeaks();
+
 private:
     friend class HttpClient;
     struct Setup {
@@ -61,6 +72,7 @@ private:
     static void release();
     void onProgress(qint64 done, qint64 total, bool reportable);
     void onReadyRead();
+    void take(const QByteArray& read); // appends to the body
     void onFinished();
     void armTimeout(double seconds);
     double nextCheckIn() const;

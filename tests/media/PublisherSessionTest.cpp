@@ -188,9 +188,13 @@ LivePublisherSession* newSession()
                                     LivePublisherStream::fromJsonDictionary({}), 1);
 }
 
+// The preview is asked for once the camera's pictures are coming (as when the
+// media engine was already loaded): it starts with the last picture, shown as
+// the ones after it are.
 TEST(PublisherSession, PreviewFillsItsParentAndShowsTheFilteredCamera)
 {
     std::unique_ptr<LivePublisherSession> session(newSession());
+    ASSERT_TRUE(waitUntil([&] { return !session->lastOutputFrame().isNull(); }, 5));
     QWidget screen;
     screen.resize(375, 667);
     screen.show();

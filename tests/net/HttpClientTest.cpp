@@ -5,6 +5,7 @@
 #include "platform/net/HttpTask.h"
 #include "standin/Standin.h"
 #include "tests/support/HttpOutcome.h"
+#include "tests/support/Fences.h"
 #include "tests/support/RawHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -28,7 +29,13 @@ namespace {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        // Requests that earlier tests left under way end once their servers
+        // have gone: none is counted here.
+        ASSERT_TRUE(testing_support::httpSettled());
+    }
     standin::ApiServer& api() { return server.api(); }
     QString url(const QString& path) { return api().url(path); }
 
@@ -328,6 +335,8 @@ TEST_F(HttpClientTest, TheHeapIsTrimmedOnceNoRequestHasBeenUnderWayForAWhile)
     testing_support::VirtualClock clock;
     api().script("Api/slow", ScriptedReply::delayed(120)); // far beyond the test
     ASSERT_EQ(kit::HttpTask::pendingCount(), 0);
+    // A trim that the requests of earlier tests set going runs first.
+    kit::Clock::advance(kit::HeapTrim::kSettle + 1);
     const int before = kit::HeapTrim::trims();
     Outcome a, b;
     HttpClient().GET(url("Api/a"), {}, nullptr, a.success(), a.failure());
@@ -411,15 +420,17 @@ TEST_F(HttpClientTest, ProgressReportsUploadForPostAndDownloadForGet)
 
 } // namespace
 
-// A figure of this process's /proc status in KiB ("VmRSS", "VmHWM").
 // A reply larger than the client's bound fails as a transport error, whether
 // its length is announced or it simply never ends. The client takes the body
 // as the socket delivers it and the network layer buffers only a bounded
-// amount, so the client itself never holds much more than the bound, however
-// fast the server pushes and whatever the machine's socket buffers hold.
+// amount, so the client itself never holds more than the bound and one read,
+// however fast the server pushes and whatever the machine's socket buffers
+// hold. (A network layer that read on without a bound handed over megabytes
+// at a time.)
 TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
 {
-    const qint64 rssBefore = testing_support::procStatusKiB("VmRSS");
+    ASSERT_TRUE(testing_support::httpSettled()) << "requests of earlier tests have ended";
+    kit::HttpTask::resetReplyPeaks();
     for (const auto& c : testing_support::oversizedReplies("application/json")) {
         SCOPED_TRACE(c.name);
         testing_support::RawHttpServer server(c.headers);
@@ -435,11 +446,10 @@ TEST(HttpClientLimits, OversizedAndEndlessRepliesFailWithBoundedMemory)
         EXPECT_LE(out.error->receivedBytes, (1 << 20) + kit::HttpTask::kReadBufferBytes);
         EXPECT_EQ(HttpClient().maxReplyBytes(), HttpClient::kDefaultMaxReplyBytes);
     }
-    // The process's peak (client and server both) grew by a few MiB at most;
-    // a network layer that read on without a bound took 80-130 MiB here.
-    const qint64 peak = testing_support::procStatusKiB("VmHWM");
-    ASSERT_GT(rssBefore, 0);
-    EXPECT_LT(peak - rssBefore, 24 * 1024) << "peak " << peak << " KiB, before " << rssBefore << " KiB";
+    const kit::HttpTask::ReplyPeaks peaks = kit::HttpTask::replyPeaks();
+    EXPECT_GT(peaks.read, 0) << "the endless reply was read";
+    EXPECT_LE(peaks.read, kit::HttpTask::kReadBufferBytes);
+    EXPECT_LE(peaks.body, (1 << 20) + kit::HttpTask::kReadBufferBytes);
 }
 
 // A server that sends a byte every 20 s never lets the idle timeout fire; the

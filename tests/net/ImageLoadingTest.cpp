@@ -6,6 +6,7 @@
 #include "platform/net/ImageDecoder.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageLoader.h"
+#include "tests/support/Fences.h"
 #include "tests/support/RawHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,6 +22,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -441,28 +444,47 @@ TEST(ImageDecoding, PicturesAreDecodedToTheSizeAskedForWithinABound)
     }
 }
 
+// Decodes a JPEG and says on stderr what was wrong with the image readers
+// loaded before and after; exits with 0 when nothing was, else 1.
+[[noreturn]] void decodeAJpegAndExit()
+{
+    QStringList wrong;
+    for (const char* reader : {"libqjpeg", "libqsvg", "libqgif", "libqico"})
+        if (testing_support::isLibraryMapped(reader))
+            wrong << QStringLiteral("%1 loaded before the decoding").arg(reader);
+    // Read from a file: writing a picture here would load every plugin first.
+    QFile file(QStringLiteral(VELTORA_RESOURCES "/00.jpg")); // 375 x 160
+    const QByteArray jpeg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (ImageDecoder::decode(jpeg, QSize(75, 32)).image.size() != QSize(75, 32))
+        wrong << QStringLiteral("the JPEG did not decode at 75 x 32");
+    if (!testing_support::isLibraryMapped("libqjpeg"))
+        wrong << QStringLiteral("libqjpeg not loaded");
+    for (const char* other : {"libqsvg", "libqgif", "libqico"})
+        if (testing_support::isLibraryMapped(other))
+            wrong << QStringLiteral("%1 loaded").arg(other);
+    std::fputs(qPrintable(wrong.join(QStringLiteral("; "))), stderr);
+    std::fflush(stderr);
+    std::_Exit(wrong.isEmpty() ? 0 : 1);
+}
+
 // A JPEG is known by its first bytes and read by its own reader: asking every
 // image plugin about it would load them all, Qt Svg with its own.
 TEST(ImageDecoding, APictureLoadsOnlyTheReaderOfItsFormat)
 {
-    // Read from a file: writing a picture here would load every plugin first.
-    QFile file(QStringLiteral(VELTORA_RESOURCES "/00.jpg")); // 375 x 160
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray jpeg = file.readAll();
-    ASSERT_FALSE(testing_support::isLibraryMapped("libqsvg"));
-    EXPECT_EQ(ImageDecoder::decode(jpeg, QSize(75, 32)).image.size(), QSize(75, 32));
-    EXPECT_TRUE(testing_support::isLibraryMapped("libqjpeg"));
-    for (const char* other : {"libqsvg", "libqgif", "libqico"})
-        EXPECT_FALSE(testing_support::isLibraryMapped(other)) << other;
+    // A reader stays loaded once a test has loaded it: the decoding runs in a
+    // process of this program of its own (this test alone), where none is.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(decodeAJpegAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 // An endless picture and one announced larger than the bound fail once the
-// bound has come in; the process's peak grows by a few MiB at most (a reader
-// without a bound took gigabytes here). The transfers are HTTP requests that
-// the fences see.
+// bound has come in, and the downloader's transfer never holds more than the
+// bound and one read of the network layer (a reader without a bound took
+// gigabytes here). The transfers are HTTP requests that the fences see.
 TEST(ImageDownloading, EndlessAndOversizedPicturesFailWithBoundedMemory)
 {
-    const qint64 rssBefore = testing_support::procStatusKiB("VmRSS");
+    ASSERT_TRUE(testing_support::httpSettled()) << "requests of earlier tests have ended";
+    HttpTask::resetReplyPeaks();
     for (const auto& c : testing_support::oversizedReplies("image/jpeg")) {
         SCOPED_TRACE(c.name);
         testing_support::RawHttpServer server(c.headers);
@@ -482,9 +504,10 @@ TEST(ImageDownloading, EndlessAndOversizedPicturesFailWithBoundedMemory)
             EXPECT_GT(server.bodyBytesSent(), ImageDownloader::kMaxPictureBytes);
         }
     }
-    const qint64 peak = testing_support::procStatusKiB("VmHWM");
-    ASSERT_GT(rssBefore, 0);
-    EXPECT_LT(peak - rssBefore, 48 * 1024) << "peak " << peak << " KiB, before " << rssBefore << " KiB";
+    const HttpTask::ReplyPeaks peaks = HttpTask::replyPeaks();
+    EXPECT_GT(peaks.read, 0) << "the endless picture was read";
+    EXPECT_LE(peaks.read, HttpTask::kReadBufferBytes);
+    EXPECT_LE(peaks.body, ImageDownloader::kMaxPictureBytes + HttpTask::kReadBufferBytes);
 }
 
 // A picture loaded for a small view is kept in memory at that size; a larger

@@ -6,6 +6,21 @@
 
 #include "platform/ui/web/WebView.h"
 
+namespace {
+
+// The tests spin the event loop without entering it, so what a test's own
+// code handed to deleteLater() (a screen it dismissed, say) would never be
+// deleted and would live on, still playing or holding what it held, into the
+// tests after it. It goes when its test ends.
+class DeferredDeletes : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -15,5 +30,6 @@ int main(int argc, char** argv)
     kit::WebEngine::prepare();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletes);
     return RUN_ALL_TESTS();
 }

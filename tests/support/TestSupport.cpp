@@ -11,18 +11,6 @@
 
 namespace testing_support {
 
-qint64 procStatusKiB(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 bool isLibraryMapped(const QByteArray& fileName)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));

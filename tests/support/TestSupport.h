@@ -36,10 +36,6 @@ public:
     ~VirtualClock();
 };
 
-// A figure of this process from /proc/self/status in KiB ("VmRSS" now,
-// "VmHWM" its peak); -1 when it cannot be read.
-qint64 procStatusKiB(const char* key);
-
 // The application root of the test run (VELTORA_HOME), a fresh temporary folder.
 QString applicationRoot();
 

@@ -535,7 +535,9 @@ TEST(Snapshot, RendersASampleComposition)
     faded->setFrame(QRectF(10, 100, 220, 24));
     root.addSubview(faded);
 
-    const QString path = QDir::currentPath() + "/ui-sample.png";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("ui-sample.png");
     ASSERT_TRUE(Snapshot::writePng(&root, path));
     QImage shot(path);
     ASSERT_EQ(shot.size(), QSize(240, 160));

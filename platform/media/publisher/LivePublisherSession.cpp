@@ -102,9 +102,14 @@ LivePublisherPreviewView* LivePublisherSession::previewView()
         std::lock_guard out(outMutex_);
         previewSink_ = preview_->frameSink();
         if (!lastOutput_.isNull())
-            previewSink_(lastOutput_, false);
+            previewSink_(lastOutput_, previewMirrored());
     }
     return preview_;
+}
+
+bool LivePublisherSession::previewMirrored() const
+{
+    return mirrorFront_ && position_ == CaptureDevicePosition::Front;
 }
 
 void LivePublisherSession::onVideoFrame(const QImage& frame, double when)
@@ -125,7 +130,7 @@ void LivePublisherSession::onVideoFrame(const QImage& frame, double when)
             out = frame.copy(keep);
         filter_.apply(out, beautify_, whiten_, redden_);
     }
-    const bool mirrored = mirrorFront_ && position_ == CaptureDevicePosition::Front;
+    const bool mirrored = previewMirrored();
     {
         std::lock_guard lock(outMutex_);
         lastOutput_ = out;

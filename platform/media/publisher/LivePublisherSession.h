@@ -113,6 +113,8 @@ private:
     void stopLocked();
     void startCaptureLocked();
     void onVideoFrame(const QImage& frame, double when);
+    // Whether the preview shows the pictures mirrored: the front camera's, if asked.
+    bool previewMirrored() const;
     void setState(LivePublisherStreamState state);
     void deliver(Completion completion, bool success);
 
