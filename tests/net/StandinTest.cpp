@@ -383,7 +383,6 @@ TEST(StandinOnItsOwnThread, ListensAndAnswersFromThatThread)
     EXPECT_TRUE(crossThread.isEmpty()) << crossThread.join(QLatin1Char('\n')).toStdString();
 }
 
-
 // A port the stand-in program cannot take is named in what it says, the API's
 // or the room server's, with the reason: whoever runs it looks at the right one.
 TEST(StandinProgram, APortItCannotTakeIsNamedWithTheReason)

@@ -31,8 +31,8 @@ namespace kit {
 //
 // Filling sets only the fields whose key is present (null reads as empty);
 // keys the model lacks are ignored. Text fields take the text any value
-// shows as (Json::text). Writing leaves out text fields that hold no value (a null QString),
-// and writes nested models and arrays as objects and arrays.
+// shows as (Json::text). Writing leaves out text fields that hold no value
+// (a null QString), and writes nested models and arrays as objects and arrays.
 template <class M>
 class ModelSchema {
 public:
