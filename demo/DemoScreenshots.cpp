@@ -6,15 +6,21 @@
 #include "content/data/KTHangqingViewController.h"
 #include "content/data/KTShujuViewController.h"
 #include "common/banners/ImageScrollView.h"
+#include "common/banners/JXBaner.h"
+#include "common/banners/JXBanerCell.h"
 #include "content/data/KTPostRowCell.h"
 #include "content/data/jinshiTableViewController.h"
+#include "content/home/KTHomeBaseCell.h"
 #include "content/home/KTHomeBaseController.h"
 #include "content/home/KTHomeController.h"
+#include "demo/DemoSteps.h"
 #include "demo/DemoWallet.h"
 #include "demo/MenuDemo.h"
 #include "demo/SchoolDemo.h"
 #include "live/room/KTPlayController.h"
+#include "platform/media/engine/MediaEngine.h"
 #include "platform/media/player/LivePlayer.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/lists/TableView.h"
@@ -28,6 +34,7 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -52,6 +59,29 @@ kit::CollectionViewCell* firstRoomTile()
     return list ? list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)) : nullptr;
 }
 
+// The home list's first rooms on screen, each tile with its room's picture,
+// and (on the hot list) the banner with its picture.
+bool homeListFilledIn()
+{
+    KTHomeBaseController* list = ShownScreens::homeList();
+    if (!list || !firstRoomTile())
+        return false;
+    for (kit::CollectionViewCell* c : list->collectionView()->visibleCells()) {
+        auto* tile = qobject_cast<KTHomeBaseCell*>(c);
+        if (tile && !tile->model().isFiller() && !DemoSteps::showsPicture(tile->iconImageView()))
+            return false;
+    }
+    if (list->headerType() != 0)
+        return true;
+    auto* banner = list->view()->findChild<JXBaner*>();
+    const QList<kit::CollectionViewCell*> slides =
+        banner && banner->mainView() ? banner->mainView()->visibleCells() : QList<kit::CollectionViewCell*>{};
+    return !slides.isEmpty() && std::all_of(slides.begin(), slides.end(), [](kit::CollectionViewCell* c) {
+        auto* slide = qobject_cast<JXBanerCell*>(c);
+        return !slide || DemoSteps::showsPicture(slide->imageView());
+    });
+}
+
 KTHangqingViewController* dataTab()
 {
     kit::TabBarController* tabs = ShownScreens::tabs();
@@ -70,16 +100,40 @@ KTPlayController* shownRoom()
     return root ? qobject_cast<KTPlayController*>(root->presentedViewController()) : nullptr;
 }
 
+// What the room on screen has come to, for the log when it shows no picture.
+QString roomReached()
+{
+    KTPlayController* r = shownRoom();
+    if (!r)
+        return QStringLiteral("no room on screen");
+    kit::LivePlayer* p = r->player();
+    kit::ActivityIndicatorView* spinner = r->activityIndicatorView();
+    return QStringLiteral("room appeared %1, built %2, room socket open %3, media engine ready %4, player %5, "
+                          "status %6, error %7, pictures %8, cover shown %9, spinner turning %10, retry pending %11")
+        .arg(r->isAppeared())
+        .arg(r->isRoomBuilt())
+        .arg(r->wedSocketStatus())
+        .arg(kit::MediaEngine::ready())
+        .arg(p != nullptr)
+        .arg(QLatin1String(p ? kit::toString(p->status()) : "-"))
+        .arg(QLatin1String(p ? kit::toString(p->lastError().code) : "-"))
+        .arg(p ? p->framesShown() : 0)
+        .arg(r->isCoverShown())
+        .arg(spinner && spinner->isAnimating())
+        .arg(r->isPlayerRetryPending());
+}
+
 // The first walk, each part switched on by its variable:
 // VELTORA_SCREENSHOT (a path): the first screen once the home list shows its
-//   first room, and not before VELTORA_SCREENSHOT_DELAY seconds (default 3),
-//   so that the tiles' pictures have come in;
+//   first rooms and banner with their pictures, and not before
+//   VELTORA_SCREENSHOT_DELAY seconds (default 3);
 // VELTORA_SCREENSHOT_DATA (a path prefix): then the data tab as a user opens
 //   it, <prefix>market.png once its market-data page has loaded, "资讯"
 //   chosen and <prefix>feed.png once the feed shows its posts, and back to
 //   the home tab;
 // VELTORA_SCREENSHOT_ROOM (a path): then the first room of the home list
-//   tapped as a user would, and its picture once the room plays;
+//   tapped as a user would, and its picture once the room shows its first
+//   picture, with the seconds from the tap to it ("demo: room playing, ...");
 // VELTORA_DEMO_WALLET (a folder): the sample user signed in at the start,
 //   and the wallet walk in that room (DemoWallet).
 // Each step waits for the one before; at the end the walk says
@@ -100,8 +154,8 @@ void scheduleFirstWalk(AppDelegate* delegate)
     started->start();
 
     QList<DemoSteps::Step> steps;
-    steps.append({QStringLiteral("the home list's first room"),
-                  [started, delay] { return started->elapsed() >= qint64(delay * 1000) && firstRoomTile(); },
+    steps.append({QStringLiteral("the home list's first rooms with their pictures"),
+                  [started, delay] { return started->elapsed() >= qint64(delay * 1000) && homeListFilledIn(); },
                   [shot, wallet] {
                       if (!shot.isEmpty())
                           saveWindow(shot);
@@ -153,6 +207,9 @@ void scheduleFirstWalk(AppDelegate* delegate)
                       }});
     }
     if (!room.isEmpty()) {
+        auto tapped = std::make_shared<QElapsedTimer>();
+        auto firstPicture = std::make_shared<double>(-1);
+        auto watched = std::make_shared<QPointer<kit::LivePlayer>>();
         steps.append({QStringLiteral("the home list, and the sample user signed in"),
                       [wallet] {
                           kit::TabBarController* tabs = ShownScreens::tabs();
@@ -160,14 +217,41 @@ void scheduleFirstWalk(AppDelegate* delegate)
                           return tabs && tabs->selectedIndex() == 0 && firstRoomTile()
                                  && (wallet.isEmpty() || (account && account->type == QStringLiteral("2")));
                       },
-                      [] { kit::Touch::tap(firstRoomTile()); }});
-        steps.append({QStringLiteral("the room playing"),
-                      [] {
+                      [tapped] {
+                          kit::Touch::tap(firstRoomTile());
+                          tapped->start();
+                      }});
+        // Playing, and showing it: the player's first picture in, the cover
+        // gone and the spinner stopped. A play is under way (isPlaying) long
+        // before its first picture, while the stream connects and fills.
+        steps.append({QStringLiteral("the room's first picture"),
+                      [tapped, firstPicture, watched] {
                           KTPlayController* r = shownRoom();
-                          return r && r->isAppeared() && r->player() && r->player()->isPlaying()
-                                 && !r->isCoverShown();
+                          kit::LivePlayer* p = r ? r->player() : nullptr;
+                          if (p && *watched != p) {
+                              *watched = p;
+                              auto note = [tapped, firstPicture] {
+                                  if (*firstPicture < 0)
+                                      *firstPicture = tapped->nsecsElapsed() / 1e9;
+                              };
+                              if (p->framesShown() > 0)
+                                  note();
+                              else
+                                  QObject::connect(p, &kit::LivePlayer::frameShown, p, note, Qt::SingleShotConnection);
+                          }
+                          kit::ActivityIndicatorView* spinner = r ? r->activityIndicatorView() : nullptr;
+                          return p && r->isAppeared() && p->status() == kit::LivePlayerStatus::Playing
+                                 && p->framesShown() > 0 && *firstPicture >= 0 && !r->isCoverShown()
+                                 && !(spinner && spinner->isAnimating());
                       },
-                      [room] { saveWindow(room); }});
+                      [room, firstPicture] {
+                          std::printf("demo: room playing, its first picture %.2f s after the tap\n", *firstPicture);
+                          std::fflush(stdout);
+                          saveWindow(room);
+                      },
+                      [tapped] {
+                          return QStringLiteral("%1 s after the tap, %2").arg(tapped->elapsed() / 1000).arg(roomReached());
+                      }});
         if (!wallet.isEmpty())
             steps.append(DemoWallet::steps(wallet));
     }

@@ -1,6 +1,7 @@
 #include "demo/DemoSteps.h"
 
 #include "platform/core/time/Timer.h"
+#include "platform/ui/controls/ImageView.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -14,17 +15,18 @@ namespace {
 constexpr double kLookEvery = 0.05;
 
 void poll(QPointer<QObject> context, const QString& what, std::function<bool()> ready, std::function<void()> then,
-          std::function<void()> otherwise, std::shared_ptr<QElapsedTimer> since, double timeout)
+          std::function<void()> otherwise, std::function<QString()> reached, std::shared_ptr<QElapsedTimer> since,
+          double timeout)
 {
     if (!context)
         return;
     if (ready && !ready()) {
         if (since->elapsed() <= qint64(timeout * 1000)) {
             kit::Timer::singleShot(kLookEvery, context,
-                                   [=] { poll(context, what, ready, then, otherwise, since, timeout); });
+                                   [=] { poll(context, what, ready, then, otherwise, reached, since, timeout); });
             return;
         }
-        qWarning().noquote() << "demo: waited in vain for" << what;
+        qWarning().noquote() << "demo: waited in vain for" << (reached ? what + QStringLiteral(": ") + reached() : what);
         if (otherwise) {
             otherwise();
             return;
@@ -36,11 +38,11 @@ void poll(QPointer<QObject> context, const QString& what, std::function<bool()> 
 } // namespace
 
 void waitFor(QObject* context, const QString& what, std::function<bool()> ready, std::function<void()> then,
-             double timeout, std::function<void()> otherwise)
+             double timeout, std::function<void()> otherwise, std::function<QString()> reached)
 {
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
-    poll(context, what, std::move(ready), std::move(then), std::move(otherwise), since, timeout);
+    poll(context, what, std::move(ready), std::move(then), std::move(otherwise), std::move(reached), since, timeout);
 }
 
 void run(QObject* context, QList<Step> steps, std::function<void()> done)
@@ -64,7 +66,13 @@ void run(QObject* context, QList<Step> steps, std::function<void()> done)
         [done] {
             if (done)
                 done();
-        });
+        },
+        step.reached);
+}
+
+bool showsPicture(const kit::ImageView* view)
+{
+    return view && !view->isViewHidden() && !view->image().isNull() && view->image().name().isEmpty();
 }
 
 } // namespace DemoSteps

@@ -3,8 +3,10 @@
 #include "app/AppDelegate.h"
 #include "app/ShownScreens.h"
 #include "content/school/KTSchoolBaseController.h"
+#include "content/school/KTSchoolBaseLeftCell.h"
 #include "content/school/KTSchoolController.h"
 #include "content/school/KTSchoolDetailController.h"
+#include "demo/DemoSteps.h"
 #include "platform/core/time/Timer.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -15,8 +17,11 @@
 #include "platform/ui/view/Window.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace SchoolDemo {
 
@@ -34,6 +39,27 @@ KTSchoolBaseController* shownCourseList()
                        ? qobject_cast<KTSchoolController*>(nav->viewControllers().first())
                        : nullptr;
     return school ? qobject_cast<KTSchoolBaseController*>(school->shownChild()) : nullptr;
+}
+
+// The course list's courses on screen, each with its picture.
+bool courseListFilledIn()
+{
+    KTSchoolBaseController* list = shownCourseList();
+    if (!list || !list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)))
+        return false;
+    const QList<kit::CollectionViewCell*> cells = list->collectionView()->visibleCells();
+    return std::all_of(cells.begin(), cells.end(), [](kit::CollectionViewCell* c) {
+        auto* course = qobject_cast<KTSchoolBaseLeftCell*>(c);
+        return !course || DemoSteps::showsPicture(course->iconImageView());
+    });
+}
+
+// The course page, presented and at rest.
+KTSchoolDetailController* shownCourse()
+{
+    kit::SideMenuController* menu = ShownScreens::menu();
+    auto* detail = menu ? qobject_cast<KTSchoolDetailController*>(menu->presentedViewController()) : nullptr;
+    return detail && detail->isAppeared() && !detail->isTransitioning() ? detail : nullptr;
 }
 
 void save(const QString& path)
@@ -83,30 +109,32 @@ void schedule(AppDelegate* delegate)
     double start = qEnvironmentVariable("VELTORA_SCREENSHOT_DELAY").toDouble(&ok);
     if (!ok || start < 0)
         start = 3.0;
-    kit::Timer::singleShot(start, delegate, [delegate, listPath, coursePath] {
-        kit::TabBarController* t = ShownScreens::tabs();
-        if (!t) {
-            qWarning().noquote() << "school demo: no tab bar";
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    auto watching = std::make_shared<bool>(false);
+    QList<DemoSteps::Step> steps{
+        {QStringLiteral("the tab bar"),
+         [started, start] {
+             kit::TabBarController* t = ShownScreens::tabs();
+             return started->elapsed() >= qint64(start * 1000) && t && t->viewControllers().size() > kSchoolTab;
+         },
+         [] { ShownScreens::tabs()->setSelectedIndex(kSchoolTab); }},
+        {QStringLiteral("the school tab's first courses with their pictures"), courseListFilledIn,
+         [listPath] {
+             save(listPath);
+             kit::Touch::tap(shownCourseList()->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)));
+         }},
+        {QStringLiteral("the course's page"), [] { return shownCourse() != nullptr; },
+         [delegate, coursePath, watching] {
+             *watching = true;
+             watchVideo(delegate, shownCourse(), coursePath, 60, -1);
+         }},
+    };
+    DemoSteps::run(delegate, steps, [watching] {
+        if (*watching)
             return;
-        }
-        t->setSelectedIndex(kSchoolTab);
-        // The categories, the first page and its pictures come in.
-        kit::Timer::singleShot(4.0, delegate, [delegate, listPath, coursePath] {
-            save(listPath);
-            KTSchoolBaseController* list = shownCourseList();
-            kit::CollectionViewCell* cell =
-                list ? list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)) : nullptr;
-            if (!cell) {
-                qWarning().noquote() << "school demo: no course to tap";
-                return;
-            }
-            kit::Touch::tap(cell);
-            kit::Timer::singleShot(1.0, delegate, [delegate, coursePath] {
-                kit::SideMenuController* menu = ShownScreens::menu();
-                auto* detail = menu ? qobject_cast<KTSchoolDetailController*>(menu->presentedViewController()) : nullptr;
-                watchVideo(delegate, detail, coursePath, 60, -1);
-            });
-        });
+        std::printf("school demo: the course video did not play\n");
+        std::fflush(stdout);
     });
 }
 
