@@ -129,8 +129,8 @@ QString roomReached()
 //   VELTORA_SCREENSHOT_DELAY seconds (default 3);
 // VELTORA_SCREENSHOT_DATA (a path prefix): then the data tab as a user opens
 //   it, <prefix>market.png once its market-data page has loaded, "资讯"
-//   chosen and <prefix>feed.png once the feed shows its posts, and back to
-//   the home tab;
+//   chosen and <prefix>feed.png once the feed shows its posts with their
+//   pictures, and back to the home tab;
 // VELTORA_SCREENSHOT_ROOM (a path): then the first room of the home list
 //   tapped as a user would, and its picture once the room shows its first
 //   picture, with the seconds from the tap to it ("demo: room playing, ...");
@@ -192,12 +192,16 @@ void scheduleFirstWalk(AppDelegate* delegate)
                           jinshiTableViewController* feed = tab ? tab->jinshi() : nullptr;
                           if (!feed || !feed->isViewLoaded() || feed->view()->isViewHidden() || feed->jokes().isEmpty())
                               return false;
-                          // The first post with its picture, and the banner's first picture.
-                          auto* cell = qobject_cast<KTPostRowCell*>(
-                              feed->tableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
+                          // The posts on screen with their pictures, and the banner's first picture.
+                          const QList<kit::TableViewCell*> rows = feed->tableView()->visibleCells();
                           const QList<kit::ImageView*> banner =
                               feed->banner() ? feed->banner()->slotViews() : QList<kit::ImageView*>{};
-                          return cell && !cell->pictureView()->image().isNull()
+                          return feed->tableView()->cellForRow(kit::IndexPath::forRow(0, 0))
+                                 && std::all_of(rows.begin(), rows.end(),
+                                                [](kit::TableViewCell* c) {
+                                                    auto* post = qobject_cast<KTPostRowCell*>(c);
+                                                    return !post || DemoSteps::showsPicture(post->pictureView());
+                                                })
                                  && std::any_of(banner.begin(), banner.end(),
                                                 [](kit::ImageView* v) { return !v->image().isNull(); });
                       },
