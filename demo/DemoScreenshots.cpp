@@ -66,20 +66,16 @@ bool homeListFilledIn()
     KTHomeBaseController* list = ShownScreens::homeList();
     if (!list || !firstRoomTile())
         return false;
-    for (kit::CollectionViewCell* c : list->collectionView()->visibleCells()) {
-        auto* tile = qobject_cast<KTHomeBaseCell*>(c);
-        if (tile && !tile->model().isFiller() && !DemoSteps::showsPicture(tile->iconImageView()))
-            return false;
-    }
-    if (list->headerType() != 0)
-        return true;
+    const bool tiles = DemoSteps::everyShowsPicture<KTHomeBaseCell>(
+        list->collectionView()->visibleCells(),
+        [](KTHomeBaseCell* tile) { return tile->model().isFiller() ? nullptr : tile->iconImageView(); });
+    if (!tiles || list->headerType() != 0)
+        return tiles;
     auto* banner = list->view()->findChild<JXBaner*>();
     const QList<kit::CollectionViewCell*> slides =
         banner && banner->mainView() ? banner->mainView()->visibleCells() : QList<kit::CollectionViewCell*>{};
-    return !slides.isEmpty() && std::all_of(slides.begin(), slides.end(), [](kit::CollectionViewCell* c) {
-        auto* slide = qobject_cast<JXBanerCell*>(c);
-        return !slide || DemoSteps::showsPicture(slide->imageView());
-    });
+    return !slides.isEmpty()
+           && DemoSteps::everyShowsPicture<JXBanerCell>(slides, [](JXBanerCell* slide) { return slide->imageView(); });
 }
 
 KTHangqingViewController* dataTab()
@@ -193,15 +189,12 @@ void scheduleFirstWalk(AppDelegate* delegate)
                           if (!feed || !feed->isViewLoaded() || feed->view()->isViewHidden() || feed->jokes().isEmpty())
                               return false;
                           // The posts on screen with their pictures, and the banner's first picture.
-                          const QList<kit::TableViewCell*> rows = feed->tableView()->visibleCells();
                           const QList<kit::ImageView*> banner =
                               feed->banner() ? feed->banner()->slotViews() : QList<kit::ImageView*>{};
                           return feed->tableView()->cellForRow(kit::IndexPath::forRow(0, 0))
-                                 && std::all_of(rows.begin(), rows.end(),
-                                                [](kit::TableViewCell* c) {
-                                                    auto* post = qobject_cast<KTPostRowCell*>(c);
-                                                    return !post || DemoSteps::showsPicture(post->pictureView());
-                                                })
+                                 && DemoSteps::everyShowsPicture<KTPostRowCell>(
+                                     feed->tableView()->visibleCells(),
+                                     [](KTPostRowCell* post) { return post->pictureView(); })
                                  && std::any_of(banner.begin(), banner.end(),
                                                 [](kit::ImageView* v) { return !v->image().isNull(); });
                       },

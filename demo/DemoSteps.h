@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 namespace kit {
@@ -44,5 +45,18 @@ void run(QObject* context, QList<Step> steps, std::function<void()> done = {});
 // placeholder that stands in until it comes (placeholders are the
 // application's own named pictures; a loaded picture has no name).
 bool showsPicture(const kit::ImageView* view);
+
+// Every cell of type Cell among `cells` (other cells aside) shows the
+// picture `picture` picks for it; a cell it picks none for (nullptr) has
+// none to wait for.
+template<typename Cell, typename Cells, typename Pick>
+bool everyShowsPicture(const Cells& cells, Pick picture)
+{
+    return std::all_of(cells.begin(), cells.end(), [&picture](auto* c) {
+        auto* cell = qobject_cast<Cell*>(c);
+        const kit::ImageView* view = cell ? picture(cell) : nullptr;
+        return !view || showsPicture(view);
+    });
+}
 
 } // namespace DemoSteps

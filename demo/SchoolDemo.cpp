@@ -19,7 +19,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -47,11 +46,8 @@ bool courseListFilledIn()
     KTSchoolBaseController* list = shownCourseList();
     if (!list || !list->collectionView()->cellForItem(kit::IndexPath::forItem(0, 0)))
         return false;
-    const QList<kit::CollectionViewCell*> cells = list->collectionView()->visibleCells();
-    return std::all_of(cells.begin(), cells.end(), [](kit::CollectionViewCell* c) {
-        auto* course = qobject_cast<KTSchoolBaseLeftCell*>(c);
-        return !course || DemoSteps::showsPicture(course->iconImageView());
-    });
+    return DemoSteps::everyShowsPicture<KTSchoolBaseLeftCell>(
+        list->collectionView()->visibleCells(), [](KTSchoolBaseLeftCell* course) { return course->iconImageView(); });
 }
 
 // The course page, presented and at rest.
